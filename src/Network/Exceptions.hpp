@@ -1,0 +1,58 @@
+#pragma once
+
+#include <exception>
+#include <string>
+
+// Root of the program's own exceptions; `what` returns the stored message.
+class BaseException : public std::exception {
+public:
+    explicit BaseException(std::string message);
+    BaseException(const BaseException& other) = default;
+    const char* what() const noexcept override;
+
+protected:
+    std::string _message;
+};
+
+class NetworkException : public BaseException {
+public:
+    using BaseException::BaseException;
+};
+
+class AlreadyOpenedException : public NetworkException {
+public:
+    using NetworkException::NetworkException;
+};
+
+class ConnectException : public NetworkException {
+public:
+    using NetworkException::NetworkException;
+};
+
+class HostNotFoundException : public NetworkException {
+public:
+    using NetworkException::NetworkException;
+};
+
+class InvalidHTTPAnswerException : public NetworkException {
+public:
+    using NetworkException::NetworkException;
+};
+
+// These put their class name and ": " before the message.
+#define VANTREL_PREFIXED_EXCEPTION(Name)                                     \
+    class Name : public NetworkException {                                   \
+    public:                                                                  \
+        explicit Name(const std::string& message)                            \
+            : NetworkException(#Name ": " + message) {}                      \
+        Name(const Name& other) = default;                                   \
+    }
+
+VANTREL_PREFIXED_EXCEPTION(SocketCreationErrorException);
+VANTREL_PREFIXED_EXCEPTION(WSAStartupFailedException);
+VANTREL_PREFIXED_EXCEPTION(EOFException);
+VANTREL_PREFIXED_EXCEPTION(BindFailedException);
+VANTREL_PREFIXED_EXCEPTION(ListenFailedException);
+VANTREL_PREFIXED_EXCEPTION(AcceptFailedException);
+
+#undef VANTREL_PREFIXED_EXCEPTION

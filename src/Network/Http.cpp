@@ -1,0 +1,98 @@
+#include "Network/Http.hpp"
+
+#include <cstdio>
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+std::string errorMessage(const HttpResponse& response)
+{
+    std::string message = response.request.host;
+    if (response.request.port != 80)
+        message += ":" + std::to_string(response.request.port);
+    return message + " responded with code " + std::to_string(response.code) + " " + response.statusText;
+}
+
+} // namespace
+
+HTTPErrorException::HTTPErrorException(const HttpResponse& response)
+    : NetworkException(errorMessage(response)), _response(response)
+{
+}
+
+HttpResponse HTTPErrorException::getResponse() const
+{
+    return _response;
+}
+
+std::string makeRawRequest(Socket& socket, const std::string& host, std::uint16_t port, const std::string& data,
+                           std::size_t maxAnswerSize)
+{
+    const std::uint32_t address = inetAddress(host);
+    if (address != inetAddressNone)
+        socket.connectToAddress(address, port);
+    else
+        socket.connectToHost(host, port);
+    socket.send(data);
+    HttpAnswerFraming framing(maxAnswerSize);
+    std::string answer =
+        socket.readUntilIdle([&framing](std::string_view received) { return framing.isComplete(received); });
+    socket.disconnect();
+    return answer;
+}
+
+HttpResponse makeHttpRequest(Socket& socket, const HttpRequest& request, std::size_t maxAnswerSize)
+{
+    if (socket.isOpen())
+        throw AlreadyOpenedException("This socket is already opened");
+    const std::string answer = makeRawRequest(socket, request.host, static_cast<std::uint16_t>(request.port),
+                                              generateHttpRequest(request), maxAnswerSize);
+    HttpResponse response = parseHttpAnswer(answer);
+    response.request = request;
+    if (response.code >= 400)
+        throw HTTPErrorException(response);
+    return response;
+}
+
+HttpResponse httpGetImage(const std::string& url)
+{
+    Socket socket;
+    const std::string rest = url.size() > 7 ? url.substr(7) : std::string();
+    const std::size_t slash = rest.find('/');
+    std::string host = rest.substr(0, slash);
+    const std::string path = slash == std::string::npos ? "/" : rest.substr(slash);
+
+    std::printf("%s -> ", url.c_str());
+    std::fflush(stdout);
+
+    std::uint16_t port = 80;
+    const std::size_t colon = host.find(':');
+    if (colon != std::string::npos) {
+        const unsigned long long value = std::stoull(host.substr(colon + 1));
+        if (value > 0xFFFF)
+            throw std::out_of_range("port out of range: " + host.substr(colon + 1));
+        port = static_cast<std::uint16_t>(value);
+        host.resize(colon);
+    }
+
+    HttpRequest request;
+    request.httpVer = "HTTP/1.1";
+    request.method = "GET";
+    request.host = host;
+    request.port = port;
+    request.path = path;
+    request.headers["Accept"] = "image/png";
+    request.headers["User-Agent"] = "Vantrel alpha 0.6.2";
+
+    try {
+        // Chunked bodies come back decoded.
+        HttpResponse response = makeHttpRequest(socket, request);
+        std::printf("%i (%s)\n", response.code, response.statusText.c_str());
+        return response;
+    } catch (const HTTPErrorException& error) {
+        const HttpResponse response = error.getResponse();
+        std::printf("%i (%s)\n", response.code, response.statusText.c_str());
+        throw;
+    }
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+// The HTTP/1.1 client: one request per connection on a Socket.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "Network/HttpMessage.hpp"
+#include "Network/Socket.hpp"
+
+class HTTPErrorException : public NetworkException {
+public:
+    explicit HTTPErrorException(const HttpResponse& response);
+    HTTPErrorException(const HTTPErrorException& other) = default;
+    HttpResponse getResponse() const;
+
+private:
+    HttpResponse _response;
+};
+
+// A 32-bit process cannot hold unbounded downloads; answers above this size are refused.
+constexpr std::size_t defaultMaxHttpAnswerSize = 64 * 1024 * 1024;
+
+// Connects, sends `data` and reads the answer until it is complete (by its Content-Length or its
+// last chunk), the server closes, or the server falls silent; then disconnects.
+std::string makeRawRequest(Socket& socket, const std::string& host, std::uint16_t port, const std::string& data,
+                           std::size_t maxAnswerSize = defaultMaxHttpAnswerSize);
+
+// Sends the request and parses the answer; a status of 400 or more throws HTTPErrorException.
+HttpResponse makeHttpRequest(Socket& socket, const HttpRequest& request,
+                             std::size_t maxAnswerSize = defaultMaxHttpAnswerSize);
+
+// GET of an "http://" URL (the caller checks the prefix), asking for a PNG picture.
+HttpResponse httpGetImage(const std::string& url);

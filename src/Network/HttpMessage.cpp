@@ -1,0 +1,476 @@
+#include "Network/HttpMessage.hpp"
+
+#include <algorithm>
+#include <climits>
+#include <string>
+
+namespace {
+
+const char* const invalidResponse = "Invalid HTTP response";
+const char* const invalidRequest = "Invalid HTTP request";
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+char lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); i++)
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    return true;
+}
+
+std::string_view trimBlanks(std::string_view text)
+{
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::string_view withoutCarriageReturn(std::string_view line)
+{
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    return line;
+}
+
+void skipSpaces(std::string_view text, std::size_t& pos)
+{
+    while (pos < text.size() && isSpace(text[pos]))
+        pos++;
+}
+
+// A whitespace-separated word, as a stream would read it; empty when the text has none.
+std::string_view readWord(std::string_view text, std::size_t& pos)
+{
+    skipSpaces(text, pos);
+    const std::size_t start = pos;
+    while (pos < text.size() && !isSpace(text[pos]))
+        pos++;
+    return text.substr(start, pos - start);
+}
+
+struct HeaderBlock {
+    std::size_t bodyStart;
+    bool complete;
+};
+
+// Header lines from `pos` until a line shorter than 3 characters (the empty line) or the end of
+// the text. Key: the text before the first ':'; value: the rest, without surrounding blanks and
+// the line's carriage return.
+HeaderBlock readHeaderLines(std::string_view text, std::size_t pos, std::map<std::string, std::string>& headers,
+                            const char* error)
+{
+    while (pos < text.size()) {
+        const std::size_t lineEnd = text.find('\n', pos);
+        const bool terminated = lineEnd != std::string_view::npos;
+        const std::string_view line = text.substr(pos, (terminated ? lineEnd : text.size()) - pos);
+        const std::size_t next = terminated ? lineEnd + 1 : text.size();
+        if (line.size() < 3)
+            return {terminated ? next : text.size(), terminated};
+        const std::size_t colon = line.find(':');
+        if (colon == std::string_view::npos)
+            throw InvalidHTTPAnswerException(error);
+        const std::string_view value = trimBlanks(withoutCarriageReturn(line.substr(colon + 1)));
+        headers[std::string(line.substr(0, colon))] = std::string(value);
+        pos = next;
+    }
+    return {text.size(), false};
+}
+
+HttpHead parseHead(std::string_view answer, bool partial)
+{
+    HttpHead head{};
+    std::size_t pos = 0;
+    const std::string_view version = readWord(answer, pos);
+    skipSpaces(answer, pos);
+    if (partial && pos == answer.size()) {
+        head.bodyStart = answer.size();
+        head.complete = false;
+        return head;
+    }
+    if (version.empty())
+        throw InvalidHTTPAnswerException(invalidResponse);
+
+    const std::size_t digits = pos;
+    std::int64_t code = 0;
+    while (pos < answer.size() && answer[pos] >= '0' && answer[pos] <= '9') {
+        code = code * 10 + (answer[pos] - '0');
+        if (code > INT_MAX)
+            throw InvalidHTTPAnswerException(invalidResponse);
+        pos++;
+    }
+    if (pos == digits)
+        throw InvalidHTTPAnswerException(invalidResponse);
+    head.response.httpVer = std::string(version);
+    head.response.code = static_cast<int>(code);
+
+    // The rest of the status line, without the space after the code and the carriage return.
+    const std::size_t lineEnd = answer.find('\n', pos);
+    std::string_view rest = answer.substr(pos, (lineEnd == std::string_view::npos ? answer.size() : lineEnd) - pos);
+    rest = withoutCarriageReturn(rest);
+    if (!rest.empty() && isBlank(rest.front()))
+        rest.remove_prefix(1);
+    head.response.statusText = std::string(rest);
+    if (lineEnd == std::string_view::npos) {
+        head.bodyStart = answer.size();
+        head.complete = false;
+        return head;
+    }
+
+    const HeaderBlock block = readHeaderLines(answer, lineEnd + 1, head.response.headers, invalidResponse);
+    head.bodyStart = block.bodyStart;
+    head.complete = block.complete;
+    return head;
+}
+
+void writeHeaders(std::string& out, const std::map<std::string, std::string>& headers)
+{
+    for (const auto& [key, value] : headers) {
+        out += key;
+        out += ": ";
+        out += value;
+        out += "\r\n";
+    }
+    out += "\r\n";
+}
+
+void addContentLength(std::map<std::string, std::string>& headers, const std::string& body)
+{
+    if (headers.find("Content-Length") == headers.end() && !body.empty())
+        headers["Content-Length"] = std::to_string(body.size());
+}
+
+std::string cutShortMessage(std::size_t received, std::uint64_t expected)
+{
+    return "HTTP response body cut short: received " + std::to_string(received) + " of " +
+           std::to_string(expected) + " bytes";
+}
+
+const char* const chunkedCutShort = "HTTP response body cut short: the chunked body ends before its last chunk";
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+std::string generateHttpRequest(const HttpRequest& request)
+{
+    HttpRequest copy = request;
+    if (copy.headers.find("Host") == copy.headers.end())
+        copy.headers["Host"] = copy.host + (copy.port != 80 ? ":" + std::to_string(copy.port) : std::string());
+    addContentLength(copy.headers, copy.body);
+
+    std::string out = copy.method + " " + copy.path + " " + copy.httpVer + "\r\n";
+    writeHeaders(out, copy.headers);
+    out += copy.body;
+    return out;
+}
+
+std::string generateHttpResponse(const HttpResponse& response)
+{
+    HttpResponse copy = response;
+    addContentLength(copy.headers, copy.body);
+
+    std::string out = copy.httpVer + " " + std::to_string(copy.code) + " " + copy.statusText + "\r\n";
+    writeHeaders(out, copy.headers);
+    out += copy.body;
+    return out;
+}
+
+HttpHead parseHttpHead(std::string_view answer)
+{
+    return parseHead(answer, false);
+}
+
+HttpResponse parseHttpResponse(const std::string& answer)
+{
+    HttpHead head = parseHead(answer, false);
+    head.response.body = answer.substr(head.bodyStart);
+    return std::move(head.response);
+}
+
+HttpRequest parseHttpRequest(const std::string& text)
+{
+    HttpRequest request;
+    std::size_t pos = 0;
+    const std::string_view method = readWord(text, pos);
+    const std::string_view path = readWord(text, pos);
+    const std::string_view version = readWord(text, pos);
+    if (version.empty())
+        throw InvalidHTTPAnswerException(invalidRequest);
+    request.method = std::string(method);
+    request.path = std::string(path);
+    request.httpVer = std::string(version);
+
+    const std::size_t lineEnd = text.find('\n', pos);
+    std::size_t bodyStart = text.size();
+    if (lineEnd != std::string::npos)
+        bodyStart = readHeaderLines(text, lineEnd + 1, request.headers, invalidRequest).bodyStart;
+    const auto host = request.headers.find("Host");
+    if (host == request.headers.end())
+        throw InvalidHTTPAnswerException(invalidRequest);
+    request.host = host->second;
+    request.body = text.substr(bodyStart);
+    return request;
+}
+
+HttpBodyFraming getBodyFraming(const HttpResponse& head)
+{
+    if ((head.code >= 100 && head.code < 200) || head.code == 204 || head.code == 304)
+        return {HttpBodyKind::None, 0};
+
+    bool transferCoded = false;
+    for (const auto& [key, value] : head.headers) {
+        if (!equalsIgnoringCase(key, "Transfer-Encoding"))
+            continue;
+        transferCoded = true;
+        std::string_view codings = value;
+        const std::size_t comma = codings.rfind(',');
+        if (comma != std::string_view::npos)
+            codings.remove_prefix(comma + 1);
+        if (equalsIgnoringCase(trimBlanks(codings), "chunked"))
+            return {HttpBodyKind::Chunked, 0};
+    }
+    // Another transfer coding as the last one: the body runs until the server closes.
+    if (transferCoded)
+        return {HttpBodyKind::UntilClose, 0};
+
+    bool haveLength = false;
+    std::uint64_t length = 0;
+    for (const auto& [key, value] : head.headers) {
+        if (!equalsIgnoringCase(key, "Content-Length"))
+            continue;
+        const std::string_view digits = trimBlanks(value);
+        if (digits.empty() || digits.size() > 18 ||
+            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            throw InvalidHTTPAnswerException("Invalid HTTP response: bad Content-Length '" + value + "'");
+        std::uint64_t parsed = 0;
+        for (char c : digits)
+            parsed = parsed * 10 + static_cast<std::uint64_t>(c - '0');
+        if (haveLength && parsed != length)
+            throw InvalidHTTPAnswerException("Invalid HTTP response: conflicting Content-Length headers");
+        haveLength = true;
+        length = parsed;
+    }
+    if (haveLength)
+        return {HttpBodyKind::Length, length};
+    return {HttpBodyKind::UntilClose, 0};
+}
+
+ChunkedScanner::Status ChunkedScanner::fail(std::string message)
+{
+    _state = State::Failed;
+    _error = std::move(message);
+    return Status::Malformed;
+}
+
+ChunkedScanner::Status ChunkedScanner::advance(std::string_view body, std::string* out)
+{
+    for (;;) {
+        switch (_state) {
+        case State::Size:
+        case State::Trailer: {
+            const std::size_t end = body.substr(_pos, maxLineLength + 2).find("\r\n");
+            const bool sizeLine = _state == State::Size;
+            if (end == std::string_view::npos) {
+                if (body.size() - _pos > maxLineLength + 1)
+                    return fail(sizeLine ? "chunk size line too long" : "trailer line too long");
+                return Status::NeedMore;
+            }
+            const std::string_view line = body.substr(_pos, end);
+            _pos += end + 2;
+            if (!sizeLine) {
+                // Trailer fields are skipped; the empty line ends the body.
+                if (line.empty()) {
+                    _state = State::Done;
+                    return Status::Done;
+                }
+                break;
+            }
+            std::size_t i = 0;
+            while (i < line.size() && isBlank(line[i]))
+                i++;
+            const std::size_t digits = i;
+            std::uint64_t size = 0;
+            for (; i < line.size() && hexDigit(line[i]) >= 0; i++) {
+                if (size > (UINT64_MAX >> 4))
+                    return fail("chunk size too large");
+                size = size * 16 + static_cast<std::uint64_t>(hexDigit(line[i]));
+            }
+            // Chunk extensions (after ';') are ignored.
+            if (i == digits || (i < line.size() && !isBlank(line[i]) && line[i] != ';'))
+                return fail("bad chunk size line '" + std::string(line.substr(0, 100)) + "'");
+            if (size == 0) {
+                _state = State::Trailer;
+            } else {
+                _remaining = size;
+                _state = State::Data;
+            }
+            break;
+        }
+        case State::Data: {
+            const std::size_t available = body.size() - _pos;
+            const std::size_t taken =
+                _remaining < available ? static_cast<std::size_t>(_remaining) : available;
+            if (out != nullptr)
+                out->append(body.substr(_pos, taken));
+            _pos += taken;
+            _remaining -= taken;
+            if (_remaining > 0)
+                return Status::NeedMore;
+            _state = State::DataEnd;
+            break;
+        }
+        case State::DataEnd:
+            if (body.size() - _pos >= 1 && body[_pos] != '\r')
+                return fail("missing CRLF after chunk data");
+            if (body.size() - _pos < 2)
+                return Status::NeedMore;
+            if (body[_pos + 1] != '\n')
+                return fail("missing CRLF after chunk data");
+            _pos += 2;
+            _state = State::Size;
+            break;
+        case State::Done:
+            return Status::Done;
+        case State::Failed:
+            return Status::Malformed;
+        }
+    }
+}
+
+ChunkedDecodeResult decodeChunked(std::string_view body)
+{
+    ChunkedDecodeResult result;
+    result.data.reserve(body.size());
+    ChunkedScanner scanner;
+    result.status = scanner.advance(body, &result.data);
+    result.dataComplete = result.status != ChunkedScanner::Status::Malformed && scanner.sawLastChunk();
+    result.error = scanner.error();
+    return result;
+}
+
+namespace {
+
+std::string takeChunked(std::string_view body)
+{
+    ChunkedDecodeResult decoded = decodeChunked(body);
+    if (decoded.status == ChunkedScanner::Status::Malformed)
+        throw InvalidHTTPAnswerException("Invalid chunked body: " + decoded.error);
+    if (!decoded.dataComplete)
+        throw InvalidHTTPAnswerException(chunkedCutShort);
+    return std::move(decoded.data);
+}
+
+} // namespace
+
+void decodeChunkedBody(HttpResponse& response)
+{
+    response.body = takeChunked(response.body);
+}
+
+HttpResponse parseHttpAnswer(std::string_view answer)
+{
+    HttpHead head = parseHead(answer, false);
+    if (!head.complete)
+        throw InvalidHTTPAnswerException("HTTP response cut short in its header block");
+    const HttpBodyFraming framing = getBodyFraming(head.response);
+    const std::string_view body = answer.substr(head.bodyStart);
+    HttpResponse& response = head.response;
+    switch (framing.kind) {
+    case HttpBodyKind::None:
+        break;
+    case HttpBodyKind::Length:
+        if (body.size() < framing.length)
+            throw InvalidHTTPAnswerException(cutShortMessage(body.size(), framing.length));
+        response.body = std::string(body.substr(0, static_cast<std::size_t>(framing.length)));
+        break;
+    case HttpBodyKind::Chunked:
+        response.body = takeChunked(body);
+        // The body is plain now; nobody must decode it again.
+        for (auto it = response.headers.begin(); it != response.headers.end();)
+            it = equalsIgnoringCase(it->first, "Transfer-Encoding") ? response.headers.erase(it) : std::next(it);
+        break;
+    case HttpBodyKind::UntilClose:
+        response.body = std::string(body);
+        break;
+    }
+    return std::move(response);
+}
+
+std::string tooLargeMessage(std::size_t maxAnswerSize)
+{
+    return "HTTP response exceeds the size limit of " + std::to_string(maxAnswerSize) + " bytes";
+}
+
+HttpAnswerFraming::HttpAnswerFraming(std::size_t maxAnswerSize) : _maxAnswerSize(maxAnswerSize) {}
+
+bool HttpAnswerFraming::isComplete(std::string_view received)
+{
+    if (received.size() > _maxAnswerSize)
+        throw InvalidHTTPAnswerException(tooLargeMessage(_maxAnswerSize));
+    if (!_headDone) {
+        const std::size_t from = std::min(_scanned, received.size());
+        const std::size_t newline = received.substr(from).rfind('\n');
+        _scanned = received.size();
+        if (newline == std::string_view::npos) {
+            if (received.size() > maxHeadSize)
+                throw InvalidHTTPAnswerException("HTTP response header block too long");
+            return false;
+        }
+        // Only whole lines: a line still arriving could change its meaning.
+        HttpHead head = parseHead(received.substr(0, from + newline + 1), true);
+        if (!head.complete) {
+            if (received.size() > maxHeadSize)
+                throw InvalidHTTPAnswerException("HTTP response header block too long");
+            return false;
+        }
+        _headDone = true;
+        _bodyStart = head.bodyStart;
+        _framing = getBodyFraming(head.response);
+        if (_framing.kind == HttpBodyKind::Length && _framing.length > _maxAnswerSize - _bodyStart)
+            throw InvalidHTTPAnswerException(tooLargeMessage(_maxAnswerSize));
+    }
+
+    const std::string_view body = received.substr(_bodyStart);
+    switch (_framing.kind) {
+    case HttpBodyKind::None:
+        return true;
+    case HttpBodyKind::Length:
+        return body.size() >= _framing.length;
+    case HttpBodyKind::Chunked: {
+        const ChunkedScanner::Status status = _chunks.advance(body);
+        if (status == ChunkedScanner::Status::Malformed)
+            throw InvalidHTTPAnswerException("Invalid chunked body: " + _chunks.error());
+        return status == ChunkedScanner::Status::Done;
+    }
+    case HttpBodyKind::UntilClose:
+        return false;
+    }
+    return false;
+}

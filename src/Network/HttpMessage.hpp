@@ -1,0 +1,119 @@
+#pragma once
+
+// HTTP/1.1 messages as bytes: request and response records, their serialisation and parsing, and
+// the framing of a response body (Content-Length or chunked coding). No I/O here.
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "Network/Exceptions.hpp"
+
+struct HttpRequest {
+    std::string httpVer;
+    std::string body;
+    std::string method;
+    std::string host;
+    int port = 0;
+    std::map<std::string, std::string> headers;
+    std::string path;
+};
+
+struct HttpResponse {
+    HttpRequest request;
+    std::map<std::string, std::string> headers;
+    int code = 0;
+    std::string statusText;
+    std::string httpVer;
+    std::string body;
+};
+
+std::string generateHttpRequest(const HttpRequest& request);
+std::string generateHttpResponse(const HttpResponse& response);
+
+// The status line and headers; the body is everything after the header block, as received.
+HttpResponse parseHttpResponse(const std::string& answer);
+HttpRequest parseHttpRequest(const std::string& text);
+
+// Replaces the body by its chunked decoding; a broken or unfinished chunk stream throws
+// InvalidHTTPAnswerException.
+void decodeChunkedBody(HttpResponse& response);
+
+// The whole answer as the client received it: the header block must be complete, and the body is
+// cut to its Content-Length (a shorter one throws) or decoded from chunked coding (the
+// Transfer-Encoding header is then removed). Throws InvalidHTTPAnswerException.
+HttpResponse parseHttpAnswer(std::string_view answer);
+
+// Building blocks of the above, public for tests and fuzzing.
+
+struct HttpHead {
+    HttpResponse response;  // body left empty
+    std::size_t bodyStart;  // offset of the body in the answer
+    bool complete;          // the header block ended with its empty line
+};
+HttpHead parseHttpHead(std::string_view answer);
+
+enum class HttpBodyKind { None, Length, Chunked, UntilClose };
+
+struct HttpBodyFraming {
+    HttpBodyKind kind;
+    std::uint64_t length; // for Length
+};
+HttpBodyFraming getBodyFraming(const HttpResponse& head);
+
+// Walks a chunked body as it arrives; each call resumes where the last one stopped.
+class ChunkedScanner {
+public:
+    enum class Status { NeedMore, Done, Malformed };
+    static constexpr std::size_t maxLineLength = 4096;
+
+    // `body` must extend the body given to the previous calls. Decoded data is appended to `out`
+    // when given.
+    Status advance(std::string_view body, std::string* out = nullptr);
+
+    bool sawLastChunk() const { return _state == State::Trailer || _state == State::Done; }
+    // Offset just past the chunked body, once Done.
+    std::size_t consumed() const { return _pos; }
+    const std::string& error() const { return _error; }
+
+private:
+    enum class State { Size, Data, DataEnd, Trailer, Done, Failed };
+    Status fail(std::string message);
+
+    State _state = State::Size;
+    std::size_t _pos = 0;
+    std::uint64_t _remaining = 0;
+    std::string _error;
+};
+
+struct ChunkedDecodeResult {
+    std::string data;
+    ChunkedScanner::Status status; // NeedMore when the body ends before the last chunk
+    bool dataComplete;             // the last chunk was reached
+    std::string error;
+};
+ChunkedDecodeResult decodeChunked(std::string_view body);
+
+// Tells, while an answer arrives, whether it is complete, so that the read can stop without
+// waiting for the server to close or fall silent. Throws InvalidHTTPAnswerException for an answer
+// that can never become valid or that grows past the size limit.
+class HttpAnswerFraming {
+public:
+    static constexpr std::size_t maxHeadSize = 64 * 1024;
+
+    explicit HttpAnswerFraming(std::size_t maxAnswerSize);
+    // `received` must extend what the previous calls were given.
+    bool isComplete(std::string_view received);
+
+private:
+    std::size_t _maxAnswerSize;
+    bool _headDone = false;
+    std::size_t _scanned = 0;
+    std::size_t _bodyStart = 0;
+    HttpBodyFraming _framing{HttpBodyKind::UntilClose, 0};
+    ChunkedScanner _chunks;
+};
+
+std::string tooLargeMessage(std::size_t maxAnswerSize);
