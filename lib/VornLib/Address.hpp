@@ -1,0 +1,97 @@
+#pragma once
+// Fixed addresses of the supported host build. Everything the mod knows about where the host keeps
+// its data and code is listed here.
+#include <cstdint>
+
+namespace VornLib {
+
+using HostAddress = std::uintptr_t;
+
+namespace Address {
+// Scenes
+inline constexpr HostAddress sceneId = 0x8A0044;
+inline constexpr HostAddress newSceneId = 0x8A0040;
+inline constexpr HostAddress sceneLoaderThread = 0x89FFF4;
+inline constexpr HostAddress sceneLoaderThreadId = 0x89FFF8;
+inline constexpr HostAddress currentScene = 0x8A000C;
+inline constexpr HostAddress sceneLoader = 0x408410;
+
+// Battle, menus and inputs
+inline constexpr HostAddress battleManager = 0x8985E4;
+inline constexpr HostAddress menuManager = 0x89A884;
+inline constexpr HostAddress menuInput = 0x89A248;
+inline constexpr HostAddress leftInputSource = 0x8989A0;
+inline constexpr HostAddress rightInputSource = 0x89918C;
+
+// Battle setup
+inline constexpr HostAddress leftPlayerInfo = 0x899D10;
+inline constexpr HostAddress rightPlayerInfo = 0x899D30;
+inline constexpr HostAddress stageId = 0x899D0C;
+inline constexpr HostAddress musicId = 0x899D0D;
+
+// Misc. globals
+inline constexpr HostAddress profileInfo = 0x898868;
+inline constexpr HostAddress swrDataMissing = 0x88291C;
+inline constexpr HostAddress activeWeather = 0x8971C0;
+inline constexpr HostAddress displayedWeather = 0x8971C4;
+inline constexpr HostAddress weatherTimer = 0x8971CC;
+inline constexpr HostAddress paletteHolder = 0x896B88;
+inline constexpr HostAddress camera = 0x898600;
+inline constexpr HostAddress textureMgr = 0x89FF08;
+inline constexpr HostAddress pd3dDev = 0x8A0E30;
+inline constexpr HostAddress d3dDeviceLock = 0x8A0E14;
+inline constexpr HostAddress window = 0x89FF90;
+inline constexpr HostAddress cardPictureWidth = 0x897004;
+inline constexpr HostAddress cardPictureHeight = 0x897000;
+
+// Virtual tables (all inside the range below)
+inline constexpr HostAddress vtableRangeBegin = 0x857000;
+inline constexpr std::uint32_t vtableRangeSize = 0x2B000;
+inline constexpr HostAddress battleSceneVtable = 0x8574A0;
+inline constexpr HostAddress titleSceneVtable = 0x857FAC;
+inline constexpr HostAddress pauseMenuVtable = 0x859154;
+inline constexpr HostAddress vsNetworkMenuVtable = 0x859300;
+inline constexpr HostAddress replayMenuVtable = 0x8596F4;
+inline constexpr HostAddress musicroomMenuVtable = 0x859574;
+inline constexpr HostAddress resultMenuVtable = 0x859790;
+inline constexpr HostAddress profileMenuVtable = 0x859BD0;
+inline constexpr HostAddress configMenuVtable = 0x85918C;
+inline constexpr HostAddress deckMenuVtable = 0x859870;
+inline constexpr HostAddress deckMenuVtable2 = 0x859980;
+inline constexpr HostAddress keysMenuVtable = 0x859A3C;
+
+// Host code
+inline constexpr HostAddress codeRangeBegin = 0x401000;
+inline constexpr std::uint32_t codeRangeSize = 0x456000;
+
+// Host routines
+inline constexpr HostAddress pushMenu = 0x43E130;
+inline constexpr HostAddress playSE = 0x43E1E0;
+inline constexpr HostAddress playMusic = 0x43FF10;
+inline constexpr HostAddress checkMenuInput = 0x43DE30;
+inline constexpr HostAddress setWeather = 0x439770;
+inline constexpr HostAddress findCardInfo = 0x436620;
+inline constexpr HostAddress createCharacter = 0x46DA40;
+inline constexpr HostAddress spawnObject = 0x46EB30;
+inline constexpr HostAddress paletteLoader = 0x419F90;
+inline constexpr HostAddress handAppend = 0x4698A0;
+inline constexpr HostAddress getCharacterShortName = 0x43F3F0;
+inline constexpr HostAddress updateAnimation = 0x438C60;
+inline constexpr HostAddress playSfx = 0x464980;
+inline constexpr HostAddress cameraUpdate1 = 0x428E20;
+inline constexpr HostAddress cameraUpdate2 = 0x429040;
+} // namespace Address
+
+// A typed view of a host global.
+template <typename T>
+inline T& hostRef(HostAddress address) {
+    return *reinterpret_cast<T*>(address);
+}
+
+// A host function or table entry as a pointer of the given type.
+template <typename F>
+inline F hostFunction(HostAddress address) {
+    return reinterpret_cast<F>(address);
+}
+
+} // namespace VornLib

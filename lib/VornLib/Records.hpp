@@ -1,0 +1,143 @@
+#pragma once
+// Plain host records, laid out exactly as the host lays them out.
+#include <cstdint>
+#include "VornLib/Enums.hpp"
+#include "VornLib/Layout.hpp"
+#include "VornLib/Vector2.hpp"
+
+namespace VornLib {
+
+// Eight held-frame counters. Buttons count frames held (0 = released); the axes carry the
+// direction in their sign (negative = left or up).
+struct KeyInput {
+    std::int32_t horizontal;
+    std::int32_t vertical;
+    std::int32_t a;
+    std::int32_t b;
+    std::int32_t c;
+    std::int32_t d;
+    std::int32_t changeCard;
+    std::int32_t spellcard;
+};
+static_assert(sizeof(KeyInput) == 32);
+
+// What the input sources lead to, and the menu input record.
+struct InputObject {
+    union {
+        VORNLIB_FIELD(0x38, KeyInput, keys)
+        VORNLIB_FIELD(0x58, std::int32_t, extraCounter)
+        std::uint8_t _size[0x5C];
+    };
+};
+VORNLIB_CHECK_OFFSET(InputObject, keys, 0x38);
+VORNLIB_CHECK_OFFSET(InputObject, keys.a, 0x40);
+VORNLIB_CHECK_OFFSET(InputObject, keys.b, 0x44);
+VORNLIB_CHECK_OFFSET(InputObject, extraCounter, 0x58);
+
+// The host's double-ended queue (20 bytes): proxy, block map, map size, first index, count.
+template <typename T>
+struct HostDequeLayout {
+    void* _proxy;
+    T** _map;
+    std::uint32_t _mapSize;
+    std::uint32_t _offset;
+    std::uint32_t _size;
+};
+static_assert(sizeof(HostDequeLayout<std::uint16_t>) == 20);
+
+struct PlayerInfo {
+    Character character;
+    std::uint8_t isRight;
+    std::uint8_t palette;
+    std::uint8_t _unknown6;
+    std::uint8_t deck;
+    HostDequeLayout<std::uint16_t> effectiveDeck;
+    void* inputSource;
+};
+VORNLIB_CHECK_OFFSET(PlayerInfo, isRight, 4);
+VORNLIB_CHECK_OFFSET(PlayerInfo, palette, 5);
+VORNLIB_CHECK_OFFSET(PlayerInfo, deck, 7);
+VORNLIB_CHECK_OFFSET(PlayerInfo, effectiveDeck, 8);
+VORNLIB_CHECK_OFFSET(PlayerInfo, inputSource, 0x1C);
+static_assert(sizeof(PlayerInfo) == 32);
+
+#pragma pack(push, 2)
+struct Combo {
+    float _rate;
+    std::uint16_t nbHits;
+    std::uint16_t damage;
+    std::uint16_t limit;
+};
+#pragma pack(pop)
+VORNLIB_CHECK_OFFSET(Combo, nbHits, 4);
+VORNLIB_CHECK_OFFSET(Combo, damage, 6);
+VORNLIB_CHECK_OFFSET(Combo, limit, 8);
+static_assert(sizeof(Combo) == 10);
+
+// Level in bits 0-6, a flag in bit 7; 0xFF when unassigned.
+struct Skill {
+    std::uint8_t level : 7;
+    std::uint8_t notUsed : 1;
+};
+static_assert(sizeof(Skill) == 1);
+
+struct Camera {
+    union {
+        VORNLIB_FIELD(0x0C, Vector2<float>, translate)
+        VORNLIB_FIELD(0x14, float, scale)
+        VORNLIB_FIELD(0x18, Vector2<float>, backgroundTranslate)
+        std::uint8_t _size[0x20];
+    };
+};
+VORNLIB_CHECK_OFFSET(Camera, translate, 0x0C);
+VORNLIB_CHECK_OFFSET(Camera, scale, 0x14);
+VORNLIB_CHECK_OFFSET(Camera, backgroundTranslate, 0x18);
+
+// A 32-bit colour value as the host stores it (ARGB).
+struct HostColor {
+    std::uint32_t value;
+};
+
+struct RenderInfo {
+    HostColor color;
+    std::int32_t shaderType;
+    HostColor shaderColor;
+    Vector2<float> scale;
+    float xRotation;
+    float yRotation;
+    float zRotation;
+};
+VORNLIB_CHECK_OFFSET(RenderInfo, scale, 0x0C);
+VORNLIB_CHECK_OFFSET(RenderInfo, zRotation, 0x1C);
+static_assert(sizeof(RenderInfo) == 32);
+
+struct Box {
+    std::int32_t left, top, right, bottom;
+};
+static_assert(sizeof(Box) == 16);
+
+// Opaque host records.
+struct FrameData;
+struct FrameDataReader;
+struct KeyManager;
+struct DeckInfo {
+    std::uint8_t _data[104];
+};
+
+// Card-info entry returned by the host's card lookup.
+struct CardInfo {
+    union {
+        VORNLIB_FIELD(0x1C, std::uint8_t, type)
+        VORNLIB_FIELD(0x1E, std::uint16_t, cost)
+        VORNLIB_FIELD(0x58, std::uint32_t, textureHandle)
+        std::uint8_t _size[0x5C];
+    };
+};
+VORNLIB_CHECK_OFFSET(CardInfo, type, 0x1C);
+VORNLIB_CHECK_OFFSET(CardInfo, cost, 0x1E);
+VORNLIB_CHECK_OFFSET(CardInfo, textureHandle, 0x58);
+
+// The host's active profile; its name is a game string at 0xB4.
+struct ProfileInfo;
+
+} // namespace VornLib

@@ -1,0 +1,22 @@
+#pragma once
+// The simulation's script: what the player does, frame by frame.
+#include <string>
+#include <vector>
+
+namespace Sim {
+
+struct ScriptStep {
+    enum Kind { Press, Release, Wait, Answer, Screenshot } kind;
+    std::vector<std::string> keys; // Press, Release
+    int count = 0;                 // Wait: frames; Answer: the button id
+    std::string name;              // Screenshot
+    int line = 0;
+};
+
+// Parses a script; throws std::runtime_error naming the line of the first bad step.
+std::vector<ScriptStep> parseScript(const std::string& text);
+
+// Presses or releases a named key on the simulated device; false for an unknown name.
+bool setKey(const std::string& name, bool down);
+
+} // namespace Sim

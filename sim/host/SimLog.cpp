@@ -1,0 +1,53 @@
+#include "host/SimLog.hpp"
+
+namespace Sim {
+
+SimLog& log() {
+    static SimLog instance;
+    return instance;
+}
+
+void SimLog::open(const std::string& path) {
+    std::lock_guard lock(_mutex);
+    if (_file != nullptr) {
+        std::fclose(_file);
+        _file = nullptr;
+    }
+    if (!path.empty()) {
+        _file = std::fopen(path.c_str(), "wb");
+    }
+}
+
+void SimLog::close() {
+    std::lock_guard lock(_mutex);
+    if (_file != nullptr) {
+        std::fclose(_file);
+        _file = nullptr;
+    }
+}
+
+void SimLog::event(const std::string& kind, nlohmann::json fields) {
+    std::lock_guard lock(_mutex);
+    nlohmann::json record = {{"frame", _frame}, {"kind", kind}};
+    for (auto& [key, value] : fields.items()) {
+        record[key] = value;
+    }
+    if (_file != nullptr) {
+        std::string line = record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+        std::fwrite(line.data(), 1, line.size(), _file);
+        std::fflush(_file);
+    }
+    _events.push_back(std::move(record));
+}
+
+std::vector<nlohmann::json> SimLog::events() const {
+    std::lock_guard lock(_mutex);
+    return _events;
+}
+
+void SimLog::clear() {
+    std::lock_guard lock(_mutex);
+    _events.clear();
+}
+
+} // namespace Sim

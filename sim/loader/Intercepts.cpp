@@ -1,0 +1,221 @@
+#include "loader/Intercepts.hpp"
+#include <fcntl.h>
+#include <io.h>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include "host/SimLog.hpp"
+
+namespace Sim {
+namespace {
+
+InterceptSettings settings;
+std::string commandLineNarrow;
+std::mutex answersMutex;
+std::deque<int> answers;
+
+std::string toUtf8(const wchar_t* text) {
+    if (text == nullptr) {
+        return std::string();
+    }
+    int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string result(size > 0 ? size - 1 : 0, '\0');
+    if (size > 0) {
+        WideCharToMultiByte(CP_UTF8, 0, text, -1, result.data(), size, nullptr, nullptr);
+    }
+    return result;
+}
+
+std::string ansiToUtf8(const char* text) {
+    if (text == nullptr) {
+        return std::string();
+    }
+    int size = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+    std::wstring wide(size > 0 ? size - 1 : 0, L'\0');
+    if (size > 0) {
+        MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(), size);
+    }
+    return toUtf8(wide.c_str());
+}
+
+const char* iconName(UINT type) {
+    switch (type & MB_ICONMASK) {
+    case MB_ICONERROR: return "error";
+    case MB_ICONWARNING: return "warning";
+    case MB_ICONINFORMATION: return "information";
+    case MB_ICONQUESTION: return "question";
+    default: return "none";
+    }
+}
+
+int defaultAnswer(UINT type) {
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL: return IDOK;
+    case MB_ABORTRETRYIGNORE: return IDABORT;
+    case MB_YESNOCANCEL:
+    case MB_YESNO: return IDYES;
+    case MB_RETRYCANCEL: return IDRETRY;
+    default: return IDOK;
+    }
+}
+
+int answerMessageBox(const std::string& text, const std::string& caption, UINT type) {
+    int answer;
+    {
+        std::lock_guard lock(answersMutex);
+        if (answers.empty()) {
+            answer = defaultAnswer(type);
+        } else {
+            answer = answers.front();
+            answers.pop_front();
+        }
+    }
+    log().event("messagebox", {{"text", text}, {"caption", caption}, {"icon", iconName(type)},
+                               {"buttons", type & MB_TYPEMASK}, {"answer", answer}});
+    return answer;
+}
+
+int WINAPI fakeMessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
+    return answerMessageBox(ansiToUtf8(text), ansiToUtf8(caption), type);
+}
+
+int WINAPI fakeMessageBoxW(HWND, LPCWSTR text, LPCWSTR caption, UINT type) {
+    return answerMessageBox(toUtf8(text), toUtf8(caption), type);
+}
+
+BOOL WINAPI fakeAllocConsole() { return TRUE; }
+
+// The console streams already lead to the capture files: reopening them on CONOUT$ changes nothing.
+errno_t __cdecl fakeFreopenS(FILE** result, const char* path, const char* mode, FILE* stream) {
+    if (path != nullptr && _stricmp(path, "CONOUT$") == 0) {
+        if (result != nullptr) {
+            *result = stream;
+        }
+        return 0;
+    }
+    return freopen_s(result, path, mode, stream);
+}
+
+FILE* __cdecl fakeFreopen(const char* path, const char* mode, FILE* stream) {
+    if (path != nullptr && _stricmp(path, "CONOUT$") == 0) {
+        return stream;
+    }
+    return std::freopen(path, mode, stream);
+}
+
+LPWSTR WINAPI fakeGetCommandLineW() { return const_cast<LPWSTR>(settings.commandLine.c_str()); }
+LPSTR WINAPI fakeGetCommandLineA() { return const_cast<LPSTR>(commandLineNarrow.c_str()); }
+
+struct Replacement {
+    const char* name;
+    const void* function;
+};
+
+const Replacement replacements[] = {
+    {"MessageBoxA", reinterpret_cast<const void*>(&fakeMessageBoxA)},
+    {"MessageBoxW", reinterpret_cast<const void*>(&fakeMessageBoxW)},
+    {"AllocConsole", reinterpret_cast<const void*>(&fakeAllocConsole)},
+    {"freopen_s", reinterpret_cast<const void*>(&fakeFreopenS)},
+    {"freopen", reinterpret_cast<const void*>(&fakeFreopen)},
+    {"GetCommandLineW", reinterpret_cast<const void*>(&fakeGetCommandLineW)},
+    {"GetCommandLineA", reinterpret_cast<const void*>(&fakeGetCommandLineA)},
+};
+
+// ---- console capture ----
+
+struct CapturedStream {
+    const char* kind;
+    std::string path;
+    HANDLE reader = INVALID_HANDLE_VALUE;
+    std::string pending;
+};
+CapturedStream capturedStreams[2] = {{"stdout", {}, INVALID_HANDLE_VALUE, {}}, {"stderr", {}, INVALID_HANDLE_VALUE, {}}};
+
+void drainStream(CapturedStream& stream) {
+    if (stream.reader == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(stream.reader, buffer, sizeof(buffer), &got, nullptr) && got > 0) {
+        stream.pending.append(buffer, got);
+    }
+    std::size_t start = 0;
+    for (std::size_t end; (end = stream.pending.find('\n', start)) != std::string::npos; start = end + 1) {
+        std::string line = stream.pending.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        log().event(stream.kind, {{"text", ansiToUtf8(line.c_str())}});
+    }
+    stream.pending.erase(0, start);
+}
+
+} // namespace
+
+void setInterceptSettings(const InterceptSettings& newSettings) {
+    settings = newSettings;
+    int size = WideCharToMultiByte(CP_ACP, 0, settings.commandLine.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    commandLineNarrow.assign(size > 0 ? size - 1 : 0, '\0');
+    if (size > 0) {
+        WideCharToMultiByte(CP_ACP, 0, settings.commandLine.c_str(), -1, commandLineNarrow.data(), size, nullptr,
+                            nullptr);
+    }
+}
+
+void interceptImports(HMODULE module) {
+    auto* base = reinterpret_cast<unsigned char*>(module);
+    auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
+    auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    IMAGE_DATA_DIRECTORY directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (directory.VirtualAddress == 0) {
+        return;
+    }
+    for (auto* import = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress);
+         import->Name != 0; import++) {
+        auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(
+            base + (import->OriginalFirstThunk ? import->OriginalFirstThunk : import->FirstThunk));
+        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + import->FirstThunk);
+        for (; names->u1.AddressOfData != 0; names++, slots++) {
+            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) {
+                continue;
+            }
+            auto* byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+            for (const Replacement& replacement : replacements) {
+                if (std::strcmp(reinterpret_cast<const char*>(byName->Name), replacement.name) == 0) {
+                    DWORD previous;
+                    VirtualProtect(&slots->u1.Function, sizeof(slots->u1.Function), PAGE_READWRITE, &previous);
+                    slots->u1.Function = reinterpret_cast<DWORD_PTR>(replacement.function);
+                    VirtualProtect(&slots->u1.Function, sizeof(slots->u1.Function), previous, &previous);
+                }
+            }
+        }
+    }
+}
+
+void queueMessageBoxAnswer(int answer) {
+    std::lock_guard lock(answersMutex);
+    answers.push_back(answer);
+}
+
+void captureConsole(const std::string& folder) {
+    FILE* streams[2] = {stdout, stderr};
+    for (int i = 0; i < 2; i++) {
+        CapturedStream& captured = capturedStreams[i];
+        captured.path = folder + "\\console-" + captured.kind + ".txt";
+        if (std::freopen(captured.path.c_str(), "wb", streams[i]) == nullptr) {
+            continue;
+        }
+        std::setvbuf(streams[i], nullptr, _IONBF, 0);
+        captured.reader = CreateFileA(captured.path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
+}
+
+void drainConsole() {
+    for (CapturedStream& stream : capturedStreams) {
+        drainStream(stream);
+    }
+}
+
+} // namespace Sim

@@ -1,0 +1,25 @@
+#pragma once
+// What the simulation catches in a loaded mod's imports: dialogs that would block, the console
+// that would swallow output, and the game's command line.
+#include <windows.h>
+#include <deque>
+#include <string>
+
+namespace Sim {
+
+struct InterceptSettings {
+    std::wstring commandLine;     // what GetCommandLineW answers: the game executable and its arguments
+};
+
+void setInterceptSettings(const InterceptSettings& settings);
+// Rewrites the module's import table entries of the intercepted functions.
+void interceptImports(HMODULE module);
+
+// Answers for the next message boxes (IDOK, IDYES, ...); the default is the box's first button.
+void queueMessageBoxAnswer(int answer);
+
+// Console lines: stdout and stderr go to files that are read back into the log after every frame.
+void captureConsole(const std::string& folder);
+void drainConsole();
+
+} // namespace Sim

@@ -1,0 +1,33 @@
+#include "Startup.hpp"
+#include <windows.h>
+#include <shlwapi.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include "Settings.hpp"
+#include "VornLib/SupportedBuild.hpp"
+
+bool checkVersion(const unsigned char* digest) {
+    return std::memcmp(digest, VornLib::supportedBuildDigest.data(), VornLib::supportedBuildDigest.size()) == 0;
+}
+
+bool initialize(HMODULE module) {
+    AllocConsole();
+    FILE* stream = nullptr;
+    freopen_s(&stream, "CONOUT$", "w", stdout);
+    freopen_s(&stream, "CONOUT$", "w", stderr);
+    std::puts("Initializing...");
+
+    GetModuleFileNameA(module, settingsFilePath, sizeof(settingsFilePath));
+    settingsFilePath[sizeof(settingsFilePath) - 1] = '\0';
+    PathRemoveFileSpecA(settingsFilePath);
+    std::strcpy(moduleFolder, settingsFilePath);
+    PathAppendA(settingsFilePath, "Vantrel.ini");
+    loadSettings();
+
+    FlushInstructionCache(GetCurrentProcess(), nullptr, 0);
+    std::puts("Done...");
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    return true;
+}
