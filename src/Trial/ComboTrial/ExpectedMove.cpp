@@ -1,0 +1,301 @@
+#include "Trial/ComboTrial/ExpectedMove.hpp"
+#include <cstdarg>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include "Trial/ComboTrial/CardNames.hpp"
+#include "Trial/ComboTrial/MoveTables.hpp"
+
+std::FILE* expectedMoveLog = stdout;
+
+namespace {
+
+void trace(const char* format, ...) {
+    if (expectedMoveLog == nullptr) {
+        return;
+    }
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(expectedMoveLog, format, args);
+    va_end(args);
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Base-10 value at the start of the text: leading white space and a sign allowed, reading
+// stops at the first non-digit. No value when no digit comes first or it overflows 32 bits.
+std::optional<std::int32_t> leadingInteger(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    if (i >= text.size() || !isDigit(text[i])) {
+        return std::nullopt;
+    }
+    std::int64_t value = 0;
+    for (; i < text.size() && isDigit(text[i]); ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > std::int64_t(std::numeric_limits<std::int32_t>::max()) + 1) {
+            return std::nullopt;
+        }
+    }
+    if (negative) {
+        value = -value;
+    }
+    if (value > std::numeric_limits<std::int32_t>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+// Charge and delay counts: a number of frames, never negative.
+std::optional<std::int32_t> frameCount(const std::string& text) {
+    std::optional<std::int32_t> value = leadingInteger(text);
+    if (value && *value < 0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::string lowerCase(char c) {
+    if (c >= 'A' && c <= 'Z') {
+        c = static_cast<char>(c - 'A' + 'a');
+    }
+    return std::string(1, c);
+}
+
+// Card of a skill: 100 + motion count x variant + slot.
+const std::string& skillCardName(std::int32_t character, std::uint16_t id, std::size_t motionCount) {
+    int offset = int(id) - 500;
+    int variant = (offset % 20) / 5;
+    int slot = offset / 20;
+    auto card = static_cast<std::uint16_t>(100 + motionCount * variant + slot);
+    return characterCardNames[character][card].name;
+}
+
+std::string skillDisplay(const std::string& motion, char button, const std::string& cardName) {
+    return motion + button + " (" + (cardName.empty() ? "Unknown skill" : cardName) + ")";
+}
+
+} // namespace
+
+std::uint16_t moveNameToAction(std::int32_t character, std::string& name, std::string& display) {
+    auto named = moveNames.find(name);
+    if (named != moveNames.end()) {
+        std::uint16_t id = named->second;
+
+        if (id >= 500 && id <= 593) {
+            std::vector<std::string>& motions = characterMotions[character];
+            // Table skill names end in slot digit and button.
+            std::size_t slot = static_cast<std::size_t>(name[name.size() - 2] - '1');
+            if (slot < motions.size()) {
+                std::string motion = motions[slot];
+                const std::string& cardName = skillCardName(character, id, motions.size());
+                char button = name.back();
+                name.replace(name.find("skill"), 6, motion);
+                display = skillDisplay(motion, button, cardName);
+                return id;
+            }
+        } else if (std::size_t at = name.find("sc2"); at != std::string::npos) {
+            std::string number = name.substr(at + 2, 3);
+            std::optional<std::int32_t> card = leadingInteger(number);
+            auto& cards = characterCardNames[character];
+            auto entry = card ? cards.find(static_cast<std::uint16_t>(*card)) : cards.end();
+            if (entry == cards.end()) {
+                trace("%u %s %s\n", static_cast<unsigned>(name.size()), name.c_str(), number.c_str());
+                throw std::invalid_argument("unknown spell card " + name);
+            }
+            display = name.substr(0, at) + std::to_string(entry->second.cost) + "SC (" + entry->second.name + ")";
+            return id;
+        } else {
+            display = name;
+            return id;
+        }
+    }
+
+    // Motion form: [j] then a variant (one character, or 'a' and one more), the motion, the button.
+    std::size_t prefixLength = !name.empty() && name[0] == 'j' ? 1 : 0;
+    prefixLength += prefixLength < name.size() && name[prefixLength] == 'a' ? 2 : 1;
+    if (prefixLength >= name.size()) {
+        throw std::invalid_argument("no motion in " + name);
+    }
+    std::string prefix = name.substr(0, prefixLength);
+    std::string motion = name.substr(prefixLength, name.size() - prefixLength - 1);
+    char button = name.back();
+
+    std::vector<std::string>& motions = characterMotions[character];
+    std::size_t position = 0;
+    while (position < motions.size() && motions[position] != motion) {
+        ++position;
+    }
+    if (position == motions.size()) {
+        throw std::invalid_argument("unknown motion in " + name);
+    }
+    std::string key = prefix + "skill" + std::to_string(position + 1) + button;
+    auto skill = moveNames.find(key);
+    if (skill == moveNames.end()) {
+        trace("%s\n", key.c_str());
+        throw std::invalid_argument("unknown skill " + key);
+    }
+    display = skillDisplay(motion, button, skillCardName(character, skill->second, motions.size()));
+    return skill->second;
+}
+
+void ExpectedMove::parseExpectedMove(std::int32_t character) {
+    std::string charge;
+    std::string delay;
+    bool inCharge = false;
+    bool inDelay = false;
+
+    _name.clear();
+    for (char c : _source) {
+        if (c == ':' && !inCharge) {
+            inDelay = !inDelay;
+            if (inDelay && !delay.empty()) {
+                throw std::invalid_argument("Multiple delays found for move " + _source);
+            }
+        }
+        if (c == '[' && !inCharge && !inDelay) {
+            inCharge = true;
+            if (!charge.empty()) {
+                throw std::invalid_argument("Multiple charge timers found for move " + _source);
+            }
+        }
+        if (c == '!') {
+            _optional = true;
+            continue;
+        }
+        if (c == ']' || inDelay) {
+            inCharge = false;
+        }
+        if (c == '[' || c == ']' || c == ':') {
+            continue;
+        }
+        if (inDelay) {
+            delay += c;
+        } else if (inCharge) {
+            charge += c;
+        } else {
+            _name += lowerCase(c);
+        }
+    }
+    trace("Move %s -> %s [%s] :%s: -> ", _source.c_str(), _name.c_str(), charge.c_str(), delay.c_str());
+
+    _alternatives.clear();
+    std::vector<std::string> alternatives;
+    for (std::size_t start = 0;;) {
+        std::size_t slash = _name.find('/', start);
+        alternatives.push_back(_name.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        if (slash == std::string::npos) {
+            break;
+        }
+        start = slash + 1;
+    }
+
+    std::string display;
+    std::string firstName;
+    bool haveFirstName = false;
+    for (std::size_t i = 0; i < alternatives.size(); ++i) {
+        std::string resolved = alternatives[i];
+        std::string text;
+        std::uint16_t id;
+        try {
+            id = moveNameToAction(character, resolved, text);
+        } catch (const std::exception&) {
+            trace("INVALID\n");
+            throw std::invalid_argument(alternatives[i] + " is not a recognized move name");
+        }
+        _alternatives.push_back(id);
+        if (!haveFirstName) {
+            firstName = resolved;
+            haveFirstName = true;
+        }
+        bool last = i + 1 == alternatives.size();
+        trace("%i%s", int(id), last ? " " : "/");
+        display += text;
+        if (!last) {
+            display += "/";
+        }
+    }
+    _name = display;
+
+    _chargeTime = 0;
+    if (!charge.empty()) {
+        std::optional<std::int32_t> value = frameCount(charge);
+        if (!value) {
+            trace("INVALID\n");
+            throw std::invalid_argument(charge + " is not a valid charge timer");
+        }
+        _chargeTime = *value;
+    }
+    trace("%i ", int(_chargeTime));
+
+    _delay = 0;
+    if (!delay.empty()) {
+        std::optional<std::int32_t> value = frameCount(delay);
+        if (!value) {
+            trace("INVALID ");
+            throw std::invalid_argument(delay + " is not a valid delay");
+        }
+        _delay = *value;
+    }
+    trace("%i ", int(_delay));
+
+    auto inputs = moveInputs.find(firstName);
+    if (inputs == moveInputs.end()) {
+        throw std::invalid_argument(firstName + " is not yet implemented");
+    }
+    _demoInputs = inputs->second;
+
+    // A charged move shows its button part in brackets: 5[c], j6[a], 5[aaa].
+    if (_chargeTime != 0 && !_name.empty()) {
+        std::ptrdiff_t split = std::ptrdiff_t(_name.size()) - 2;
+        if (!isDigit(_name.back())) {
+            while (split >= 0 && !isDigit(_name[split])) {
+                --split;
+            }
+        }
+        std::size_t head = static_cast<std::size_t>(split + 1);
+        _name = _name.substr(0, head) + "[" + _name.substr(head) + "]";
+    }
+    trace("%s\n", _name.c_str());
+}
+
+std::vector<std::string> splitExpectedCombo(const std::string& expected) {
+    std::vector<std::string> entries(1);
+    bool inParentheses = false;
+    char previous = ' ';
+
+    for (char c : expected) {
+        inParentheses = (inParentheses || c == '(') && c != ')';
+        if (!inParentheses && c == ' ') {
+            if (previous != ' ') {
+                entries.emplace_back();
+            }
+        } else {
+            entries.back() += c;
+        }
+        previous = c;
+    }
+    return entries;
+}
+
+void parseExpectedCombo(const std::string& expected, std::int32_t character,
+                        std::vector<std::unique_ptr<ExpectedMove>>& moves) {
+    moves.clear();
+    for (std::string& source : splitExpectedCombo(expected)) {
+        moves.push_back(std::make_unique<ExpectedMove>());
+        moves.back()->_source = std::move(source);
+    }
+    for (auto& move : moves) {
+        move->parseExpectedMove(character);
+    }
+}

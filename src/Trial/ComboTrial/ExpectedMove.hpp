@@ -1,0 +1,43 @@
+#pragma once
+// The "expected" string of a combo trial: entries such as 5c[20], !j6a:10: or 236b/623b.
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+#include "VornLib/Records.hpp"
+
+// Where the parser traces its work; null keeps it quiet.
+extern std::FILE* expectedMoveLog;
+
+// One entry of the "expected" string. The display sprite is made from `_name` by the trial.
+class ExpectedMove {
+public:
+    bool _optional = false;
+    std::vector<std::uint16_t> _alternatives;
+    std::int32_t _chargeTime = 0;
+    std::int32_t _delay = 0;
+    std::vector<VornLib::KeyInput> _demoInputs;
+    std::int32_t _inputStep = 0;
+    std::int32_t _chargeCounter = 0;
+    // The display name once parsed.
+    std::string _name;
+    // The entry exactly as cut from the string.
+    std::string _source;
+
+    // Fills every other member from `_source` for the given player character.
+    // Throws std::invalid_argument with a message for the user.
+    void parseExpectedMove(std::int32_t character);
+};
+
+// Cuts the string into entry texts: spaces separate entries except inside parentheses.
+std::vector<std::string> splitExpectedCombo(const std::string& expected);
+// Replaces `moves` with the parsed entries of `expected`; the first bad entry throws
+// std::invalid_argument.
+void parseExpectedCombo(const std::string& expected, std::int32_t character,
+                        std::vector<std::unique_ptr<ExpectedMove>>& moves);
+
+// Resolves one alternative to its action id and sets `display` to its text in the move list.
+// A skill written by slot ("dskill1b") is rewritten to its motion form ("d236b").
+// Throws a std::exception when the name is unknown.
+std::uint16_t moveNameToAction(std::int32_t character, std::string& name, std::string& display);
