@@ -1,0 +1,264 @@
+#include "Network/Crc32.hpp"
+
+#include <array>
+#include <cstddef>
+
+namespace {
+
+constexpr uint32_t kPolynomial = 0xEDB88320u;
+
+using Tables = std::array<std::array<uint32_t, 256>, 16>;
+
+constexpr Tables makeTables()
+{
+    Tables t{};
+    for (uint32_t n = 0; n < 256; ++n) {
+        uint32_t c = n;
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1) ? (c >> 1) ^ kPolynomial : c >> 1;
+        t[0][n] = c;
+    }
+    for (std::size_t k = 1; k < 16; ++k)
+        for (uint32_t n = 0; n < 256; ++n)
+            t[k][n] = (t[k - 1][n] >> 8) ^ t[0][t[k - 1][n] & 0xFF];
+    return t;
+}
+
+constexpr Tables kTables = makeTables();
+constexpr const std::array<uint32_t, 256>& kByteTable = kTables[0];
+
+constexpr std::array<uint32_t, 16> makeNibbleTable()
+{
+    std::array<uint32_t, 16> t{};
+    for (uint32_t n = 0; n < 16; ++n) {
+        uint32_t c = n;
+        for (int k = 0; k < 4; ++k)
+            c = (c & 1) ? (c >> 1) ^ kPolynomial : c >> 1;
+        t[n] = c;
+    }
+    return t;
+}
+
+constexpr std::array<uint32_t, 16> kNibbleTable = makeNibbleTable();
+
+inline uint32_t load32(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
+}
+
+inline uint32_t byteLoop(uint32_t crc, const uint8_t* p, uint32_t length)
+{
+    while (length--)
+        crc = (crc >> 8) ^ kByteTable[(crc ^ *p++) & 0xFF];
+    return crc;
+}
+
+// One 16-byte step: the CRC goes into the first 4 bytes, byte j looks up table 15 - j.
+inline uint32_t step16(uint32_t crc, const uint8_t* p)
+{
+    const uint32_t a = load32(p) ^ crc;
+    const uint32_t b = load32(p + 4);
+    const uint32_t c = load32(p + 8);
+    const uint32_t d = load32(p + 12);
+    return kTables[15][a & 0xFF] ^ kTables[14][(a >> 8) & 0xFF] ^ kTables[13][(a >> 16) & 0xFF] ^
+           kTables[12][a >> 24] ^ kTables[11][b & 0xFF] ^ kTables[10][(b >> 8) & 0xFF] ^
+           kTables[9][(b >> 16) & 0xFF] ^ kTables[8][b >> 24] ^ kTables[7][c & 0xFF] ^
+           kTables[6][(c >> 8) & 0xFF] ^ kTables[5][(c >> 16) & 0xFF] ^ kTables[4][c >> 24] ^
+           kTables[3][d & 0xFF] ^ kTables[2][(d >> 8) & 0xFF] ^ kTables[1][(d >> 16) & 0xFF] ^ kTables[0][d >> 24];
+}
+
+inline uint32_t step8(uint32_t crc, const uint8_t* p)
+{
+    const uint32_t a = load32(p) ^ crc;
+    const uint32_t b = load32(p + 4);
+    return kTables[7][a & 0xFF] ^ kTables[6][(a >> 8) & 0xFF] ^ kTables[5][(a >> 16) & 0xFF] ^
+           kTables[4][a >> 24] ^ kTables[3][b & 0xFF] ^ kTables[2][(b >> 8) & 0xFF] ^
+           kTables[1][(b >> 16) & 0xFF] ^ kTables[0][b >> 24];
+}
+
+inline uint32_t step4(uint32_t crc, const uint8_t* p)
+{
+    const uint32_t a = load32(p) ^ crc;
+    return kTables[3][a & 0xFF] ^ kTables[2][(a >> 8) & 0xFF] ^ kTables[1][(a >> 16) & 0xFF] ^ kTables[0][a >> 24];
+}
+
+// GF(2) 32x32 matrix helpers for crc32Combine.
+uint32_t matrixTimes(const uint32_t* matrix, uint32_t vector)
+{
+    uint32_t sum = 0;
+    for (; vector; vector >>= 1, ++matrix)
+        if (vector & 1)
+            sum ^= *matrix;
+    return sum;
+}
+
+void matrixSquare(uint32_t* square, const uint32_t* matrix)
+{
+    for (int n = 0; n < 32; ++n)
+        square[n] = matrixTimes(matrix, matrix[n]);
+}
+
+}  // namespace
+
+uint32_t crc32(const void* data, uint32_t length, uint32_t previous)
+{
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    uint32_t crc = ~previous;
+    while (length >= 64) {
+        crc = step16(crc, p);
+        crc = step16(crc, p + 16);
+        crc = step16(crc, p + 32);
+        crc = step16(crc, p + 48);
+        p += 64;
+        length -= 64;
+    }
+    return ~byteLoop(crc, p, length);
+}
+
+namespace crc32variants {
+
+uint32_t bitwise(const void* data, uint32_t length, uint32_t previous)
+{
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    uint32_t crc = ~previous;
+    while (length--) {
+        crc ^= *p++;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc & 1) ? (crc >> 1) ^ kPolynomial : crc >> 1;
+    }
+    return ~crc;
+}
+
+uint32_t bitwiseBranchless(const void* data, uint32_t length, uint32_t previous)
+{
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    uint32_t crc = ~previous;
+    while (length--) {
+        crc ^= *p++;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (kPolynomial & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+uint32_t tableless(const void* data, uint32_t length, uint32_t previous)
+{
+    // The byte table entry computed on the fly: the eight conditional XORs of one byte, folded.
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    uint32_t crc = ~previous;
+    while (length--) {
+        uint32_t s = (crc ^ *p++) & 0xFF;
+        uint32_t entry = 0;
+        for (int k = 0; k < 8; ++k) {
+            entry = ((entry ^ s) & 1) ? (entry >> 1) ^ kPolynomial : entry >> 1;
+            s >>= 1;
+        }
+        crc = (crc >> 8) ^ entry;
+    }
+    return ~crc;
+}
+
+uint32_t nibble(const void* data, uint32_t length, uint32_t previous)
+{
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    uint32_t crc = ~previous;
+    while (length--) {
+        crc ^= *p++;
+        crc = (crc >> 4) ^ kNibbleTable[crc & 0x0F];
+        crc = (crc >> 4) ^ kNibbleTable[crc & 0x0F];
+    }
+    return ~crc;
+}
+
+uint32_t byte(const void* data, uint32_t length, uint32_t previous)
+{
+    return ~byteLoop(~previous, static_cast<const uint8_t*>(data), length);
+}
+
+uint32_t slice4(const void* data, uint32_t length, uint32_t previous)
+{
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    uint32_t crc = ~previous;
+    for (; length >= 4; length -= 4, p += 4)
+        crc = step4(crc, p);
+    return ~byteLoop(crc, p, length);
+}
+
+uint32_t slice8(const void* data, uint32_t length, uint32_t previous)
+{
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    uint32_t crc = ~previous;
+    for (; length >= 8; length -= 8, p += 8)
+        crc = step8(crc, p);
+    return ~byteLoop(crc, p, length);
+}
+
+uint32_t slice8x4(const void* data, uint32_t length, uint32_t previous)
+{
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    uint32_t crc = ~previous;
+    for (; length >= 32; length -= 32, p += 32) {
+        crc = step8(crc, p);
+        crc = step8(crc, p + 8);
+        crc = step8(crc, p + 16);
+        crc = step8(crc, p + 24);
+    }
+    return ~byteLoop(crc, p, length);
+}
+
+uint32_t slice16Prefetch(const void* data, uint32_t length, uint32_t previous, uint32_t distance)
+{
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    uint32_t crc = ~previous;
+    while (length >= 64 && length - 64 >= distance) {
+#if defined(__GNUC__)
+        __builtin_prefetch(p + distance);
+#endif
+        crc = step16(crc, p);
+        crc = step16(crc, p + 16);
+        crc = step16(crc, p + 32);
+        crc = step16(crc, p + 48);
+        p += 64;
+        length -= 64;
+    }
+    while (length >= 16) {
+        crc = step16(crc, p);
+        p += 16;
+        length -= 16;
+    }
+    return ~byteLoop(crc, p, length);
+}
+
+}  // namespace crc32variants
+
+uint32_t crc32Combine(uint32_t crcA, uint32_t crcB, uint64_t lengthB)
+{
+    if (lengthB == 0)
+        return crcA;
+    uint32_t even[32];
+    uint32_t odd[32];
+    // Operator for one zero bit.
+    odd[0] = kPolynomial;
+    uint32_t row = 1;
+    for (int n = 1; n < 32; ++n) {
+        odd[n] = row;
+        row <<= 1;
+    }
+    matrixSquare(even, odd);  // two zero bits
+    matrixSquare(odd, even);  // four zero bits
+    // Apply lengthB zero bytes to crcA.
+    do {
+        matrixSquare(even, odd);
+        if (lengthB & 1)
+            crcA = matrixTimes(even, crcA);
+        lengthB >>= 1;
+        if (lengthB == 0)
+            break;
+        matrixSquare(odd, even);
+        if (lengthB & 1)
+            crcA = matrixTimes(odd, crcA);
+        lengthB >>= 1;
+    } while (lengthB != 0);
+    return crcA ^ crcB;
+}
