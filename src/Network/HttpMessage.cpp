@@ -295,15 +295,17 @@ ChunkedScanner::Status ChunkedScanner::advance(std::string_view body, std::strin
         switch (_state) {
         case State::Size:
         case State::Trailer: {
-            const std::size_t end = body.substr(_pos, maxLineLength + 2).find("\r\n");
+            const std::size_t newline = body.substr(_pos, maxLineLength + 2).find('\n');
             const bool sizeLine = _state == State::Size;
-            if (end == std::string_view::npos) {
+            if (newline == std::string_view::npos) {
                 if (body.size() - _pos > maxLineLength + 1)
                     return fail(sizeLine ? "chunk size line too long" : "trailer line too long");
                 return Status::NeedMore;
             }
-            const std::string_view line = body.substr(_pos, end);
-            _pos += end + 2;
+            if (newline == 0 || body[_pos + newline - 1] != '\r')
+                return fail("line without CRLF in the chunked body");
+            const std::string_view line = body.substr(_pos, newline - 1);
+            _pos += newline + 1;
             if (!sizeLine) {
                 // Trailer fields are skipped; the empty line ends the body.
                 if (line.empty()) {

@@ -129,6 +129,10 @@ void closeHandle(SocketHandle handle)
 // poll instead of select: no FD_SETSIZE limit on the handle value.
 int waitReadable(SocketHandle handle, int /*firstArgument*/, long seconds)
 {
+    if (handle < 0) { // poll would skip it; select would fail
+        errno = EBADF;
+        return -1;
+    }
     pollfd entry{handle, POLLIN, 0};
     int result;
     do {

@@ -1,0 +1,329 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+#include "Network/Http.hpp"
+#include "TestServers.hpp"
+
+namespace {
+
+HttpRequest requestTo(const std::string& host, std::uint16_t port, const std::string& path)
+{
+    HttpRequest request;
+    request.httpVer = "HTTP/1.1";
+    request.method = "GET";
+    request.host = host;
+    request.port = port;
+    request.path = path;
+    request.headers["User-Agent"] = "Vantrel alpha 0.6.2";
+    request.headers["Accept"] = "application/json";
+    return request;
+}
+
+HttpRequest scripted(const std::string& scenario)
+{
+    return requestTo("127.0.0.1", testServers().scriptedPort, "/" + scenario);
+}
+
+std::string scriptedBase()
+{
+    return "http://127.0.0.1:" + std::to_string(testServers().scriptedPort);
+}
+
+// ---- answers that are returned ----
+
+struct ReturnedCase {
+    const char* scenario;
+    int code;
+    std::string body;
+    double maxSeconds;
+};
+
+class ReturnedAnswer : public testing::TestWithParam<ReturnedCase> {};
+
+TEST_P(ReturnedAnswer, BodyAndPromptness)
+{
+    const ReturnedCase& c = GetParam();
+    Socket socket;
+    const Stopwatch watch;
+    const HttpResponse response = makeHttpRequest(socket, scripted(c.scenario));
+    EXPECT_EQ(response.code, c.code);
+    EXPECT_EQ(response.body, c.body);
+    EXPECT_LE(watch.seconds(), c.maxSeconds);
+    EXPECT_EQ(response.request.path, "/" + std::string(c.scenario));
+    EXPECT_FALSE(socket.isOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HttpClient, ReturnedAnswer,
+    testing::Values(
+        // The server keeps these connections open: the answer ends by its framing, not by silence.
+        ReturnedCase{"length-keepalive", 200, "hello", 0.9}, ReturnedCase{"length-extra", 200, "hello", 0.9},
+        ReturnedCase{"chunked", 200, "hello world", 0.9}, ReturnedCase{"chunked-bytewise", 200, "hello world", 1.5},
+        ReturnedCase{"chunked-lowercase", 200, "hello world", 0.9}, ReturnedCase{"no-content", 204, "", 0.9},
+        ReturnedCase{"redirect", 302, "", 0.9},
+        // pauses shorter than a second between parts of the body
+        ReturnedCase{"slow-body", 200, "helloworld", 2.5},
+        // no framing: the server's close ends it
+        ReturnedCase{"close-delimited", 200, "until close", 0.9}),
+    [](const testing::TestParamInfo<ReturnedCase>& info) {
+        std::string name = info.param.scenario;
+        for (char& c : name)
+            if (c == '-')
+                c = '_';
+        return name;
+    });
+
+// ---- answers that fail ----
+
+struct FailingCase {
+    const char* scenario;
+    std::size_t limit;
+    std::string error;
+    double minSeconds;
+    double maxSeconds;
+};
+
+class FailingAnswer : public testing::TestWithParam<FailingCase> {};
+
+TEST_P(FailingAnswer, ClearErrorWithinTheTimeOuts)
+{
+    const FailingCase& c = GetParam();
+    Socket socket;
+    const Stopwatch watch;
+    try {
+        makeHttpRequest(socket, scripted(c.scenario), c.limit);
+        FAIL() << "no exception";
+    } catch (const InvalidHTTPAnswerException& error) {
+        EXPECT_EQ(error.what(), c.error);
+    }
+    EXPECT_GE(watch.seconds(), c.minSeconds);
+    EXPECT_LE(watch.seconds(), c.maxSeconds);
+}
+
+const std::size_t oneMiB = 1024 * 1024;
+const std::string chunkedCutShort = "HTTP response body cut short: the chunked body ends before its last chunk";
+
+INSTANTIATE_TEST_SUITE_P(
+    HttpClient, FailingAnswer,
+    testing::Values(
+        FailingCase{"short-close", defaultMaxHttpAnswerSize, "HTTP response body cut short: received 10 of 100 bytes",
+                    0, 0.9},
+        // a server that stops sending but keeps the connection: one silent second
+        FailingCase{"short-silent", defaultMaxHttpAnswerSize,
+                    "HTTP response body cut short: received 10 of 100 bytes", 0.9, 2.5},
+        FailingCase{"gap-in-body", defaultMaxHttpAnswerSize, "HTTP response body cut short: received 5 of 10 bytes",
+                    0.9, 2.5},
+        FailingCase{"chunked-truncated", defaultMaxHttpAnswerSize, chunkedCutShort, 0, 0.9},
+        FailingCase{"chunked-truncated-silent", defaultMaxHttpAnswerSize, chunkedCutShort, 0.9, 2.5},
+        FailingCase{"chunked-bad-size", defaultMaxHttpAnswerSize, "Invalid chunked body: bad chunk size line 'zz'", 0,
+                    0.9},
+        FailingCase{"chunked-no-crlf", defaultMaxHttpAnswerSize, "Invalid chunked body: missing CRLF after chunk data",
+                    0, 0.9},
+        FailingCase{"huge-length", defaultMaxHttpAnswerSize, tooLargeMessage(defaultMaxHttpAnswerSize), 0, 0.9},
+        FailingCase{"endless", oneMiB, tooLargeMessage(oneMiB), 0, 5},
+        FailingCase{"endless-chunked", oneMiB, tooLargeMessage(oneMiB), 0, 5},
+        FailingCase{"endless-header", defaultMaxHttpAnswerSize, "HTTP response header block too long", 0, 5},
+        FailingCase{"bad-status", defaultMaxHttpAnswerSize, "Invalid HTTP response", 0, 0.9},
+        FailingCase{"no-colon", defaultMaxHttpAnswerSize, "Invalid HTTP response", 0, 0.9},
+        FailingCase{"head-cut", defaultMaxHttpAnswerSize, "HTTP response cut short in its header block", 0, 0.9},
+        FailingCase{"bad-length", defaultMaxHttpAnswerSize, "Invalid HTTP response: bad Content-Length '12abc'", 0,
+                    0.9},
+        FailingCase{"early-close", defaultMaxHttpAnswerSize, "Invalid HTTP response", 0, 0.9},
+        // never a byte: 11 silent seconds, then an empty answer
+        FailingCase{"silence", defaultMaxHttpAnswerSize, "Invalid HTTP response", 10.5, 14}),
+    [](const testing::TestParamInfo<FailingCase>& info) {
+        std::string name = info.param.scenario;
+        for (char& c : name)
+            if (c == '-')
+                c = '_';
+        return name;
+    });
+
+TEST(HttpClient, ResetConnectionGivesEOF)
+{
+    Socket socket;
+    try {
+        makeHttpRequest(socket, scripted("reset"));
+        FAIL() << "no exception";
+    } catch (const EOFException& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("EOFException: WSAGetLastError ", 0), 0u) << error.what();
+    }
+}
+
+TEST(HttpClient, ErrorStatusThrowsWithTheResponse)
+{
+    Socket socket;
+    try {
+        makeHttpRequest(socket, scripted("not-found"));
+        FAIL() << "no exception";
+    } catch (const HTTPErrorException& error) {
+        const std::uint16_t port = testServers().scriptedPort;
+        EXPECT_EQ(error.what(), "127.0.0.1:" + std::to_string(port) + " responded with code 404 Not Found");
+        const HttpResponse response = error.getResponse();
+        EXPECT_EQ(response.code, 404);
+        EXPECT_EQ(response.body, "not here\n");
+        EXPECT_EQ(response.request.host, "127.0.0.1");
+        EXPECT_EQ(response.request.port, port);
+    }
+}
+
+TEST(HttpClient, RequestOnAnOpenSocketIsRefused)
+{
+    Socket socket;
+    connectRaw(socket, "silence");
+    try {
+        makeHttpRequest(socket, scripted("echo"));
+        FAIL() << "no exception";
+    } catch (const AlreadyOpenedException& error) {
+        EXPECT_STREQ(error.what(), "This socket is already opened");
+    }
+}
+
+TEST(HttpClient, RequestBytesOnTheWire)
+{
+    // A host name goes through the name lookup, a dotted address does not.
+    for (const char* host : {"127.0.0.1", "localhost"}) {
+        Socket socket;
+        const HttpRequest request = requestTo(host, testServers().scriptedPort, "/echo");
+        const HttpResponse response = makeHttpRequest(socket, request);
+        EXPECT_EQ(response.body, generateHttpRequest(request));
+        EXPECT_NE(response.body.find("\r\nHost: " + std::string(host) + ":" +
+                                     std::to_string(testServers().scriptedPort) + "\r\n"),
+                  std::string::npos);
+    }
+}
+
+TEST(HttpClient, StaticServer)
+{
+    const std::uint16_t port = testServers().staticPort;
+    {
+        // HTTP/1.1 with keep-alive: Content-Length ends the answer, well before an idle second.
+        Socket socket;
+        const Stopwatch watch;
+        const HttpResponse response = makeHttpRequest(socket, requestTo("127.0.0.1", port, "/hello.txt"));
+        EXPECT_EQ(response.code, 200);
+        EXPECT_EQ(response.body, "Hello from the static server\n");
+        EXPECT_LT(watch.seconds(), 0.9);
+    }
+    {
+        Socket socket;
+        const HttpResponse response = makeHttpRequest(socket, requestTo("127.0.0.1", port, "/blob.bin"));
+        EXPECT_EQ(response.headers.at("Content-Length"), "300001");
+        EXPECT_TRUE(response.body == blobBytes(300001)) << "blob differs, size " << response.body.size();
+    }
+    {
+        Socket socket;
+        EXPECT_THROW(makeHttpRequest(socket, requestTo("127.0.0.1", port, "/blob.bin"), 100000),
+                     InvalidHTTPAnswerException);
+    }
+    {
+        Socket socket;
+        try {
+            makeHttpRequest(socket, requestTo("127.0.0.1", port, "/missing.png"));
+            FAIL() << "no exception";
+        } catch (const HTTPErrorException& error) {
+            EXPECT_EQ(error.getResponse().code, 404);
+        }
+    }
+}
+
+// ---- httpGetImage ----
+
+TEST(HttpGetImage, PathPortAndHeaders)
+{
+    const std::uint16_t port = testServers().scriptedPort;
+    const HttpResponse response = httpGetImage(scriptedBase() + "/echo?size=2#top");
+    EXPECT_EQ(response.body, "GET /echo?size=2#top HTTP/1.1\r\nAccept: image/png\r\nHost: 127.0.0.1:" +
+                                 std::to_string(port) + "\r\nUser-Agent: Vantrel alpha 0.6.2\r\n\r\n");
+    EXPECT_EQ(response.request.port, port);
+    EXPECT_EQ(response.request.host, "127.0.0.1");
+}
+
+TEST(HttpGetImage, NoPathRequestsTheRoot)
+{
+    try {
+        httpGetImage(scriptedBase());
+        FAIL() << "no exception";
+    } catch (const HTTPErrorException& error) {
+        // The scripted server has no scenario for "/".
+        EXPECT_EQ(error.getResponse().request.path, "/");
+        EXPECT_EQ(error.getResponse().body, "no such scenario\n");
+    }
+}
+
+TEST(HttpGetImage, ChunkedBodyIsDecodedOnce)
+{
+    const HttpResponse response = httpGetImage(scriptedBase() + "/chunked");
+    EXPECT_EQ(response.body, "hello world");
+    EXPECT_EQ(response.headers.count("Transfer-Encoding"), 0u);
+}
+
+TEST(HttpGetImage, PortDefaultsTo80)
+{
+    // Nothing listens on the loopback's port 80 here.
+    try {
+        httpGetImage("http://127.0.0.1/picture.png");
+        FAIL() << "no exception";
+    } catch (const ConnectException& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("Cannot connect to 127.0.0.1: ", 0), 0u) << error.what();
+    }
+}
+
+TEST(HttpGetImage, BadPortText)
+{
+    EXPECT_THROW(httpGetImage("http://127.0.0.1:abc/x.png"), std::invalid_argument);
+    EXPECT_THROW(httpGetImage("http://127.0.0.1:99999/x.png"), std::out_of_range);
+}
+
+// ---- the socket's slots ----
+
+class ScriptedSocket : public Socket {
+public:
+    explicit ScriptedSocket(std::string answer) : _answer(std::move(answer)) {}
+
+    void connectToAddress(std::uint32_t address, std::uint16_t port) override
+    {
+        calls.push_back("address " + dottedAddress(address) + " " + std::to_string(port));
+    }
+    void connectToHost(const std::string& host, std::uint16_t port) override
+    {
+        calls.push_back("host " + host + " " + std::to_string(port));
+    }
+    void disconnect() override { calls.push_back("disconnect"); }
+    void send(const std::string& data) override { calls.push_back("send " + data.substr(0, data.find('\r'))); }
+    std::string read(int) override { return {}; }
+    std::string readUntilIdle(const CompletionCheck& isComplete) override
+    {
+        calls.push_back("read");
+        // The client's check says when a keep-alive answer is whole.
+        EXPECT_TRUE(isComplete && isComplete(_answer));
+        return _answer;
+    }
+
+    std::vector<std::string> calls;
+
+private:
+    std::string _answer;
+};
+
+TEST(MakeRawRequest, GoesThroughTheSlots)
+{
+    const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+    {
+        ScriptedSocket socket(answer);
+        EXPECT_EQ(makeRawRequest(socket, "10.1.2.3", 8000, "GET / HTTP/1.1\r\n\r\n"), answer);
+        EXPECT_EQ(socket.calls, (std::vector<std::string>{"address 10.1.2.3 8000", "send GET / HTTP/1.1", "read",
+                                                          "disconnect"}));
+    }
+    {
+        ScriptedSocket socket(answer);
+        const HttpResponse response = makeHttpRequest(socket, requestTo("packs.example", 80, "/packs"));
+        EXPECT_EQ(response.body, "ok");
+        EXPECT_EQ(socket.calls, (std::vector<std::string>{"host packs.example 80", "send GET /packs HTTP/1.1", "read",
+                                                          "disconnect"}));
+    }
+}
+
+} // namespace
