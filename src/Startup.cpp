@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include "GamePatches.hpp"
 #include "Settings.hpp"
 #include "VornLib/SupportedBuild.hpp"
 
@@ -26,6 +27,7 @@ bool initialize(HMODULE module) {
     PathAppendA(settingsFilePath, "Vantrel.ini");
     loadSettings();
 
+    GamePatches::installInputHook();
     FlushInstructionCache(GetCurrentProcess(), nullptr, 0);
     std::puts("Done...");
     std::srand(static_cast<unsigned>(std::time(nullptr)));
