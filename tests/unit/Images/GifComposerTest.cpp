@@ -270,8 +270,9 @@ TEST(GifComposer, DecodedFileEndToEnd)
     } ctx;
     auto onFrame = [](void* p, const GifFrameHeader* h) {
         auto* c = static_cast<Ctx*>(p);
-        if (h->frameIndex == 0)
+        if (h->frameIndex == 0) {
             ASSERT_TRUE(c->composer.initCanvas(h->width, h->height));
+        }
         GifFrame f;
         ASSERT_EQ(c->composer.compose(*h, f), GifComposer::Status::Composed);
         c->frames.push_back(std::move(f));

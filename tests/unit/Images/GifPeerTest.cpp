@@ -1,5 +1,6 @@
 // Every image of the corpus (files made by ImageMagick and giflib's tools) decoded by decodeGif and by giflib.
 #include "Images/Gif.hpp"
+#include "Images/GifComposer.hpp"
 
 #include "GifBuilder.hpp"
 
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -221,6 +223,76 @@ TEST(GifPeer, CorpusCoversWhatItShould)
     }
     EXPECT_TRUE(interlaced && local && transparent && userInput && v87 && app && negative);
     EXPECT_TRUE(disposal[0] && disposal[1] && disposal[2] && disposal[3]);
+}
+
+
+// Composition against ImageMagick's coalesced frames. The two agree on modes 0 and 1 (this system fills a
+// disposed rectangle with an opaque colour where ImageMagick clears it), so each file is compared up to and
+// including the first image that follows a disposal of mode 2 or 3.
+Bytes coalesceWithImageMagick(const fs::path& path)
+{
+    const std::string command = "/usr/bin/convert '" + path.string() + "' -coalesce rgba:- 2>/dev/null";
+    Bytes out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        uint8_t buffer[65536];
+        for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            out.insert(out.end(), buffer, buffer + n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+TEST(GifPeer, CompositionMatchesImageMagick)
+{
+    if (!fs::exists("/usr/bin/convert"))
+        GTEST_SKIP() << "ImageMagick is not installed";
+    int compared = 0;
+    for (const fs::path& path : corpus()) {
+        if (path.filename().string().rfind("trunc-", 0) == 0)
+            continue;
+        SCOPED_TRACE(path.filename().string());
+        const Bytes file = readFile(path);
+        const Bytes peer = coalesceWithImageMagick(path);
+        struct Ctx {
+            GifComposer composer;
+            const Bytes* peer;
+            bool agree = true;  // no disposal of mode 2 or 3 so far
+            int* compared;
+            const uint8_t* background;
+        } ctx{GifComposer{}, &peer, true, &compared,
+              (file[10] & 0x80) && file[11] < (2 << (file[10] & 7)) ? file.data() + 13 + 3 * file[11] : nullptr};
+        auto onFrame = [](void* p, const GifFrameHeader* h) {
+            auto* c = static_cast<Ctx*>(p);
+            if (h->frameIndex == 0) {
+                ASSERT_TRUE(c->composer.initCanvas(h->width, h->height));
+            }
+            if (!c->agree)
+                return;
+            c->composer.draw(*h);
+            const size_t frameBytes = size_t(h->width) * h->height * 4;
+            ASSERT_GE(c->peer->size(), frameBytes * (h->frameIndex + 1));
+            const uint8_t* want = c->peer->data() + frameBytes * h->frameIndex;
+            const uint8_t* got = c->composer.canvas();
+            // Where no image has drawn yet, ImageMagick shows the background colour or nothing.
+            const uint8_t* background = c->background;
+            size_t differ = 0;
+            for (size_t i = 0; i < frameBytes; i += 4) {
+                const bool same =
+                    got[i + 3] == 0
+                        ? want[i + 3] == 0 || (background && want[i + 3] == 255 && want[i] == background[0] &&
+                                                want[i + 1] == background[1] && want[i + 2] == background[2])
+                        : want[i + 3] == got[i + 3] && want[i] == got[i + 2] && want[i + 1] == got[i + 1] &&
+                              want[i + 2] == got[i];
+                differ += same ? 0 : 1;
+            }
+            EXPECT_EQ(differ, 0u) << "frame " << h->frameIndex;
+            ++*c->compared;
+            c->composer.dispose(*h);
+            c->agree = h->disposal < 2;
+        };
+        decodeGif(file.data(), int32_t(file.size()), onFrame, nullptr, &ctx, 0);
+    }
+    EXPECT_GE(compared, 30);
 }
 
 }  // namespace
