@@ -54,18 +54,23 @@ inline uint32_t byteLoop(uint32_t crc, const uint8_t* p, uint32_t length)
     return crc;
 }
 
-// One 16-byte step: the CRC goes into the first 4 bytes, byte j looks up table 15 - j.
+// One 16-byte step: the CRC goes into the first 4 bytes, byte j looks up table 15 - j. The twelve lookups that do
+// not depend on the CRC are summed apart, so that only four lookups sit on the chain from one step to the next.
 inline uint32_t step16(uint32_t crc, const uint8_t* p)
 {
-    const uint32_t a = load32(p) ^ crc;
     const uint32_t b = load32(p + 4);
     const uint32_t c = load32(p + 8);
     const uint32_t d = load32(p + 12);
-    return kTables[15][a & 0xFF] ^ kTables[14][(a >> 8) & 0xFF] ^ kTables[13][(a >> 16) & 0xFF] ^
-           kTables[12][a >> 24] ^ kTables[11][b & 0xFF] ^ kTables[10][(b >> 8) & 0xFF] ^
-           kTables[9][(b >> 16) & 0xFF] ^ kTables[8][b >> 24] ^ kTables[7][c & 0xFF] ^
-           kTables[6][(c >> 8) & 0xFF] ^ kTables[5][(c >> 16) & 0xFF] ^ kTables[4][c >> 24] ^
-           kTables[3][d & 0xFF] ^ kTables[2][(d >> 8) & 0xFF] ^ kTables[1][(d >> 16) & 0xFF] ^ kTables[0][d >> 24];
+    const uint32_t rest = (kTables[11][b & 0xFF] ^ kTables[10][(b >> 8) & 0xFF]) ^
+                          (kTables[9][(b >> 16) & 0xFF] ^ kTables[8][b >> 24]) ^
+                          (kTables[7][c & 0xFF] ^ kTables[6][(c >> 8) & 0xFF]) ^
+                          (kTables[5][(c >> 16) & 0xFF] ^ kTables[4][c >> 24]) ^
+                          (kTables[3][d & 0xFF] ^ kTables[2][(d >> 8) & 0xFF]) ^
+                          (kTables[1][(d >> 16) & 0xFF] ^ kTables[0][d >> 24]);
+    const uint32_t a = load32(p) ^ crc;
+    return ((kTables[15][a & 0xFF] ^ kTables[14][(a >> 8) & 0xFF]) ^
+            (kTables[13][(a >> 16) & 0xFF] ^ kTables[12][a >> 24])) ^
+           rest;
 }
 
 inline uint32_t step8(uint32_t crc, const uint8_t* p)

@@ -8,7 +8,7 @@
 namespace {
 
 struct Context {
-    GifComposer composer{uint64_t(1) << 22};  // bounded canvases: the run's memory limit is 2 GiB
+    GifComposer composer{uint64_t(1) << 20};  // bounded canvases and buffer: each input must run well under the timeout
     GifFrame frame;
     std::vector<GifFrame> kept;
     GifFrameClock clock;
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // An exact-size copy, so that a read past the end is caught.
     std::vector<uint8_t> file(data, data + size);
     Context context;
-    const int32_t result = decodeGif(file.data(), int32_t(size), onFrame, onExtension, &context, 0, 1u << 24);
+    const int32_t result = decodeGif(file.data(), int32_t(size), onFrame, onExtension, &context, 0, 1u << 22);
     (void)result;
     return 0;
 }

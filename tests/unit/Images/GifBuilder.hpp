@@ -49,8 +49,8 @@ inline Bytes lzwLiteral(uint32_t minCodeSize, const Bytes& indices, bool endCode
 {
     const uint32_t clear = 1u << minCodeSize;
     const uint32_t width = minCodeSize + 1;
-    std::vector<std::pair<uint32_t, uint32_t>> codes;
-    uint32_t sinceClear = clear;  // forces a clear first
+    std::vector<std::pair<uint32_t, uint32_t>> codes = {{clear, width}};
+    uint32_t sinceClear = 0;
     for (uint8_t index : indices) {
         if (sinceClear >= clear - 2) {
             codes.push_back({clear, width});
