@@ -144,12 +144,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(HttpClient, ResetConnectionGivesEOF)
 {
     Socket socket;
+    const Stopwatch watch;
     try {
         makeHttpRequest(socket, scripted("reset"));
         FAIL() << "no exception";
     } catch (const EOFException& error) {
         EXPECT_EQ(std::string(error.what()).rfind("EOFException: WSAGetLastError ", 0), 0u) << error.what();
+#ifdef _WIN32
+    } catch (const InvalidHTTPAnswerException& error) {
+        // Wine reports the reset as an orderly close: an empty answer.
+        EXPECT_STREQ(error.what(), "Invalid HTTP response");
+#endif
     }
+    EXPECT_LT(watch.seconds(), 0.9);
 }
 
 TEST(HttpClient, ErrorStatusThrowsWithTheResponse)

@@ -353,8 +353,9 @@ TEST(HttpAnswerFraming, CompletesAtTheEndOfTheBody)
         const std::size_t at = completeAt(c.answer);
         EXPECT_EQ(at, c.complete);
         // Whatever was complete then parses as the whole answer does.
-        if (at != never)
+        if (at != never) {
             EXPECT_EQ(parseHttpAnswer(c.answer.substr(0, at)).body, parseHttpAnswer(c.answer).body);
+        }
         // One piece gives the same verdict as a byte at a time.
         EXPECT_EQ(HttpAnswerFraming(defaultMaxHttpAnswerSize).isComplete(c.answer), at != never);
     }
