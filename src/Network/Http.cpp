@@ -46,9 +46,9 @@ HttpResponse makeHttpRequest(Socket& socket, const HttpRequest& request, std::si
 {
     if (socket.isOpen())
         throw AlreadyOpenedException("This socket is already opened");
-    const std::string answer = makeRawRequest(socket, request.host, static_cast<std::uint16_t>(request.port),
-                                              generateHttpRequest(request), maxAnswerSize);
-    HttpResponse response = parseHttpAnswer(answer);
+    std::string answer = makeRawRequest(socket, request.host, static_cast<std::uint16_t>(request.port),
+                                        generateHttpRequest(request), maxAnswerSize);
+    HttpResponse response = parseHttpAnswer(std::move(answer));
     response.request = request;
     if (response.code >= 400)
         throw HTTPErrorException(response);

@@ -396,30 +396,33 @@ void decodeChunkedBody(HttpResponse& response)
     response.body = takeChunked(response.body);
 }
 
-HttpResponse parseHttpAnswer(std::string_view answer)
+HttpResponse parseHttpAnswer(std::string answer)
 {
     HttpHead head = parseHead(answer, false);
     if (!head.complete)
         throw InvalidHTTPAnswerException("HTTP response cut short in its header block");
     const HttpBodyFraming framing = getBodyFraming(head.response);
-    const std::string_view body = answer.substr(head.bodyStart);
+    const std::size_t bodySize = answer.size() - head.bodyStart;
     HttpResponse& response = head.response;
     switch (framing.kind) {
     case HttpBodyKind::None:
         break;
     case HttpBodyKind::Length:
-        if (body.size() < framing.length)
-            throw InvalidHTTPAnswerException(cutShortMessage(body.size(), framing.length));
-        response.body = std::string(body.substr(0, static_cast<std::size_t>(framing.length)));
+        if (bodySize < framing.length)
+            throw InvalidHTTPAnswerException(cutShortMessage(bodySize, framing.length));
+        answer.resize(head.bodyStart + static_cast<std::size_t>(framing.length));
+        answer.erase(0, head.bodyStart);
+        response.body = std::move(answer);
         break;
     case HttpBodyKind::Chunked:
-        response.body = takeChunked(body);
+        response.body = takeChunked(std::string_view(answer).substr(head.bodyStart));
         // The body is plain now; nobody must decode it again.
         for (auto it = response.headers.begin(); it != response.headers.end();)
             it = equalsIgnoringCase(it->first, "Transfer-Encoding") ? response.headers.erase(it) : std::next(it);
         break;
     case HttpBodyKind::UntilClose:
-        response.body = std::string(body);
+        answer.erase(0, head.bodyStart);
+        response.body = std::move(answer);
         break;
     }
     return std::move(response);

@@ -43,8 +43,9 @@ void decodeChunkedBody(HttpResponse& response);
 
 // The whole answer as the client received it: the header block must be complete, and the body is
 // cut to its Content-Length (a shorter one throws) or decoded from chunked coding (the
-// Transfer-Encoding header is then removed). Throws InvalidHTTPAnswerException.
-HttpResponse parseHttpAnswer(std::string_view answer);
+// Transfer-Encoding header is then removed). Throws InvalidHTTPAnswerException. A moved-in answer
+// lends its buffer to the body, so that a large download is not held twice.
+HttpResponse parseHttpAnswer(std::string answer);
 
 // Building blocks of the above, public for tests and fuzzing.
 

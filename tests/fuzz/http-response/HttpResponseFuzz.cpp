@@ -20,7 +20,7 @@ void require(bool condition)
 std::optional<HttpResponse> strictParse(std::string_view answer)
 {
     try {
-        return parseHttpAnswer(answer);
+        return parseHttpAnswer(std::string(answer));
     } catch (const InvalidHTTPAnswerException&) {
         return std::nullopt;
     }

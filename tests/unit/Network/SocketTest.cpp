@@ -112,6 +112,51 @@ TEST(Socket, FailedConnectsDoNotLeakHandles)
     EXPECT_EQ(refused, 400);
 }
 
+TEST(Socket, NoHandleLeftGivesSocketCreationError)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "the handle limit cannot be lowered here";
+#else
+    Socket client;
+    Socket server;
+    rlimit saved{};
+    getrlimit(RLIMIT_NOFILE, &saved);
+    rlimit none = saved;
+    none.rlim_cur = 0;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+    // The exceptions are looked at only once handles can be opened again (the sanitizers need some).
+    std::exception_ptr clientFailure, serverFailure;
+    try {
+        client.connectToAddress(loopbackAddress(), testServers().scriptedPort);
+    } catch (...) {
+        clientFailure = std::current_exception();
+    }
+    try {
+        server.listen(0);
+    } catch (...) {
+        serverFailure = std::current_exception();
+    }
+    setrlimit(RLIMIT_NOFILE, &saved);
+    const auto textOf = [](const std::exception_ptr& failure) -> std::string {
+        try {
+            if (failure)
+                std::rethrow_exception(failure);
+        } catch (const SocketCreationErrorException& error) {
+            return error.what();
+        } catch (const std::exception& error) {
+            return std::string("other exception: ") + error.what();
+        }
+        return "no exception";
+    };
+    const std::string clientError = textOf(clientFailure);
+    const std::string serverError = textOf(serverFailure);
+    EXPECT_TRUE(startsWith(clientError, "SocketCreationErrorException: WSAGetLastError ")) << clientError;
+    EXPECT_TRUE(startsWith(serverError, "SocketCreationErrorException: WSAGetLastError ")) << serverError;
+    EXPECT_FALSE(client.isOpen());
+    EXPECT_FALSE(server.isOpen());
+#endif
+}
+
 TEST(Socket, ReadWithACount)
 {
     {
