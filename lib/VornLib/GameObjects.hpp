@@ -2,18 +2,26 @@
 // Host game objects: the list, the object and character managers, the battle manager.
 #include <cstdint>
 #include <vector>
+#include "VornLib/HostSprite.hpp"
 #include "VornLib/Records.hpp"
 
 namespace VornLib {
 
-struct Card;
+// The program's mirror of the host's card record.
+struct Card {
+    std::uint16_t id;
+    std::uint16_t cost;
+    Sprite sprite;
+};
+VORNLIB_CHECK_SIZE(Card, 152);
+
 using BoxArray = Box[5];
 using SkillLevelArray = std::uint8_t[16];
 using SkillArray = Skill[16];
 // Command flags; byte 0 bit 0x10 asks a trial for its demo.
 using KeyCombination = std::uint8_t[4];
 using HandContainer = HostDequeLayout<Card>;
-static_assert(sizeof(HandContainer) == 20);
+VORNLIB_CHECK_SIZE(HandContainer, 20);
 
 // The host's linked list: word 1 the sentinel node, word 2 the count. A node: next, previous, value.
 template <typename T>
@@ -39,7 +47,7 @@ struct GameList {
         return values;
     }
 };
-static_assert(sizeof(GameList<void*>) == 12);
+VORNLIB_CHECK_SIZE(GameList<void*>, 12);
 
 // Fields of every game object: (offset, type, name).
 #define VORNLIB_OBJECT_FIELDS(F)                          \

@@ -1,6 +1,7 @@
 #pragma once
 // Plain host records, laid out exactly as the host lays them out.
 #include <cstdint>
+#include "VornLib/DrawUtils/DxVornColor.hpp"
 #include "VornLib/Enums.hpp"
 #include "VornLib/Layout.hpp"
 #include "VornLib/Vector2.hpp"
@@ -43,7 +44,7 @@ struct HostDequeLayout {
     std::uint32_t _offset;
     std::uint32_t _size;
 };
-static_assert(sizeof(HostDequeLayout<std::uint16_t>) == 20);
+VORNLIB_CHECK_SIZE(HostDequeLayout<std::uint16_t>, 20);
 
 struct PlayerInfo {
     Character character;
@@ -59,7 +60,7 @@ VORNLIB_CHECK_OFFSET(PlayerInfo, palette, 5);
 VORNLIB_CHECK_OFFSET(PlayerInfo, deck, 7);
 VORNLIB_CHECK_OFFSET(PlayerInfo, effectiveDeck, 8);
 VORNLIB_CHECK_OFFSET(PlayerInfo, inputSource, 0x1C);
-static_assert(sizeof(PlayerInfo) == 32);
+VORNLIB_CHECK_SIZE(PlayerInfo, 32);
 
 #pragma pack(push, 2)
 struct Combo {
@@ -72,14 +73,14 @@ struct Combo {
 VORNLIB_CHECK_OFFSET(Combo, nbHits, 4);
 VORNLIB_CHECK_OFFSET(Combo, damage, 6);
 VORNLIB_CHECK_OFFSET(Combo, limit, 8);
-static_assert(sizeof(Combo) == 10);
+VORNLIB_CHECK_SIZE(Combo, 10);
 
 // Level in bits 0-6, a flag in bit 7; 0xFF when unassigned.
 struct Skill {
     std::uint8_t level : 7;
     std::uint8_t notUsed : 1;
 };
-static_assert(sizeof(Skill) == 1);
+VORNLIB_CHECK_SIZE(Skill, 1);
 
 struct Camera {
     union {
@@ -93,10 +94,18 @@ VORNLIB_CHECK_OFFSET(Camera, translate, 0x0C);
 VORNLIB_CHECK_OFFSET(Camera, scale, 0x14);
 VORNLIB_CHECK_OFFSET(Camera, backgroundTranslate, 0x18);
 
-// A 32-bit colour value as the host stores it (ARGB).
+// A colour field of a host record (ARGB). Records sit in anonymous unions, which take no member with
+// constructors, so they hold this plain form of DrawUtils::DxVornColor and convert to and from it.
 struct HostColor {
     std::uint32_t value;
+
+    operator DrawUtils::DxVornColor() const { return DrawUtils::DxVornColor(value); }
+    HostColor& operator=(DrawUtils::DxVornColor color) {
+        value = color;
+        return *this;
+    }
 };
+VORNLIB_CHECK_SIZE(HostColor, 4);
 
 struct RenderInfo {
     HostColor color;
@@ -109,12 +118,12 @@ struct RenderInfo {
 };
 VORNLIB_CHECK_OFFSET(RenderInfo, scale, 0x0C);
 VORNLIB_CHECK_OFFSET(RenderInfo, zRotation, 0x1C);
-static_assert(sizeof(RenderInfo) == 32);
+VORNLIB_CHECK_SIZE(RenderInfo, 32);
 
 struct Box {
     std::int32_t left, top, right, bottom;
 };
-static_assert(sizeof(Box) == 16);
+VORNLIB_CHECK_SIZE(Box, 16);
 
 // Opaque host records.
 struct FrameData;

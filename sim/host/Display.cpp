@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
+#include "host/DrawRecord.hpp"
 #include "host/SimLog.hpp"
 #include "VornLib/Address.hpp"
 
@@ -116,6 +117,7 @@ bool create() {
         return false;
     }
     VornLib::hostRef<IDirect3DDevice9*>(VornLib::Address::pd3dDev) = dev;
+    DrawRecord::attach(dev);
     return true;
 }
 

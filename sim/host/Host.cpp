@@ -4,6 +4,8 @@
 #include <mutex>
 #include <unordered_map>
 #include "host/Game.hpp"
+#include "host/HostObjects.hpp"
+#include "host/Textures.hpp"
 #include "host/SimLog.hpp"
 #include "VornLib/Host.hpp" // host globals only
 
@@ -269,6 +271,8 @@ void installHost() {
     setVtableEntry(A::deckMenuVtable2, 2, reinterpret_cast<const void*>(&menuProcess));
     setVtableEntry(A::deckMenuVtable2, 3, reinterpret_cast<const void*>(&menuRender));
     installScenes();
+    installHostObjects();
+    installTextures();
 
     // The menu stack: an empty list with its sentinel.
     auto* sentinel = static_cast<MenuList::Node*>(gameNew(sizeof(MenuList::Node)));

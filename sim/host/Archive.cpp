@@ -1,0 +1,163 @@
+#include "host/Archive.hpp"
+#include <windows.h>
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <map>
+#include <mutex>
+
+namespace Sim {
+namespace {
+
+std::mutex archiveMutex;
+std::map<std::string, std::vector<std::uint8_t>> files;
+
+std::string normalised(const std::string& path) {
+    std::string key = path;
+    for (char& c : key) {
+        c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return key;
+}
+
+std::vector<std::uint8_t> text(const std::string& contents) {
+    return std::vector<std::uint8_t>(contents.begin(), contents.end());
+}
+
+// Card lists: id, name, a column the program skips, cost. Ids and names are invented.
+std::string cardList(const std::string& character) {
+    std::string csv;
+    char line[128];
+    for (int id = 0; id < 5; id++) {
+        std::snprintf(line, sizeof(line), "%d,  System card %d ,s,1\r\n", id, id);
+        csv += line;
+    }
+    for (int id = 100; id < 104; id++) {
+        std::snprintf(line, sizeof(line), "%d,%s skill %d,k,1\r\n", id, character.c_str(), id - 99);
+        csv += line;
+    }
+    for (int id = 200; id < 204; id++) {
+        std::snprintf(line, sizeof(line), "%d,%s spell %d ,p,%d\r\n", id, character.c_str(), id - 199, 2 + id % 3);
+        csv += line;
+    }
+    return csv;
+}
+
+// Four coloured cells side by side, 32 x 32 each.
+std::vector<std::uint8_t> rankCells() {
+    const std::uint32_t colours[] = {0xC08040, 0xC0C0C0, 0xE0C020, 0x40C0E0};
+    std::vector<std::uint32_t> pixels(128 * 32);
+    for (int y = 0; y < 32; y++) {
+        for (int x = 0; x < 128; x++) {
+            bool frame = x % 32 < 2 || x % 32 > 29 || y < 2 || y > 29;
+            pixels[y * 128 + x] = frame ? 0x202020 : colours[x / 32];
+        }
+    }
+    return makeBmp(128, 32, pixels);
+}
+
+std::vector<std::uint8_t> checker() {
+    std::vector<std::uint32_t> pixels(64 * 32);
+    for (int y = 0; y < 32; y++) {
+        for (int x = 0; x < 64; x++) {
+            pixels[y * 64 + x] = ((x / 8 + y / 8) % 2) ? 0x2040C0 : 0xF0F0F0;
+        }
+    }
+    return makeBmp(64, 32, pixels);
+}
+
+} // namespace
+
+std::vector<std::uint8_t> makeBmp(int width, int height, const std::vector<std::uint32_t>& rgb) {
+    int rowSize = (width * 3 + 3) & ~3;
+    std::uint32_t dataSize = static_cast<std::uint32_t>(rowSize * height);
+    std::vector<std::uint8_t> bmp(54 + dataSize, 0);
+    auto put32 = [&](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; i++) {
+            bmp[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+        }
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put32(2, static_cast<std::uint32_t>(bmp.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, static_cast<std::uint32_t>(width));
+    put32(22, static_cast<std::uint32_t>(height));
+    bmp[26] = 1;
+    bmp[28] = 24;
+    put32(34, dataSize);
+    for (int y = 0; y < height; y++) {
+        std::uint8_t* row = &bmp[54 + static_cast<std::size_t>(height - 1 - y) * rowSize];
+        for (int x = 0; x < width; x++) {
+            std::uint32_t p = rgb[static_cast<std::size_t>(y) * width + x];
+            row[x * 3] = static_cast<std::uint8_t>(p);
+            row[x * 3 + 1] = static_cast<std::uint8_t>(p >> 8);
+            row[x * 3 + 2] = static_cast<std::uint8_t>(p >> 16);
+        }
+    }
+    return bmp;
+}
+
+namespace Archive {
+
+void install() {
+    std::lock_guard lock(archiveMutex);
+    if (!files.empty()) {
+        return;
+    }
+    static const char* const characters[] = {
+        "reimu", "marisa", "sakuya", "alice", "patchouli", "youmu", "remilia", "yuyuko", "yukari", "suika",
+        "udonge", "aya", "komachi", "iku", "tenshi", "sanae", "chirno", "meirin", "utsuho", "suwako", "namazu",
+    };
+    for (const char* character : characters) {
+        files[std::string("data/csv/") + character + "/spellcard.csv"] = text(cardList(character));
+    }
+    files["data/infoeffect/result/rankfont.bmp"] = rankCells();
+    files["data/sim/checker.bmp"] = checker();
+}
+
+const std::vector<std::uint8_t>* find(const std::string& path) {
+    std::lock_guard lock(archiveMutex);
+    auto it = files.find(normalised(path));
+    return it == files.end() ? nullptr : &it->second;
+}
+
+void add(const std::string& path, std::vector<std::uint8_t> data) {
+    std::lock_guard lock(archiveMutex);
+    files[normalised(path)] = std::move(data);
+}
+
+void remove(const std::string& path) {
+    std::lock_guard lock(archiveMutex);
+    files.erase(normalised(path));
+}
+
+} // namespace Archive
+
+bool filesystemPatchInForce() {
+    return *reinterpret_cast<const std::uint8_t*>(0x40D1FB) == 0xEB;
+}
+
+bool readGameFile(const std::string& path, std::vector<std::uint8_t>& data) {
+    if (const std::vector<std::uint8_t>* file = Archive::find(path)) {
+        data = *file;
+        return true;
+    }
+    if (!filesystemPatchInForce()) {
+        return false;
+    }
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (in == nullptr) {
+        return false;
+    }
+    data.clear();
+    std::uint8_t buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof(buffer), in)) > 0;) {
+        data.insert(data.end(), buffer, buffer + got);
+    }
+    std::fclose(in);
+    return true;
+}
+
+} // namespace Sim
