@@ -66,6 +66,17 @@ std::vector<std::uint8_t> checker() {
     return makeBmp(64, 32, pixels);
 }
 
+// A picture whose quarters differ: red, green on top; blue, yellow below.
+std::vector<std::uint8_t> quarters() {
+    std::vector<std::uint32_t> pixels(64 * 32);
+    for (int y = 0; y < 32; y++) {
+        for (int x = 0; x < 64; x++) {
+            pixels[y * 64 + x] = y < 16 ? (x < 32 ? 0xFF0000 : 0x00FF00) : (x < 32 ? 0x0000FF : 0xFFFF00);
+        }
+    }
+    return makeBmp(64, 32, pixels);
+}
+
 } // namespace
 
 std::vector<std::uint8_t> makeBmp(int width, int height, const std::vector<std::uint32_t>& rgb) {
@@ -115,6 +126,7 @@ void install() {
     }
     files["data/infoeffect/result/rankfont.bmp"] = rankCells();
     files["data/sim/checker.bmp"] = checker();
+    files["data/sim/quarters.bmp"] = quarters();
 }
 
 const std::vector<std::uint8_t>* find(const std::string& path) {

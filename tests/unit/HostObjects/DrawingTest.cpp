@@ -315,23 +315,33 @@ TEST_F(DrawingTest, Screenshot) {
     box.setRect(Rect<float>{100, 100, 150, 140});
     box.draw();
 
-    std::uint32_t handle = _checker.releaseHandle();
-    Texture shared;
-    shared.setHandle(handle, Vector2<unsigned int>{64, 32});
-    auto place = [&](Sprite& sprite, int x, int y, bool mx, bool my) {
-        sprite.texture.setHandle(shared.releaseHandle(), Vector2<unsigned int>{64, 32});
+    // The checker picture for the pixel positions, the quarters picture for the mirrorings.
+    Sprite plain;
+    plain.texture.setHandle(_checker.releaseHandle(), Vector2<unsigned int>{64, 32});
+    plain.rect = TextureRect{0, 0, 64, 32};
+    plain.setSize(Vector2<unsigned int>{64, 32});
+    plain.setPosition(Vector2<int>{300, 200});
+    plain.draw();
+    testing::internal::CaptureStdout();
+    Texture quarters;
+    ASSERT_TRUE(quarters.loadFromGame("data/sim/quarters.bmp"));
+    testing::internal::GetCapturedStdout();
+    struct Placement {
+        int x, y;
+        bool mx, my;
+    };
+    const Placement placements[] = {{300, 300, false, false}, {400, 300, true, false},
+                                    {300, 380, false, true},  {400, 380, true, true}};
+    for (const Placement& p : placements) {
+        Sprite sprite;
+        sprite.texture.setHandle(quarters.releaseHandle(), Vector2<unsigned int>{64, 32});
         sprite.rect = TextureRect{0, 0, 64, 32};
         sprite.setSize(Vector2<unsigned int>{64, 32});
-        sprite.setMirroring(mx, my);
-        sprite.setPosition(Vector2<int>{x, y});
+        sprite.setMirroring(p.mx, p.my);
+        sprite.setPosition(Vector2<int>{p.x, p.y});
         sprite.draw();
-        shared.setHandle(sprite.texture.releaseHandle(), Vector2<unsigned int>{64, 32});
-    };
-    Sprite plain, mirrorX, mirrorY, mirrorXY;
-    place(plain, 300, 200, false, false);
-    place(mirrorX, 400, 200, true, false);
-    place(mirrorY, 300, 300, false, true);
-    place(mirrorXY, 400, 300, true, true);
+        quarters.setHandle(sprite.texture.releaseHandle(), Vector2<unsigned int>{64, 32});
+    }
     device->EndScene();
 
     int width = 0;
@@ -354,27 +364,40 @@ TEST_F(DrawingTest, Screenshot) {
     EXPECT_EQ(at(364, 200), 0x000000u);
     EXPECT_EQ(at(300, 232), 0x000000u);
     EXPECT_EQ(drawnInRow(pixels, width, 210, 290, 380), 64);
-    // Every mirrored copy keeps the width and height.
-    EXPECT_EQ(drawnInRow(pixels, width, 210, 390, 480), 64);
-    EXPECT_EQ(drawnInRow(pixels, width, 310, 290, 380), 64);
-    EXPECT_EQ(drawnInRow(pixels, width, 310, 390, 480), 64);
-    int rows = 0;
-    for (int y = 290; y < 350; y++) {
-        rows += drawnInRow(pixels, width, y, 290, 380) > 0;
+
+    // Each mirrored copy keeps 64 x 32 pixels; the corner colours show how it is turned.
+    struct Expected {
+        int x, y;
+        std::uint32_t topLeft, topRight, bottomLeft, bottomRight;
+    };
+    const std::uint32_t red = 0xFF0000, green = 0x00FF00, blue = 0x0000FF, yellow = 0xFFFF00;
+    const Expected expected[] = {
+        {300, 300, red, green, blue, yellow},  // as drawn
+        {400, 300, green, red, yellow, blue},  // left and right swapped
+        {300, 380, yellow, blue, green, red},  // half a turn
+        {400, 380, blue, yellow, red, green},  // top and bottom swapped
+    };
+    for (const Expected& e : expected) {
+        int drawnLeft = e.x - 2;
+        while (drawnLeft < e.x + 4 && at(drawnLeft, e.y + 10) == 0) {
+            drawnLeft++;
+        }
+        int drawnTop = e.y - 2;
+        while (drawnTop < e.y + 4 && at(e.x + 10, drawnTop) == 0) {
+            drawnTop++;
+        }
+        EXPECT_EQ(drawnInRow(pixels, width, e.y + 10, e.x - 10, e.x + 80), 64) << e.x << "," << e.y;
+        int rows = 0;
+        for (int y = e.y - 10; y < e.y + 50; y++) {
+            rows += at(e.x + 10, y) != 0;
+        }
+        EXPECT_EQ(rows, 32) << e.x << "," << e.y;
+        EXPECT_EQ(at(drawnLeft, drawnTop), e.topLeft) << e.x << "," << e.y;
+        EXPECT_EQ(at(drawnLeft + 63, drawnTop), e.topRight) << e.x << "," << e.y;
+        EXPECT_EQ(at(drawnLeft, drawnTop + 31), e.bottomLeft) << e.x << "," << e.y;
+        EXPECT_EQ(at(drawnLeft + 63, drawnTop + 31), e.bottomRight) << e.x << "," << e.y;
     }
-    EXPECT_EQ(rows, 32);
-    // The x-mirrored copy starts with the picture's last column.
-    int left = 400;
-    while (left < 480 && at(left, 200) == 0) {
-        left++;
-    }
-    EXPECT_EQ(left, 401);
-    EXPECT_EQ(at(left, 200), 0x2040C0u); // texels 63 to 56 of row 0
-    EXPECT_EQ(at(left + 7, 200), 0x2040C0u);
-    EXPECT_EQ(at(left + 8, 200), 0xF0F0F0u);
-    EXPECT_EQ(at(left + 63, 200), 0xF0F0F0u); // texel 0
-    EXPECT_EQ(at(left + 64, 200), 0x000000u);
-    shared.destroy();
+    quarters.destroy();
 }
 
 } // namespace
