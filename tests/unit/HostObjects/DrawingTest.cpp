@@ -8,6 +8,7 @@
 #include <vector>
 #include "HostTestSupport.hpp"
 #include "host/DrawRecord.hpp"
+#include "host/SimLog.hpp"
 #include "host/Textures.hpp"
 #include "VornLib/DrawUtils/RenderingElement.hpp"
 #include "VornLib/Host.hpp"
@@ -94,6 +95,29 @@ TEST_F(DrawingTest, SpriteIsDrawnAtItsExactPixels) {
     for (const DrawVertex& v : call.vertices) {
         EXPECT_EQ(v.color, 0xFFFFFFFFu);
     }
+}
+
+TEST_F(DrawingTest, DrawsAreLogged) {
+    Sim::DrawRecord::setLogging(true);
+    Sim::log().clear();
+    RectangleShape shape;
+    shape.setFillColor(DxVornColor::Green);
+    shape.setRect(Rect<float>{1, 2, 11, 22});
+    shape.draw();
+    std::vector<nlohmann::json> draws;
+    for (const nlohmann::json& event : Sim::log().events()) {
+        if (event["kind"] == "draw") {
+            draws.push_back(event);
+        }
+    }
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0]["primitive"], D3DPT_TRIANGLEFAN);
+    EXPECT_EQ(draws[0]["count"], 2);
+    EXPECT_EQ(draws[0]["texture"], 0);
+    ASSERT_EQ(draws[0]["vertices"].size(), 4u);
+    EXPECT_EQ(draws[0]["vertices"][2], (nlohmann::json{11.0, 22.0, 0xFF00FF00u, 1.0, 1.0}));
+    EXPECT_EQ(draws[1]["primitive"], D3DPT_LINESTRIP);
+    EXPECT_EQ(draws[1]["vertices"].size(), 5u);
 }
 
 TEST_F(DrawingTest, SpriteColoursAreFillTimesTint) {
