@@ -123,6 +123,32 @@ TEST_F(TextureTest, MissingPicturesGiveAnEmptyTexture) {
     std::remove(garbage.c_str());
 }
 
+TEST_F(TextureTest, FailedCreationGivesTheReservedHandleBack) {
+    // A picture that reads, on a device that cannot make textures.
+    std::string path = tempFile("vantrel-two-by-two.bmp");
+    writeFile(path, Sim::makeBmp(2, 2, std::vector<std::uint32_t>(4, 0x123456)));
+    auto& device = VornLib::hostRef<IDirect3DDevice9*>(VornLib::Address::pd3dDev);
+    IDirect3DDevice9* saved = device;
+    device = nullptr;
+    Sim::TextureStats before = Sim::textureStats();
+    Texture texture;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    bool fromFile = texture.loadFromFile(path.c_str());
+    bool fromResource = texture.loadFromResource(GetModuleHandleA(nullptr), 101);
+    std::string error = testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStdout();
+    device = saved;
+    EXPECT_FALSE(fromFile);
+    EXPECT_FALSE(fromResource);
+    EXPECT_FALSE(texture.hasTexture());
+    EXPECT_NE(error.find("D3DXCreateTextureFromFile(00000000, \"" + path + "\", "), std::string::npos) << error;
+    Sim::TextureStats after = Sim::textureStats();
+    EXPECT_EQ(after.allocations, before.allocations + 2); // reserved, then given back
+    EXPECT_EQ(after.frees, before.frees + 2);
+    std::remove(path.c_str());
+}
+
 TEST_F(TextureTest, FailedLoadLeavesTheTextureAsItWas) {
     Texture texture;
     ASSERT_TRUE(texture.loadFromGame("data/sim/checker.bmp"));
