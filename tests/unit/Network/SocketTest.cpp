@@ -227,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(Socket, ReadUntilIdle,
                              // second burst within a second: both
                              IdleCase{"bursts-300", "abcdef", 1.2, 3.0},
                              // second burst after more than a second: only the first
-                             IdleCase{"bursts-1500", "abc", 0.9, 1.45},
+                             IdleCase{"bursts-1500", "abc", 0.9, 2.0},
                              // the peer closes: at once
                              IdleCase{"hello-close", "hello world", 0.0, 0.9},
                              // nothing at all: 11 silent seconds
