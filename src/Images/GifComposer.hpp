@@ -22,6 +22,11 @@
 //
 //     if (_clock.update(_frames)) upload(_frames[_clock.frameIndex()]);
 //
+// and to restart: `_clock.reset(); upload(_frames[0]);` (when there are frames).
+//
+// Memory: every kept frame is 120,000 bytes, and a small file can hold thousands of tiny images; the canvases are
+// width x height x 4 bytes each. On the 32-bit target the caller may want to bound how many frames it keeps.
+//
 // Palette safety: a pixel index at or above the image's colorCount is treated as transparent (the canvas keeps
 // what it had), and a disposal colour index at or above it fills with transparent black (0, 0, 0, 0); the palette
 // is never read past colorCount entries.
