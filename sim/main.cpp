@@ -161,7 +161,8 @@ int main(int argc, char** argv) {
     Sim::drainConsole();
     Sim::log().event("end", {{"frames", framesRun}});
     Sim::log().close();
-    Sim::Display::destroy();
     std::fflush(stdout);
+    // No window teardown: under Wine, destroying a shown window waits for X and costs seconds.
+    TerminateProcess(GetCurrentProcess(), 0);
     return 0;
 }

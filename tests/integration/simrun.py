@@ -1,0 +1,107 @@
+"""Runs the host simulation on a game folder built for one test, and reads back its log."""
+import json
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+BIN = os.environ.get("VANTREL_BIN", os.path.join(ROOT, "build", "win32"))
+SIM = os.path.join(BIN, "vantrel-sim.exe")
+DLL = os.path.join(BIN, "Vantrel.dll")
+WINE_RUN = os.path.join(ROOT, "scripts", "wine-run")
+
+
+def windows_path(path):
+    """The Wine (Z:) form of a Linux path."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+class GameFolder:
+    """A temporary game folder: the mod under Vantrel/, SWRSToys.ini, and any extra files."""
+
+    def __init__(self, modules=None, files=None, mod=True):
+        self.path = tempfile.mkdtemp(prefix="vantrel-game-")
+        if mod:
+            os.makedirs(os.path.join(self.path, "Vantrel"))
+            shutil.copy(DLL, os.path.join(self.path, "Vantrel", "Vantrel.dll"))
+        if modules is None:
+            modules = {"Vantrel": "Vantrel/Vantrel.dll"}
+        if modules is not False:
+            lines = ["[Module]"] + ["%s=%s" % item for item in modules.items()]
+            self.write("SWRSToys.ini", "\r\n".join(lines) + "\r\n")
+        for name, content in (files or {}).items():
+            self.write(name, content)
+
+    def write(self, name, content):
+        full = os.path.join(self.path, name)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        mode = "wb" if isinstance(content, bytes) else "w"
+        with open(full, mode, **({} if mode == "wb" else {"newline": ""})) as out:
+            out.write(content)
+        return full
+
+    def cleanup(self):
+        shutil.rmtree(self.path, ignore_errors=True)
+
+
+class SimRun:
+    def __init__(self, out, events, returncode, stderr):
+        self.out = out
+        self.events = events
+        self.returncode = returncode
+        self.stderr = stderr
+
+    def of(self, kind):
+        return [e for e in self.events if e["kind"] == kind]
+
+    def lines(self, kind="stdout"):
+        return [e["text"] for e in self.of(kind)]
+
+
+def run_sim(game, script="", frames=None, args=(), env=None, timeout=120):
+    """Runs the sim on the game folder; returns its events. env entries set to None are removed."""
+    out = tempfile.mkdtemp(prefix="vantrel-out-")
+    command = [WINE_RUN, SIM, "--game", windows_path(game.path), "--out", windows_path(out)]
+    if script:
+        script_path = os.path.join(out, "script.txt")
+        with open(script_path, "w") as f:
+            f.write(script)
+        command += ["--script", windows_path(script_path)]
+    if frames is not None:
+        command += ["--frames", str(frames)]
+    command += list(args)
+    environment = dict(os.environ)
+    environment.pop("SWRSTOYS", None)
+    for key, value in (env or {}).items():
+        if value is None:
+            environment.pop(key, None)
+        else:
+            environment[key] = value
+    # Output goes to files, not pipes: Wine's helper processes can inherit a pipe and keep it open.
+    with open(os.path.join(out, "sim-stdout.txt"), "w") as stdout, \
+            open(os.path.join(out, "sim-stderr.txt"), "w") as stderr:
+        done = subprocess.run(command, env=environment, stdout=stdout, stderr=stderr, stdin=subprocess.DEVNULL,
+                              timeout=timeout)
+    with open(os.path.join(out, "sim-stderr.txt")) as f:
+        error_text = f.read()
+    events = []
+    log = os.path.join(out, "log.jsonl")
+    if os.path.exists(log):
+        with open(log, encoding="utf-8") as f:
+            events = [json.loads(line) for line in f if line.strip()]
+    return SimRun(out, events, done.returncode, error_text)
+
+
+class SimTestCase(unittest.TestCase):
+    def game(self, **kwargs):
+        folder = GameFolder(**kwargs)
+        self.addCleanup(folder.cleanup)
+        return folder
+
+    def run_sim(self, game, **kwargs):
+        result = run_sim(game, **kwargs)
+        self.addCleanup(shutil.rmtree, result.out, True)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return result
