@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include "GamePatches.hpp"
+#include "Hooks.hpp"
 #include "Settings.hpp"
 #include "VornLib/SupportedBuild.hpp"
 
@@ -27,6 +28,12 @@ bool initialize(HMODULE module) {
     PathAppendA(settingsFilePath, "Vantrel.ini");
     loadSettings();
 
+    DWORD previousProtection;
+    VirtualProtect(reinterpret_cast<void*>(VornLib::Address::vtableRangeBegin), VornLib::Address::vtableRangeSize,
+                   PAGE_EXECUTE_WRITECOPY, &previousProtection);
+    installSceneHooks();
+    VirtualProtect(reinterpret_cast<void*>(VornLib::Address::vtableRangeBegin), VornLib::Address::vtableRangeSize,
+                   previousProtection, &previousProtection);
     GamePatches::installInputHook();
     FlushInstructionCache(GetCurrentProcess(), nullptr, 0);
     std::puts("Done...");

@@ -1,12 +1,14 @@
 #include "host/Display.hpp"
 #include <windows.h>
 #include <d3d9.h>
+#include <d3dx9.h>
 #include <zlib.h>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 #include "host/DrawRecord.hpp"
 #include "host/SimLog.hpp"
+#include "host/Textures.hpp"
 #include "VornLib/Address.hpp"
 
 namespace Sim::Display {
@@ -176,11 +178,34 @@ void drawTitle(int cursor, std::uint32_t stripHandle, std::uint32_t highlightHan
         return;
     }
     dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF101830, 1.0f, 0);
-    // The host's own entries: a bar per 24-pixel row, right-aligned at x 620, the cursor's brighter.
-    for (int row = 0; row < 12; row++) {
-        D3DRECT bar = {512, 160 + row * 24 + 4, 620, 160 + row * 24 + 20};
-        dev->Clear(1, &bar, D3DCLEAR_TARGET, row == cursor ? 0xFF60C060 : 0xFF606878, 1.0f, 0);
+    constexpr int left = 512;
+    constexpr int top = 160;
+    constexpr int rowHeight = 24;
+    IDirect3DTexture9* strip = textureOf(stripHandle);
+    IDirect3DTexture9* highlight = textureOf(highlightHandle);
+    if (strip == nullptr) {
+        // The host's own entries: a bar per row, the cursor's brighter.
+        for (int row = 0; row < 12; row++) {
+            D3DRECT bar = {left, top + row * rowHeight + 4, left + 108, top + row * rowHeight + 20};
+            dev->Clear(1, &bar, D3DCLEAR_TARGET, row == cursor ? 0xFF60C060 : 0xFF606878, 1.0f, 0);
+        }
+        return;
     }
+    // The label strips: the plain column, and the cursor's row from the highlighted one.
+    static ID3DXSprite* sprite = nullptr;
+    if (sprite == nullptr && FAILED(D3DXCreateSprite(dev, &sprite))) {
+        sprite = nullptr;
+        return;
+    }
+    sprite->Begin(D3DXSPRITE_ALPHABLEND);
+    D3DXVECTOR3 position(left, top, 0);
+    sprite->Draw(strip, nullptr, nullptr, &position, 0xFFFFFFFF);
+    if (highlight != nullptr) {
+        RECT row = {0, cursor * rowHeight, 108, (cursor + 1) * rowHeight};
+        D3DXVECTOR3 rowPosition(left, top + cursor * rowHeight, 0);
+        sprite->Draw(highlight, &row, nullptr, &rowPosition, 0xFFFFFFFF);
+    }
+    sprite->End();
 }
 
 bool screenshot(const std::string& path) {

@@ -1,0 +1,252 @@
+// The scene hooks driven through the simulated host's frame loop, with a scripted test trial.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include "GamePatches.hpp"
+#include "Hooks.hpp"
+#include "Menu/TrialMenuState.hpp"
+#include "Trial/TrialBase.hpp"
+#include "host/Game.hpp"
+#include "host/Host.hpp"
+#include "host/SimLog.hpp"
+#include "VornLib/Host.hpp"
+
+namespace {
+
+struct TrialProbe {
+    int alive = 0;
+    int updates = 0;
+    int renders = 0;
+    int nextSceneCalls = 0;
+    int nextScene = 5;
+    bool disableGameUpdate = false;
+};
+TrialProbe probe;
+
+class ProbeTrial : public TrialBase {
+public:
+    ProbeTrial() { probe.alive++; }
+    ~ProbeTrial() override { probe.alive--; }
+    bool update(bool& gameUpdate) override {
+        probe.updates++;
+        if (probe.disableGameUpdate) {
+            gameUpdate = false;
+        }
+        return true;
+    }
+    void render() const override { probe.renders++; }
+    int getAttempts() override { return 0; }
+    int getScore() override { return -1; }
+    void editPlayerInputs(VornLib::KeyInput&) override {}
+    VornLib::KeyInput getDummyInputs() override { return {}; }
+    void onMenuAction(int) override {}
+    int getNextScene() override {
+        probe.nextSceneCalls++;
+        return probe.nextScene;
+    }
+    int onPauseMenuUpdate() override { return 1; }
+    int onPauseMenuRender() override { return 1; }
+};
+
+void installOnce() {
+    static bool installed = false;
+    if (installed) {
+        return;
+    }
+    installed = true;
+    Sim::startGame();
+    namespace A = VornLib::Address;
+    DWORD previous;
+    VirtualProtect(reinterpret_cast<void*>(A::vtableRangeBegin), A::vtableRangeSize, PAGE_EXECUTE_WRITECOPY, &previous);
+    installSceneHooks();
+    VirtualProtect(reinterpret_cast<void*>(A::vtableRangeBegin), A::vtableRangeSize, previous, &previous);
+    trialFactories["probe"] = [](const char*, VornLib::Character, const nlohmann::json&) -> TrialBase* {
+        return new ProbeTrial;
+    };
+}
+
+int battleSceneFrames() {
+    auto* scene = VornLib::hostRef<int*>(VornLib::Address::currentScene);
+    return scene[1];
+}
+
+void frames(int count) {
+    for (int i = 0; i < count; i++) {
+        Sim::runFrame();
+    }
+}
+
+class SceneHooks : public testing::Test {
+protected:
+    void SetUp() override {
+        installOnce();
+        currentTrial.reset();
+        probe = TrialProbe{};
+        startTrialRequested = restartRequested = false;
+        Sim::deviceKeys() = {};
+        frames(1);
+        if (VornLib::sceneId != VornLib::Scene::titleScreen) {
+            VornLib::changeScene(VornLib::Scene::titleScreen);
+            frames(1);
+        }
+        while (VornLib::menuManager.count != 0) {
+            Sim::popMenu();
+        }
+        ASSERT_EQ(VornLib::sceneId, VornLib::Scene::titleScreen);
+        EXPECT_FALSE(returningToTitle);
+    }
+
+    // The trial menu open, a trial loaded and started: the battle is running.
+    void startBattle() {
+        Sim::pushMenu(Sim::createHostMenu(Sim::HostMenu::Result));
+        currentTrial.reset(createTrial("pack\\", VornLib::CHARACTER_REIMU, {{"type", "probe"}}));
+        startTrialRequested = true;
+        frames(1);
+        ASSERT_EQ(VornLib::sceneId, VornLib::Scene::loadingBattle);
+        EXPECT_FALSE(startTrialRequested);
+        frames(3);
+        ASSERT_EQ(VornLib::sceneId, VornLib::Scene::battle);
+        ASSERT_EQ(probe.alive, 1);
+    }
+};
+
+} // namespace
+
+TEST_F(SceneHooks, StartRequestSendsTheTitleToLoadingAndOnToTheBattle) {
+    startBattle();
+    EXPECT_EQ(VornLib::getCurrentMenu(), 9) << "menus are not looked at in battle";
+    int updates = probe.updates;
+    int renders = probe.renders;
+    frames(5);
+    EXPECT_EQ(probe.updates, updates + 5);
+    EXPECT_EQ(probe.renders, renders + 5);
+    EXPECT_EQ(probe.nextSceneCalls, 0);
+}
+
+TEST_F(SceneHooks, ATrialThatDisablesTheGameUpdateGivesTheNextScene) {
+    startBattle();
+    int gameFrames = battleSceneFrames();
+    probe.disableGameUpdate = true;
+    frames(1); // the trial clears the flag
+    frames(3); // each frame: the trial's next scene instead of the game's update, then the trial's update
+    EXPECT_EQ(battleSceneFrames(), gameFrames + 1);
+    EXPECT_EQ(probe.nextSceneCalls, 3);
+    EXPECT_EQ(VornLib::sceneId, VornLib::Scene::battle);
+}
+
+TEST_F(SceneHooks, SceneSixKeepsTheTrialWithoutUpdatingIt) {
+    startBattle();
+    probe.disableGameUpdate = true;
+    frames(1);
+    probe.nextScene = VornLib::Scene::loadingBattle;
+    int updates = probe.updates;
+    frames(1);
+    EXPECT_EQ(VornLib::sceneId, VornLib::Scene::loadingBattle);
+    EXPECT_EQ(probe.updates, updates);
+    EXPECT_EQ(probe.alive, 1);
+}
+
+TEST_F(SceneHooks, ConfirmHeldKeepsTheBattle) {
+    startBattle();
+    probe.disableGameUpdate = true;
+    frames(1);
+    probe.nextScene = VornLib::Scene::titleScreen;
+    Sim::deviceKeys().a = true;
+    int updates = probe.updates;
+    frames(2);
+    EXPECT_EQ(VornLib::sceneId, VornLib::Scene::battle);
+    EXPECT_EQ(probe.updates, updates + 2);
+    EXPECT_EQ(probe.alive, 1);
+}
+
+TEST_F(SceneHooks, RestartGoesToTheTitleAndStartsTheSameTrialAgain) {
+    startBattle();
+    TrialBase* trial = currentTrial.get();
+    restartRequested = true;
+    int updates = probe.updates;
+    frames(1);
+    EXPECT_EQ(VornLib::sceneId, VornLib::Scene::titleScreen);
+    EXPECT_EQ(probe.updates, updates) << "the trial is not touched";
+    EXPECT_EQ(currentTrial.get(), trial);
+    frames(1); // the trial menu turns the restart into a start request
+    EXPECT_FALSE(restartRequested);
+    EXPECT_EQ(VornLib::sceneId, VornLib::Scene::loadingBattle);
+    EXPECT_EQ(currentTrial.get(), trial);
+    EXPECT_EQ(probe.alive, 1);
+}
+
+TEST_F(SceneHooks, QuitToTrialSelectionKeepsTheTrialMenu) {
+    startBattle();
+    probe.disableGameUpdate = true;
+    frames(1);
+    probe.nextScene = VornLib::Scene::characterSelect;
+    frames(1);
+    EXPECT_EQ(VornLib::sceneId, VornLib::Scene::titleScreen) << "character select becomes the title";
+    EXPECT_EQ(probe.alive, 0);
+    EXPECT_FALSE(returningToTitle);
+    frames(2);
+    EXPECT_EQ(VornLib::getCurrentMenu(), 4) << "the trial menu stays open";
+}
+
+TEST_F(SceneHooks, QuitToTheTitleClosesTheTrialMenu) {
+    startBattle();
+    probe.disableGameUpdate = true;
+    frames(1);
+    probe.nextScene = VornLib::Scene::titleScreen;
+    frames(1);
+    EXPECT_EQ(VornLib::sceneId, VornLib::Scene::titleScreen);
+    EXPECT_EQ(probe.alive, 0);
+    EXPECT_TRUE(returningToTitle);
+    frames(1);
+    EXPECT_EQ(VornLib::menuManager.count, 0u);
+    EXPECT_FALSE(returningToTitle) << "destroying the menu clears the flag";
+}
+
+TEST_F(SceneHooks, AnyOtherSceneEndsTheTrialAndIsReturned) {
+    startBattle();
+    probe.disableGameUpdate = true;
+    frames(1);
+    probe.nextScene = 16;
+    frames(1);
+    EXPECT_EQ(VornLib::sceneId, 16);
+    EXPECT_EQ(probe.alive, 0);
+}
+
+TEST_F(SceneHooks, ATitleFrameDestroysAnyTrialLeftAlive) {
+    currentTrial.reset(createTrial("pack\\", VornLib::CHARACTER_REIMU, {{"type", "probe"}}));
+    ASSERT_EQ(probe.alive, 1);
+    frames(1);
+    EXPECT_EQ(probe.alive, 0);
+    EXPECT_EQ(VornLib::sceneId, VornLib::Scene::titleScreen);
+}
+
+TEST_F(SceneHooks, StartRequestPrintsAndTheTrialMenuRunsInPlaceOfTheResultMenu) {
+    Sim::pushMenu(Sim::createHostMenu(Sim::HostMenu::Result));
+    frames(2);
+    EXPECT_EQ(VornLib::getCurrentMenu(), 4);
+    Sim::deviceKeys().b = true; // cancel closes the trial menu
+    frames(1);
+    Sim::deviceKeys().b = false;
+    EXPECT_EQ(VornLib::menuManager.count, 0u);
+    testing::internal::CaptureStdout();
+    startBattle();
+    std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_NE(output.find("Moving to LOADING !\n"), std::string::npos) << output;
+}
+
+TEST_F(SceneHooks, DestroyingTheTrialMenuAlwaysClearsReturningToTitle) {
+    Sim::pushMenu(Sim::createHostMenu(Sim::HostMenu::Result));
+    returningToTitle = true;
+    frames(1); // the hooked update closes the menu while the flag is set
+    EXPECT_EQ(VornLib::menuManager.count, 0u);
+    EXPECT_FALSE(returningToTitle);
+}
+
+TEST_F(SceneHooks, TitleStripsGoToTheTitleSceneAndAreNeverFreed) {
+    frames(2);
+    auto* title = VornLib::hostRef<char*>(VornLib::Address::currentScene);
+    std::uint32_t plain = *reinterpret_cast<std::uint32_t*>(title + Sim::titleStripOffset);
+    std::uint32_t highlight = *reinterpret_cast<std::uint32_t*>(title + Sim::titleStripHighlightOffset);
+    // No resources in the test program: the loads failed and handle 0 is written.
+    EXPECT_EQ(plain, 0u);
+    EXPECT_EQ(highlight, 0u);
+}
