@@ -105,3 +105,28 @@ class SimTestCase(unittest.TestCase):
         self.addCleanup(shutil.rmtree, result.out, True)
         self.assertEqual(result.returncode, 0, result.stderr)
         return result
+
+
+def read_png(path):
+    """Pixels of a screenshot the sim wrote (8-bit RGB, filter 0): (width, height, rows of (r, g, b))."""
+    import struct
+    import zlib
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n"
+    position, width, height, packed = 8, 0, 0, b""
+    while position < len(data):
+        length, kind = struct.unpack(">I4s", data[position:position + 8])
+        body = data[position + 8:position + 8 + length]
+        if kind == b"IHDR":
+            width, height = struct.unpack(">II", body[:8])
+        elif kind == b"IDAT":
+            packed += body
+        position += 12 + length
+    raw = zlib.decompress(packed)
+    stride = width * 3 + 1
+    rows = []
+    for y in range(height):
+        line = raw[y * stride + 1:(y + 1) * stride]
+        rows.append([tuple(line[x * 3:x * 3 + 3]) for x in range(width)])
+    return width, height, rows
