@@ -1,0 +1,65 @@
+#include "Images/UrlTexture.hpp"
+#include <d3d9.h>
+#include <d3dx9.h>
+#include <cstdio>
+#include <exception>
+#include "Network/Http.hpp"
+#include "VornLib/Address.hpp"
+#include "VornLib/DeviceLock.hpp"
+#include "VornLib/TextureManager.hpp"
+
+namespace {
+
+IDirect3DDevice9* gameDevice() {
+    return VornLib::hostRef<IDirect3DDevice9*>(VornLib::Address::pd3dDev);
+}
+
+void createTexture(VornLib::DrawUtils::Texture& texture, const std::string& url, const std::string& body) {
+    std::printf("Loading texture %s\n", url.c_str());
+    const void* data = body.data();
+    const UINT length = static_cast<UINT>(body.size());
+    D3DXIMAGE_INFO info;
+    HRESULT result = D3DXGetImageInfoFromFileInMemory(data, length, &info);
+    if (FAILED(result)) {
+        std::fprintf(stderr, "D3DXGetImageInfoFromFileInMemory(%p, %u, %p) failed with code %li.\n", data, length,
+                     static_cast<void*>(&info), static_cast<long>(result));
+        return;
+    }
+    std::uint32_t handle = 0;
+    IDirect3DTexture9** slot = VornLib::textureMgr.allocate(&handle);
+    *slot = nullptr;
+    {
+        VornLib::DeviceLock lock;
+        result = D3DXCreateTextureFromFileInMemoryEx(gameDevice(), data, length, info.Width, info.Height,
+                                                     info.MipLevels, D3DUSAGE_RENDERTARGET, info.Format,
+                                                     D3DPOOL_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0, &info, nullptr,
+                                                     slot);
+    }
+    if (FAILED(result)) {
+        std::fprintf(stderr, "D3DXCreateTextureFromFileInMemoryEx(%p, %p, %u, %p) failed with code %li.\n",
+                     static_cast<void*>(gameDevice()), data, length, static_cast<void*>(slot),
+                     static_cast<long>(result));
+        VornLib::textureMgr.deallocate(handle);
+        return;
+    }
+    std::printf("Texture handle: %x, Size: %ux%u\n", handle, info.Width, info.Height);
+    texture.setHandle(handle, VornLib::Vector2<unsigned int>{info.Width, info.Height});
+}
+
+} // namespace
+
+void loadTextureFromUrl(VornLib::DrawUtils::Texture& texture, const std::string& url) {
+    try {
+        std::string body;
+        try {
+            body = std::move(httpGetImage(url).body);
+        } catch (const std::exception& error) {
+            std::puts(error.what());
+        }
+        createTexture(texture, url, body);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "Loading %s failed: %s\n", url.c_str(), error.what());
+    } catch (...) {
+        std::fprintf(stderr, "Loading %s failed\n", url.c_str());
+    }
+}
