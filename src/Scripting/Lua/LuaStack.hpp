@@ -1,0 +1,417 @@
+#pragma once
+// Moving C++ values onto and off the Lua stack. Userdata made here always begin with a Header whose
+// type tag is checked before the payload is used, so a script cannot make one type pass for another
+// (not even by swapping metatables or upvalues through the debug library).
+#include <lua.hpp>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
+#include "Scripting/Lua/LuaState.hpp"
+
+namespace Scripting::Lua {
+
+// A wrong argument; the function wrapper turns it into "bad argument #n to 'name' (...)".
+class ArgumentError : public std::runtime_error {
+public:
+    ArgumentError(int index, const std::string& message) : std::runtime_error(message), _index(index) {}
+    int index() const { return _index; }
+
+private:
+    int _index;
+};
+
+// One per C++ type bound to Lua; its address is the type's tag and its registry key.
+struct TypeInfo {
+    std::string name;
+};
+
+template <typename T>
+TypeInfo& typeInfo() {
+    static TypeInfo info{typeid(T).name()};
+    return info;
+}
+
+// The first bytes of every full userdata made by this layer.
+struct Header {
+    const TypeInfo* type;
+    void* object;           // null once destroyed
+    void (*destroy)(void*); // set when the userdata owns the object
+    bool hasOwner;          // a record inside another userdata (user value 1), valid while that one is
+};
+
+namespace detail {
+
+inline constexpr std::size_t payloadOffset(std::size_t alignment) {
+    return (sizeof(Header) + alignment - 1) / alignment * alignment;
+}
+
+// The header of a userdata made by this layer, or null for any other value.
+inline Header* header(lua_State* L, int index) {
+    if (lua_type(L, index) != LUA_TUSERDATA || lua_rawlen(L, index) < sizeof(Header)) {
+        return nullptr;
+    }
+    return static_cast<Header*>(lua_touserdata(L, index));
+}
+
+// __gc of every userdata of this layer.
+int collect(lua_State* L);
+
+// Sets on the userdata on top the shared metatable of helper userdata (only __gc).
+void setHelperMetatable(lua_State* L);
+
+// Pushes the metatable of a registered type; false (and nothing pushed) when it is not registered.
+bool pushMetatable(lua_State* L, const TypeInfo& type);
+
+std::string typeNameAt(lua_State* L, int index);
+
+// False when the value is a record inside a userdata whose object was destroyed.
+bool ownerAlive(lua_State* L, int index);
+
+template <typename T>
+void destroyInPlace(void* object) {
+    static_cast<T*>(object)->~T();
+}
+
+template <typename T>
+void deleteObject(void* object) {
+    delete static_cast<T*>(object);
+}
+
+// Allocates a userdata of this layer with one user value and room for a T after the header.
+template <typename T>
+Header* newUserdata(lua_State* L, std::size_t payload) {
+    static_assert(alignof(T) <= 8, "userdata payloads are aligned to 8 bytes at most");
+    void* block = lua_newuserdatauv(L, payloadOffset(alignof(T)) + payload, 1);
+    Header* h = static_cast<Header*>(block);
+    h->type = nullptr;
+    h->object = nullptr;
+    h->destroy = nullptr;
+    h->hasOwner = false;
+    return h;
+}
+
+template <typename T>
+void* payload(Header* h) {
+    return reinterpret_cast<unsigned char*>(h) + payloadOffset(alignof(T));
+}
+
+} // namespace detail
+
+// Classes that travel as Lua values rather than as usertypes.
+template <typename T>
+inline constexpr bool isContainer = false;
+template <typename T>
+inline constexpr bool isContainer<std::vector<T>> = true;
+template <typename T>
+inline constexpr bool isContainer<std::optional<T>> = true;
+template <typename K, typename V>
+inline constexpr bool isContainer<std::map<K, V>> = true;
+template <typename T>
+inline constexpr bool isContainer<std::unique_ptr<T>> = true;
+
+// A registered usertype: a class that is not a string, container or optional.
+template <typename T>
+inline constexpr bool isObject =
+    std::is_class_v<T> && !std::is_same_v<T, std::string> && !std::is_same_v<T, std::string_view> &&
+    !isContainer<T>;
+
+// The object of type T at index, or null when the value is something else.
+template <typename T>
+T* toObject(lua_State* L, int index) {
+    Header* h = detail::header(L, index);
+    if (h == nullptr || h->type != &typeInfo<std::remove_cv_t<T>>()) {
+        return nullptr;
+    }
+    return static_cast<T*>(h->object);
+}
+
+template <typename T>
+T& checkObject(lua_State* L, int index) {
+    Header* h = detail::header(L, index);
+    const TypeInfo& expected = typeInfo<std::remove_cv_t<T>>();
+    if (h == nullptr || h->type != &expected) {
+        throw ArgumentError(index, expected.name + " expected, got " + detail::typeNameAt(L, index));
+    }
+    if (h->object == nullptr || (h->hasOwner && !detail::ownerAlive(L, index))) {
+        throw ArgumentError(index, "use of a destroyed " + expected.name);
+    }
+    return *static_cast<T*>(h->object);
+}
+
+template <typename T>
+void pushWithMetatable(lua_State* L) {
+    if (!detail::pushMetatable(L, typeInfo<T>())) {
+        lua_pop(L, 1);
+        throw Error("type not registered: " + typeInfo<T>().name);
+    }
+    lua_setmetatable(L, -2);
+}
+
+// A script-owned copy (or moved-in value) of a registered type.
+template <typename T>
+void pushCopy(lua_State* L, T value) {
+    Header* h = detail::newUserdata<T>(L, sizeof(T));
+    void* object = detail::payload<T>(h);
+    new (object) T(std::move(value));
+    h->type = &typeInfo<T>();
+    h->object = object;
+    h->destroy = &detail::destroyInPlace<T>;
+    pushWithMetatable<T>(L);
+}
+
+// A script-owned object held by pointer (for types that cannot be moved).
+template <typename T>
+void pushOwned(lua_State* L, std::unique_ptr<T> object) {
+    if (!object) {
+        lua_pushnil(L);
+        return;
+    }
+    Header* h = detail::newUserdata<T*>(L, 0);
+    h->type = &typeInfo<T>();
+    h->object = object.release();
+    h->destroy = &detail::deleteObject<T>;
+    pushWithMetatable<T>(L);
+}
+
+// A reference to an object owned elsewhere (game memory, or a record inside the value at owner:
+// the reference keeps that value alive). Null pushes nil.
+template <typename T>
+void pushReference(lua_State* L, T* object, int owner = 0) {
+    if (object == nullptr) {
+        lua_pushnil(L);
+        return;
+    }
+    if (owner != 0) {
+        owner = lua_absindex(L, owner);
+    }
+    Header* h = detail::newUserdata<T*>(L, 0);
+    h->type = &typeInfo<std::remove_cv_t<T>>();
+    h->object = const_cast<std::remove_cv_t<T>*>(object);
+    if (owner != 0) {
+        h->hasOwner = true;
+        lua_pushvalue(L, owner);
+        lua_setiuservalue(L, -2, 1);
+    }
+    pushWithMetatable<std::remove_cv_t<T>>(L);
+}
+
+// Stack<T>: is (overload matching), get (checked, throws ArgumentError) and push (returns the count).
+template <typename T, typename = void>
+struct Stack;
+
+template <typename T>
+struct Stack<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+    static bool is(lua_State* L, int i) { return lua_type(L, i) == LUA_TNUMBER; }
+    // Integers keep their C width: values outside the range wrap.
+    static T get(lua_State* L, int i) {
+        int valid = 0;
+        lua_Integer value = lua_tointegerx(L, i, &valid);
+        if (!valid) {
+            if (lua_type(L, i) != LUA_TNUMBER) {
+                throw ArgumentError(i, "number expected, got " + detail::typeNameAt(L, i));
+            }
+            lua_Number number = lua_tonumber(L, i);
+            if (!(number >= -9223372036854775808.0 && number < 9223372036854775808.0)) {
+                throw ArgumentError(i, "number has no integer representation");
+            }
+            value = static_cast<lua_Integer>(number);
+        }
+        return static_cast<T>(value);
+    }
+    static int push(lua_State* L, T value) {
+        lua_pushinteger(L, static_cast<lua_Integer>(value));
+        return 1;
+    }
+};
+
+template <typename T>
+struct Stack<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+    static bool is(lua_State* L, int i) { return lua_type(L, i) == LUA_TNUMBER; }
+    static T get(lua_State* L, int i) {
+        if (lua_type(L, i) != LUA_TNUMBER) {
+            throw ArgumentError(i, "number expected, got " + detail::typeNameAt(L, i));
+        }
+        return static_cast<T>(lua_tonumber(L, i));
+    }
+    static int push(lua_State* L, T value) {
+        lua_pushnumber(L, static_cast<lua_Number>(value));
+        return 1;
+    }
+};
+
+template <typename T>
+struct Stack<T, std::enable_if_t<std::is_enum_v<T>>> {
+    using U = std::underlying_type_t<T>;
+    static bool is(lua_State* L, int i) { return Stack<U>::is(L, i); }
+    static T get(lua_State* L, int i) { return static_cast<T>(Stack<U>::get(L, i)); }
+    static int push(lua_State* L, T value) { return Stack<U>::push(L, static_cast<U>(value)); }
+};
+
+template <>
+struct Stack<bool> {
+    static bool is(lua_State* L, int i) { return lua_type(L, i) == LUA_TBOOLEAN; }
+    static bool get(lua_State* L, int i) {
+        if (lua_type(L, i) != LUA_TBOOLEAN) {
+            throw ArgumentError(i, "boolean expected, got " + detail::typeNameAt(L, i));
+        }
+        return lua_toboolean(L, i) != 0;
+    }
+    static int push(lua_State* L, bool value) {
+        lua_pushboolean(L, value);
+        return 1;
+    }
+};
+
+template <>
+struct Stack<std::string_view> {
+    static bool is(lua_State* L, int i) { return lua_type(L, i) == LUA_TSTRING; }
+    static std::string_view get(lua_State* L, int i) {
+        if (lua_type(L, i) != LUA_TSTRING) {
+            throw ArgumentError(i, "string expected, got " + detail::typeNameAt(L, i));
+        }
+        std::size_t length = 0;
+        const char* text = lua_tolstring(L, i, &length);
+        return {text, length};
+    }
+    static int push(lua_State* L, std::string_view value) {
+        lua_pushlstring(L, value.data(), value.size());
+        return 1;
+    }
+};
+
+template <>
+struct Stack<std::string> {
+    static bool is(lua_State* L, int i) { return lua_type(L, i) == LUA_TSTRING; }
+    static std::string get(lua_State* L, int i) { return std::string(Stack<std::string_view>::get(L, i)); }
+    static int push(lua_State* L, const std::string& value) { return Stack<std::string_view>::push(L, value); }
+};
+
+template <>
+struct Stack<const char*> {
+    static bool is(lua_State* L, int i) { return lua_type(L, i) == LUA_TSTRING; }
+    static const char* get(lua_State* L, int i) { return Stack<std::string_view>::get(L, i).data(); }
+    static int push(lua_State* L, const char* value) {
+        if (value == nullptr) {
+            lua_pushnil(L);
+        } else {
+            lua_pushstring(L, value);
+        }
+        return 1;
+    }
+};
+
+template <typename T>
+struct Stack<std::optional<T>> {
+    static bool is(lua_State* L, int i) { return lua_isnoneornil(L, i) || Stack<T>::is(L, i); }
+    static std::optional<T> get(lua_State* L, int i) {
+        if (lua_isnoneornil(L, i)) {
+            return std::nullopt;
+        }
+        return Stack<T>::get(L, i);
+    }
+    static int push(lua_State* L, const std::optional<T>& value) {
+        if (!value) {
+            lua_pushnil(L);
+            return 1;
+        }
+        return Stack<T>::push(L, *value);
+    }
+};
+
+// Sequences read and write as 1-based tables.
+template <typename T>
+struct Stack<std::vector<T>> {
+    static bool is(lua_State* L, int i) { return lua_istable(L, i); }
+    static std::vector<T> get(lua_State* L, int i) {
+        if (!lua_istable(L, i)) {
+            throw ArgumentError(i, "table expected, got " + detail::typeNameAt(L, i));
+        }
+        i = lua_absindex(L, i);
+        std::vector<T> result;
+        lua_Unsigned length = lua_rawlen(L, i);
+        for (lua_Unsigned k = 1; k <= length; ++k) {
+            lua_rawgeti(L, i, static_cast<lua_Integer>(k));
+            result.push_back(Stack<T>::get(L, -1));
+            lua_pop(L, 1);
+        }
+        return result;
+    }
+    static int push(lua_State* L, const std::vector<T>& values) {
+        lua_createtable(L, static_cast<int>(values.size()), 0);
+        lua_Integer k = 1;
+        for (const T& value : values) {
+            Stack<T>::push(L, value);
+            lua_rawseti(L, -2, k++);
+        }
+        return 1;
+    }
+};
+
+// Maps push as tables from key to value.
+template <typename K, typename V>
+struct Stack<std::map<K, V>> {
+    static int push(lua_State* L, const std::map<K, V>& values) {
+        lua_createtable(L, 0, static_cast<int>(values.size()));
+        for (const auto& [key, value] : values) {
+            Stack<K>::push(L, key);
+            Stack<V>::push(L, value);
+            lua_rawset(L, -3);
+        }
+        return 1;
+    }
+};
+
+// Registered usertypes: references and pointers refer, values copy.
+template <typename T>
+struct Stack<T&, std::enable_if_t<isObject<std::remove_cv_t<T>>>> {
+    static bool is(lua_State* L, int i) { return toObject<T>(L, i) != nullptr; }
+    static T& get(lua_State* L, int i) { return checkObject<T>(L, i); }
+    static int push(lua_State* L, T& value) {
+        pushReference(L, &value);
+        return 1;
+    }
+};
+
+template <typename T>
+struct Stack<T*, std::enable_if_t<isObject<std::remove_cv_t<T>>>> {
+    static bool is(lua_State* L, int i) { return lua_isnoneornil(L, i) || toObject<T>(L, i) != nullptr; }
+    static T* get(lua_State* L, int i) { return lua_isnoneornil(L, i) ? nullptr : &checkObject<T>(L, i); }
+    static int push(lua_State* L, T* value) {
+        pushReference(L, value);
+        return 1;
+    }
+};
+
+template <typename T>
+struct Stack<T, std::enable_if_t<isObject<T> && !std::is_const_v<T>>> {
+    static bool is(lua_State* L, int i) { return toObject<T>(L, i) != nullptr; }
+    static T& get(lua_State* L, int i) { return checkObject<T>(L, i); }
+    static int push(lua_State* L, T value) {
+        pushCopy(L, std::move(value));
+        return 1;
+    }
+};
+
+template <typename T>
+struct Stack<std::unique_ptr<T>> {
+    static int push(lua_State* L, std::unique_ptr<T> value) {
+        pushOwned(L, std::move(value));
+        return 1;
+    }
+};
+
+// Parameter and result types as the stack sees them.
+template <typename T>
+using StackOf = Stack<std::conditional_t<std::is_reference_v<T> && !isObject<std::remove_cvref_t<T>>,
+                                         std::remove_cvref_t<T>, std::remove_cv_t<T>>>;
+
+} // namespace Scripting::Lua

@@ -1,0 +1,195 @@
+// The state's library set, the text-only loading paths and the protected calls.
+#include <gtest/gtest.h>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include "LuaTestSupport.hpp"
+#include "Scripting/Lua/LuaFunction.hpp"
+
+using Scripting::Lua::State;
+using LuaTest::errorOf;
+using LuaTest::globalString;
+
+namespace {
+
+class LuaStateTest : public testing::Test {
+protected:
+    void SetUp() override {
+        state.openLibraries();
+        folder = std::filesystem::temp_directory_path() / ("vantrel-lua-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                                          "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    std::string write(const char* name, const std::string& content) {
+        std::filesystem::path path = folder / name;
+        std::ofstream(path, std::ios::binary) << content;
+        return path.generic_string();
+    }
+
+    // A precompiled chunk, made with string.dump inside the state.
+    std::string binaryChunk() {
+        state.runString("binary = string.dump(function() return 42 end)");
+        lua_getglobal(state, "binary");
+        std::size_t length = 0;
+        const char* data = lua_tolstring(state, -1, &length);
+        std::string chunk(data, length);
+        lua_pop(state, 1);
+        return chunk;
+    }
+
+    State state;
+    std::filesystem::path folder;
+};
+
+} // namespace
+
+TEST_F(LuaStateTest, OpensTheLibrariesOfTheScriptInterfaceOnly) {
+    state.runString(R"(
+        kinds = ""
+        for _, name in ipairs({"string", "table", "math", "coroutine", "debug", "utf8", "package", "os", "io"}) do
+            kinds = kinds .. name .. "=" .. type(_G[name]) .. " "
+        end)");
+    EXPECT_EQ(globalString(state, "kinds"),
+              "string=table table=table math=table coroutine=table debug=table utf8=table package=table "
+              "os=nil io=nil ");
+}
+
+TEST_F(LuaStateTest, EveryLoadingPathRefusesPrecompiledChunks) {
+    std::string chunk = binaryChunk();
+    std::string file = write("dumped.luac", chunk);
+    lua_pushlstring(state, chunk.data(), chunk.size());
+    lua_setglobal(state, "binary");
+    lua_pushstring(state, file.c_str());
+    lua_setglobal(state, "file");
+    state.runString(R"(
+        local f, e1 = load(binary)
+        local g, e2 = load(binary, "x", "b")
+        local h, e3 = load(binary, "x", "bt", {})
+        local i, e4 = loadfile(file)
+        local j, e5 = loadfile(file, "b")
+        local ok, e6 = pcall(dofile, file)
+        results = tostring(f) .. tostring(g) .. tostring(h) .. tostring(i) .. tostring(j) .. tostring(ok)
+        texts = e1 .. "|" .. e2 .. "|" .. e3 .. "|" .. e4 .. "|" .. e5 .. "|" .. e6)");
+    EXPECT_EQ(globalString(state, "results"), "nilnilnilnilnilfalse");
+    std::string texts = globalString(state, "texts");
+    std::size_t count = 0;
+    for (std::size_t at = texts.find("binary chunk"); at != std::string::npos; at = texts.find("binary chunk", at + 1)) {
+        ++count;
+    }
+    EXPECT_EQ(count, 6u) << texts;
+
+    EXPECT_THROW(state.runFile(file.c_str()), Scripting::Lua::Error);
+    EXPECT_THROW(state.runString(chunk), Scripting::Lua::Error);
+}
+
+TEST_F(LuaStateTest, TextChunksStillLoadThroughEveryPath) {
+    std::string file = write("text.lua", "return 7");
+    lua_pushstring(state, file.c_str());
+    lua_setglobal(state, "file");
+    state.runString(R"(
+        local env = {value = 5}
+        sum = load("return 1")() + loadfile(file)() + dofile(file) + load("return value", "c", "b", env)()
+        reader = load(coroutine.wrap(function() coroutine.yield("return ") coroutine.yield("3") end))())");
+    EXPECT_EQ(LuaTest::globalInteger(state, "sum"), 1 + 7 + 7 + 5);
+    EXPECT_EQ(LuaTest::globalInteger(state, "reader"), 3);
+}
+
+TEST_F(LuaStateTest, NativeCodeCannotBeLoaded) {
+    write("helper.lua", "return {answer = 41}");
+    std::string luaPath = (folder / "?.lua").generic_string();
+    std::string nativePath = (folder / "?.so").generic_string();
+    write("native.so", "not really a library");
+    lua_pushstring(state, luaPath.c_str());
+    lua_setglobal(state, "luaPath");
+    lua_pushstring(state, nativePath.c_str());
+    lua_setglobal(state, "nativePath");
+    state.runString(R"(
+        package.path = luaPath
+        package.cpath = nativePath
+        loadlib = type(package.loadlib)
+        searchers = #package.searchers
+        answer = require("helper").answer + 1
+        local ok, e = pcall(require, "native")
+        nativeError = tostring(ok) .. " " .. e)");
+    EXPECT_EQ(globalString(state, "loadlib"), "nil");
+    EXPECT_EQ(LuaTest::globalInteger(state, "searchers"), 2);
+    EXPECT_EQ(LuaTest::globalInteger(state, "answer"), 42);
+    EXPECT_EQ(globalString(state, "nativeError").rfind("false module 'native' not found", 0), 0u)
+        << globalString(state, "nativeError");
+
+    // A precompiled module file is refused by require as well.
+    std::string chunk = binaryChunk();
+    write("compiled.lua", chunk);
+    EXPECT_NE(errorOf(state, "require('compiled')").find("binary chunk"), std::string::npos);
+}
+
+TEST_F(LuaStateTest, FailedCallsCarryTheMessageAndATraceback) {
+    state.runString("function fails() error('broken ' .. 'on purpose') end function throwsTable() error({}) end");
+    struct Case {
+        const char* function;
+        const char* start;
+    } cases[] = {
+        {"fails", "string:1: broken on purpose"},
+        {"throwsTable", Scripting::Lua::unknownErrorText},
+        {"missing", "attempt to call a nil value"},
+    };
+    for (const Case& c : cases) {
+        lua_getglobal(state, c.function);
+        Scripting::Lua::CallResult result = state.call(0, 1);
+        EXPECT_FALSE(result.ok);
+        EXPECT_NE(result.error.find(c.start), std::string::npos) << result.error;
+        EXPECT_NE(result.error.find("stack traceback:"), std::string::npos) << result.error;
+        EXPECT_EQ(lua_gettop(state), 0) << c.function;
+    }
+    lua_getglobal(state, "fails");
+    EXPECT_NE(state.call(0, 0).error.find("broken on purpose"), std::string::npos);
+
+    state.runString("function twice(x) return x * 2, 'ok' end");
+    lua_getglobal(state, "twice");
+    lua_pushinteger(state, 21);
+    ASSERT_TRUE(state.call(1, 2).ok);
+    EXPECT_EQ(lua_tointeger(state, -2), 42);
+    lua_pop(state, 2);
+}
+
+TEST_F(LuaStateTest, ErrorsOfScriptsAndOfCppCodeLeaveProtectedRegionsAsExceptions) {
+    EXPECT_NE(errorOf(state, "local x = ").find("unexpected symbol"), std::string::npos);
+    EXPECT_NE(errorOf(state, "error('top level')").find("top level"), std::string::npos);
+    try {
+        state.protect([](lua_State*) { throw std::invalid_argument("from C++"); });
+        FAIL();
+    } catch (const Scripting::Lua::Error& e) {
+        EXPECT_STREQ(e.what(), "from C++");
+    }
+    try {
+        state.protect([](lua_State* L) { luaL_error(L, "raised %d", 5); });
+        FAIL();
+    } catch (const Scripting::Lua::Error& e) {
+        EXPECT_STREQ(e.what(), "raised 5");
+    }
+    // A C++ exception inside a bound function is a Lua error that the script can catch.
+    state.protect([](lua_State* L) {
+        Scripting::Lua::setGlobalFunction(L, "throwing", [](int n) -> int {
+            if (n < 0) {
+                throw std::runtime_error("negative");
+            }
+            return n;
+        });
+    });
+    state.runString("ok, text = pcall(throwing, -1) back = throwing(3)");
+    EXPECT_EQ(globalString(state, "text"), "negative");
+    EXPECT_EQ(LuaTest::globalInteger(state, "back"), 3);
+    EXPECT_EQ(lua_gettop(state), 0);
+}
+
+TEST(LuaStates, AreSeparate) {
+    State first;
+    State second;
+    first.openLibraries();
+    second.openLibraries();
+    first.runString("shared = 'first'");
+    second.runString("seen = tostring(shared)");
+    EXPECT_EQ(globalString(second, "seen"), "nil");
+}
