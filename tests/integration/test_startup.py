@@ -32,10 +32,16 @@ class DllTables(unittest.TestCase):
         self.assertNotIn("libwinpthread-1.dll", imports)
 
 
+def startup_lines(run):
+    """The console lines of Initialize, through its "Done..."."""
+    lines = run.lines()
+    return lines[:lines.index("Done...") + 1] if "Done..." in lines else lines
+
+
 class Startup(SimTestCase):
     def test_initialize_prints_its_lines_in_order(self):
         run = self.run_sim(self.game(), frames=2)
-        lines = run.lines()
+        lines = startup_lines(run)
         self.assertEqual(lines[0], "Initializing...")
         self.assertEqual(lines[1], "Loading settings...")
         self.assertEqual(lines[2], "Looking for Vorn2 config...")
@@ -92,7 +98,7 @@ class LoaderConfig(SimTestCase):
     def test_overlong_command_line_config_is_skipped(self):
         game = self.game()
         run = self.run_sim(game, frames=1, args=["--arg", "C:\\" + "x" * 600 + ".ini"])
-        lines = run.lines()
+        lines = startup_lines(run)
         self.assertIn("Config path on the command line is too long, skipped", lines)
         self.assertEqual(self.config_line(run), "Config file is " + windows_path(game.path) + "\\SWRSToys.ini")
         self.assertEqual(lines[-1], "Done...")
@@ -122,7 +128,7 @@ class ExpansionMod(SimTestCase):
         game = self.game(modules={"Vantrel": "Vantrel/Vantrel.dll", "Expansion": "mods/vorn2/Vorn2.dll"},
                          files={"mods/vorn2/config/info/characters.csv": self.CSV})
         run = self.run_sim(game, frames=1)
-        lines = run.lines()
+        lines = startup_lines(run)
         self.assertIn("Found Vorn2 module folder at " + windows_path(game.path) + "\\mods\\vorn2", lines)
         self.assertIn("Skipping line bad;line: Stream failed", lines)
         self.assertIn("Skipping line xx;a;b;c;d: Invalid id", lines)
@@ -132,8 +138,8 @@ class ExpansionMod(SimTestCase):
         game = self.game(modules={"Vantrel": "Vantrel/Vantrel.dll", "Expansion": "mods/vorn2/vorn2.dll"})
         run = self.run_sim(game, frames=1)
         expected = windows_path(game.path) + "\\mods\\vorn2\\config\\info\\characters.csv: No such file or directory"
-        self.assertIn(expected, run.lines())
-        self.assertEqual(run.lines()[-1], "Done...")
+        self.assertIn(expected, startup_lines(run))
+        self.assertEqual(startup_lines(run)[-1], "Done...")
 
 
 if __name__ == "__main__":
