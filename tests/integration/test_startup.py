@@ -22,7 +22,8 @@ def dll_tables():
 class DllTables(unittest.TestCase):
     def test_exports_plain_names_and_imports_only_system_dlls(self):
         imports, exports = dll_tables()
-        for name in ("CheckVersion", "Initialize"):
+        for name in ("CheckVersion", "Initialize", "isInTrial", "isEditor", "getTrialName", "getTrialPack",
+                     "getCurrentAttempts"):
             self.assertIn(name, exports)
         allowed = {"kernel32.dll", "user32.dll", "gdi32.dll", "shell32.dll", "shlwapi.dll", "comdlg32.dll",
                    "ws2_32.dll", "d3d9.dll", "d3dx9_43.dll", "msvcrt.dll", "advapi32.dll"}
