@@ -45,7 +45,7 @@ int protectedTrampoline(lua_State* L) {
     ErrorText error;
     try {
         f(L);
-        return 0;
+        return lua_gettop(L);
     } catch (const std::exception& e) {
         error.store(e.what());
     } catch (...) {
@@ -74,15 +74,15 @@ public:
     // package.loadlib, no C searchers).
     void openLibraries();
 
-    // Runs f(lua_State*) inside a protected call. A Lua error or a C++ exception thrown by f leaves
-    // as Error with the message. f must not keep objects with destructors alive across Lua API calls
-    // that can raise (they would be skipped by the longjmp).
+    // Runs f(lua_State*) inside a protected call; the values f pushes are kept up to results of them.
+    // A Lua error or a C++ exception thrown by f leaves as Error with the message. f must not keep
+    // objects with destructors alive across Lua API calls that can raise (the longjmp skips them).
     template <typename F>
-    void protect(F&& f) {
+    void protect(F&& f, int results = 0) {
         lua_State* L = _state;
         lua_pushcfunction(L, &detail::protectedTrampoline<std::remove_reference_t<F>>);
         lua_pushlightuserdata(L, static_cast<void*>(&f));
-        if (lua_pcall(L, 1, 0, 0) != LUA_OK) {
+        if (lua_pcall(L, 1, results, 0) != LUA_OK) {
             throwTop();
         }
     }
