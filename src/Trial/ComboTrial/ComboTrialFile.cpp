@@ -1,0 +1,344 @@
+#include "Trial/ComboTrial/ComboTrialFile.hpp"
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+#include "Trial/ComboTrial/MoveTables.hpp"
+
+const std::map<std::string, std::int32_t> weatherNames = {
+    {"sunny", 0},         {"drizzle", 1},       {"cloudy", 2},       {"blue sky", 3},   {"hail", 4},
+    {"spring haze", 5},   {"heavy fog", 6},     {"snow", 7},         {"sun shower", 8}, {"sprinkle", 9},
+    {"tempest", 10},      {"mountain vapor", 11}, {"mm", 11},        {"river mist", 12}, {"rm", 12},
+    {"typhoon", 13},      {"calm", 14},         {"diamond dust", 15}, {"dd", 15},       {"dust storm", 16},
+    {"ds", 16},           {"scorching sun", 17}, {"ss", 17},         {"monsoon", 18},   {"aurora", 19},
+    {"random", 19},       {"twilight", 20},     {"clear", 21},       {"none", 21},
+};
+
+namespace {
+
+using nlohmann::json;
+
+constexpr std::int32_t alice = 3;
+constexpr std::int32_t sakuya = 2;
+constexpr std::int32_t marisa = 1;
+constexpr std::int32_t patchouli = 4;
+constexpr std::int32_t youmu = 5;
+constexpr std::int32_t suika = 9;
+
+[[noreturn]] void fail(const std::string& text) { throw std::invalid_argument(text); }
+
+const json* find(const json& object, const char* key) {
+    if (!object.is_object()) {
+        return nullptr;
+    }
+    auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+
+bool readBool(const json& object, const char* key, bool fallback) {
+    const json* value = find(object, key);
+    return value != nullptr && value->is_boolean() ? value->get<bool>() : fallback;
+}
+
+// An integer field as the JSON library converts it: fractions truncate toward zero, integers wrap.
+// Floating values beyond 64 bits saturate instead of being undefined.
+template <typename T>
+T integerOf(const json& value) {
+    if (value.is_number_unsigned()) {
+        return static_cast<T>(value.get<std::uint64_t>());
+    }
+    if (value.is_number_integer()) {
+        return static_cast<T>(value.get<std::int64_t>());
+    }
+    if (value.is_boolean()) {
+        return static_cast<T>(value.get<bool>());
+    }
+    double number = std::trunc(value.get<double>());
+    if (number >= 9223372036854775808.0) {
+        return static_cast<T>(std::numeric_limits<std::int64_t>::max());
+    }
+    if (number < -9223372036854775808.0) {
+        return static_cast<T>(std::numeric_limits<std::int64_t>::min());
+    }
+    return static_cast<T>(static_cast<std::int64_t>(number));
+}
+
+float floatOf(const json& value) {
+    double number = value.get<double>();
+    if (number > FLT_MAX) {
+        return FLT_MAX;
+    }
+    if (number < -FLT_MAX) {
+        return -FLT_MAX;
+    }
+    return static_cast<float>(number);
+}
+
+std::string lowerAscii(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
+VornLib::Skill skillOf(std::uint8_t byte) {
+    VornLib::Skill skill;
+    std::memcpy(&skill, &byte, 1);
+    return skill;
+}
+
+void readMacro(const json& inputs, std::vector<MacroItem>& macro) {
+    std::size_t number = 1;
+    for (const json& item : inputs) {
+        std::string name = "Input macro item #" + std::to_string(number);
+        if (!item.is_array()) {
+            fail(name + " is not an array");
+        }
+        if (item.size() < 9) {
+            fail(name + " does not contain 9 elements");
+        }
+        for (std::size_t k = 0; k < 9; k++) {
+            if (!item[k].is_number()) {
+                fail(name + ": Elem #" + std::to_string(k + 1) + " is not a number");
+            }
+        }
+        MacroItem entry{};
+        std::int32_t* fields[] = {&entry.input.horizontal, &entry.input.vertical, &entry.input.a,
+                                  &entry.input.b,          &entry.input.c,        &entry.input.d,
+                                  &entry.input.changeCard, &entry.input.spellcard};
+        for (std::size_t k = 0; k < 8; k++) {
+            *fields[k] = integerOf<std::int32_t>(item[k]);
+        }
+        entry.frames = integerOf<std::uint32_t>(item[8]);
+        macro.push_back(entry);
+        number++;
+    }
+}
+
+void readDolls(const json& dolls, std::int32_t character, std::vector<Doll>& out) {
+    if (character != alice) {
+        fail("Can only specify doll placement for alice");
+    }
+    std::size_t index = 0;
+    for (const json& doll : dolls) {
+        std::string name = "Error in doll #" + std::to_string(index);
+        if (!doll.is_object()) {
+            fail(name + ": Value is not an object");
+        }
+        const json* x = find(doll, "x");
+        if (x == nullptr || !x->is_number()) {
+            fail(name + ": x is not a number");
+        }
+        const json* y = find(doll, "y");
+        if (y == nullptr || !y->is_number()) {
+            fail(name + ": y is not a number");
+        }
+        const json* dir = find(doll, "dir");
+        if (dir == nullptr || !dir->is_number()) {
+            fail(name + ": Direction is not a number");
+        }
+        out.push_back({floatOf(*x), floatOf(*y), integerOf<std::int8_t>(*dir)});
+        index++;
+    }
+}
+
+void readSkills(const json& file, const ComboTrialReadContext& context, std::array<VornLib::Skill, trialSkillCount>& skills) {
+    skills.fill(skillOf(0xFF));
+    auto motions = characterMotions.find(context.character);
+    std::size_t n = motions == characterMotions.end() ? 0 : motions->second.size();
+    const json* list = find(file, "skills");
+    if (list == nullptr || !list->is_array() || list->size() != n) {
+        for (std::size_t i = 0; i < n && i < trialSkillCount; i++) {
+            skills[i] = skillOf(0);
+        }
+        return;
+    }
+    for (std::size_t i = 0; i < n; i++) {
+        const json& pair = (*list)[i];
+        bool valid = pair.is_array() && pair.size() == 2 && pair[0].is_number() && pair[1].is_number();
+        std::int64_t variant = valid ? integerOf<std::int64_t>(pair[0]) : -1;
+        valid = valid && variant >= 0 && variant <= 2;
+        std::string number = std::to_string(i);
+        if (!valid) {
+            if (i >= trialSkillCount) {
+                fail("Element #" + number + " in the skill array is past the 15 skill slots of a trial");
+            }
+            if (context.warn) {
+                context.warn("Element #" + number + " in the skill array was not valid and will be discarded",
+                             "Invalid skill array");
+            }
+            skills[i] = skillOf(0);
+            continue;
+        }
+        std::size_t index = static_cast<std::size_t>(variant) * n + i;
+        if (index >= trialSkillCount) {
+            fail("Element #" + number + " in the skill array is past the 15 skill slots of a trial");
+        }
+        skills[index] = skillOf(static_cast<std::uint8_t>(integerOf<std::uint64_t>(pair[1]) & 0x7F));
+    }
+}
+
+void readHand(const json& file, const ComboTrialReadContext& context, std::vector<std::uint16_t>& hand) {
+    const json* list = find(file, "hand");
+    if (list == nullptr || !list->is_array()) {
+        return;
+    }
+    for (const json& card : *list) {
+        if (!card.is_number() && !card.is_boolean()) {
+            fail("Hand contains invalid values");
+        }
+        hand.push_back(integerOf<std::uint16_t>(card));
+    }
+    if (hand.size() > maxHandSize) {
+        fail("Hand contains more than " + std::to_string(maxHandSize) + " cards");
+    }
+    for (std::uint16_t card : hand) {
+        if (card > 20 && !(context.deckHasCard && context.deckHasCard(card))) {
+            fail("Player deck doesn't have card " + std::to_string(card));
+        }
+    }
+}
+
+std::int32_t readWeather(const json& file) {
+    const json* value = find(file, "weather");
+    if (value == nullptr) {
+        return noWeather;
+    }
+    if (value->is_number()) {
+        std::int64_t id = integerOf<std::int64_t>(*value);
+        if (id < 0 || id >= weatherCount) {
+            fail(value->dump() + " is not a valid weather id");
+        }
+        return static_cast<std::int32_t>(id);
+    }
+    if (value->is_string()) {
+        std::string name = lowerAscii(value->get<std::string>());
+        auto found = weatherNames.find(name);
+        if (found == weatherNames.end()) {
+            fail(name + " is not a valid weather name");
+        }
+        return found->second;
+    }
+    return noWeather;
+}
+
+} // namespace
+
+std::uint8_t ComboTrialFile::skillByte(std::size_t index) const {
+    std::uint8_t byte;
+    std::memcpy(&byte, &_skills.at(index), 1);
+    return byte;
+}
+
+void ComboTrialFile::readComboTrialFile(const json& file, const ComboTrialReadContext& context) {
+    static const json none;
+    const json* playerSide = find(file, "player");
+    const json* dummySide = find(file, "dummy");
+    const json& player = playerSide ? *playerSide : none;
+    const json& dummy = dummySide ? *dummySide : none;
+
+    const json* score = find(file, "score");
+    if (score == nullptr || !score->is_array()) {
+        fail("The \"score\" field is not present or invalid.");
+    }
+    if (score->size() != 4) {
+        fail("The \"score\" field doesn't have exactly 4 elements.");
+    }
+    const json* expected = find(file, "expected");
+    if (expected == nullptr || !expected->is_string()) {
+        fail("The \"expected\" field is not present or invalid.");
+    }
+    const json* hint = find(file, "hint");
+    if (hint != nullptr && !hint->is_array()) {
+        fail("The \"hint\" field is not valid.");
+    }
+    const json* playerPos = find(player, "pos");
+    if (playerPos == nullptr || !playerPos->is_number()) {
+        fail("The field \"pos\" in the \"player\" field is not present or invalid.");
+    }
+    const json* dummyPos = find(dummy, "pos");
+    if (dummyPos == nullptr || !dummyPos->is_object()) {
+        fail("The field \"pos\" in the \"dummy\" field is not present or invalid.");
+    }
+    const json* dummyX = find(*dummyPos, "x");
+    if (dummyX == nullptr || !dummyX->is_number()) {
+        fail("The field \"x\" of the field \"pos\" in the \"dummy\" field is not present or invalid.");
+    }
+    const json* dummyY = find(*dummyPos, "y");
+    if (dummyY == nullptr || !dummyY->is_number()) {
+        fail("The field \"y\" of the field \"pos\" in the \"dummy\" field is not present or invalid.");
+    }
+
+    if (const json* inputs = find(file, "inputs"); inputs != nullptr && inputs->is_array()) {
+        readMacro(*inputs, _macro);
+    }
+    if (const json* dolls = find(file, "dolls"); dolls != nullptr && dolls->is_array()) {
+        readDolls(*dolls, context.character, _dolls);
+    }
+
+    _dummyJump = readBool(dummy, "jump", false);
+    if (const json* timer = find(file, "fail_timer"); timer != nullptr && timer->is_number()) {
+        // The reset fires once the idle frames reach the timer: 0 would reset every other frame.
+        std::int64_t frames = integerOf<std::int64_t>(*timer);
+        if (frames <= 0 || frames > std::numeric_limits<std::uint32_t>::max()) {
+            fail("The \"fail_timer\" field is not valid: it must be a positive number of frames.");
+        }
+        _failTimer = static_cast<std::uint32_t>(frames);
+    }
+    _dummyCrouch = readBool(dummy, "crouch", false);
+    _playerAffectedByWeather = readBool(player, "affected_by_weather", true);
+    _dummyAffectedByWeather = readBool(dummy, "affected_by_weather", true);
+
+    readSkills(file, context, _skills);
+    readHand(file, context, _hand);
+    _weather = readWeather(file);
+
+    _mpp = readBool(player, "mpp", false);
+    _stones = readBool(player, "stones", false);
+    _clones = readBool(player, "clones", false);
+    _orreries = readBool(player, "orreries", false);
+    _tickTimer = readBool(player, "tick_timer", false);
+    _privateSquare = readBool(player, "private_square", false);
+    if (_mpp && context.character != suika) {
+        fail("Missing Purple Power is only allowed for Suika");
+    }
+    if (_stones && context.character != patchouli) {
+        fail("Philosopher's Stones is only allowed for Patchouli");
+    }
+    if (_orreries && context.character != marisa) {
+        fail("Orreries Sun is only allowed for Marisa");
+    }
+    if (_privateSquare && context.character != sakuya) {
+        fail("Private Square is only allowed for Sakuya");
+    }
+    if (_clones && context.character != youmu) {
+        fail("Spirit Clone is only allowed for Youmu");
+    }
+
+    _disableLimit = readBool(file, "disable_limit", false);
+    if (const json* cost = find(file, "uniform_card_cost"); cost != nullptr && cost->is_number()) {
+        _uniformCardCost = integerOf<std::uint32_t>(*cost);
+    }
+    _playerPosX = floatOf(*playerPos);
+    _dummyPos = {floatOf(*dummyX), floatOf(*dummyY)};
+
+    parseExpectedCombo(expected->get<std::string>(), context.character, _moves);
+
+    if (_dummyJump && _dummyPos.y != 0.0f) {
+        fail("Cannot specify a non zero y if the dummy is jumping");
+    }
+    if (_dummyJump && _dummyCrouch) {
+        fail("The dummy cannot crouch and jump at the time!");
+    }
+
+    _scores = readScoreElements(*score);
+
+    if (_dummyCrouch && _dummyPos.y != 0.0f && context.warn) {
+        context.warn("Warning: The field \"crouch\" from the dummy is set to true but the dummy is airborne so it "
+                     "cannot crouch.",
+                     "Incompatible parameters");
+    }
+}
