@@ -1,6 +1,8 @@
 #pragma once
 // C++ callables as Lua functions: arguments are checked and converted, overloads are chosen by the
 // arguments' Lua types, and a C++ exception becomes a Lua error once no C++ object is left alive.
+// A bound function that calls back into Lua must do so through State::call or lua_pcall: a raised
+// Lua error would otherwise jump over its C++ frames.
 #include <array>
 #include <string>
 #include <tuple>

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include "Scripting/AnimationLoader.hpp"
+#include "Scripting/LuaBattleAnimation.hpp"
 #include "Settings.hpp"
 #include "host/Host.hpp"
 
@@ -196,4 +197,32 @@ TEST_F(AnimationLoaderTest, LoadFailuresLeaveNoLibraryBehind) {
     EXPECT_EQ(loadError(missing, true), "LoadLibrary failed with code 126: " + systemErrorMessage(126));
     EXPECT_EQ(prompts, (std::vector<std::string>{"Demo Pack|outro-only.dll", "Demo Pack|null.dll"}));
     EXPECT_EQ(events(), (std::vector<std::string>{"detach", "outro created", "outro destroy 1", "detach", "detach"}));
+}
+
+namespace {
+
+// A game object as the game makes it: on the game heap, its virtual destructor in slot 0.
+std::vector<int> destructorFlags;
+void __thiscall recordDestructor(void*, int flags) { destructorFlags.push_back(flags); }
+void* const characterTable[] = {reinterpret_cast<void*>(&recordDestructor)};
+
+} // namespace
+
+TEST_F(AnimationLoaderTest, CharactersOfAScriptAreReleasedThroughTheGame) {
+    std::string script = write("outro.lua", "function update() return true end");
+    std::unique_ptr<BattleAnimation> animation = loadBattleAnimation(pack.c_str(), script.c_str(), false);
+    auto& lua = dynamic_cast<LuaBattleAnimation&>(*animation);
+    Sim::HeapStats before = Sim::heapStats();
+    for (int i = 0; i < 2; ++i) {
+        void* character = Sim::gameNew(64);
+        *static_cast<void* const**>(character) = characterTable;
+        lua.createdCharacters().push_back(character);
+    }
+    destructorFlags.clear();
+    animation.reset();
+    EXPECT_EQ(destructorFlags, (std::vector<int>{0, 0}));
+    Sim::HeapStats after = Sim::heapStats();
+    EXPECT_EQ(after.frees - before.frees, 2u);
+    EXPECT_EQ(after.liveBlocks, before.liveBlocks);
+    EXPECT_EQ(after.foreignFrees, before.foreignFrees);
 }
