@@ -1,5 +1,6 @@
 #include "host/Game.hpp"
 #include <cstring>
+#include "host/Battle.hpp"
 #include "host/Display.hpp"
 #include "host/Host.hpp"
 #include "host/SimLog.hpp"
@@ -95,13 +96,11 @@ int __thiscall titleRender(SceneObject* self) {
 
 int __thiscall battleUpdate(SceneObject* self) {
     self->frames++;
-    updateSideInput(leftInput());
-    updateSideInput(rightInput());
-    return VornLib::Scene::battle;
+    return battleSceneUpdate();
 }
 
 int __thiscall battleRender(SceneObject*) {
-    Display::clear(0xFF203020);
+    battleSceneRender();
     return 0;
 }
 
@@ -170,10 +169,16 @@ void installScenes() {
 DWORD WINAPI sceneLoaderThread(LPVOID) {
     int id = VornLib::newSceneId;
     void* old = currentSceneCell();
+    if (VornLib::sceneId == VornLib::Scene::battle) {
+        endBattle();
+    }
     if (old != nullptr) {
         reinterpret_cast<void*(__thiscall*)(void*, unsigned char)>((*static_cast<void***>(old))[0])(old, 1);
     }
     currentSceneCell() = newScene(tableOfScene(id));
+    if (id == VornLib::Scene::battle) {
+        startBattle();
+    }
     VornLib::sceneId = id;
     log().event("scene", {{"id", id}});
     return 0;
@@ -191,10 +196,17 @@ void runFrame() {
     joinSceneLoader();
     advanceKeyCounters(VornLib::menuInput.keys, deviceKeys());
 
+    bool battle = VornLib::sceneId == VornLib::Scene::battle;
+    if (battle) {
+        battleMenusUpdate();
+    }
     void* scene = currentSceneCell();
     int next = reinterpret_cast<SceneMethod>((*static_cast<void***>(scene))[1])(scene);
     Display::beginFrame();
     reinterpret_cast<SceneMethod>((*static_cast<void***>(currentSceneCell()))[2])(currentSceneCell());
+    if (battle) {
+        battleMenusRender();
+    }
     Display::endFrame();
 
     joinSceneLoader();

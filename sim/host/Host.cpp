@@ -3,6 +3,7 @@
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
+#include "host/Battle.hpp"
 #include "host/Game.hpp"
 #include "host/HostObjects.hpp"
 #include "host/Textures.hpp"
@@ -273,6 +274,7 @@ void installHost() {
     installScenes();
     installHostObjects();
     installTextures();
+    installBattle();
 
     // The menu stack: an empty list with its sentinel.
     auto* sentinel = static_cast<MenuList::Node*>(gameNew(sizeof(MenuList::Node)));

@@ -1,0 +1,71 @@
+#pragma once
+// The host's battle: two characters behind the battle manager, their moves, hits and combo counters,
+// sub-objects, spirit, cards, weather, special-move timers and the battle pause menu. The model and
+// every host item it provides are described in sim/README-battle.md.
+#include <cstdint>
+#include "VornLib/GameObjects.hpp"
+
+namespace Sim {
+
+namespace BattleAddress {
+// The battle's fade record (pointer cell): floats at +0x184 and +0x1A8, fade level (signed byte) at +0x494.
+inline constexpr unsigned battleFade = 0x8985E8;
+// The call inside setWeather that shows the weather's announcement (no stack arguments).
+inline constexpr unsigned weatherAnnounceCall = 0x439789;
+// Host pause menu constructor: thiscall (block of 120 bytes, battle manager) -> block.
+inline constexpr unsigned pauseMenuConstructor = 0x444F40;
+// Game object draw (thiscall, object) and the sub-object list's draw (thiscall, list, layer) and update.
+inline constexpr unsigned objectDraw = 0x438D20;
+inline constexpr unsigned objectListDraw = 0x59BE00;
+inline constexpr unsigned objectListUpdate = 0x633CE0;
+// The sim's own virtual tables (inside the host's table range).
+inline constexpr unsigned characterVtable = 0x858800;
+inline constexpr unsigned subObjectVtable = 0x858900;
+inline constexpr unsigned battleManagerVtable = 0x858A00;
+} // namespace BattleAddress
+
+inline constexpr std::uint32_t pauseMenuSize = 120;
+
+// Fields of the fade record.
+struct BattleFade {
+    union {
+        VORNLIB_FIELD(0x184, float, first)
+        VORNLIB_FIELD(0x1A8, float, second)
+        VORNLIB_FIELD(0x494, std::int8_t, fadeLevel)
+        std::uint8_t _size[0x4A0];
+    };
+};
+
+// Installs the battle's routines and tables into the host range (called by installHost).
+void installBattle();
+
+// Builds the battle manager and both characters from the two sides' battle setup (scene 5 is built).
+void startBattle();
+// Frees the battle (the battle scene is destroyed). Nothing when no battle runs.
+void endBattle();
+bool battleRunning();
+
+// The battle scene's own update (host slot 1 of the battle scene) and render (slot 2).
+int battleSceneUpdate();
+void battleSceneRender();
+// Around the scene calls of each battle frame: the menus pushed during the battle are processed before
+// the scene update and drawn after the scene render.
+void battleMenusUpdate();
+void battleMenusRender();
+
+// Menus that were on the stack when the battle began (they belong to the title scene).
+std::uint32_t battleMenuBase();
+
+// Frames the battle manager has advanced since the battle began.
+std::uint32_t battleFrames();
+// Host battle frames (slot 1 runs that reached the characters' update), for tests.
+std::uint32_t battleSceneFrames();
+
+// A character built by the host (createCharacter, or the battle's own two), for tests and the mod's scripts.
+VornLib::CharacterManager* createCharacter(bool right, const VornLib::PlayerInfo& info);
+void destroyCharacter(VornLib::CharacterManager* character);
+
+// Host weather durations by weather id (0 to 21).
+std::uint16_t weatherDuration(int weather);
+
+} // namespace Sim
