@@ -71,6 +71,10 @@ void playSE(int id) {
     hostFunction<void(__cdecl*)(int)>(Address::playSE)(id);
 }
 
+void setWeather(int weather, int restart) {
+    hostFunction<void(__cdecl*)(int, int)>(Address::setWeather)(weather, restart);
+}
+
 void ObjectManager::initAnimation() {
     reinterpret_cast<void(__thiscall*)(ObjectManager*)>(vtable[4])(this);
 }

@@ -46,5 +46,7 @@ const char* getCharacterShortName(Character id);
 // Host routines
 void pushMenu(void* menu);
 void playSE(int id);
+// Sets the battle's weather; restart non-zero restarts its timer (cdecl).
+void setWeather(int weather, int restart);
 
 } // namespace VornLib

@@ -1,0 +1,83 @@
+#pragma once
+// A combo trial: the player performs the expected combo against a dummy that the trial holds in place.
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include "Trial/ComboTrial/ComboTrialFile.hpp"
+#include "Trial/Trial.hpp"
+#include "VornLib/DrawUtils/RenderingElement.hpp"
+#include "VornLib/Enums.hpp"
+
+class ComboTrial : public Trial, public ComboTrialFile {
+public:
+    // Reads the trial file; the first bad field throws std::invalid_argument and leaves the game
+    // unpatched.
+    ComboTrial(const char* folder, VornLib::Character player, const nlohmann::json& json);
+
+    bool update(bool& gameUpdateEnabled) override;
+    void render() const override;
+    int getAttempts() override;
+    int getScore() override;
+    void editPlayerInputs(VornLib::KeyInput& original) override;
+    VornLib::KeyInput getDummyInputs() override;
+    void onMenuAction(int action) override;
+    int getNextScene() override;
+    int onPauseMenuUpdate() override;
+    int onPauseMenuRender() override;
+
+protected:
+    void resetAttempt();
+    void playDemoStep();
+    // The result menu over the frozen battle, once the outro has played.
+    void openResultMenu();
+
+    // Play state.
+    std::uint8_t _animationTick = 0;
+    std::uint32_t _successCountdown = 0;
+    std::int32_t _restartCountdown = 0;
+    std::int32_t _currentMove = 0;
+    std::uint32_t _demoDelayTimer = 0;
+    std::uint32_t _idleFrames = 0;
+    std::int32_t _attempts = 0;
+    float _gearAngle = 0;
+    std::int32_t _introWeatherFrames = 1;
+    std::int32_t _dollIndex = 0;
+    std::uint32_t _macroIndex = 0;
+    std::uint32_t _macroFrame = 0;
+    bool _firstStart = true;
+    bool _needsReset = true;
+    bool _comboRunning = false;
+    bool _demoPlaying = false;
+    bool _cleared = false;
+    std::int32_t _exitCode = 5;
+    // The rank earned by the clear, kept for the result menu.
+    std::int32_t _clearRank = -1;
+
+    // Play screen; _moveSprites[i] shows the name of _moves[i].
+    std::vector<std::unique_ptr<VornLib::DrawUtils::Sprite>> _moveSprites;
+    VornLib::DrawUtils::Sprite _nameSprite;
+    VornLib::DrawUtils::Sprite _attemptSprite;
+    VornLib::DrawUtils::Sprite _demoGearSprite;
+    VornLib::DrawUtils::Sprite _demoGearShadowSprite;
+    VornLib::DrawUtils::Sprite _demoDollSprite;
+
+    // Pause menu.
+    std::uint32_t _pauseCursor = 0;
+    bool _scorePanelShown = false;
+    bool _mirrored = false;
+    bool _quitRequested = false;
+    VornLib::DrawUtils::Sprite _pauseBackground;
+    VornLib::DrawUtils::Sprite _pauseLabels;
+    VornLib::DrawUtils::Sprite _pauseCheckMark;
+
+private:
+    void loadPauseMenu();
+    void layOutPlayScreen();
+    void layOutNameSprite();
+};
+
+// The creator registered for the trial type "combo".
+TrialBase* comboTrialFactory(const char* folder, VornLib::Character player, const nlohmann::json& json);
+
+// Trial boxes (text, caption, icon type): replaceable, so tests never open a real box.
+using TrialMessageBox = void (*)(const std::string& text, const std::string& caption, std::uint32_t type);
+extern TrialMessageBox trialMessageBox;

@@ -1,0 +1,680 @@
+// The running side of a combo trial: one battle frame at a time, the dummy held, the player followed
+// through the expected moves, attempts counted, demos played and a clear scored.
+#include <windows.h>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include "GamePatches.hpp"
+#include "Menu/TrialMenuState.hpp"
+#include "Trial/ComboTrial/ComboTrial.hpp"
+#if __has_include("Trial/ComboTrial/ComboTrialResult.hpp")
+#include "Trial/ComboTrial/ComboTrialResult.hpp"
+#define VANTREL_HAS_RESULT 1
+#endif
+#include "Trial/ComboTrial/MoveTables.hpp"
+#include "VornLib/Host.hpp"
+
+namespace {
+
+using VornLib::CharacterManager;
+
+constexpr float stageWidth = 1280;
+constexpr int dollSettingAction = 410;
+constexpr int dollAction = 805;
+constexpr int dollRemovedAction = 825;
+constexpr int firstHitAction = 50;
+constexpr int lastHitAction = 200;
+// The host's animation loops of a reset stop here if the awaited frame never comes.
+constexpr int animationStepLimit = 1000;
+constexpr VornLib::HostAddress weatherAnnounceCall = 0x439789;
+constexpr std::uint32_t menuStackCount = 0x89A88C;
+
+// Special-move timer slot shared by suika, marisa and sakuya (and the doll count).
+std::uint16_t& specialSlot(CharacterManager& character) {
+    return character.missingPurplePowerTimeLeft;
+}
+
+VornLib::ObjectManager* objectAt(CharacterManager& character, std::uint32_t index) {
+    if (character.objects == nullptr) {
+        return nullptr;
+    }
+    std::vector<VornLib::ObjectManager*> objects = character.objects->list.toVector();
+    return index < objects.size() ? objects[index] : nullptr;
+}
+
+std::uint16_t imageId(const VornLib::ObjectManager& object) {
+    if (object.image == nullptr) {
+        return 0;
+    }
+    return *reinterpret_cast<const std::uint16_t*>(reinterpret_cast<const char*>(object.image) + 10);
+}
+
+MoveState moveStateOf(const CharacterManager& character) {
+    MoveState state;
+    state.action = character.action;
+    state.actionBlockId = character.actionBlockId;
+    state.animationCounter = character.animationCounter;
+    state.frameCount = character.frameCount;
+    state.horizontalSpeed = character.speed.x;
+    state.direction = character.direction;
+    state.orreriesTimeLeft = character.orreriesTimeLeft;
+    return state;
+}
+
+// The battle's fade record (a host object whose address the host keeps at 0x8985E8).
+char* battleFadeRecord() {
+    return VornLib::hostRef<char*>(TrialAddress::battleFade);
+}
+
+std::int8_t* fadeLevel() {
+    char* record = battleFadeRecord();
+    return record == nullptr ? nullptr : reinterpret_cast<std::int8_t*>(record + TrialAddress::fadeLevelOffset);
+}
+
+void clearFadeFields() {
+    if (char* record = battleFadeRecord()) {
+        std::memset(record + 0x184, 0, 4);
+        std::memset(record + 0x1A8, 0, 4);
+    }
+}
+
+void __cdecl emptyCallStub() {}
+
+// The game's weather, without the announcement call inside setWeather.
+void setWeatherQuietly(int weather) {
+    DWORD previous;
+    VirtualProtect(reinterpret_cast<void*>(weatherAnnounceCall), 5, PAGE_EXECUTE_READWRITE, &previous);
+    VornLib::HostAddress old =
+        GamePatches::redirectCall(weatherAnnounceCall, reinterpret_cast<VornLib::HostAddress>(&emptyCallStub));
+    VornLib::setWeather(weather, 1);
+    GamePatches::redirectCall(weatherAnnounceCall, old);
+    VirtualProtect(reinterpret_cast<void*>(weatherAnnounceCall), 5, previous, &previous);
+    FlushInstructionCache(GetCurrentProcess(), nullptr, 0);
+}
+
+void setText(VornLib::DrawUtils::Sprite& sprite, const std::string& text, VornLib::SWRFont& font,
+             VornLib::Vector2<unsigned> box) {
+    VornLib::Vector2<int> size{0, 0};
+    if (!sprite.texture.createFromText(text.c_str(), font, box, &size)) {
+        return;
+    }
+    sprite.setSize({static_cast<unsigned>(size.x), static_cast<unsigned>(size.y)});
+    sprite.rect = {0, 0, size.x, size.y};
+}
+
+bool isHit(const CharacterManager& character) {
+    return character.action >= firstHitAction && character.action <= lastHitAction;
+}
+
+// Advances an animation until the awaited state, within a bound.
+template <typename Step, typename Done>
+bool animateUntil(Step step, Done done) {
+    for (int i = 0; i < animationStepLimit; i++) {
+        if (done()) {
+            return true;
+        }
+        step();
+    }
+    return done();
+}
+
+} // namespace
+
+void ComboTrial::openResultMenu() {
+#ifdef VANTREL_HAS_RESULT
+    VornLib::pushMenu(new ComboTrialResult(*this));
+#endif
+}
+
+bool ComboTrial::update(bool& gameUpdateEnabled) {
+    if (_quitRequested) {
+        gameUpdateEnabled = false;
+        return true;
+    }
+    if (VornLib::hostRef<std::uint8_t>(menuStackCount) == 2) {
+        return true;
+    }
+    VornLib::BattleManager* battle = VornLib::getBattleManager();
+    if (battle == nullptr || battle->leftCharacterManager == nullptr || battle->rightCharacterManager == nullptr) {
+        return false;
+    }
+    CharacterManager& player = *battle->leftCharacterManager;
+    CharacterManager& dummy = *battle->rightCharacterManager;
+    dummy.nameHidden = true;
+
+    if (!_introPlayed) {
+        gameUpdateEnabled = false;
+        if (_introWeatherFrames != 0) {
+            setWeatherQuietly(_weather);
+            _introWeatherFrames--;
+        } else {
+            updateIntro();
+        }
+        if (_introPlayed) {
+            VornLib::activeWeather = 21;
+        }
+        return false;
+    }
+
+    _gearAngle += 0.025f;
+    _animationTick = (_animationTick + 1) & 31;
+
+    if (_successCountdown != 0) {
+        int countdown = static_cast<int>(_successCountdown);
+        int step = 5 - countdown / 30;
+        int divisor = step <= 1 ? 1 : step;
+        gameUpdateEnabled = countdown % divisor == 0;
+        _successCountdown--;
+        if (_successCountdown == 0 && _outroPlayed) {
+            openResultMenu();
+            return true;
+        }
+        return false;
+    }
+
+    if (!_playerAffectedByWeather) {
+        player.swordOfRaptureDebuffTimeLeft = 3;
+    }
+    if (!_dummyAffectedByWeather) {
+        dummy.swordOfRaptureDebuffTimeLeft = 3;
+    }
+
+    if (!_outroPlayed && _cleared && !_demoPlaying) {
+        clearFadeFields();
+        if (!_comboRunning) {
+            std::int8_t* fade = fadeLevel();
+            if (fade != nullptr && *fade < 22) {
+                (*fade)++;
+                return false;
+            }
+            updateOutro();
+            gameUpdateEnabled = false;
+            if (_outroPlayed) {
+                openResultMenu();
+            }
+            return false;
+        }
+    } else if (_cleared && !_demoPlaying && _outroPlayed) {
+        gameUpdateEnabled = false;
+        return true;
+    }
+
+    if (std::int8_t* fade = fadeLevel(); fade != nullptr && *fade != 0) {
+        (*fade)--;
+    }
+
+    if (_needsReset) {
+        resetAttempt();
+        return false;
+    }
+
+    if (!_tickTimer) {
+        if (_mpp) {
+            specialSlot(player) = 480;
+        } else if (_stones) {
+            player.philosophersStoneTime = 900;
+        } else if (_orreries) {
+            specialSlot(player) = 600;
+        } else if (_privateSquare) {
+            specialSlot(player) = 300 - (specialSlot(player) & 1);
+        } else if (_clones) {
+            player.youmuCloneTimeLeft = 600;
+        }
+    }
+
+    const int moveCount = static_cast<int>(_moves.size());
+    const auto character = static_cast<std::int32_t>(VornLib::leftPlayerCharacter);
+    if (_restartCountdown != 0) {
+        _restartCountdown--;
+    } else if (_demoPlaying && _macro.empty()) {
+        playDemoStep();
+    } else if (_currentMove < moveCount) {
+        MoveState state = moveStateOf(player);
+        std::uint16_t performed = getMoveAction(state, character);
+        bool found = false;
+        for (int i = _currentMove; i < moveCount && !found; i++) {
+            if (i > _currentMove && !_moves[i - 1]->_optional) {
+                break;
+            }
+            for (std::uint16_t alternative : _moves[i]->_alternatives) {
+                if (performed == alternative && isMoveAction(alternative, state, character)) {
+                    _currentMove = i + 1;
+                    found = true;
+                    break;
+                }
+            }
+        }
+    }
+
+    bool restOptional = true;
+    for (int i = _currentMove; i < moveCount; i++) {
+        restOptional = restOptional && _moves[i]->_optional;
+    }
+    if (!_cleared && !_scores.empty() && _scores[0].isMet(static_cast<std::uint32_t>(_attempts), player.combo) &&
+        restOptional) {
+        VornLib::playSE(44);
+        if (!_demoPlaying) {
+            _successCountdown = 120;
+            _clearRank = getRank(_scores, static_cast<std::uint32_t>(_attempts), player.combo);
+        }
+        _cleared = true;
+        return false;
+    }
+
+    if (_disableLimit) {
+        player.combo.limit = 0;
+        player.realLimit = 0;
+        dummy.combo.limit = 0;
+        dummy.realLimit = 0;
+    }
+
+    bool dummyHit = isHit(dummy);
+    if (_demoRequested && !dummyHit && player.action <= firstHitAction) {
+        _attempts--;
+        resetAttempt();
+        return false;
+    }
+
+    if (_currentMove == 0 || _comboRunning || player.timeStop != 0 || dummy.timeStop != 0) {
+        _idleFrames = 0;
+    } else {
+        _idleFrames++;
+    }
+    _needsReset = _idleFrames >= _failTimer;
+
+    battle->matchState = 3;
+    player.score = 0;
+
+    bool weatherHolds = _weather == 19 ? VornLib::displayedWeather == 19 && VornLib::activeWeather != 21
+                                       : VornLib::activeWeather == _weather;
+    if (weatherHolds) {
+        if (_weather >= 0 && _weather < 22) {
+            VornLib::weatherTimer = static_cast<std::int16_t>(gameWeatherDurations[_weather]);
+        }
+    } else {
+        VornLib::setWeather(_weather, 1);
+    }
+
+    if (_comboRunning && !dummyHit) {
+        if (!_cleared || _demoPlaying) {
+            _needsReset = true;
+        } else {
+            _comboRunning = false;
+        }
+    }
+    if (dummyHit) {
+        _comboRunning = true;
+    }
+
+    if (!_comboRunning && !_cleared) {
+        dummy.position.x = _mirrored ? stageWidth - _dummyPos.x : _dummyPos.x;
+        if (!_dummyJump) {
+            dummy.position.y = _dummyPos.y;
+            dummy.speed.y = 0;
+        }
+        if ((player.keyCombination[0] & 0x10) != 0 && !_demoPlaying) {
+            _demoRequested = true;
+        }
+    }
+    return false;
+}
+
+void ComboTrial::resetAttempt() {
+    VornLib::BattleManager* battle = VornLib::getBattleManager();
+    if (battle == nullptr || battle->leftCharacterManager == nullptr || battle->rightCharacterManager == nullptr) {
+        _needsReset = true;
+        return;
+    }
+    CharacterManager& player = *battle->leftCharacterManager;
+    CharacterManager& dummy = *battle->rightCharacterManager;
+    const float sign = _mirrored ? -1.0f : 1.0f;
+    const float offset = _mirrored ? stageWidth : 0.0f;
+    const auto playerCharacter = static_cast<int>(VornLib::leftPlayerCharacter);
+
+    // Dolls: finish the one the previous call put out, or clear those of the last try.
+    if (_dollIndex != 0) {
+        std::uint32_t count = player.objects != nullptr ? player.objects->list.count : 0;
+        VornLib::ObjectManager* doll = count >= 2 ? objectAt(player, count - 2) : nullptr;
+        bool placed = false;
+        if (doll != nullptr) {
+            const Doll& where = _dolls[_dollIndex - 1];
+            doll->action = dollAction;
+            doll->initAnimation();
+            placed = animateUntil([&] { doll->animate(); }, [&] { return doll->actionBlockId == 8; });
+            doll->position.x = offset + sign * where.x;
+            doll->position.y = where.y;
+            doll->direction = static_cast<VornLib::Direction>(where.dir * static_cast<int>(sign));
+        }
+        specialSlot(player) = 0;
+        if (!placed) {
+            // The host never produced the doll: give up the remaining dolls and reset without them.
+            std::puts("Doll placement failed");
+            _dollIndex = static_cast<std::int32_t>(_dolls.size());
+        }
+    } else if (playerCharacter == VornLib::CHARACTER_ALICE && player.objects != nullptr) {
+        for (VornLib::ObjectManager* object : player.objects->list.toVector()) {
+            std::uint16_t image = imageId(*object);
+            if ((object->action == dollAction && image >= 304 && image <= 313) ||
+                (object->action == dollRemovedAction && image >= 322 && image <= 325)) {
+                object->action = dollAction;
+                object->initAnimation();
+                object->actionBlockId = 7;
+            }
+        }
+    }
+
+    if (static_cast<std::size_t>(_dollIndex) < _dolls.size()) {
+        player.action = dollSettingAction;
+        player.object().initAnimation();
+        if (!animateUntil([&] { player.object().updateAnimation(); }, [&] { return player.frameCount == 9; })) {
+            std::puts("Doll placement failed");
+            _dollIndex = static_cast<std::int32_t>(_dolls.size());
+        } else {
+            _dollIndex++;
+            // The reset goes on next frame, whoever asked for it.
+            _needsReset = true;
+            return;
+        }
+    }
+
+    _restartCountdown = _firstStart ? 180 : 0;
+    if (!_firstStart && !_demoPlaying) {
+        _attempts++;
+    }
+    _dollIndex = 0;
+    setText(_attemptSprite, "214a -> Review demo<br>Attempt #" + std::to_string(_attempts + 1), smallMenuFont,
+            {116, 30});
+
+    _needsReset = false;
+    _comboRunning = false;
+    _cleared = false;
+    _demoPlaying = _demoRequested;
+    _demoRequested = false;
+    _currentMove = 0;
+    _firstStart = false;
+    if (_demoPlaying) {
+        _restartCountdown += 30;
+    }
+    _introWeatherFrames = 0;
+
+    player.combo.limit = 0;
+    player.combo.damage = 0;
+    player.combo.nbHits = 0;
+    player.combo._rate = 0;
+    clearFadeFields();
+
+    player.cardGauge = 0;
+    player.hand._size = 0;
+    player.cardCount = 0;
+    for (std::uint16_t id : _hand) {
+        VornLib::Card* card = player.addCard(id);
+        if (card != nullptr && _uniformCardCost != 0) {
+            card->cost = static_cast<std::uint16_t>(_uniformCardCost);
+        }
+    }
+
+    player.hp = 10000;
+    player.currentSpirit = 1000;
+    player.maxSpirit = 1000;
+
+    auto cutShort = [](std::uint16_t& timer) { timer = timer != 0 ? 1 : 0; };
+    if (playerCharacter == VornLib::CHARACTER_SUIKA && !_mpp) {
+        cutShort(specialSlot(player));
+    } else if (playerCharacter == VornLib::CHARACTER_PATCHOULI && !_stones) {
+        cutShort(player.philosophersStoneTime);
+    } else if (playerCharacter == VornLib::CHARACTER_MARISA && !_orreries) {
+        cutShort(specialSlot(player));
+    } else if (playerCharacter == VornLib::CHARACTER_SAKUYA && !_privateSquare) {
+        cutShort(specialSlot(player));
+    } else if (playerCharacter == VornLib::CHARACTER_YOUMU && !_clones) {
+        cutShort(player.youmuCloneTimeLeft);
+    }
+
+    auto startSpecial = [&](const char* line, int action, bool start) {
+        std::puts(line);
+        player.action = static_cast<std::uint16_t>(start ? action : 0);
+        player.object().initAnimation();
+        player.object().updateAnimation();
+    };
+    if (_mpp && playerCharacter == VornLib::CHARACTER_SUIKA) {
+        std::puts("Init MPP");
+        player.action = 605;
+        player.object().initAnimation();
+        if (!animateUntil([&] { player.object().updateAnimation(); }, [&] { return player.frameCount == 80; })) {
+            std::puts("MPP did not start");
+        }
+    } else if (_stones && playerCharacter == VornLib::CHARACTER_PATCHOULI) {
+        startSpecial("Init Philosophers' Stone", 605, player.philosophersStoneTime < 2 || _tickTimer);
+    } else if (_orreries && playerCharacter == VornLib::CHARACTER_MARISA) {
+        startSpecial("Init Orreries", 615, specialSlot(player) < 2 || _tickTimer);
+    } else if (_privateSquare && playerCharacter == VornLib::CHARACTER_SAKUYA) {
+        startSpecial("Init Private Square", 601, specialSlot(player) < 2 || _tickTimer);
+    } else if (_clones && playerCharacter == VornLib::CHARACTER_YOUMU) {
+        startSpecial("Init Clones", 605, player.youmuCloneTimeLeft < 2 || _tickTimer);
+    } else {
+        player.action = 0;
+        player.object().initAnimation();
+    }
+
+    auto* playerBytes = reinterpret_cast<float*>(reinterpret_cast<char*>(&player) + 0x11C);
+    player.position = {offset + sign * _playerPosX, 0};
+    player.speed = {0, 0};
+    playerBytes[0] = 1.0f; // +0x11C
+    playerBytes[1] = 1.0f; // +0x120
+    playerBytes[2] = 0;    // +0x124
+    playerBytes[3] = 0;    // +0x128
+    playerBytes[4] = 0;    // +0x12C
+    if (playerCharacter == VornLib::CHARACTER_SANAE) {
+        player.suwakoTimeLeft = 0;
+        player.kanakoTimeLeft = 0;
+    }
+    std::memcpy(player.skillMap, _skills.data(), _skills.size());
+    specialSlot(player) = static_cast<std::uint16_t>(_dolls.size());
+
+    auto* dummyBytes = reinterpret_cast<float*>(reinterpret_cast<char*>(&dummy) + 0x11C);
+    dummy.hp = 10000;
+    dummy.currentSpirit = 1000;
+    dummy.maxSpirit = 1000;
+    dummyBytes[2] = 0;
+    dummyBytes[3] = 0;
+    dummyBytes[4] = 0;
+    dummy.action = _dummyPos.y != 0 ? 9 : _dummyCrouch ? 2 : 0;
+    dummy.object().initAnimation();
+    dummy.position = {offset + sign * _dummyPos.x, _dummyPos.y};
+    dummy.speed = {0, 0};
+    dummy.object().initAnimation();
+
+    if (dummy.position.x > player.position.x) {
+        player.direction = VornLib::RIGHT;
+        dummy.direction = VornLib::LEFT;
+    } else {
+        player.direction = VornLib::LEFT;
+        dummy.direction = VornLib::RIGHT;
+    }
+}
+
+void ComboTrial::playDemoStep() {
+    if (_currentMove >= static_cast<std::int32_t>(_moves.size())) {
+        return;
+    }
+    ExpectedMove& move = *_moves[_currentMove];
+    if (_demoDelayTimer < static_cast<std::uint32_t>(move._delay)) {
+        _demoDelayTimer++;
+        return;
+    }
+    if (!move._demoInputs.empty()) {
+        move._inputStep = (move._inputStep + 1) % static_cast<std::int32_t>(move._demoInputs.size());
+    }
+    VornLib::BattleManager* battle = VornLib::getBattleManager();
+    if (battle == nullptr || battle->leftCharacterManager == nullptr || move._alternatives.empty()) {
+        return;
+    }
+    MoveState state = moveStateOf(*battle->leftCharacterManager);
+    const auto character = static_cast<std::int32_t>(VornLib::leftPlayerCharacter);
+    std::uint16_t first = move._alternatives.front();
+    if (getMoveAction(state, character) == first && isMoveAction(first, state, character)) {
+        if (move._chargeTime == 0) {
+            move._inputStep = 0;
+            _demoDelayTimer = 0;
+            _currentMove++;
+            return;
+        }
+        move._chargeCounter++;
+    }
+    if (move._chargeCounter != 0) {
+        if (move._chargeCounter == move._chargeTime) {
+            move._inputStep = 0;
+            move._chargeCounter = 0;
+            _demoDelayTimer = 0;
+            _currentMove++;
+        } else {
+            move._chargeCounter++;
+        }
+    }
+}
+
+void ComboTrial::editPlayerInputs(VornLib::KeyInput& input) {
+    if (!_demoPlaying) {
+        if (_demoRequested || _cleared || _introWeatherFrames != 0) {
+            input = {};
+        }
+        return;
+    }
+    if (_restartCountdown != 0) {
+        input = {};
+        return;
+    }
+    if (!_macro.empty()) {
+        if (_macroIndex < _macro.size()) {
+            const MacroItem& item = _macro[_macroIndex];
+            input = item.input;
+            _macroFrame++;
+            if (item.frames < _macroFrame) {
+                _macroIndex++;
+                _macroFrame = 0;
+            }
+        }
+        return;
+    }
+    if (_currentMove >= static_cast<std::int32_t>(_moves.size())) {
+        input = {};
+        return;
+    }
+    const ExpectedMove& move = *_moves[_currentMove];
+    if (_demoDelayTimer < static_cast<std::uint32_t>(move._delay) || move._demoInputs.empty()) {
+        input = {};
+        return;
+    }
+    if (move._chargeCounter != 0) {
+        VornLib::KeyInput held = move._demoInputs.back();
+        for (std::int32_t* counter : {&held.horizontal, &held.vertical, &held.a, &held.b, &held.c, &held.d,
+                                      &held.changeCard, &held.spellcard}) {
+            *counter *= 2;
+        }
+        input = held;
+    } else {
+        std::size_t step = static_cast<std::size_t>(move._inputStep) % move._demoInputs.size();
+        input = move._demoInputs[step];
+    }
+    VornLib::BattleManager* battle = VornLib::getBattleManager();
+    if (battle != nullptr && battle->leftCharacterManager != nullptr) {
+        input.horizontal *= battle->leftCharacterManager->direction;
+    }
+}
+
+VornLib::KeyInput ComboTrial::getDummyInputs() {
+    VornLib::KeyInput input{};
+    input.vertical = (_dummyCrouch ? 1 : 0) - (_dummyJump && _restartCountdown < 30 ? 1 : 0);
+    return input;
+}
+
+void ComboTrial::render() const {
+    if (!_introPlayed) {
+        renderIntro();
+        return;
+    }
+    // The outro never draws over a demo.
+    if (_cleared && !_outroPlayed && !_comboRunning && !_demoPlaying) {
+        renderOutro();
+        return;
+    }
+    if (_cleared && !_demoPlaying) {
+        return;
+    }
+    if (_demoPlaying) {
+        const_cast<VornLib::DrawUtils::Sprite&>(_demoGearShadowSprite).setRotation(_gearAngle);
+        const_cast<VornLib::DrawUtils::Sprite&>(_demoGearSprite).setRotation(_gearAngle);
+        _demoGearShadowSprite.draw();
+        _demoGearSprite.draw();
+        auto& doll = const_cast<VornLib::DrawUtils::Sprite&>(_demoDollSprite);
+        int quarter = static_cast<int>(doll.texture.getSize().x / 4);
+        doll.rect.left = ((_animationTick >> 3) % 4) * quarter;
+        doll.draw();
+    } else {
+        _attemptSprite.draw();
+    }
+
+    const VornLib::DrawUtils::DxVornColor done{96, 96, 96, 255};
+    const VornLib::DrawUtils::DxVornColor current{96, 255, 96, 255};
+    const VornLib::DrawUtils::DxVornColor optional{255, 255, 96, 255};
+    int y = 60;
+    bool reachable = true; // every move from the current one to this one is optional
+    for (std::size_t i = 0; i < _moveSprites.size() && i < _moves.size(); i++) {
+        auto& sprite = *_moveSprites[i];
+        const int index = static_cast<int>(i);
+        if (index < _currentMove) {
+            sprite.tint = done;
+        } else if (index == _currentMove) {
+            sprite.tint = current;
+        } else if (_moves[i]->_optional) {
+            sprite.tint = optional;
+        } else {
+            sprite.tint = reachable ? current : VornLib::DrawUtils::DxVornColor::White;
+        }
+        if (index >= _currentMove) {
+            reachable = reachable && _moves[i]->_optional;
+        }
+        sprite.setPosition({120, y});
+        sprite.draw();
+        y += static_cast<int>(sprite.getSize().y);
+    }
+}
+
+int ComboTrial::getAttempts() {
+    return _attempts;
+}
+
+int ComboTrial::getScore() {
+    if (_cleared) {
+        return _clearRank;
+    }
+    VornLib::BattleManager* battle = VornLib::getBattleManager();
+    if (battle == nullptr || battle->leftCharacterManager == nullptr) {
+        return -1;
+    }
+    return getRank(_scores, static_cast<std::uint32_t>(_attempts), battle->leftCharacterManager->combo);
+}
+
+void ComboTrial::onMenuAction(int action) {
+    switch (action) {
+    case 0:
+    case 2:
+        _exitCode = 3;
+        break;
+    case 3:
+        _exitCode = 2;
+        break;
+    case 1:
+        _attempts = 0;
+        _demoPlaying = true;
+        _currentMove = static_cast<std::int32_t>(_moves.size());
+        _clearRank = -1;
+        break;
+    default:
+        break;
+    }
+}
+
+int ComboTrial::getNextScene() {
+    return _exitCode;
+}
