@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
+#include <nlohmann/json_fwd.hpp>
 #include "Images/Image.hpp"
 #include "VornLib/DrawUtils/RenderingElement.hpp"
 
@@ -14,7 +16,22 @@ class PackIcon;
 // One scenario of a pack.
 class TrialEntry {
 public:
-    bool _previewWanted = false;
+    // An invalid element leaves _filePath empty; the caller then discards the entry.
+    TrialEntry(std::int8_t score, const std::string& folder, const nlohmann::json& element);
+    // Waits for the preview threads started for this entry.
+    ~TrialEntry();
+    TrialEntry(const TrialEntry&) = delete;
+    TrialEntry& operator=(const TrialEntry&) = delete;
+
+    // A rank 0 to 3, or -1 for none.
+    void setScore(std::int8_t score);
+    // Starts a preview thread unless one runs or a preview is present; always with force. Game thread.
+    void loadPreview(bool force);
+    // Game thread: takes the image a preview thread finished into _previewImage (the previous one is
+    // destroyed here, never on the thread). False when none was waiting. Call before using _previewImage.
+    bool adoptLoadedPreview();
+
+    std::atomic<bool> _previewWanted{false};
     bool _extra = false;
     std::atomic<bool> _previewBusy{false};
     bool _mayBeLocked = true;
@@ -31,10 +48,21 @@ public:
     VornLib::DrawUtils::Sprite _nameSprite;
     VornLib::DrawUtils::Sprite _descriptionSprite;
     VornLib::DrawUtils::Sprite _scoreSprite;
+
+    // Preview threads started and not finished for this entry.
+    std::atomic<int> _previewThreads{0};
+    // An image a preview thread has built, handed to the game thread by adoptLoadedPreview.
+    std::mutex _previewMutex;
+    std::unique_ptr<Image> _loadedPreview;
 };
 
 class Pack {
 public:
+    // folder: a local pack folder with its trailing separator, or an online pack's link. Reports every
+    // problem in a message box; a pack that failed to load is still valid, with few or no entries.
+    Pack(const std::string& folder, const nlohmann::json& object);
+    Pack(const Pack&) = delete;
+    Pack& operator=(const Pack&) = delete;
     ~Pack();
 
     bool _standIsPath = false;

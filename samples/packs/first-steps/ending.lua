@@ -1,0 +1,1 @@
+-- The pack's ending: the default background, nothing more.

@@ -1,0 +1,88 @@
+#include "Menu/CardLists.hpp"
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <map>
+#include <string>
+#include "Menu/CardRules.hpp"
+#include "Menu/Characters.hpp"
+#include "Menu/MessageBoxes.hpp"
+#include "Menu/Pack.hpp"
+#include "Menu/ScoreFile.hpp"
+#include "Menu/StdErrors.hpp"
+#include "Menu/TrialMenuState.hpp"
+#include "Trial/ComboTrial/CardNames.hpp"
+#include "VornLib/CsvParser.hpp"
+#include "VornLib/Host.hpp"
+
+namespace {
+
+[[noreturn]] void cardListFailed(const char* caption, int cell, const std::string& character, const std::string& path,
+                                 int line, const std::string& idText, const std::exception& e) {
+    showMessageBox("Fatal error: Cannot load cards list for " + character + ":\nIn file " + path +
+                       ": Cannot parse cell #" + std::to_string(cell) + " at line #" + std::to_string(line) + " \"" +
+                       idText + "\": " + e.what(),
+                   caption, errorBox);
+    std::abort();
+}
+
+void loadCharacterCards(std::int32_t id, const std::string& character) {
+    // Any length of name: the path is not built in a fixed buffer.
+    std::string path = "data/csv/" + character + "/spellcard.csv";
+    std::printf("Loading cards from %s\n", path.c_str());
+    VornLib::CsvParser parser(path.c_str());
+    std::map<std::uint16_t, CardListEntry>& cards = characterCardNames[id];
+    int line = 1;
+    do {
+        std::string idText = parser.getNextCell();
+        std::uint16_t cardId = 0;
+        try {
+            std::string name = parser.getNextCell();
+            std::printf("New card %s: \"%s\" ->", idText.c_str(), name.c_str());
+            cardId = parseCardId(idText);
+            name = trimCardName(name);
+            std::printf(" \"%s\"\n", name.c_str());
+            cards[cardId].name = name;
+        } catch (const std::exception& e) {
+            cardListFailed("Loading card names failed", 1, character, path, line, idText, e);
+        }
+        parser.getNextCell();
+        try {
+            std::string cost = parser.getNextCell();
+            std::printf("Card %s has cost: %s\n", idText.c_str(), cost.c_str());
+            cards[cardId].cost = static_cast<std::int32_t>(stoulChecked(cost));
+        } catch (const std::exception& e) {
+            cardListFailed("Loading card costs failed", 3, character, path, line, idText, e);
+        }
+        line++;
+    } while (parser.goToNextLine());
+}
+
+} // namespace
+
+void loadCardLists() {
+    if (!characterCardNames.empty()) {
+        return;
+    }
+    std::map<int, std::string> characters = coreCharacterNames;
+    if (VornLib::swrDataMissing == 0) {
+        characters.insert(swrCharacters.begin(), swrCharacters.end());
+    }
+    std::puts("Loading cards");
+    for (const auto& [id, name] : characters) {
+        loadCharacterCards(id, name);
+    }
+}
+
+void savePackScores() {
+    if (currentPackIndex < 0 || static_cast<std::size_t>(currentPackIndex) >= loadedPacks.size()) {
+        return;
+    }
+    const Pack& pack = *loadedPacks[static_cast<std::size_t>(currentPackIndex)];
+    std::vector<std::int8_t> ranks;
+    ranks.reserve(pack._entries.size());
+    for (const auto& entry : pack._entries) {
+        ranks.push_back(entry->_score);
+    }
+    writeFileWithBackup(pack._scorePath, pack._folder + "/score_backup.dat", encodeScores(ranks));
+}

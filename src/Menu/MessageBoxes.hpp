@@ -1,0 +1,14 @@
+#pragma once
+// Message boxes of the pack unit, owned by the game's main window. One function, so that tests can
+// take the boxes instead of the system.
+#include <cstdint>
+#include <string>
+
+inline constexpr std::uint32_t errorBox = 0x10;   // MB_OK | MB_ICONERROR
+inline constexpr std::uint32_t warningBox = 0x30; // MB_OK | MB_ICONWARNING
+
+using MessageBoxHandler = int (*)(const std::string& text, const std::string& caption, std::uint32_t type);
+// Shows the box with MessageBoxA by default.
+extern MessageBoxHandler messageBoxHandler;
+
+int showMessageBox(const std::string& text, const std::string& caption, std::uint32_t type);

@@ -1,0 +1,86 @@
+#include "Menu/PackIcon.hpp"
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include "Images/UrlTexture.hpp"
+#include "Menu/MessageBoxes.hpp"
+#include "Menu/PackBuilding.hpp"
+#include "Menu/PathSafety.hpp"
+
+PackIcon::PackIcon(const std::string& folder, const nlohmann::json& icon) {
+    if (!icon.is_object()) {
+        return;
+    }
+    auto path = icon.find("path");
+    if (path == icon.end() || !path->is_string()) {
+        return;
+    }
+    auto offset = icon.find("offset");
+    if (offset != icon.end() && offset->is_object()) {
+        auto x = offset->find("x");
+        if (x != offset->end() && x->is_number()) {
+            _offset.x = x->get<float>();
+        }
+        auto y = offset->find("y");
+        if (y != offset->end() && y->is_number()) {
+            _offset.y = y->get<float>();
+        }
+    }
+    auto scale = icon.find("scale");
+    if (scale != icon.end() && scale->is_number()) {
+        _scale = scale->get<float>();
+    }
+    auto xMirror = icon.find("xMirror");
+    if (xMirror != icon.end() && xMirror->is_boolean()) {
+        _xMirror = xMirror->get<bool>();
+    }
+    auto yMirror = icon.find("yMirror");
+    if (yMirror != icon.end() && yMirror->is_boolean()) {
+        _yMirror = yMirror->get<bool>();
+    }
+    _sprite.setMirroring(_xMirror, _yMirror);
+
+    std::string p = path->get<std::string>();
+    if (isPathMember(icon)) {
+        if (isPathUnsafe(p)) {
+            showMessageBox("Warning: Trial pack " + folder + " has an invalid icon path \"" + p + "\".",
+                           "Trial pack warning", warningBox);
+            return;
+        }
+        _path = p;
+        if (folder.rfind("http://", 0) == 0) {
+            loadTextureFromUrl(_sprite.texture, folder + p);
+        } else {
+            _sprite.texture.loadFromFile((folder + "/" + p).c_str());
+        }
+        _isPath = true;
+    } else {
+        _path = p;
+        _sprite.texture.loadFromGame(p.c_str());
+    }
+    if (_sprite.texture.hasTexture()) {
+        VornLib::Vector2<unsigned int> size = _sprite.texture.getSize();
+        _size = {static_cast<float>(size.x), static_cast<float>(size.y)};
+    }
+
+    auto rect = icon.find("rect");
+    if (rect != icon.end() && rect->is_object()) {
+        auto number = [&](const char* key, auto apply) {
+            auto it = rect->find(key);
+            if (it != rect->end() && it->is_number()) {
+                apply(it->get<double>());
+            }
+        };
+        number("top", [&](double v) { _rect.top = saturatedInt(v); });
+        number("left", [&](double v) { _rect.left = saturatedInt(v); });
+        number("width", [&](double v) { _size.x = static_cast<float>(v); });
+        number("height", [&](double v) { _size.y = static_cast<float>(v); });
+    }
+    _rect.width = saturatedInt(std::min(_size.x, 68 / _scale));
+    _rect.height = saturatedInt(std::min(_size.y, 28 / _scale));
+    _sprite.setSize({saturatedUnsigned(_rect.width * _scale + 1), saturatedUnsigned(_rect.height * _scale + 1)});
+    _sprite.rect = _rect;
+    VornLib::DrawUtils::DxVornColor faded = VornLib::DrawUtils::DxVornColor::White * 0.25f;
+    _sprite.fillColors[2] = faded;
+    _sprite.fillColors[3] = faded;
+}

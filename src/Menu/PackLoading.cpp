@@ -1,0 +1,113 @@
+#include "Menu/PackLoading.hpp"
+#include <windows.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <thread>
+#include <nlohmann/json.hpp>
+#include "Menu/MessageBoxes.hpp"
+#include "Menu/TrialEntry.hpp"
+#include "Settings.hpp"
+
+namespace {
+
+constexpr const char* loadingError = "Trial pack loading error";
+
+void addOnce(std::vector<std::string>& list, const std::string& value) {
+    if (std::find(list.begin(), list.end(), value) == list.end()) {
+        list.push_back(value);
+    }
+}
+
+void loadPackFolder(const std::string& folderPath) {
+    std::printf("Looking for pack.json in %s\n", folderPath.c_str());
+    std::string jsonPath = folderPath + "\\pack.json";
+    std::ifstream file(jsonPath, std::ios::binary);
+    if (!file) {
+        std::printf("%s -> Not found...\n", jsonPath.c_str());
+        return;
+    }
+    nlohmann::json object;
+    try {
+        object = nlohmann::json::parse(file);
+    } catch (const std::exception& e) {
+        showMessageBox("File " + jsonPath + " is not valid: " + e.what() + ".\n", loadingError, errorBox);
+        return;
+    }
+    file.close();
+    std::string packFolder = folderPath + "\\";
+    std::shared_ptr<Pack> pack;
+    try {
+        pack = std::make_shared<Pack>(packFolder, object);
+    } catch (const std::exception& e) {
+        showMessageBox("Trial pack " + packFolder + " is not valid: " + e.what(), loadingError, errorBox);
+        return;
+    }
+    registerPack(pack);
+}
+
+} // namespace
+
+void registerPack(const std::shared_ptr<Pack>& pack) {
+    loadedPacks.push_back(pack);
+    packsByNameOrMode[pack->_name].push_back(pack);
+    packsByCategory[pack->_category].push_back(pack);
+    addOnce(packCategoryList, pack->_category);
+    addOnce(packNameList, pack->_name);
+    for (const std::string& mode : pack->_modes) {
+        packsByNameOrMode[mode].push_back(pack);
+        addOnce(packModeList, mode);
+    }
+}
+
+bool comparePacksForList(std::shared_ptr<Pack> a, std::shared_ptr<Pack> b) {
+    bool aError = a->_errorSprite.texture.hasTexture();
+    bool bError = b->_errorSprite.texture.hasTexture();
+    if (aError != bError) {
+        return bError;
+    }
+    if (a->_name != b->_name) {
+        return a->_name < b->_name;
+    }
+    return a->_category < b->_category;
+}
+
+void loadPacks() {
+    std::printf("Loading packs in %s\n", packsSearchPattern);
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(packsSearchPattern, &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        showMessageBox(std::string("Trial packs location ") + packsSearchPattern + " is not valid.\n", loadingError,
+                       errorBox);
+        return;
+    }
+    std::string base = packsSearchPattern;
+    if (!base.empty() && base.back() == '*') {
+        base.pop_back();
+    }
+    do {
+        if (std::strcmp(found.cFileName, ".") == 0 || std::strcmp(found.cFileName, "..") == 0) {
+            continue;
+        }
+        loadPackFolder(base + found.cFileName);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    std::sort(loadedPacks.begin(), loadedPacks.end(), comparePacksForList);
+    std::sort(packCategoryList.begin(), packCategoryList.end());
+    std::sort(packNameList.begin(), packNameList.end());
+    std::sort(packModeList.begin(), packModeList.end());
+}
+
+void clearPackRegistry() {
+    while (loadingImageCount.load() > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    loadedPacks.clear();
+    packsByNameOrMode.clear();
+    packsByCategory.clear();
+    packNameList.clear();
+    packCategoryList.clear();
+    packModeList.clear();
+}

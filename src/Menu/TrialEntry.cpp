@@ -1,0 +1,238 @@
+#include "Menu/TrialEntry.hpp"
+#include <chrono>
+#include <cstdio>
+#include <system_error>
+#include <thread>
+#include <nlohmann/json.hpp>
+#include "Images/AnimatedImage.hpp"
+#include "Images/SimpleImage.hpp"
+#include "Menu/MessageBoxes.hpp"
+#include "Menu/PackBuilding.hpp"
+#include "Menu/PathSafety.hpp"
+#include "Menu/TrialMenuState.hpp"
+
+using nlohmann::json;
+
+std::atomic<std::int32_t> loadingImageCount{0};
+PreviewImageFactory previewImageFactory = makePreviewImage;
+
+namespace {
+
+constexpr VornLib::Vector2<int> previewPosition{398, 128};
+
+void readFlag(const json& element, const char* key, bool& flag) {
+    auto it = element.find(key);
+    if (it != element.end() && it->is_boolean()) {
+        flag = it->get<bool>();
+    }
+}
+
+Pack* currentPack() {
+    if (currentPackIndex < 0 || static_cast<std::size_t>(currentPackIndex) >= loadedPacks.size()) {
+        return nullptr;
+    }
+    return loadedPacks[static_cast<std::size_t>(currentPackIndex)].get();
+}
+
+TrialEntry* currentEntry(int index) {
+    Pack* pack = currentPack();
+    if (pack == nullptr || index < 0 || static_cast<std::size_t>(index) >= pack->_entries.size()) {
+        return nullptr;
+    }
+    return pack->_entries[static_cast<std::size_t>(index)].get();
+}
+
+} // namespace
+
+TrialEntry::TrialEntry(std::int8_t score, const std::string& folder, const json& element) {
+    setScore(score);
+    if (!element.is_object()) {
+        return;
+    }
+    auto file = element.find("file");
+    if (file == element.end() || !file->is_string() || isPathUnsafe(file->get<std::string>())) {
+        return;
+    }
+    _folder = folder + "\\";
+    _file = file->get<std::string>();
+    _filePath = _folder + _file;
+
+    auto name = element.find("name");
+    _name = name != element.end() && name->is_string() ? name->get<std::string>() : _file;
+    setTextSprite(_nameSprite, _name, smallMenuFont, {256, 30}, false);
+
+    auto description = element.find("description");
+    bool hasDescription = description != element.end() && description->is_string();
+    if (hasDescription) {
+        _description = description->get<std::string>();
+    }
+    setTextSprite(_descriptionSprite, hasDescription ? _description : std::string("No description provided"), menuFont,
+                  {300, 150}, false);
+    _descriptionSprite.setPosition({356, 286});
+
+    auto preview = element.find("preview");
+    if (preview != element.end() && preview->is_string()) {
+        std::string path = preview->get<std::string>();
+        if (isPathUnsafe(path)) {
+            showMessageBox("Warning: Trial pack " + folder + " has an invalid preview path \"" + path + "\".",
+                           "Trial pack warning", warningBox);
+        } else {
+            _preview = path;
+            _previewPath = folder + path;
+        }
+    }
+    readFlag(element, "may_be_locked", _mayBeLocked);
+    readFlag(element, "name_hidden_when_locked", _nameHiddenWhenLocked);
+    readFlag(element, "extra", _extra);
+}
+
+TrialEntry::~TrialEntry() {
+    // A preview thread still working on this entry would write into freed memory.
+    while (_previewThreads.load() != 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+void TrialEntry::setScore(std::int8_t score) {
+    if (score != -1) {
+        if (_score == -1) {
+            _scoreSprite.texture.loadFromGame("data/infoeffect/result/rankFont.bmp");
+            _scoreSprite.setSize({32, 32});
+        }
+        VornLib::Vector2<unsigned int> size = _scoreSprite.texture.getSize();
+        int width = static_cast<int>(size.x);
+        _scoreSprite.rect = {score * width / 4, 0, width / 4, static_cast<int>(size.y)};
+    }
+    _score = score;
+}
+
+void TrialEntry::loadPreview(bool force) {
+    adoptLoadedPreview();
+    if (!force && (_previewBusy.load() || _previewImage != nullptr)) {
+        return;
+    }
+    loadingImageCount++;
+    _previewThreads++;
+    try {
+        std::thread(previewLoaderThread, this).detach();
+    } catch (const std::system_error& e) {
+        std::fprintf(stderr, "Cannot start the preview thread of %s: %s\n", _previewPath.c_str(), e.what());
+        _previewThreads--;
+        loadingImageCount--;
+    }
+}
+
+bool TrialEntry::adoptLoadedPreview() {
+    std::unique_ptr<Image> ready;
+    {
+        std::lock_guard lock(_previewMutex);
+        ready = std::move(_loadedPreview);
+    }
+    if (ready == nullptr || !_previewWanted.load()) {
+        return false;
+    }
+    _previewImage = std::move(ready);
+    return true;
+}
+
+bool isAnimatedPreviewPath(const std::string& path) {
+    return path.size() >= 5 && path.compare(path.size() - 4, 4, ".gif") == 0;
+}
+
+std::unique_ptr<Image> makePreviewImage(const std::string& path) {
+    if (isAnimatedPreviewPath(path)) {
+        return std::make_unique<AnimatedImage>(path, previewPosition, true);
+    }
+    return std::make_unique<SimpleImage>(path, previewPosition);
+}
+
+void previewLoaderThread(TrialEntry* entry) {
+    std::string path = entry->_previewPath;
+    while (entry->_previewBusy.exchange(true)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    std::unique_ptr<Image> image;
+    try {
+        image = previewImageFactory(path);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Cannot load the preview %s: %s\n", path.c_str(), e.what());
+    } catch (...) {
+        std::fprintf(stderr, "Cannot load the preview %s\n", path.c_str());
+    }
+    {
+        // The game thread may be drawing _previewImage: the new image waits beside it.
+        std::lock_guard lock(entry->_previewMutex);
+        if (!entry->_previewWanted.load()) {
+            entry->_loadedPreview.reset();
+        } else if (image != nullptr) {
+            entry->_loadedPreview = std::move(image);
+        }
+    }
+    image.reset();
+    entry->_previewBusy = false;
+    entry->_previewThreads--;
+    loadingImageCount--;
+}
+
+bool compareEntries(const TrialEntry& a, const TrialEntry& b) {
+    return !a._extra && b._extra;
+}
+
+bool isEntryCompleted(int index) {
+    if (index < 0) {
+        return true;
+    }
+    TrialEntry* entry = currentEntry(index);
+    return entry != nullptr && entry->_score != -1;
+}
+
+bool isEntryLocked(int index) {
+    if (index <= 0) {
+        return false;
+    }
+    TrialEntry* entry = currentEntry(index);
+    if (entry == nullptr || !entry->_mayBeLocked) {
+        return false;
+    }
+    if (!entry->_extra) {
+        return !isEntryCompleted(index - 1);
+    }
+    for (const auto& other : currentPack()->_entries) {
+        if (!other->_extra && other->_score != 3) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int packRequirementState(std::shared_ptr<Pack> pack) {
+    if (pack->_requirement.empty()) {
+        return 0;
+    }
+    auto named = packsByNameOrMode.find(pack->_name);
+    if (named == packsByNameOrMode.end()) {
+        return -1;
+    }
+    std::vector<std::shared_ptr<Pack>> candidates = named->second;
+    for (const auto& candidate : candidates) {
+        if (candidate->_category != pack->_requirement) {
+            continue;
+        }
+        if (candidate->_entries.empty()) {
+            return -1;
+        }
+        for (auto it = candidate->_entries.rbegin(); it != candidate->_entries.rend(); ++it) {
+            if (!(*it)->_extra) {
+                return (*it)->_score < 0 ? 1 : 0;
+            }
+        }
+        return -1;
+    }
+    return -1;
+}
+
+std::int32_t reportLoadingImages() {
+    std::int32_t count = loadingImageCount.load();
+    std::printf("Still loading %i images\n", static_cast<int>(count));
+    return count;
+}

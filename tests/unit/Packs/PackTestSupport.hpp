@@ -1,0 +1,135 @@
+#pragma once
+// Shared set-up of the pack tests: the host with its device, the menu fonts, message boxes taken
+// instead of shown, and pack folders built on disk.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+#include "Menu/MessageBoxes.hpp"
+#include "Menu/PackLoading.hpp"
+#include "Menu/TrialMenuState.hpp"
+#include "Settings.hpp"
+#include "host/Archive.hpp"
+#include "host/Display.hpp"
+#include "host/Host.hpp"
+
+namespace PackTest {
+
+struct Box {
+    std::string text;
+    std::string caption;
+    std::uint32_t type;
+};
+
+inline std::vector<Box>& boxes() {
+    static std::vector<Box> shown;
+    return shown;
+}
+
+inline int recordBox(const std::string& text, const std::string& caption, std::uint32_t type) {
+    boxes().push_back({text, caption, type});
+    return IDOK;
+}
+
+inline bool ensureHost() {
+    Sim::installHost();
+    Sim::Archive::install();
+    static bool created = Sim::Display::create();
+    static bool fonts = false;
+    if (created && !fonts) {
+        createMenuFonts();
+        fonts = true;
+    }
+    return created;
+}
+
+// Z: is the Unix root under Wine.
+inline std::string windowsPath(const std::string& unixPath) {
+    std::string path = "Z:" + unixPath;
+    for (char& c : path) {
+        if (c == '/') {
+            c = '\\';
+        }
+    }
+    return path;
+}
+
+inline void writeFile(const std::filesystem::path& path, const std::string& content) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out << content;
+}
+
+inline std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class PackFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!ensureHost()) {
+            GTEST_SKIP() << "no Direct3D device";
+        }
+        boxes().clear();
+        messageBoxHandler = recordBox;
+        clearPackRegistry();
+        currentPackIndex = -3;
+        char temp[MAX_PATH];
+        GetTempPathA(sizeof(temp), temp);
+        _packs = std::filesystem::path(temp) /
+                 ("vantrel-packs-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(_packs);
+        std::filesystem::create_directories(_packs);
+        std::strcpy(_savedPattern, packsSearchPattern);
+        usePattern(_packs.string() + "\\*");
+    }
+    void TearDown() override {
+        if (IsSkipped()) {
+            return;
+        }
+        clearPackRegistry();
+        std::strcpy(packsSearchPattern, _savedPattern);
+        std::error_code ignored;
+        std::filesystem::remove_all(_packs, ignored);
+    }
+    static void usePattern(const std::string& pattern) {
+        std::snprintf(packsSearchPattern, sizeof(packsSearchPattern), "%s", pattern.c_str());
+    }
+    // The folder string the loader gives a pack folder's Pack.
+    std::string folderOf(const std::string& name) const { return _packs.string() + "\\" + name + "\\"; }
+    void writePack(const std::string& name, const std::string& packJson) {
+        writeFile(_packs / name / "pack.json", packJson);
+    }
+    // Loads the packs, capturing the console.
+    std::string load() {
+        testing::internal::CaptureStdout();
+        loadPacks();
+        std::fflush(stdout);
+        return testing::internal::GetCapturedStdout();
+    }
+    std::shared_ptr<Pack> pack(const std::string& name) const {
+        for (const auto& p : loadedPacks) {
+            if (p->_name == name) {
+                return p;
+            }
+        }
+        return nullptr;
+    }
+    std::shared_ptr<Pack> packIn(const std::string& folder) const {
+        for (const auto& p : loadedPacks) {
+            if (p->_folder == folder) {
+                return p;
+            }
+        }
+        return nullptr;
+    }
+    std::filesystem::path _packs;
+    char _savedPattern[packsSearchPatternSize];
+};
+
+} // namespace PackTest
