@@ -16,7 +16,7 @@ const LuaBattleAnimation::Callback LuaBattleAnimation::keyCallback{
 
 LuaBattleAnimation::LuaBattleAnimation(std::pair<const char*, const char*> paths, const AnimationHost& host)
     : _host(host) {
-    if (paths.first == nullptr || paths.second == nullptr) {
+    if (paths.second == nullptr) {
         throw std::invalid_argument("No animation script");
     }
     try {
@@ -25,7 +25,7 @@ LuaBattleAnimation::LuaBattleAnimation(std::pair<const char*, const char*> paths
         if (_host.registerInterface != nullptr) {
             _host.registerInterface(*_state, *this);
         }
-        const char* packPath = paths.first;
+        const char* packPath = paths.first != nullptr ? paths.first : "";
         _state->protect([packPath](lua_State* L) {
             lua_pushstring(L, packPath);
             lua_setglobal(L, "packPath");
