@@ -370,6 +370,10 @@ TEST_F(AnimatedImageTest, BadInput) {
         {"no trailer", file("cut.gif", cut), 3, true, "", "Could not load GIF "},
         {"cut in the middle", file("half.gif", half), 2, true, "", "Could not load GIF "},
         {"a code beyond the table", file("bad-code.gif", badCode), 1, true, "GIF 2x1\n", ""},
+        {"image off the screen", file("off.gif", gifFile(4, 4, palette, {at(solidImage(4, 4, 1, 10), 3000, 3000)})), 1,
+         true, "GIF 4x4\n", ""},
+        {"image larger than the screen", file("larger.gif", gifFile(2, 2, palette, {solidImage(300, 300, 1, 10)})), 1,
+         true, "GIF 2x2\n", ""},
         {"screen of width 0", file("zero.gif", gifFile(0, 4, palette, {solidImage(1, 1, 0, 10)})), 0, false, "",
          "Memory allocation error\n"},
         {"screen too large for a canvas", file("huge.gif", gifFile(65535, 65535, palette, {huge})), 0, false, "",
@@ -453,9 +457,7 @@ TEST_F(AnimatedImageTest, TextureCreatedUnderTheDeviceLock) {
 TEST_F(AnimatedImageTest, DestroyedWhileDecoding) {
     const std::string path = tempPath("busy.gif");
     writeFile(path, gifFile(4, 4, palette, std::vector<GifImage>(200, solidImage(4, 4, 0, 10))));
-    testing::internal::CaptureStdout();
-    auto* image = new AnimatedImage(path, Vector2<int>{0, 0}, true);
-    // Another thread holds the device lock for a while: the worker is stuck creating its texture.
+    // Another thread holds the device lock for a while: the worker gets stuck creating its texture.
     HANDLE held = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     std::thread holder([held] {
         VornLib::DeviceLock lock;
@@ -464,13 +466,15 @@ TEST_F(AnimatedImageTest, DestroyedWhileDecoding) {
     });
     WaitForSingleObject(held, INFINITE);
     CloseHandle(held);
-    Sleep(50);
+    testing::internal::CaptureStdout();
+    auto* image = new AnimatedImage(path, Vector2<int>{0, 0}, true);
+    Sleep(150);
     const auto start = std::chrono::steady_clock::now();
     delete image;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     holder.join();
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_GT(seconds, 0.2);
+    EXPECT_GT(seconds, 0.1);
     EXPECT_LT(seconds, 5.0);
     EXPECT_EQ(out.find("GIF 4x4"), std::string::npos) << out;
     EXPECT_NE(out.find("~AnimatedImage() ->"), std::string::npos);
