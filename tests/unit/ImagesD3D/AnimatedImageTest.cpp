@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <d3d9.h>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -457,24 +458,36 @@ TEST_F(AnimatedImageTest, TextureCreatedUnderTheDeviceLock) {
 TEST_F(AnimatedImageTest, DestroyedWhileDecoding) {
     const std::string path = tempPath("busy.gif");
     writeFile(path, gifFile(4, 4, palette, std::vector<GifImage>(200, solidImage(4, 4, 0, 10))));
-    // Another thread holds the device lock for a while: the worker gets stuck creating its texture.
+    // Another thread holds the device lock until the destruction has begun: the worker is stuck
+    // creating its texture meanwhile.
     HANDLE held = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    std::thread holder([held] {
+    std::atomic<bool> deleting{false};
+    std::thread holder([held, &deleting] {
         VornLib::DeviceLock lock;
         SetEvent(held);
-        Sleep(400);
+        for (int i = 0; i < 10000 && !deleting; i++) {
+            Sleep(1);
+        }
+        Sleep(200);
     });
     WaitForSingleObject(held, INFINITE);
     CloseHandle(held);
     testing::internal::CaptureStdout();
     auto* image = new AnimatedImage(path, Vector2<int>{0, 0}, true);
-    Sleep(150);
+    // A waiter on the critical section shows in its lock count (-1 free, 0 owned, n waiters).
+    auto& section = VornLib::hostRef<CRITICAL_SECTION>(VornLib::Address::d3dDeviceLock);
+    for (int i = 0; i < 1000 && section.LockCount < 1; i++) {
+        Sleep(10);
+    }
+    const bool workerWaited = section.LockCount >= 1;
+    deleting = true;
     const auto start = std::chrono::steady_clock::now();
     delete image;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     holder.join();
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_GT(seconds, 0.1);
+    EXPECT_TRUE(workerWaited);
+    EXPECT_GT(seconds, 0.15);
     EXPECT_LT(seconds, 5.0);
     EXPECT_EQ(out.find("GIF 4x4"), std::string::npos) << out;
     EXPECT_NE(out.find("~AnimatedImage() ->"), std::string::npos);

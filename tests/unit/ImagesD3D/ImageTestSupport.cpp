@@ -42,8 +42,45 @@ void DeviceTest::TearDown() {
 std::string tempPath(const std::string& name) {
     char folder[MAX_PATH];
     GetTempPathA(sizeof(folder), folder);
-    return std::string(folder) + "vantrel-images-" + name;
+    // One name per process, so that runs side by side do not share files.
+    return std::string(folder) + "vantrel-images-" + std::to_string(GetCurrentProcessId()) + "-" + name;
 }
+
+namespace {
+
+// Removes the files this process made (temporary and served ones) when the run ends.
+void removeMatching(const std::string& folder, const std::string& prefix) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + prefix + "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    do {
+        const std::string path = folder + found.cFileName;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            RemoveDirectoryA(path.c_str());
+        } else {
+            DeleteFileA(path.c_str());
+        }
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+}
+
+class FileCleanup : public ::testing::Environment {
+public:
+    void TearDown() override {
+        char folder[MAX_PATH];
+        GetTempPathA(sizeof(folder), folder);
+        const std::string pid = std::to_string(GetCurrentProcessId());
+        removeMatching(folder, "vantrel-images-" + pid + "-");
+        if (std::getenv("VANTREL_TEST_SERVERS") != nullptr) {
+            removeMatching(servers().docroot, pid + "-");
+        }
+    }
+};
+[[maybe_unused]] ::testing::Environment* const fileCleanup = ::testing::AddGlobalTestEnvironment(new FileCleanup);
+
+} // namespace
 
 void writeFile(const std::string& path, const Bytes& data) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -192,8 +229,9 @@ const Servers& servers() {
 }
 
 std::string serveFile(const std::string& name, const Bytes& data) {
-    writeFile(servers().docroot + name, data);
-    return "http://127.0.0.1:" + std::to_string(servers().staticPort) + "/" + name;
+    const std::string unique = std::to_string(GetCurrentProcessId()) + "-" + name;
+    writeFile(servers().docroot + unique, data);
+    return "http://127.0.0.1:" + std::to_string(servers().staticPort) + "/" + unique;
 }
 
 std::string scenarioUrl(const std::string& scenario) {
