@@ -340,15 +340,12 @@ void freeObject(ObjectManager* object) {
 
 void removeNode(CharacterManager* owner, ObjectList::Node* node) {
     ObjectList& list = listOf(owner);
+    // Alice's doll count (0x892) counts the dolls put out; a doll leaving does not lower it.
     node->previous->next = node->next;
     node->next->previous = node->previous;
     list.count--;
     ObjectManager* object = node->value;
     gameDelete(node);
-    if ((object->action == dollAction || object->action == dollShotAction) && owner->privateSquare != 0 &&
-        owner->characterIndex == VornLib::CHARACTER_ALICE) {
-        owner->privateSquare--;
-    }
     freeObject(object);
 }
 
@@ -540,7 +537,9 @@ bool useCard(CharacterManager* c, bool air) {
         }
         setAction(c, 691);
     } else {
-        setAction(c, 691);
+        // System cards 1 to 4 have their own actions, the others share 691.
+        static const std::uint16_t systemActions[] = {691, 695, 696, 697, 698};
+        setAction(c, id < 5 ? systemActions[id] : 691);
     }
     return true;
 }
@@ -682,6 +681,17 @@ void decide(CharacterManager* c, Fighter& f) {
             break;
         }
     }
+    if (current == 200 && (k.a == 1 || k.b == 1 || k.c == 1)) {
+        std::uint16_t action = k.a == 1 ? 305 : k.b == 1 ? 408 : 418;
+        if (startAttack(c, action)) {
+            return;
+        }
+    }
+    if (k.d == 1 && current == 200 && (digit == 8 || digit == 9)) {
+        setAction(c, digit == 8 ? 211 : 212);
+        c->speed = {digit == 8 ? 0.0f : 7.0f * facing(c), 18.0f};
+        return;
+    }
     if (k.d == 1 && (free || current == 200)) {
         if (air) {
             if (digit != 5) {
@@ -715,9 +725,6 @@ void decide(CharacterManager* c, Fighter& f) {
             default: break;
             }
         }
-        if (current == 200) {
-            chained = 305;
-        }
         if (chained != 0 && startAttack(c, chained)) {
             return;
         }
@@ -727,8 +734,8 @@ void decide(CharacterManager* c, Fighter& f) {
     }
     if (k.b == 1 || k.c == 1) {
         bool cButton = k.c == 1 && k.b != 1;
-        std::uint16_t action = current == 200 ? (cButton ? 418 : 408) : bulletAction(cButton, air, digit);
-        if ((free || current == 200 || canCancelInto(c, 2)) && startAttack(c, action)) {
+        std::uint16_t action = bulletAction(cButton, air, digit);
+        if ((free || canCancelInto(c, 2)) && startAttack(c, action)) {
             return;
         }
     }

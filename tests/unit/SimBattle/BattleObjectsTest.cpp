@@ -52,7 +52,7 @@ TEST_F(Battle, AlicesFiveCPutsOutADollOnItsNinthFrame) {
     EXPECT_EQ(player()->objects->list.count, 1u);
     hold("", 1);
     EXPECT_EQ(player()->objects->list.count, 0u);
-    EXPECT_EQ(player()->privateSquare, 0);
+    EXPECT_EQ(player()->privateSquare, 1) << "the count is the trial's to set";
 }
 
 TEST_F(Battle, DollsCanBePlacedTheWayATrialResetPlacesThem) {

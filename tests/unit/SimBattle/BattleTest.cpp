@@ -157,6 +157,10 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"5c", VornLib::CHARACTER_REIMU, 560, setupNone, {"c"}, 410},
         MoveCase{"5aa_chain", VornLib::CHARACTER_REIMU, 560, setupNone, {"a", "", "", "", "a"}, 320},
         MoveCase{"66a_from_dash", VornLib::CHARACTER_REIMU, 800, setupNone, {"6d", "", "a"}, 305},
+        MoveCase{"66a_held_d", VornLib::CHARACTER_REIMU, 800, setupNone, {"6d", "6ad"}, 305},
+        MoveCase{"66b", VornLib::CHARACTER_REIMU, 800, setupNone, {"6d", "6bd"}, 408},
+        MoveCase{"66c", VornLib::CHARACTER_REIMU, 800, setupNone, {"6d", "", "c"}, 418},
+        MoveCase{"high_jump_from_dash", VornLib::CHARACTER_REIMU, 800, setupNone, {"6d", "", "9d"}, 212},
         MoveCase{"dash_6d", VornLib::CHARACTER_REIMU, 800, setupNone, {"6d"}, 200},
         MoveCase{"backdash_4d", VornLib::CHARACTER_REIMU, 800, setupNone, {"4d"}, 201},
         MoveCase{"dash_66", VornLib::CHARACTER_REIMU, 800, setupNone, {"6", "", "6"}, 200},
@@ -367,6 +371,19 @@ TEST_F(Battle, TheSpellCardKeyPlaysTheFrontCardPaidWithItsCost) {
     auto* skills = reinterpret_cast<std::uint8_t*>(player()->skillMap);
     EXPECT_EQ(skills[0], 1);
     EXPECT_EQ(player()->cardCount, 0);
+}
+
+TEST_F(Battle, SystemCardsHaveTheirActions) {
+    const std::pair<std::uint16_t, std::uint16_t> cases[] = {{0, 691}, {1, 695}, {2, 696}, {3, 697}, {4, 698}, {7, 691}};
+    for (auto [id, action] : cases) {
+        SCOPED_TRACE(id);
+        setDeck(VornLib::leftPlayerInfo, {id});
+        start();
+        play({"s"});
+        EXPECT_EQ(player()->action, action);
+        EXPECT_EQ(player()->cardCount, 0);
+        enterScene(VornLib::Scene::titleScreen);
+    }
 }
 
 TEST_F(Battle, ACardCostingMoreThanTheHandIsRefused) {
