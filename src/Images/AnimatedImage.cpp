@@ -161,26 +161,23 @@ void AnimatedImage::onGifFrame(const GifFrameHeader& header) {
         _dataLock.lock();
         return;
     }
+    if (frameCount() >= maxFrames) {
+        std::fprintf(stderr, "%s has more than %u frames; the first %u are kept\n", _path.c_str(),
+                     static_cast<unsigned>(maxFrames), static_cast<unsigned>(maxFrames));
+        canvasLock.unlock();
+        _dataLock.lock();
+        throw StopDecoding{};
+    }
     GifFrame frame;
     const GifComposer::Status status = _composer.compose(header, frame);
     if (status == GifComposer::Status::OutOfMemory) {
         std::fputs("Memory allocation error\n", stderr);
     } else if (status == GifComposer::Status::Composed) {
-        bool full = false;
-        {
-            std::lock_guard framesLock(_framesMutex);
-            try {
-                _frames.push_back(std::move(frame));
-            } catch (const std::bad_alloc&) {
-                std::fputs("Memory allocation error\n", stderr);
-            }
-            full = _frames.size() >= maxFrames;
-        }
-        if (full) {
-            std::fprintf(stderr, "%s has more than %u frames; the first %u are kept\n", _path.c_str(),
-                         static_cast<unsigned>(maxFrames), static_cast<unsigned>(maxFrames));
-            _dataLock.lock();
-            throw StopDecoding{};
+        std::lock_guard framesLock(_framesMutex);
+        try {
+            _frames.push_back(std::move(frame));
+        } catch (const std::bad_alloc&) {
+            std::fputs("Memory allocation error\n", stderr);
         }
     }
     _dataLock.lock();

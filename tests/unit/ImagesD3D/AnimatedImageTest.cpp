@@ -419,13 +419,22 @@ TEST_F(AnimatedImageTest, BadInput) {
 
 // A small file of many tiny images would take 120,000 bytes per frame: decoding stops at the limit.
 TEST_F(AnimatedImageTest, FrameLimit) {
-    std::vector<GifImage> images(AnimatedImage::maxFrames + 40, solidImage(1, 1, 0, 1));
-    std::string err;
-    auto image = decodedImage("many.gif", gifFile(1, 1, palette, images), nullptr, &err);
-    EXPECT_EQ(image->frameCount(), AnimatedImage::maxFrames);
-    EXPECT_TRUE(image->isValid());
-    EXPECT_NE(err.find("frames; the first 512 are kept"), std::string::npos) << err;
-    destroyQuietly(image);
+    struct Case {
+        std::size_t images;
+        bool cut;
+    };
+    for (const Case c : {Case{AnimatedImage::maxFrames + 40, true}, Case{AnimatedImage::maxFrames, false}}) {
+        SCOPED_TRACE(c.images);
+        std::vector<GifImage> images(c.images, solidImage(1, 1, 0, 1));
+        std::string out;
+        std::string err;
+        auto image = decodedImage("many.gif", gifFile(1, 1, palette, images), &out, &err);
+        EXPECT_EQ(image->frameCount(), AnimatedImage::maxFrames);
+        EXPECT_TRUE(image->isValid());
+        EXPECT_EQ(err.find("frames; the first 512 are kept") != std::string::npos, c.cut) << err;
+        EXPECT_EQ(out.find("GIF 1x1\n") != std::string::npos, !c.cut) << out;
+        destroyQuietly(image);
+    }
 }
 
 // The worker creates the texture holding the device lock, and waits for it.
