@@ -1,0 +1,158 @@
+// The move tables' demo inputs, fed to the player through the input call the way a trial's demo feeds
+// them, make the simulated character perform the move that the tables' recognisers expect.
+#include "BattleSupport.hpp"
+#include "GamePatches.hpp"
+#include "Trial/ComboTrial/MoveTables.hpp"
+
+namespace {
+
+using namespace BattleTest;
+namespace A = VornLib::Address;
+using VornLib::CharacterManager;
+
+bool feeding = false;
+VornLib::KeyInput fed{};
+VornLib::HostAddress savedTarget = 0;
+
+void __thiscall feedPlayer(VornLib::InputObject* input) {
+    reinterpret_cast<void(__thiscall*)(VornLib::InputObject*)>(savedTarget)(input);
+    if (feeding && input == VornLib::leftInputObject()) {
+        input->keys = fed;
+    }
+}
+
+MoveState stateOf(const CharacterManager* c) {
+    MoveState state;
+    state.action = c->action;
+    state.actionBlockId = c->actionBlockId;
+    state.animationCounter = c->animationCounter;
+    state.frameCount = c->frameCount;
+    state.horizontalSpeed = c->speed.x;
+    state.direction = c->direction;
+    state.orreriesTimeLeft = c->orreriesTimeLeft;
+    return state;
+}
+
+struct DemoCase {
+    const char* inputs;   // key of the demo frames
+    const char* expected; // key of the expected action
+    VornLib::Character character;
+    float dummyX;
+    const char* before; // a move performed first ("" for none, "jump" to be in the air)
+};
+
+class DemoInputs : public Battle, public testing::WithParamInterface<DemoCase> {
+protected:
+    void SetUp() override {
+        Battle::SetUp();
+        DWORD previous;
+        VirtualProtect(reinterpret_cast<void*>(A::codeRangeBegin), A::codeRangeSize, PAGE_EXECUTE_READWRITE, &previous);
+        savedTarget = GamePatches::redirectCall(0x40A45D, &feedPlayer);
+        VirtualProtect(reinterpret_cast<void*>(A::codeRangeBegin), A::codeRangeSize, previous, &previous);
+    }
+    void TearDown() override {
+        feeding = false;
+        DWORD previous;
+        VirtualProtect(reinterpret_cast<void*>(A::codeRangeBegin), A::codeRangeSize, PAGE_EXECUTE_READWRITE, &previous);
+        GamePatches::redirectCall(0x40A45D, savedTarget);
+        VirtualProtect(reinterpret_cast<void*>(A::codeRangeBegin), A::codeRangeSize, previous, &previous);
+        Battle::TearDown();
+    }
+
+    // Feeds the move's frames in a loop until it is recognised; the frames it took, or -1.
+    int perform(const std::string& inputs, const std::string& expected, VornLib::Character character) {
+        const std::vector<VornLib::KeyInput>& frames = moveInputs.at(inputs);
+        std::uint16_t action = moveNames.at(expected);
+        feeding = true;
+        for (int frame = 0; frame < 60; frame++) {
+            fed = frames[frame % frames.size()];
+            fed.horizontal *= player()->direction;
+            Sim::runFrame();
+            MoveState state = stateOf(player());
+            if (getMoveAction(state, character) == action && isMoveAction(action, state, character)) {
+                feeding = false;
+                return frame + 1;
+            }
+        }
+        feeding = false;
+        return -1;
+    }
+};
+
+TEST_P(DemoInputs, TheDemoFramesPerformTheExpectedMove) {
+    const DemoCase& c = GetParam();
+    setDeck(VornLib::leftPlayerInfo, {201, 204});
+    start(c.character, VornLib::CHARACTER_MARISA, c.dummyX);
+    std::string before = c.before;
+    if (before == "jump") {
+        play({"8", "", ""});
+        ASSERT_GT(player()->position.y, 0.0f);
+    } else if (!before.empty()) {
+        ASSERT_GT(perform(before, before, c.character), 0) << before;
+    }
+    int frames = perform(c.inputs, c.expected, c.character);
+    EXPECT_GT(frames, 0) << "last action " << player()->action;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DemoInputs,
+    testing::Values(
+        DemoCase{"5a", "5a", VornLib::CHARACTER_REIMU, 560, ""},
+        DemoCase{"f5a", "f5a", VornLib::CHARACTER_REIMU, 800, ""},
+        DemoCase{"2a", "2a", VornLib::CHARACTER_REIMU, 560, ""},
+        DemoCase{"3a", "3a", VornLib::CHARACTER_REIMU, 560, ""},
+        DemoCase{"6a", "6a", VornLib::CHARACTER_REIMU, 560, ""},
+        DemoCase{"4a", "4a", VornLib::CHARACTER_REIMU, 560, ""},
+        DemoCase{"5aa", "5aa", VornLib::CHARACTER_REIMU, 560, "5a"},
+        DemoCase{"5aaa", "5aaa", VornLib::CHARACTER_REIMU, 560, "5aa"},
+        DemoCase{"5b", "5b", VornLib::CHARACTER_REIMU, 800, ""},
+        DemoCase{"6b", "6b", VornLib::CHARACTER_REIMU, 800, ""},
+        DemoCase{"2b", "2b", VornLib::CHARACTER_REIMU, 800, ""},
+        DemoCase{"3b", "3b", VornLib::CHARACTER_REIMU, 800, ""},
+        DemoCase{"4b", "4b", VornLib::CHARACTER_REIMU, 800, ""},
+        DemoCase{"5c", "5c", VornLib::CHARACTER_REIMU, 800, ""},
+        DemoCase{"6c", "6c", VornLib::CHARACTER_REIMU, 800, ""},
+        DemoCase{"2c", "2c", VornLib::CHARACTER_REIMU, 800, ""},
+        DemoCase{"4c", "4c", VornLib::CHARACTER_REIMU, 800, ""},
+        DemoCase{"66", "66", VornLib::CHARACTER_REIMU, 900, ""},
+        DemoCase{"44", "44", VornLib::CHARACTER_REIMU, 900, ""},
+        DemoCase{"d6", "d6", VornLib::CHARACTER_REIMU, 900, ""},
+        DemoCase{"d4", "d4", VornLib::CHARACTER_REIMU, 900, ""},
+        DemoCase{"66a", "66a", VornLib::CHARACTER_REIMU, 900, ""},
+        DemoCase{"66b", "66b", VornLib::CHARACTER_REIMU, 900, ""},
+        DemoCase{"66c", "66c", VornLib::CHARACTER_REIMU, 900, ""},
+        DemoCase{"2", "2", VornLib::CHARACTER_REIMU, 900, ""},
+        DemoCase{"6", "6", VornLib::CHARACTER_REIMU, 900, ""},
+        DemoCase{"4", "4", VornLib::CHARACTER_REIMU, 900, ""},
+        DemoCase{"8", "8", VornLib::CHARACTER_REIMU, 900, ""},
+        DemoCase{"9", "9", VornLib::CHARACTER_REIMU, 900, ""},
+        DemoCase{"7", "7", VornLib::CHARACTER_REIMU, 900, ""},
+        DemoCase{"hj8", "hj8", VornLib::CHARACTER_REIMU, 900, ""},
+        DemoCase{"hj9", "hj9", VornLib::CHARACTER_REIMU, 900, ""},
+        DemoCase{"hj7", "hj7", VornLib::CHARACTER_REIMU, 900, ""},
+        DemoCase{"d236b", "dskill1b", VornLib::CHARACTER_REIMU, 800, ""},
+        DemoCase{"d214c", "dskill2c", VornLib::CHARACTER_REIMU, 800, ""},
+        DemoCase{"d421b", "dskill3b", VornLib::CHARACTER_REIMU, 800, ""},
+        DemoCase{"d623c", "dskill4c", VornLib::CHARACTER_REIMU, 800, ""},
+        DemoCase{"d22b", "dskill3b", VornLib::CHARACTER_MARISA, 800, ""},
+        DemoCase{"sc201", "sc201", VornLib::CHARACTER_REIMU, 800, ""},
+        DemoCase{"j5a", "j5a", VornLib::CHARACTER_REIMU, 900, "jump"},
+        DemoCase{"j6a", "j6a", VornLib::CHARACTER_REIMU, 900, "jump"},
+        DemoCase{"j2a", "j2a", VornLib::CHARACTER_REIMU, 900, "jump"},
+        DemoCase{"j8a", "j8a", VornLib::CHARACTER_REIMU, 900, "jump"},
+        DemoCase{"j5b", "j5b", VornLib::CHARACTER_REIMU, 900, "jump"},
+        DemoCase{"j6b", "j6b", VornLib::CHARACTER_REIMU, 900, "jump"},
+        DemoCase{"j2b", "j2b", VornLib::CHARACTER_REIMU, 900, "jump"},
+        DemoCase{"j4b", "j4b", VornLib::CHARACTER_REIMU, 900, "jump"},
+        DemoCase{"j5c", "j5c", VornLib::CHARACTER_REIMU, 900, "jump"},
+        DemoCase{"j6c", "j6c", VornLib::CHARACTER_REIMU, 900, "jump"},
+        DemoCase{"j2c", "j2c", VornLib::CHARACTER_REIMU, 900, "jump"},
+        DemoCase{"j1c", "j1c", VornLib::CHARACTER_REIMU, 900, "jump"},
+        DemoCase{"j66", "j66", VornLib::CHARACTER_REIMU, 900, "jump"},
+        DemoCase{"j44", "j44", VornLib::CHARACTER_REIMU, 900, "jump"},
+        DemoCase{"j6d", "j6d", VornLib::CHARACTER_REIMU, 900, "jump"},
+        DemoCase{"j8d9", "j8d9", VornLib::CHARACTER_REIMU, 900, "jump"},
+        DemoCase{"jd236b", "jdskill1b", VornLib::CHARACTER_REIMU, 900, "jump"}),
+    [](const testing::TestParamInfo<DemoCase>& info) { return std::string(info.param.inputs); });
+
+} // namespace
