@@ -4,6 +4,8 @@
 #include <sstream>
 #include <stdexcept>
 #include "host/Host.hpp"
+#include "host/Keyboard.hpp"
+#include "loader/Intercepts.hpp"
 
 namespace Sim {
 namespace {
@@ -52,6 +54,16 @@ bool setKey(const std::string& name, bool down) {
     }
     *flag = down;
     return true;
+}
+
+void performStep(const ScriptStep& step) {
+    switch (step.kind) {
+    case ScriptStep::KeyDown: Keyboard::keyDown(step.count); break;
+    case ScriptStep::KeyUp: Keyboard::keyUp(step.count); break;
+    case ScriptStep::Type: Keyboard::typeText(step.name); break;
+    case ScriptStep::FileAnswer: queueFileDialogAnswer(step.name); break;
+    default: break;
+    }
 }
 
 std::vector<ScriptStep> parseScript(const std::string& text) {
@@ -114,6 +126,39 @@ std::vector<ScriptStep> parseScript(const std::string& text) {
                     fail("screenshot needs a name");
                 }
                 steps.push_back({ScriptStep::Screenshot, {}, 0, w[1], number});
+            } else if (verb == "type") {
+                // The rest of the line as typed, from the first character after "type ".
+                std::size_t at = line.find("type") + 4;
+                if (at >= line.size() || w.size() < 2) {
+                    fail("type needs a text");
+                }
+                std::string typed = line.substr(at + 1);
+                while (!typed.empty() && (typed.back() == '\r' || typed.back() == ' ')) {
+                    typed.pop_back();
+                }
+                steps.push_back({ScriptStep::Type, {}, 0, typed, number});
+                steps.push_back({ScriptStep::Wait, {}, 1, "", number});
+            } else if (verb == "key") {
+                if (w.size() != 2 && w.size() != 3) {
+                    fail("key needs a key and an optional frame count");
+                }
+                int code = Keyboard::keyCode(w[1]);
+                if (code < 0) {
+                    fail("unknown keyboard key " + w[1]);
+                }
+                int frames = w.size() == 3 ? positiveCount(w[2]) : 1;
+                steps.push_back({ScriptStep::KeyDown, {}, code, "", number});
+                steps.push_back({ScriptStep::Wait, {}, frames, "", number});
+                steps.push_back({ScriptStep::KeyUp, {}, code, "", number});
+            } else if (verb == "file") {
+                if (w.size() < 2) {
+                    fail("file needs a path or cancel");
+                }
+                std::string path = line.substr(line.find("file") + 5);
+                while (!path.empty() && (path.back() == '\r' || path.back() == ' ')) {
+                    path.pop_back();
+                }
+                steps.push_back({ScriptStep::FileAnswer, {}, 0, path == "cancel" ? std::string() : path, number});
             } else {
                 fail("unknown step " + verb);
             }

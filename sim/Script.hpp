@@ -6,15 +6,18 @@
 namespace Sim {
 
 struct ScriptStep {
-    enum Kind { Press, Release, Wait, Answer, Screenshot } kind;
+    enum Kind { Press, Release, Wait, Answer, Screenshot, KeyDown, KeyUp, Type, FileAnswer } kind;
     std::vector<std::string> keys; // Press, Release
-    int count = 0;                 // Wait: frames; Answer: the button id
-    std::string name;              // Screenshot
+    int count = 0;                 // Wait: frames; Answer: the button id; KeyDown, KeyUp: the key code
+    std::string name;              // Screenshot; Type: the text; FileAnswer: the path (empty: cancel)
     int line = 0;
 };
 
 // Parses a script; throws std::runtime_error naming the line of the first bad step.
 std::vector<ScriptStep> parseScript(const std::string& text);
+
+// Runs a step that needs no frame: keyboard keys, typing, dialog answers.
+void performStep(const ScriptStep& step);
 
 // Presses or releases a named key on the simulated device; false for an unknown name.
 bool setKey(const std::string& name, bool down);

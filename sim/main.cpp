@@ -150,6 +150,9 @@ int main(int argc, char** argv) {
             frame();
             framesRun++;
             break;
+        default:
+            Sim::performStep(step);
+            break;
         }
         if (Sim::gameQuit()) {
             break;

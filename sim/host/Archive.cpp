@@ -5,6 +5,23 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include "host/Host.hpp"
+#include "host/SimLog.hpp"
+#include "VornLib/PackedFiles.hpp"
+
+// The host's palette loader: palette object in EDI, the path on the stack (the caller pops it).
+extern "C" int __cdecl simLoadPalette(void* holder, const char* path);
+extern "C" void simPaletteLoaderEntry();
+asm(R"(
+    .text
+    .globl _simPaletteLoaderEntry
+_simPaletteLoaderEntry:
+    pushl 4(%esp)
+    pushl %edi
+    call _simLoadPalette
+    addl $8, %esp
+    ret
+)");
 
 namespace Sim {
 namespace {
@@ -111,6 +128,94 @@ std::vector<std::uint8_t> makeBmp(int width, int height, const std::vector<std::
 }
 
 namespace Archive {
+namespace {
+
+// Paths as they were added, by their lookup key.
+std::map<std::string, std::string>& packedNames() {
+    static std::map<std::string, std::string> names;
+    return names;
+}
+
+// Files of the kinds the asset browser shows (invented content; pictures as BMP data).
+void addWidgetFiles() {
+    auto plain = [](int width, int height, std::uint32_t rgb) {
+        return makeBmp(width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, rgb));
+    };
+    files["data/menu/21_base.bmp"] = plain(320, 72, 0x303850);
+    files["data/character/reimu/stand000.cv2"] = plain(94, 128, 0xC04040);
+    files["data/character/reimu/palette000.pal"] = std::vector<std::uint8_t>(513, 0x10);
+    files["data/character/reimu/palette001.pal"] = std::vector<std::uint8_t>(513, 0x20);
+    files["data/character/reimu/data.pat"] = text("pattern");
+    files["data/character/marisa/stand000 .cv2"] = plain(80, 120, 0x4040C0);
+    files["data/character/marisa/palette000.pal"] = std::vector<std::uint8_t>(513, 0x30);
+    files["data/bgm/op2.ogg"] = text("OggS");
+    files["data/bgm/st00.ogg"] = text("OggS");
+    files["data/bgm/st00.sfl"] = text("loop");
+    files["data/scenario/reimu/000.cv0"] = text("dialog");
+    files["data/menu/title/layout.dat"] = text("layout");
+    files["data/scene/title/wide.cv2"] = plain(400, 50, 0x40A040);
+}
+
+std::string lastPalette;
+
+void installPaletteLoader() {
+    writeJump(VornLib::Address::paletteLoader, reinterpret_cast<const void*>(&simPaletteLoaderEntry));
+}
+
+std::vector<VornLib::PackedFileNode> packedNodes;
+VornLib::PackedFileNode packedHead;
+
+// A balanced tree of the sorted names in [begin, end) under parent.
+VornLib::PackedFileNode* buildTree(std::vector<const std::string*>& names, std::size_t begin, std::size_t end,
+                                   VornLib::PackedFileNode* parent) {
+    if (begin >= end) {
+        return &packedHead;
+    }
+    std::size_t middle = begin + (end - begin) / 2;
+    VornLib::PackedFileNode* node = &packedNodes[middle];
+    node->parent = parent;
+    node->color = 1;
+    node->isNil = 0;
+    node->path = names[middle]->c_str();
+    node->_value = static_cast<std::uint32_t>(middle);
+    node->left = buildTree(names, begin, middle, node);
+    node->right = buildTree(names, middle + 1, end, node);
+    return node;
+}
+
+void publishPackedFilesLocked() {
+    for (auto& [key, data] : files) {
+        packedNames().emplace(key, key);
+    }
+    std::vector<const std::string*> names;
+    for (auto& [key, name] : packedNames()) {
+        names.push_back(&name);
+    }
+    VornLib::PackedFileMap& map = VornLib::packedFiles;
+    // Empty first, so that a reader never walks nodes being replaced.
+    map.count = 0;
+    map.head = &packedHead;
+    packedNodes.assign(names.size(), VornLib::PackedFileNode{});
+    packedHead = VornLib::PackedFileNode{};
+    packedHead.isNil = 1;
+    packedHead.color = 1;
+    packedHead.parent = buildTree(names, 0, names.size(), &packedHead);
+    packedHead.left = names.empty() ? &packedHead : &packedNodes.front();
+    packedHead.right = names.empty() ? &packedHead : &packedNodes.back();
+    map.count = static_cast<std::uint32_t>(names.size());
+}
+
+} // namespace
+
+void publishPackedFiles() {
+    std::lock_guard lock(archiveMutex);
+    publishPackedFilesLocked();
+}
+
+std::string loadedPalette() {
+    std::lock_guard lock(archiveMutex);
+    return lastPalette;
+}
 
 void install() {
     std::lock_guard lock(archiveMutex);
@@ -127,6 +232,9 @@ void install() {
     files["data/infoeffect/result/rankfont.bmp"] = rankCells();
     files["data/sim/checker.bmp"] = checker();
     files["data/sim/quarters.bmp"] = quarters();
+    addWidgetFiles();
+    installPaletteLoader();
+    publishPackedFilesLocked();
 }
 
 const std::vector<std::uint8_t>* find(const std::string& path) {
@@ -136,13 +244,21 @@ const std::vector<std::uint8_t>* find(const std::string& path) {
 }
 
 void add(const std::string& path, std::vector<std::uint8_t> data) {
-    std::lock_guard lock(archiveMutex);
-    files[normalised(path)] = std::move(data);
+    {
+        std::lock_guard lock(archiveMutex);
+        files[normalised(path)] = std::move(data);
+        packedNames()[normalised(path)] = path;
+    }
+    publishPackedFiles();
 }
 
 void remove(const std::string& path) {
-    std::lock_guard lock(archiveMutex);
-    files.erase(normalised(path));
+    {
+        std::lock_guard lock(archiveMutex);
+        files.erase(normalised(path));
+        packedNames().erase(normalised(path));
+    }
+    publishPackedFiles();
 }
 
 } // namespace Archive
@@ -173,3 +289,14 @@ bool readGameFile(const std::string& path, std::vector<std::uint8_t>& data) {
 }
 
 } // namespace Sim
+
+extern "C" int __cdecl simLoadPalette(void*, const char* path) {
+    std::string name = path != nullptr ? path : "";
+    bool found = Sim::Archive::find(name) != nullptr;
+    Sim::log().event("palette", {{"path", name}, {"found", found}});
+    if (found) {
+        std::lock_guard lock(Sim::archiveMutex);
+        Sim::Archive::lastPalette = name;
+    }
+    return found ? 1 : 0;
+}

@@ -15,6 +15,13 @@ const std::vector<std::uint8_t>* find(const std::string& path);
 void add(const std::string& path, std::vector<std::uint8_t> data);
 void remove(const std::string& path);
 
+// The host's list of packed files (VornLib/PackedFiles.hpp) holds every archive file, by the path
+// as it was added. Rebuilt by install, add and remove.
+void publishPackedFiles();
+
+// The palette that the host's palette loader last loaded (empty before the first).
+std::string loadedPalette();
+
 } // namespace Sim::Archive
 
 namespace Sim {

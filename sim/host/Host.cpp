@@ -6,6 +6,7 @@
 #include "host/Battle.hpp"
 #include "host/Game.hpp"
 #include "host/HostObjects.hpp"
+#include "host/Keyboard.hpp"
 #include "host/Textures.hpp"
 #include "host/SimLog.hpp"
 #include "VornLib/Host.hpp" // host globals only
@@ -274,6 +275,7 @@ void installHost() {
     installScenes();
     installHostObjects();
     installTextures();
+    Keyboard::install();
     installBattle();
 
     // The menu stack: an empty list with its sentinel.

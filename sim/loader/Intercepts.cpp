@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <commdlg.h>
+#include "host/Keyboard.hpp"
 #include "host/SimLog.hpp"
 
 namespace Sim {
@@ -103,6 +105,39 @@ FILE* __cdecl fakeFreopen(const char* path, const char* mode, FILE* stream) {
     return std::freopen(path, mode, stream);
 }
 
+std::deque<std::string> fileAnswers;
+
+// The open-file dialog: answered from the queue; like the real one it leaves the working folder at
+// the chosen file's folder.
+BOOL WINAPI fakeGetOpenFileNameA(LPOPENFILENAMEA dialog) {
+    std::string answer;
+    {
+        std::lock_guard lock(answersMutex);
+        if (!fileAnswers.empty()) {
+            answer = fileAnswers.front();
+            fileAnswers.pop_front();
+        }
+    }
+    std::string filter;
+    for (const char* part = dialog->lpstrFilter; part != nullptr && *part != 0; part += std::strlen(part) + 1) {
+        filter += filter.empty() ? "" : "|";
+        filter += part;
+    }
+    log().event("file-dialog", {{"title", ansiToUtf8(dialog->lpstrTitle)},
+                                {"folder", ansiToUtf8(dialog->lpstrInitialDir)},
+                                {"filter", ansiToUtf8(filter.c_str())},
+                                {"structSize", dialog->lStructSize},
+                                {"answer", ansiToUtf8(answer.c_str())}});
+    if (answer.empty() || dialog->lpstrFile == nullptr || answer.size() + 1 > dialog->nMaxFile) {
+        return FALSE;
+    }
+    std::memcpy(dialog->lpstrFile, answer.c_str(), answer.size() + 1);
+    if (auto slash = answer.find_last_of("\\/"); slash != std::string::npos) {
+        SetCurrentDirectoryA(answer.substr(0, slash).c_str());
+    }
+    return TRUE;
+}
+
 LPWSTR WINAPI fakeGetCommandLineW() { return const_cast<LPWSTR>(settings.commandLine.c_str()); }
 LPSTR WINAPI fakeGetCommandLineA() { return const_cast<LPSTR>(commandLineNarrow.c_str()); }
 
@@ -119,6 +154,9 @@ const Replacement replacements[] = {
     {"freopen", reinterpret_cast<const void*>(&fakeFreopen)},
     {"GetCommandLineW", reinterpret_cast<const void*>(&fakeGetCommandLineW)},
     {"GetCommandLineA", reinterpret_cast<const void*>(&fakeGetCommandLineA)},
+    {"GetOpenFileNameA", reinterpret_cast<const void*>(&fakeGetOpenFileNameA)},
+    {"GetAsyncKeyState", reinterpret_cast<const void*>(&Keyboard::getAsyncKeyState)},
+    {"GetKeyboardState", reinterpret_cast<const void*>(&Keyboard::getKeyboardState)},
 };
 
 // ---- console capture ----
@@ -196,6 +234,11 @@ void interceptImports(HMODULE module) {
 void queueMessageBoxAnswer(int answer) {
     std::lock_guard lock(answersMutex);
     answers.push_back(answer);
+}
+
+void queueFileDialogAnswer(const std::string& path) {
+    std::lock_guard lock(answersMutex);
+    fileAnswers.push_back(path);
 }
 
 void captureConsole(const std::string& folder) {

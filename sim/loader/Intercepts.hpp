@@ -18,6 +18,10 @@ void interceptImports(HMODULE module);
 // Answers for the next message boxes (IDOK, IDYES, ...); the default is the box's first button.
 void queueMessageBoxAnswer(int answer);
 
+// Answers for the next open-file dialogs: a path, or an empty string for a cancelled dialog (the
+// default when none is queued). A chosen file also becomes the working folder's file, as the dialog does.
+void queueFileDialogAnswer(const std::string& path);
+
 // Console lines: stdout and stderr go to files that are read back into the log after every frame.
 void captureConsole(const std::string& folder);
 void drainConsole();
