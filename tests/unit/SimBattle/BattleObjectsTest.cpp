@@ -1,6 +1,7 @@
 // Sub-objects of the simulated battle: alice's doll-setting move and the objects list, the host's
 // character and sub-object creation routines, and character sounds.
 #include "BattleSupport.hpp"
+#include "host/Display.hpp"
 
 namespace {
 
@@ -185,4 +186,26 @@ TEST_F(Battle, TheHostRecordsTheTrialWritesExist) {
     start();
     EXPECT_EQ(VornLib::hostRef<Sim::BattleFade*>(Sim::BattleAddress::battleFade)->fadeLevel, 0)
         << "a new battle starts unfaded";
+}
+
+TEST_F(Battle, TheBattleIsDrawnWithItsMenus) {
+    static bool device = Sim::Display::create();
+    if (!device) {
+        GTEST_SKIP() << "no display";
+    }
+    start(VornLib::CHARACTER_ALICE);
+    play({"c"});
+    hold("", 10);
+    play({"a", "", "", ""});
+    play({"p"});
+    ASSERT_EQ(VornLib::menuManager.count, 1u);
+    char path[MAX_PATH];
+    GetTempPathA(MAX_PATH, path);
+    std::string file = std::string(path) + "sim-battle.png";
+    Sim::Display::requestScreenshot(file);
+    play({""});
+    auto shots = events("screenshot");
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_TRUE(shots[0]["ok"].get<bool>());
+    EXPECT_TRUE(events("battle-error").empty());
 }
