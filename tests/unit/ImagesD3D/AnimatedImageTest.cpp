@@ -336,6 +336,35 @@ TEST_F(AnimatedImageTest, FromAUrl) {
     destroyQuietly(image);
 }
 
+// A chunked answer decodes whole; one whose length cuts the file keeps the frames before the cut.
+TEST_F(AnimatedImageTest, ChunkedAndCutAnswers) {
+    const Bytes gif = gifFile(8, 8, palette, {solidImage(8, 8, 0, 10), solidImage(8, 8, 1, 10), solidImage(8, 8, 2, 10)});
+    const std::size_t cut = gif.size() - 40;
+    struct Case {
+        const char* name;
+        std::string answer;
+        std::size_t frames;
+    };
+    const std::vector<Case> cases = {
+        {"chunked", chunkedAnswer(gif, 100), 3},
+        {"length cutting the third image", "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(cut) + "\r\n\r\n" +
+                                               std::string(gif.begin(), gif.end()), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CannedServer server(c.answer);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        auto image = std::make_unique<AnimatedImage>(server.url("a.gif"), Vector2<int>{0, 0}, true);
+        EXPECT_TRUE(waitDecoded(*image));
+        testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(image->frameCount(), c.frames);
+        EXPECT_TRUE(image->isValid());
+        destroyQuietly(image);
+    }
+}
+
 struct BadInput {
     const char* name;
     std::string path;

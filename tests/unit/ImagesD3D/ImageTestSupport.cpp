@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <d3d9.h>
 #include <zlib.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -250,6 +251,81 @@ std::uint16_t closedPort() {
     getsockname(s, reinterpret_cast<sockaddr*>(&local), &length);
     closesocket(s);
     return ntohs(local.sin_port);
+}
+
+CannedServer::CannedServer(std::string answer, int connections) : _answer(std::move(answer)) {
+    WSADATA data;
+    WSAStartup(MAKEWORD(2, 2), &data);
+    SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&local), sizeof(local));
+    listen(s, 8);
+    int length = sizeof(local);
+    getsockname(s, reinterpret_cast<sockaddr*>(&local), &length);
+    _port = ntohs(local.sin_port);
+    _listener = s;
+    _thread = std::thread([this, connections] { run(connections); });
+}
+
+CannedServer::~CannedServer() {
+    _thread.join();
+    closesocket(static_cast<SOCKET>(_listener));
+}
+
+std::string CannedServer::url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(_port) + "/" + path;
+}
+
+void CannedServer::run(int connections) {
+    const SOCKET listener = static_cast<SOCKET>(_listener);
+    for (int served = 0; served < connections; served++) {
+        fd_set ready;
+        FD_ZERO(&ready);
+        FD_SET(listener, &ready);
+        timeval wait{10, 0};
+        if (select(0, &ready, nullptr, nullptr, &wait) != 1) {
+            return;
+        }
+        SOCKET client = accept(listener, nullptr, nullptr);
+        if (client == INVALID_SOCKET) {
+            return;
+        }
+        DWORD timeout = 5000;
+        setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof(timeout));
+        std::string request;
+        char buffer[1024];
+        while (request.find("\r\n\r\n") == std::string::npos) {
+            const int got = recv(client, buffer, sizeof(buffer), 0);
+            if (got <= 0) {
+                break;
+            }
+            request.append(buffer, static_cast<std::size_t>(got));
+        }
+        for (std::size_t sent = 0; sent < _answer.size();) {
+            const int n = send(client, _answer.data() + sent, static_cast<int>(_answer.size() - sent), 0);
+            if (n <= 0) {
+                break;
+            }
+            sent += static_cast<std::size_t>(n);
+        }
+        shutdown(client, SD_SEND);
+        closesocket(client);
+    }
+}
+
+std::string chunkedAnswer(const Bytes& body, std::size_t piece) {
+    std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nTransfer-Encoding: chunked\r\n\r\n";
+    for (std::size_t at = 0; at < body.size(); at += piece) {
+        const std::size_t n = std::min(piece, body.size() - at);
+        char size[16];
+        std::snprintf(size, sizeof(size), "%zx\r\n", n);
+        answer += size;
+        answer.append(reinterpret_cast<const char*>(body.data() + at), n);
+        answer += "\r\n";
+    }
+    return answer + "0\r\n\r\n";
 }
 
 namespace {

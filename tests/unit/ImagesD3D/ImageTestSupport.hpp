@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 #include "host/Textures.hpp"
 
@@ -59,6 +60,26 @@ std::string serveFile(const std::string& name, const Bytes& data);
 std::string scenarioUrl(const std::string& scenario);
 // A loopback port on which nothing listens.
 std::uint16_t closedPort();
+
+// A loopback server of its own that answers each connection with the same bytes, then closes it;
+// it stops after `connections` answers or 10 s without one.
+class CannedServer {
+public:
+    explicit CannedServer(std::string answer, int connections = 1);
+    ~CannedServer();
+    CannedServer(const CannedServer&) = delete;
+    CannedServer& operator=(const CannedServer&) = delete;
+    std::string url(const std::string& path) const;
+
+private:
+    void run(int connections);
+    std::string _answer;
+    std::uintptr_t _listener;
+    std::uint16_t _port = 0;
+    std::thread _thread;
+};
+// The answer with a chunked body cut in pieces of `piece` bytes.
+std::string chunkedAnswer(const Bytes& body, std::size_t piece);
 
 // Records every CreateTexture call made through the game's device.
 struct TextureCreation {

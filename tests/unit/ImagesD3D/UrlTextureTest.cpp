@@ -95,6 +95,43 @@ TEST_F(UrlTextureTest, FailuresLeaveTheTextureUntouched) {
     EXPECT_TRUE(Sim::isHandleLive(handle));
 }
 
+std::string withLength(const Bytes& body, std::size_t length) {
+    return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n" +
+           std::string(body.begin(), body.end());
+}
+
+// Answers of a server of our own: a chunked picture loads; lengths that lie do not.
+TEST_F(UrlTextureTest, ChunkedAndLyingAnswers) {
+    const Bytes png = pngFile(6, 4, std::vector<std::uint32_t>(24, 0xFF3366CC));
+    struct Case {
+        const char* name;
+        std::string answer;
+        bool loads;
+    };
+    const std::vector<Case> cases = {
+        {"chunked in small pieces", chunkedAnswer(png, 7), true},
+        {"chunked in one piece", chunkedAnswer(png, png.size()), true},
+        {"length longer than the body", withLength(png, png.size() + 100), false},
+        {"length cutting the picture", withLength(png, png.size() / 2), false},
+        {"chunk sizes that lie", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nffffff\r\n" +
+                                     std::string(png.begin(), png.end()), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CannedServer server(c.answer);
+        Texture texture;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_NO_THROW(loadTextureFromUrl(texture, server.url("picture.png")));
+        testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(texture.hasTexture(), c.loads);
+        if (c.loads) {
+            EXPECT_EQ(texture.getSize(), (Vector2<unsigned int>{6, 4}));
+        }
+    }
+}
+
 // Servers that stall: each load gives up within the client's time-outs. They run side by side on
 // threads of their own, as preview loads do.
 TEST_F(UrlTextureTest, StallingServersOnWorkerThreads) {
