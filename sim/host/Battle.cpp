@@ -137,6 +137,19 @@ bool isSkill(std::uint16_t action) { return action >= 500 && action <= 599; }
 bool isSpell(std::uint16_t action) { return action >= 600 && action <= 669; }
 bool isSystemCard(std::uint16_t action) { return action >= 690 && action <= 699; }
 
+// Spell cards that start a special-move timer of their character (see characterAnimationEvents).
+bool isTimerSpell(VornLib::Character character, std::uint16_t action) {
+    switch (character) {
+    case VornLib::CHARACTER_SUIKA:
+    case VornLib::CHARACTER_PATCHOULI:
+    case VornLib::CHARACTER_YOUMU: return action == 605;
+    case VornLib::CHARACTER_MARISA: return action == 615;
+    case VornLib::CHARACTER_SAKUYA: return action == 601;
+    case VornLib::CHARACTER_SANAE: return action == 608 || action == 609;
+    default: return false;
+    }
+}
+
 bool moveData(std::uint16_t action, VornLib::Character character, MoveData& out) {
     if (auto it = normalMoves.find(action); it != normalMoves.end()) {
         out = it->second;
@@ -165,6 +178,9 @@ bool moveData(std::uint16_t action, VornLib::Character character, MoveData& out)
     }
     if (isSpell(action)) {
         out = {20, 30, 30, 5, 400, 400, 10, 25, 0, false};
+        if (isTimerSpell(character, action)) {
+            out.hits = 0; // it starts its character's timer instead of hitting
+        }
         return true;
     }
     if (isSystemCard(action)) {
@@ -1056,8 +1072,7 @@ void __thiscall characterInit(CharacterManager* self) {
 }
 
 void* __thiscall characterDestroy(CharacterManager* self, unsigned char flags) {
-    destroyCharacter(self);
-    (void)flags; // the character's block always goes back to the game heap
+    releaseCharacter(self, (flags & 1) != 0);
     return self;
 }
 
@@ -1293,7 +1308,9 @@ CharacterManager* createCharacter(bool right, const VornLib::PlayerInfo& info) {
     return c;
 }
 
-void destroyCharacter(CharacterManager* c) {
+void destroyCharacter(CharacterManager* c) { releaseCharacter(c, true); }
+
+void releaseCharacter(CharacterManager* c, bool freeBlock) {
     if (fighterOf(c) == nullptr) {
         return;
     }
@@ -1312,8 +1329,12 @@ void destroyCharacter(CharacterManager* c) {
     handOf(c).clear();
     clearCardInfo(&c->deckInfo);
     gameDelete(c->image);
+    c->image = nullptr;
+    c->objects = nullptr;
     fighters.erase(c);
-    gameDelete(c);
+    if (freeBlock) {
+        gameDelete(c);
+    }
 }
 
 void installBattle() {

@@ -64,6 +64,8 @@ std::uint32_t battleSceneFrames();
 // A character built by the host (createCharacter, or the battle's own two), for tests and the mod's scripts.
 VornLib::CharacterManager* createCharacter(bool right, const VornLib::PlayerInfo& info);
 void destroyCharacter(VornLib::CharacterManager* character);
+// The character's slot 0: releases what it holds, and its own block when freeBlock is set.
+void releaseCharacter(VornLib::CharacterManager* character, bool freeBlock);
 
 // Host weather durations by weather id (0 to 21).
 std::uint16_t weatherDuration(int weather);

@@ -155,10 +155,20 @@ TEST_F(Battle, TheHostBuildsAndFreesCharactersForScripts) {
     made->object().updateAnimation();
     EXPECT_EQ(made->frameCount, 1u);
 
-    reinterpret_cast<void*(__thiscall*)(CharacterManager*, unsigned char)>(made->vtable[0])(made, 1);
+    using Destroy = void*(__thiscall*)(CharacterManager*, unsigned char);
+    reinterpret_cast<Destroy>(made->vtable[0])(made, 1);
     Sim::HeapStats after = Sim::heapStats();
     EXPECT_EQ(after.liveBlocks, before.liveBlocks);
     EXPECT_EQ(after.foreignFrees, before.foreignFrees);
+
+    // Without the delete flag the character's own block stays with its owner.
+    VornLib::hostFunction<Create>(A::createCharacter)(work, false, &info);
+    made = *reinterpret_cast<CharacterManager**>(work + 0x28);
+    ASSERT_NE(made, nullptr);
+    reinterpret_cast<Destroy>(made->vtable[0])(made, 0);
+    EXPECT_EQ(Sim::heapStats().liveBlocks, before.liveBlocks + 1);
+    Sim::gameDelete(made);
+    EXPECT_EQ(Sim::heapStats().liveBlocks, before.liveBlocks);
 }
 
 TEST_F(Battle, CharacterSoundsGoThroughTheHostRoutine) {

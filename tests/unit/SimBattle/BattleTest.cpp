@@ -496,6 +496,8 @@ TEST_F(Battle, SpellCardsStartTheirCharactersSpecialTimers) {
         p->object().updateAnimation();
         EXPECT_EQ(p->frameCount, c.frame);
         EXPECT_EQ(timer, c.value);
+        hold("", 90);
+        EXPECT_EQ(player()->combo.nbHits, 0) << "these cards do not hit";
         enterScene(VornLib::Scene::titleScreen);
     }
 }
