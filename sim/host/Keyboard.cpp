@@ -28,6 +28,22 @@ void send(UINT message, int vk, bool up) {
     }
 }
 
+// The key of a character: the layout's answer, else the US layout's shifted keys (Wine's layout
+// tables under a bare X server miss some of them).
+SHORT keyOf(char c) {
+    SHORT scan = VkKeyScanA(c);
+    if (scan != -1) {
+        return scan;
+    }
+    static const char shifted[] = "~!@#$%^&*()_+{}|:\"<>?";
+    static const char bases[] = "`1234567890-=[]\\;',./";
+    const char* at = std::strchr(shifted, c);
+    if (c == 0 || at == nullptr) {
+        return -1;
+    }
+    return static_cast<SHORT>(0x100 | (VkKeyScanA(bases[at - shifted]) & 0xFF));
+}
+
 int __cdecl hostCheckMenuInput(int, int, int, int) { return isDown(VK_ESCAPE) ? 1 : 0; }
 
 } // namespace
@@ -56,8 +72,8 @@ void keyUp(int vk) {
 
 void typeText(const std::string& text) {
     for (char c : text) {
-        SHORT scan = VkKeyScanA(c);
-        if (scan == -1) {
+        SHORT scan = keyOf(c);
+        if (scan == -1 || (scan & 0xFF) == 0xFF) {
             continue;
         }
         int vk = scan & 0xFF;
