@@ -1,0 +1,196 @@
+// A combo trial played in the simulated battle: through the scene hooks and the input hook, with the
+// player's keys on the simulated device.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <functional>
+#include "GamePatches.hpp"
+#include "Hooks.hpp"
+#include "Menu/TrialMenuState.hpp"
+#include "Trial/ComboTrial/ComboTrial.hpp"
+#include "host/Battle.hpp"
+#include "host/Display.hpp"
+#include "host/Game.hpp"
+#include "host/Host.hpp"
+#include "host/SimLog.hpp"
+#include "VornLib/Host.hpp"
+
+namespace {
+
+// Reaches into the trial's play state.
+class PlayProbe : public ComboTrial {
+public:
+    using ComboTrial::ComboTrial;
+    int attempts() const { return _attempts; }
+    int currentMove() const { return _currentMove; }
+    bool demo() const { return _demoPlaying; }
+    bool cleared() const { return _cleared; }
+    std::uint32_t successCountdown() const { return _successCountdown; }
+    std::int32_t restartCountdown() const { return _restartCountdown; }
+    bool introDone() const { return _introPlayed; }
+    void requestDemo() { _demoRequested = true; }
+};
+
+void installOnce() {
+    static bool installed = false;
+    if (installed) {
+        return;
+    }
+    installed = true;
+    Sim::installHost();
+    Sim::Display::create();
+    Sim::startGame();
+    createMenuFonts();
+    namespace A = VornLib::Address;
+    DWORD previous;
+    VirtualProtect(reinterpret_cast<void*>(A::vtableRangeBegin), A::vtableRangeSize, PAGE_EXECUTE_WRITECOPY, &previous);
+    installSceneHooks();
+    VirtualProtect(reinterpret_cast<void*>(A::vtableRangeBegin), A::vtableRangeSize, previous, &previous);
+    GamePatches::installInputHook();
+    trialMessageBox = [](const std::string& text, const std::string& caption, std::uint32_t) {
+        ADD_FAILURE() << caption << ": " << text;
+    };
+}
+
+nlohmann::json trialFile(const std::string& expected) {
+    return {
+        {"type", "combo"},
+        {"expected", expected},
+        {"fail_timer", 40},
+        {"player", {{"character", "reimu"}, {"deck", nlohmann::json::array()}, {"palette", 0}, {"pos", 440}}},
+        {"dummy", {{"character", "marisa"}, {"deck", nlohmann::json::array()}, {"palette", 1},
+                   {"pos", {{"x", 540}, {"y", 0}}}}},
+        {"score", {{{"min_hits", 1}, {"min_damage", 1}, {"min_limit", 0}}, {{"max_attempts", 5}}, {{"max_attempts", 3}}, {{"max_attempts", 1}}}},
+    };
+}
+
+void frames(int count) {
+    for (int i = 0; i < count; i++) {
+        Sim::runFrame();
+    }
+}
+
+// Runs frames until the condition holds; false when it never does within the bound.
+bool framesUntil(const std::function<bool()>& condition, int bound) {
+    for (int i = 0; i < bound; i++) {
+        if (condition()) {
+            return true;
+        }
+        Sim::runFrame();
+    }
+    return condition();
+}
+
+class ComboPlay : public testing::Test {
+protected:
+    void SetUp() override {
+        installOnce();
+        currentTrial.reset();
+        Sim::deviceKeys() = {};
+        if (VornLib::sceneId != VornLib::Scene::titleScreen) {
+            VornLib::changeScene(VornLib::Scene::titleScreen);
+            frames(2);
+        }
+        while (VornLib::menuManager.count != 0) {
+            Sim::popMenu();
+        }
+        frames(1);
+        Sim::log().clear();
+    }
+    void TearDown() override {
+        Sim::deviceKeys() = {};
+        currentTrial.reset();
+    }
+
+    PlayProbe& start(const std::string& expected) {
+        VornLib::leftPlayerInfo.character = VornLib::CHARACTER_REIMU;
+        VornLib::rightPlayerInfo.character = VornLib::CHARACTER_MARISA;
+        auto* trial = new PlayProbe("pack\\", VornLib::CHARACTER_REIMU, trialFile(expected));
+        currentTrial.reset(trial);
+        Sim::pushMenu(Sim::createHostMenu(Sim::HostMenu::Result));
+        startTrialRequested = true;
+        EXPECT_TRUE(framesUntil([] { return VornLib::sceneId == VornLib::Scene::battle; }, 10));
+        EXPECT_TRUE(framesUntil([trial] { return trial->introDone(); }, 10));
+        return *trial;
+    }
+
+    // Waits out the opening demo and the restart countdown of the first real attempt.
+    void skipOpeningDemo(PlayProbe& trial) {
+        ASSERT_TRUE(framesUntil([&] { return trial.demo(); }, 20)) << "the first attempt is a demo";
+        ASSERT_TRUE(framesUntil([&] { return !trial.demo() && trial.restartCountdown() == 0; }, 1200));
+        ASSERT_EQ(trial.attempts(), 0);
+    }
+
+    void tap(bool Sim::DeviceKeys::*key, int hold = 1) {
+        Sim::deviceKeys().*key = true;
+        frames(hold);
+        Sim::deviceKeys().*key = false;
+    }
+
+    int soundCount(int id) {
+        int count = 0;
+        for (auto& event : Sim::log().events()) {
+            if (event["kind"] == "sound" && event["id"] == id) {
+                count++;
+            }
+        }
+        return count;
+    }
+};
+
+} // namespace
+
+TEST_F(ComboPlay, TheDemoShowsTheComboThenTheAttemptBegins) {
+    PlayProbe& trial = start("5a");
+    ASSERT_TRUE(framesUntil([&] { return trial.demo(); }, 20));
+    // The demo feeds the move's inputs: the player performs 5a and the demo clears without scoring.
+    ASSERT_TRUE(framesUntil([&] { return trial.cleared(); }, 600));
+    EXPECT_TRUE(trial.demo());
+    EXPECT_EQ(trial.successCountdown(), 0u);
+    ASSERT_TRUE(framesUntil([&] { return !trial.demo(); }, 600));
+    EXPECT_EQ(trial.attempts(), 0) << "a demo counts no attempt";
+    EXPECT_FALSE(trial.cleared());
+}
+
+TEST_F(ComboPlay, PerformingTheComboClearsIt) {
+    PlayProbe& trial = start("5a");
+    skipOpeningDemo(trial);
+    Sim::log().clear();
+    tap(&Sim::DeviceKeys::a);
+    ASSERT_TRUE(framesUntil([&] { return trial.cleared(); }, 60));
+    EXPECT_FALSE(trial.demo());
+    EXPECT_EQ(trial.currentMove(), 1);
+    EXPECT_GT(trial.successCountdown(), 100u);
+    EXPECT_EQ(soundCount(44), 1);
+    EXPECT_EQ(trial.getScore(), 3) << "first try";
+    // Slow motion: the host advances every frame at first, then less and less often.
+    ASSERT_TRUE(framesUntil([&] { return trial.successCountdown() == 0; }, 200));
+}
+
+TEST_F(ComboPlay, AMissedComboCountsAnAttemptAfterTheFailTimer) {
+    PlayProbe& trial = start("5a 2b");
+    skipOpeningDemo(trial);
+    // Far from the dummy the move whiffs: progress without a combo, then the fail timer resets.
+    VornLib::getBattleManager()->rightCharacterManager->position.x = 1100;
+    tap(&Sim::DeviceKeys::a);
+    ASSERT_TRUE(framesUntil([&] { return trial.attempts() == 1; }, 200));
+    EXPECT_FALSE(trial.cleared());
+    EXPECT_EQ(trial.currentMove(), 0);
+}
+
+TEST_F(ComboPlay, TheDummyIsHeldInPlaceUntilHit) {
+    PlayProbe& trial = start("5a");
+    skipOpeningDemo(trial);
+    auto* dummy = VornLib::getBattleManager()->rightCharacterManager;
+    dummy->position.x = 900;
+    frames(1);
+    EXPECT_FLOAT_EQ(dummy->position.x, 540);
+    EXPECT_TRUE(dummy->nameHidden);
+}
+
+TEST_F(ComboPlay, RequestingADemoDuringAnAttemptCountsNothing) {
+    PlayProbe& trial = start("5a 2b");
+    skipOpeningDemo(trial);
+    trial.requestDemo();
+    ASSERT_TRUE(framesUntil([&] { return trial.demo(); }, 20));
+    EXPECT_EQ(trial.attempts(), 0);
+}
