@@ -660,6 +660,11 @@ void decide(CharacterManager* c, Fighter& f) {
     int digit = stickDigit(k, c->direction);
     f.historyPos = (f.historyPos + 1) % historySize;
     f.history[f.historyPos] = static_cast<std::uint8_t>(digit);
+    // Command flags of the frame: byte 0 bit 0x10 is 214 + A.
+    std::memset(c->keyCombination, 0, sizeof(c->keyCombination));
+    if (k.a == 1 && motionEntered(f, "214")) {
+        c->keyCombination[0] |= 0x10;
+    }
     if (isHitState(c->action) || c->timeStop != 0) {
         return;
     }

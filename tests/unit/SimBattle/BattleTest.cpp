@@ -182,6 +182,18 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"j236c_air_skill", VornLib::CHARACTER_REIMU, 800, setupNone, {"8", "", "2", "3", "6c"}, 503}),
     [](const testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
 
+TEST_F(Battle, TwoOneFourAIsFlaggedInTheKeyCombination) {
+    start();
+    play({"2", "1"});
+    EXPECT_EQ(player()->keyCombination[0] & 0x10, 0);
+    play({"4a"});
+    EXPECT_EQ(player()->keyCombination[0] & 0x10, 0x10);
+    play({""});
+    EXPECT_EQ(player()->keyCombination[0] & 0x10, 0) << "only on the frame of the command";
+    play({"4", "a"});
+    EXPECT_EQ(player()->keyCombination[0] & 0x10, 0) << "A without the motion";
+}
+
 TEST_F(Battle, SkillsNeedSpirit) {
     start();
     player()->currentSpirit = 50;
