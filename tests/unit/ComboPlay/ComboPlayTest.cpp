@@ -2,6 +2,7 @@
 // player's keys on the simulated device.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <algorithm>
 #include <functional>
 #include "GamePatches.hpp"
 #include "Hooks.hpp"
@@ -9,6 +10,7 @@
 #include "Trial/ComboTrial/ComboTrial.hpp"
 #include "host/Battle.hpp"
 #include "host/Display.hpp"
+#include "host/DrawRecord.hpp"
 #include "host/Game.hpp"
 #include "host/Host.hpp"
 #include "host/SimLog.hpp"
@@ -27,6 +29,7 @@ public:
     std::uint32_t successCountdown() const { return _successCountdown; }
     std::int32_t restartCountdown() const { return _restartCountdown; }
     bool introDone() const { return _introPlayed; }
+    std::size_t moveCount() const { return _moves.size(); }
     void requestDemo() { _demoRequested = true; }
 };
 
@@ -51,14 +54,16 @@ void installOnce() {
     };
 }
 
-nlohmann::json trialFile(const std::string& expected) {
+nlohmann::json trialFile(const std::string& expected, nlohmann::json dummyExtra = nlohmann::json::object()) {
+    nlohmann::json dummy = {{"character", "marisa"}, {"deck", nlohmann::json::array()}, {"palette", 1},
+                            {"pos", {{"x", 540}, {"y", 0}}}};
+    dummy.update(dummyExtra);
     return {
         {"type", "combo"},
         {"expected", expected},
         {"fail_timer", 40},
         {"player", {{"character", "reimu"}, {"deck", nlohmann::json::array()}, {"palette", 0}, {"pos", 440}}},
-        {"dummy", {{"character", "marisa"}, {"deck", nlohmann::json::array()}, {"palette", 1},
-                   {"pos", {{"x", 540}, {"y", 0}}}}},
+        {"dummy", dummy},
         {"score", {{{"min_hits", 1}, {"min_damage", 1}, {"min_limit", 0}}, {{"max_attempts", 5}}, {{"max_attempts", 3}}, {{"max_attempts", 1}}}},
     };
 }
@@ -101,10 +106,10 @@ protected:
         currentTrial.reset();
     }
 
-    PlayProbe& start(const std::string& expected) {
+    PlayProbe& start(const std::string& expected, nlohmann::json dummyExtra = nlohmann::json::object()) {
         VornLib::leftPlayerInfo.character = VornLib::CHARACTER_REIMU;
         VornLib::rightPlayerInfo.character = VornLib::CHARACTER_MARISA;
-        auto* trial = new PlayProbe("pack\\", VornLib::CHARACTER_REIMU, trialFile(expected));
+        auto* trial = new PlayProbe("pack\\", VornLib::CHARACTER_REIMU, trialFile(expected, dummyExtra));
         currentTrial.reset(trial);
         Sim::pushMenu(Sim::createHostMenu(Sim::HostMenu::Result));
         startTrialRequested = true;
@@ -193,4 +198,108 @@ TEST_F(ComboPlay, RequestingADemoDuringAnAttemptCountsNothing) {
     trial.requestDemo();
     ASSERT_TRUE(framesUntil([&] { return trial.demo(); }, 20));
     EXPECT_EQ(trial.attempts(), 0);
+}
+
+TEST_F(ComboPlay, OptionalMovesMayBeSkipped) {
+    PlayProbe& trial = start("5a !5b 2b");
+    skipOpeningDemo(trial);
+    tap(&Sim::DeviceKeys::a);
+    ASSERT_TRUE(framesUntil([&] { return trial.currentMove() == 1; }, 30));
+    frames(6);
+    Sim::deviceKeys().down = true;
+    tap(&Sim::DeviceKeys::b);
+    Sim::deviceKeys().down = false;
+    ASSERT_TRUE(framesUntil([&] { return trial.cleared(); }, 60));
+    EXPECT_EQ(trial.currentMove(), 3) << "the skipped optional move counts as passed";
+}
+
+TEST_F(ComboPlay, TheMoveListShowsWhatComesNext) {
+    PlayProbe& trial = start("5a !5b 2b 6a");
+    skipOpeningDemo(trial);
+    Sim::DrawRecord::clear();
+    frames(1);
+    // The move names are drawn at x 120 from y 60 down; the tint is the vertices' colour.
+    std::vector<std::pair<float, std::uint32_t>> rows;
+    for (const auto& call : Sim::DrawRecord::calls()) {
+        if (!call.vertices.empty() && call.vertices[0].x > 119 && call.vertices[0].x < 121 &&
+            call.vertices[0].y >= 59) {
+            rows.emplace_back(call.vertices[0].y, call.vertices[0].color);
+        }
+    }
+    ASSERT_EQ(rows.size(), trial.moveCount());
+    std::sort(rows.begin(), rows.end());
+    EXPECT_NEAR(rows[0].first, 60, 1);
+    const std::uint32_t green = 0xFF60FF60, yellow = 0xFFFFFF60, white = 0xFFFFFFFF;
+    EXPECT_EQ(rows[0].second, green) << "the current move";
+    EXPECT_EQ(rows[1].second, yellow) << "a later optional move";
+    EXPECT_EQ(rows[2].second, white) << "a later required move behind a required current one";
+    EXPECT_EQ(rows[3].second, white);
+    tap(&Sim::DeviceKeys::a);
+    ASSERT_TRUE(framesUntil([&] { return trial.currentMove() == 1; }, 30));
+    Sim::DrawRecord::clear();
+    frames(1);
+    rows.clear();
+    for (const auto& call : Sim::DrawRecord::calls()) {
+        if (!call.vertices.empty() && call.vertices[0].x > 119 && call.vertices[0].x < 121 &&
+            call.vertices[0].y >= 59) {
+            rows.emplace_back(call.vertices[0].y, call.vertices[0].color);
+        }
+    }
+    std::sort(rows.begin(), rows.end());
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].second, 0xFF606060u) << "done";
+    EXPECT_EQ(rows[1].second, green) << "the current, optional move";
+    EXPECT_EQ(rows[2].second, green) << "reachable past the optional move";
+    EXPECT_EQ(rows[3].second, white);
+}
+
+TEST_F(ComboPlay, SlowMotionAfterAClearThinsOutTheGameFrames) {
+    PlayProbe& trial = start("5a");
+    skipOpeningDemo(trial);
+    tap(&Sim::DeviceKeys::a);
+    ASSERT_TRUE(framesUntil([&] { return trial.successCountdown() != 0; }, 60));
+    ASSERT_EQ(trial.successCountdown(), 120u);
+    std::uint32_t before = Sim::battleSceneFrames();
+    ASSERT_TRUE(framesUntil([&] { return trial.successCountdown() == 0; }, 200));
+    // Updates on 120, every 2nd from 118, 3rd from 87, 4th from 56 and 5th from 25: 38 frames.
+    EXPECT_NEAR(static_cast<int>(Sim::battleSceneFrames() - before), 38, 1);
+}
+
+TEST_F(ComboPlay, AJumpingDummyJumpsFromThirtyFramesBeforeTheEndOfTheCountdown) {
+    PlayProbe& trial = start("5a", {{"jump", true}});
+    ASSERT_TRUE(framesUntil([&] { return trial.restartCountdown() > 100; }, 30));
+    EXPECT_EQ(trial.getDummyInputs().vertical, 0);
+    ASSERT_TRUE(framesUntil([&] { return trial.restartCountdown() == 29; }, 400));
+    EXPECT_EQ(trial.getDummyInputs().vertical, -1);
+    VornLib::KeyInput others = trial.getDummyInputs();
+    EXPECT_EQ(others.a + others.b + others.c + others.d + others.horizontal, 0);
+}
+
+TEST_F(ComboPlay, ScreenshotOfTheAttemptCounterAndTheMoveList) {
+    PlayProbe& trial = start("5a !5b 2b 6a");
+    skipOpeningDemo(trial);
+    tap(&Sim::DeviceKeys::a);
+    ASSERT_TRUE(framesUntil([&] { return trial.currentMove() == 1; }, 30));
+    frames(1);
+    CreateDirectoryA(VANTREL_ARTIFACTS, nullptr);
+    ASSERT_TRUE(Sim::Display::screenshot(std::string(VANTREL_ARTIFACTS) + "\\combo-play.png"));
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels = Sim::DrawRecord::backBuffer(width, height);
+    ASSERT_EQ(width, 640);
+    auto count = [&](int x0, int y0, int x1, int y1, auto test) {
+        int n = 0;
+        for (int y = y0; y < y1; y++) {
+            for (int x = x0; x < x1; x++) {
+                n += test(pixels[static_cast<std::size_t>(y) * width + x]) ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    auto greenish = [](std::uint32_t p) {
+        int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        return g > 200 && r < 140 && b < 140;
+    };
+    auto bright = [](std::uint32_t p) { return ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) > 200 && (p & 0xFF) > 200; };
+    EXPECT_GT(count(120, 60, 300, 140, greenish), 10) << "the current and the reachable moves in green";
+    EXPECT_GT(count(4, 58, 120, 88, bright), 10) << "the attempt counter";
 }
