@@ -29,6 +29,8 @@ public:
     std::uint32_t successCountdown() const { return _successCountdown; }
     std::int32_t restartCountdown() const { return _restartCountdown; }
     bool introDone() const { return _introPlayed; }
+    bool needsReset() const { return _needsReset; }
+    int dollIndex() const { return _dollIndex; }
     std::size_t moveCount() const { return _moves.size(); }
     void requestDemo() { _demoRequested = true; }
 };
@@ -54,7 +56,8 @@ void installOnce() {
     };
 }
 
-nlohmann::json trialFile(const std::string& expected, nlohmann::json dummyExtra = nlohmann::json::object()) {
+nlohmann::json trialFile(const std::string& expected, nlohmann::json dummyExtra = nlohmann::json::object(),
+                         const char* player = "reimu") {
     nlohmann::json dummy = {{"character", "marisa"}, {"deck", nlohmann::json::array()}, {"palette", 1},
                             {"pos", {{"x", 540}, {"y", 0}}}};
     dummy.update(dummyExtra);
@@ -62,7 +65,7 @@ nlohmann::json trialFile(const std::string& expected, nlohmann::json dummyExtra 
         {"type", "combo"},
         {"expected", expected},
         {"fail_timer", 40},
-        {"player", {{"character", "reimu"}, {"deck", nlohmann::json::array()}, {"palette", 0}, {"pos", 440}}},
+        {"player", {{"character", player}, {"deck", nlohmann::json::array()}, {"palette", 0}, {"pos", 440}}},
         {"dummy", dummy},
         {"score", {{{"min_hits", 1}, {"min_damage", 1}, {"min_limit", 0}}, {{"max_attempts", 5}}, {{"max_attempts", 3}}, {{"max_attempts", 1}}}},
     };
@@ -106,10 +109,14 @@ protected:
         currentTrial.reset();
     }
 
-    PlayProbe& start(const std::string& expected, nlohmann::json dummyExtra = nlohmann::json::object()) {
-        VornLib::leftPlayerInfo.character = VornLib::CHARACTER_REIMU;
+    PlayProbe& start(const std::string& expected, nlohmann::json dummyExtra = nlohmann::json::object(),
+                     nlohmann::json extra = nlohmann::json::object(),
+                     VornLib::Character player = VornLib::CHARACTER_REIMU) {
+        VornLib::leftPlayerInfo.character = player;
         VornLib::rightPlayerInfo.character = VornLib::CHARACTER_MARISA;
-        auto* trial = new PlayProbe("pack\\", VornLib::CHARACTER_REIMU, trialFile(expected, dummyExtra));
+        nlohmann::json file = trialFile(expected, dummyExtra, player == VornLib::CHARACTER_ALICE ? "alice" : "reimu");
+        file.update(extra);
+        auto* trial = new PlayProbe("pack\\", player, file);
         currentTrial.reset(trial);
         Sim::pushMenu(Sim::createHostMenu(Sim::HostMenu::Result));
         startTrialRequested = true;
@@ -302,4 +309,44 @@ TEST_F(ComboPlay, ScreenshotOfTheAttemptCounterAndTheMoveList) {
     auto bright = [](std::uint32_t p) { return ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) > 200 && (p & 0xFF) > 200; };
     EXPECT_GT(count(120, 60, 300, 140, greenish), 10) << "the current and the reachable moves in green";
     EXPECT_GT(count(4, 58, 120, 88, bright), 10) << "the attempt counter";
+}
+
+TEST_F(ComboPlay, DollsArePlacedOnePerResetFrame) {
+    nlohmann::json dolls = nlohmann::json::array();
+    for (int i = 0; i < 3; i++) {
+        dolls.push_back({{"x", 600 + 40 * i}, {"y", 0}, {"dir", 1}});
+    }
+    PlayProbe& trial = start("5a", nlohmann::json::object(), {{"dolls", dolls}}, VornLib::CHARACTER_ALICE);
+    // Frames after the intro: one doll step each, then the full reset.
+    ASSERT_TRUE(framesUntil([&] { return trial.dollIndex() == 1; }, 10));
+    EXPECT_TRUE(trial.needsReset());
+    frames(1);
+    EXPECT_EQ(trial.dollIndex(), 2);
+    frames(1);
+    EXPECT_EQ(trial.dollIndex(), 3);
+    frames(1);
+    EXPECT_EQ(trial.dollIndex(), 0);
+    EXPECT_FALSE(trial.needsReset());
+    auto* alice = VornLib::getBattleManager()->leftCharacterManager;
+    int standing = 0;
+    for (VornLib::ObjectManager* object : alice->objects->list.toVector()) {
+        if (object->action == 805) {
+            standing++;
+        }
+    }
+    EXPECT_EQ(standing, 3);
+    EXPECT_EQ(alice->missingPurplePowerTimeLeft, 3) << "the doll count";
+}
+
+TEST_F(ComboPlay, ADemoRequestedInATrialWithDollsKeepsTheAttemptCount) {
+    nlohmann::json dolls = {{{"x", 620}, {"y", 0}, {"dir", 1}}, {{"x", 660}, {"y", 0}, {"dir", -1}}};
+    PlayProbe& trial = start("5a", nlohmann::json::object(), {{"dolls", dolls}}, VornLib::CHARACTER_ALICE);
+    skipOpeningDemo(trial);
+    for (int round = 0; round < 3; round++) {
+        trial.requestDemo();
+        ASSERT_TRUE(framesUntil([&] { return trial.demo() && !trial.needsReset(); }, 20));
+        EXPECT_EQ(trial.attempts(), 0) << "round " << round;
+        ASSERT_TRUE(framesUntil([&] { return !trial.demo() && !trial.needsReset(); }, 1200));
+        EXPECT_EQ(trial.attempts(), 0) << "round " << round;
+    }
 }
