@@ -119,16 +119,16 @@ struct MoveData {
 };
 
 const std::map<std::uint16_t, MoveData> normalMoves = {
-    {300, {3, 3, 8, 1, 110, 300, 10, 14, 0, false}},    {301, {5, 3, 12, 1, 150, 400, 10, 16, 0, false}},
-    {302, {8, 4, 16, 1, 150, 600, 20, 20, 0, false}},   {303, {4, 3, 10, 1, 120, 350, 10, 14, 0, false}},
-    {304, {7, 4, 14, 1, 130, 500, 20, 20, 0, true}},    {305, {6, 4, 16, 1, 140, 700, 20, 20, 0, false}},
-    {306, {4, 4, 10, 1, 120, 350, 10, 14, 0, false}},   {307, {6, 4, 12, 1, 140, 500, 20, 18, 0, false}},
-    {308, {6, 4, 12, 1, 120, 500, 20, 18, 0, false}},   {309, {6, 4, 12, 1, 120, 500, 20, 18, 0, true}},
-    {311, {5, 3, 12, 1, 130, 400, 10, 16, 0, false}},   {320, {3, 3, 10, 1, 115, 300, 10, 14, 0, false}},
-    {321, {4, 3, 12, 1, 120, 350, 10, 16, 0, false}},   {322, {5, 4, 14, 1, 130, 400, 15, 18, 0, false}},
-    {323, {6, 4, 20, 1, 140, 600, 20, 22, 0, false}},   {324, {6, 4, 18, 1, 130, 500, 20, 20, 0, true}},
-    {325, {4, 4, 12, 1, 120, 400, 15, 16, 0, false}},   {330, {5, 3, 12, 1, 110, 400, 15, 16, 0, false}},
-    {331, {7, 4, 14, 1, 130, 500, 20, 20, 0, true}},    {332, {8, 4, 16, 1, 150, 600, 20, 20, 0, false}},
+    {300, {3, 3, 8, 1, 340, 300, 10, 22, 0, false}},    {301, {5, 3, 12, 1, 340, 400, 10, 22, 0, false}},
+    {302, {8, 4, 16, 1, 340, 600, 20, 22, 0, false}},   {303, {4, 3, 10, 1, 340, 350, 10, 22, 0, false}},
+    {304, {7, 4, 14, 1, 340, 500, 20, 24, 0, true}},    {305, {6, 4, 16, 1, 340, 700, 20, 22, 0, false}},
+    {306, {4, 4, 10, 1, 340, 350, 10, 22, 0, false}},   {307, {6, 4, 12, 1, 340, 500, 20, 22, 0, false}},
+    {308, {6, 4, 12, 1, 340, 500, 20, 22, 0, false}},   {309, {6, 4, 12, 1, 340, 500, 20, 24, 0, true}},
+    {311, {5, 3, 12, 1, 340, 400, 10, 22, 0, false}},   {320, {3, 3, 10, 1, 340, 300, 10, 22, 0, false}},
+    {321, {4, 3, 12, 1, 340, 350, 10, 22, 0, false}},   {322, {5, 4, 14, 1, 340, 400, 15, 22, 0, false}},
+    {323, {6, 4, 20, 1, 340, 600, 20, 24, 0, false}},   {324, {6, 4, 18, 1, 340, 500, 20, 24, 0, true}},
+    {325, {4, 4, 12, 1, 340, 400, 15, 22, 0, false}},   {330, {5, 3, 12, 1, 340, 400, 15, 22, 0, false}},
+    {331, {7, 4, 14, 1, 340, 500, 20, 24, 0, true}},    {332, {8, 4, 16, 1, 340, 600, 20, 22, 0, false}},
 };
 
 bool isBullet(std::uint16_t action) { return action >= 400 && action <= 418; }
@@ -164,20 +164,20 @@ bool moveData(std::uint16_t action, VornLib::Character character, MoveData& out)
         return true;
     }
     if (isCBullet(action)) {
-        out = {12, 6, 20, 2, 600, 300, 15, 18, 200, false};
+        out = {12, 6, 20, 2, 700, 300, 15, 24, 200, false};
         return true;
     }
     if (isBullet(action)) {
-        out = {8, 4, 16, 1, 500, 350, 10, 16, 100, false};
+        out = {8, 4, 16, 1, 700, 350, 10, 22, 100, false};
         return true;
     }
     if (isSkill(action)) {
         bool cButton = (action - 500) % 5 % 2 == 1;
-        out = {8, 6, 16, 2, 240, 500, 15, 20, skillSpirit, cButton};
+        out = {8, 6, 16, 2, 450, 500, 15, 28, skillSpirit, cButton};
         return true;
     }
     if (isSpell(action)) {
-        out = {20, 30, 30, 5, 400, 400, 10, 25, 0, false};
+        out = {20, 30, 30, 5, 700, 400, 10, 30, 0, false};
         if (isTimerSpell(character, action)) {
             out.hits = 0; // it starts its character's timer instead of hitting
         }
@@ -491,8 +491,10 @@ int tierOf(std::uint16_t action) {
     return 0;
 }
 
-bool canCancelInto(CharacterManager* c, int tier) {
-    return tierOf(c->action) != 0 && tierOf(c->action) < tier && c->hitCount > 0 && c->actionBlockId >= 1;
+// A move that has hit, from its active block on, gives way to another move of its kind or a higher one.
+bool canCancelInto(CharacterManager* c, std::uint16_t action) {
+    int from = tierOf(c->action);
+    return from != 0 && tierOf(action) >= from && action != c->action && c->hitCount > 0 && c->actionBlockId >= 1;
 }
 
 // The next card of the deck joins the hand, built as the host builds a card: id and entry cost.
@@ -605,14 +607,14 @@ bool startAttack(CharacterManager* c, std::uint16_t action) {
     return true;
 }
 
-std::uint16_t groundA(int digit, float distance) {
+std::uint16_t groundA(int digit) {
     switch (digit) {
     case 6: return 302;
     case 3: return 304;
     case 1:
     case 2: return 303;
     case 4: return 330;
-    default: return distance > 150.0f ? 301 : 300;
+    default: return 300;
     }
 }
 
@@ -671,8 +673,6 @@ void decide(CharacterManager* c, Fighter& f) {
     bool air = airborne(c);
     bool free = isFree(c);
     std::uint16_t current = c->action;
-    CharacterManager* opponent = field<CharacterManager*>(c, opponentOffset);
-    float distance = opponent == nullptr ? 0.0f : std::fabs(opponent->position.x - c->position.x);
 
     if (k.changeCard == 1) {
         Hand& hand = handOf(c);
@@ -682,7 +682,7 @@ void decide(CharacterManager* c, Fighter& f) {
             hand.push_back(front);
         }
     }
-    if (k.spellcard == 1 && (free || canCancelInto(c, 4)) && useCard(c, air)) {
+    if (k.spellcard == 1 && (free || canCancelInto(c, 600)) && useCard(c, air)) {
         return;
     }
     if (k.b == 1 || k.c == 1) {
@@ -691,12 +691,9 @@ void decide(CharacterManager* c, Fighter& f) {
             if (!motionEntered(f, motions[slot])) {
                 continue;
             }
-            if (!(free || canCancelInto(c, 3))) {
-                break;
-            }
             int variant = skillVariant(c, static_cast<int>(slot), static_cast<int>(motions.size()));
             auto action = static_cast<std::uint16_t>(500 + 20 * slot + 5 * variant + 2 * (air ? 1 : 0) + (k.c == 1 ? 1 : 0));
-            if (startAttack(c, action)) {
+            if ((free || canCancelInto(c, action)) && startAttack(c, action)) {
                 return;
             }
             break;
@@ -749,14 +746,15 @@ void decide(CharacterManager* c, Fighter& f) {
         if (chained != 0 && startAttack(c, chained)) {
             return;
         }
-        if (free && startAttack(c, air ? airA(digit) : groundA(digit, distance))) {
+        std::uint16_t action = air ? airA(digit) : groundA(digit);
+        if ((free || canCancelInto(c, action)) && startAttack(c, action)) {
             return;
         }
     }
     if (k.b == 1 || k.c == 1) {
         bool cButton = k.c == 1 && k.b != 1;
         std::uint16_t action = bulletAction(cButton, air, digit);
-        if ((free || canCancelInto(c, 2)) && startAttack(c, action)) {
+        if ((free || canCancelInto(c, action)) && startAttack(c, action)) {
             return;
         }
     }
@@ -981,7 +979,7 @@ void hit(CharacterManager* a, CharacterManager* d, const MoveData& move) {
     a->hitCount++;
     d->hp = static_cast<std::int16_t>(std::max(1, d->hp - damage));
 
-    int strength = move.hitstun <= 15 ? 0 : move.hitstun <= 20 ? 1 : 2;
+    int strength = move.hitstun <= 22 ? 0 : move.hitstun <= 26 ? 1 : 2;
     bool air = d->position.y > 0.0f || move.launches || a->combo.limit >= 100;
     bool crouching = d->action == 1 || d->action == 2 || (d->action >= 62 && d->action <= 64);
     if (air) {
@@ -990,7 +988,7 @@ void hit(CharacterManager* a, CharacterManager* d, const MoveData& move) {
     } else {
         setAction(d, static_cast<std::uint16_t>((crouching ? 62 : 50) + strength));
         d->speed = {0.0f, 0.0f};
-        d->position.x = std::clamp(d->position.x + 12.0f * facing(a), stageLeft, stageRight);
+        d->position.x = std::clamp(d->position.x + 6.0f * facing(a), stageLeft, stageRight);
     }
     d->direction = static_cast<VornLib::Direction>(-a->direction);
     fd.stun = move.hitstun;

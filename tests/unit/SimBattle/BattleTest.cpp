@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, BattleMoves,
     testing::Values(
         MoveCase{"close_5a", VornLib::CHARACTER_REIMU, 560, setupNone, {"a"}, 300},
-        MoveCase{"far_5a", VornLib::CHARACTER_REIMU, 800, setupNone, {"a"}, 301},
+        MoveCase{"far_5a_is_5a", VornLib::CHARACTER_REIMU, 800, setupNone, {"a"}, 300},
         MoveCase{"2a_from_crouch", VornLib::CHARACTER_REIMU, 560, setupNone, {"2", "2a"}, 303},
         MoveCase{"6a", VornLib::CHARACTER_REIMU, 560, setupNone, {"6a"}, 302},
         MoveCase{"3a", VornLib::CHARACTER_REIMU, 560, setupNone, {"3a"}, 304},
@@ -241,8 +241,8 @@ TEST_F(Battle, AHitRaisesTheComboAndPutsTheDummyInAHitState) {
 }
 
 TEST_F(Battle, AMoveOutOfRangeMisses) {
-    start(VornLib::CHARACTER_REIMU, VornLib::CHARACTER_MARISA, 700);
-    play({"6a"}); // reach 150, the dummy is 220 away
+    start(VornLib::CHARACTER_REIMU, VornLib::CHARACTER_MARISA, 1100);
+    play({"6a"}); // reach 340, the dummy is 620 away
     hold("", 30);
     EXPECT_EQ(dummy()->action, 0);
     EXPECT_EQ(player()->combo.nbHits, 0);
@@ -258,7 +258,7 @@ TEST_F(Battle, TheHitStateFollowsTheDummysStance) {
     ASSERT_EQ(dummy()->action, 2);
     play({"a", "", "", ""});
     EXPECT_EQ(dummy()->action, 62);
-    hold("", 20);
+    hold("", 25);
     EXPECT_EQ(dummy()->action, 2) << "back to crouching while down is held";
 
     feedDummy = false;

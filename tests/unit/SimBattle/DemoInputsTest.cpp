@@ -41,10 +41,13 @@ struct DemoCase {
     const char* before; // a move performed first ("" for none, "jump" to be in the air)
 };
 
-class DemoInputs : public Battle, public testing::WithParamInterface<DemoCase> {
+// Plays moves as a trial's demo does: each move's frames in a loop until it is recognised, the dummy
+// held in place while it is not hit.
+class DemoFeed : public Battle {
 protected:
     void SetUp() override {
         Battle::SetUp();
+        comboHit = comboDropped = false;
         DWORD previous;
         VirtualProtect(reinterpret_cast<void*>(A::codeRangeBegin), A::codeRangeSize, PAGE_EXECUTE_READWRITE, &previous);
         savedTarget = GamePatches::redirectCall(0x40A45D, &feedPlayer);
@@ -67,7 +70,12 @@ protected:
         for (int frame = 0; frame < 60; frame++) {
             fed = frames[frame % frames.size()];
             fed.horizontal *= player()->direction;
+            if (!hit(dummy())) {
+                dummy()->position.x = pinnedX;
+            }
             Sim::runFrame();
+            comboHit = comboHit || hit(dummy());
+            comboDropped = comboDropped || (comboHit && !hit(dummy()));
             MoveState state = stateOf(player());
             if (getMoveAction(state, character) == action && isMoveAction(action, state, character)) {
                 feeding = false;
@@ -77,12 +85,21 @@ protected:
         feeding = false;
         return -1;
     }
+
+    static bool hit(const CharacterManager* c) { return c->action >= 50 && c->action <= 200; }
+
+    float pinnedX = 0.0f;
+    bool comboHit = false;
+    bool comboDropped = false;
 };
+
+class DemoInputs : public DemoFeed, public testing::WithParamInterface<DemoCase> {};
 
 TEST_P(DemoInputs, TheDemoFramesPerformTheExpectedMove) {
     const DemoCase& c = GetParam();
     setDeck(VornLib::leftPlayerInfo, {201, 204});
     start(c.character, VornLib::CHARACTER_MARISA, c.dummyX);
+    pinnedX = c.dummyX;
     std::string before = c.before;
     if (before == "jump") {
         play({"8", "", ""});
@@ -98,7 +115,6 @@ INSTANTIATE_TEST_SUITE_P(
     Table, DemoInputs,
     testing::Values(
         DemoCase{"5a", "5a", VornLib::CHARACTER_REIMU, 560, ""},
-        DemoCase{"f5a", "f5a", VornLib::CHARACTER_REIMU, 800, ""},
         DemoCase{"2a", "2a", VornLib::CHARACTER_REIMU, 560, ""},
         DemoCase{"3a", "3a", VornLib::CHARACTER_REIMU, 560, ""},
         DemoCase{"6a", "6a", VornLib::CHARACTER_REIMU, 560, ""},
@@ -154,5 +170,46 @@ INSTANTIATE_TEST_SUITE_P(
         DemoCase{"j8d9", "j8d9", VornLib::CHARACTER_REIMU, 900, "jump"},
         DemoCase{"jd236b", "jdskill1b", VornLib::CHARACTER_REIMU, 900, "jump"}),
     [](const testing::TestParamInfo<DemoCase>& info) { return std::string(info.param.inputs); });
+
+struct ComboCase {
+    const char* name;
+    VornLib::Character character;
+    std::vector<std::pair<const char*, const char*>> moves; // demo frames, expected move
+};
+
+class DemoCombos : public DemoFeed, public testing::WithParamInterface<ComboCase> {};
+
+// Trials start the player at 400 and the dummy at 700; their combos, played by the demo, keep the
+// dummy in its hit states from the first hit to the last move.
+TEST_P(DemoCombos, TheComboIsPerformedWithoutADrop) {
+    const ComboCase& c = GetParam();
+    setDeck(VornLib::leftPlayerInfo, {201, 204});
+    start(c.character, VornLib::CHARACTER_MARISA, 700.0f);
+    player()->position.x = 400.0f;
+    pinnedX = 700.0f;
+    for (auto [inputs, expected] : c.moves) {
+        ASSERT_GT(perform(inputs, expected, c.character), 0) << expected << ", last action " << player()->action;
+    }
+    EXPECT_TRUE(comboHit);
+    EXPECT_FALSE(comboDropped);
+    for (int frame = 0; frame < 200 && hit(dummy()); frame++) {
+        play({""});
+    }
+    EXPECT_FALSE(hit(dummy())) << "the combo ends";
+    EXPECT_GE(player()->combo.nbHits, c.moves.size()) << "every move hit";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Samples, DemoCombos,
+    testing::Values(
+        ComboCase{"opener", VornLib::CHARACTER_REIMU, {{"5a", "5a"}, {"5a", "5a"}, {"2b", "2b"}}},
+        ComboCase{"loop", VornLib::CHARACTER_REIMU, {{"5a", "5aaa"}, {"6a", "6a"}, {"2b", "2b"}, {"d236b", "dskill1b"}}},
+        ComboCase{"follow_up", VornLib::CHARACTER_REIMU, {{"2a", "2a"}, {"5b", "5b"}, {"d623b", "dskill4b"}}},
+        ComboCase{"finisher", VornLib::CHARACTER_REIMU,
+                  {{"5a", "5a"}, {"5b", "5b"}, {"6b", "6b"}, {"d236b", "dskill1b"}, {"d214b", "dskill2b"}}},
+        ComboCase{"long", VornLib::CHARACTER_REIMU, {{"5a", "5aaaa"}, {"2b", "2b"}, {"6c", "6c"}, {"d236c", "dskill1c"}}},
+        ComboCase{"carry", VornLib::CHARACTER_MARISA, {{"5a", "5a"}, {"6a", "6a"}, {"2b", "2b"}, {"d214b", "dskill1b"}}},
+        ComboCase{"spell_ender", VornLib::CHARACTER_REIMU, {{"5a", "5a"}, {"2b", "2b"}, {"sc201", "sc201"}}}),
+    [](const testing::TestParamInfo<ComboCase>& info) { return std::string(info.param.name); });
 
 } // namespace
