@@ -110,7 +110,6 @@ Pack::Pack(const std::string& folder, const json& object) {
         _category = stringOr(object, "category", "no category");
         _requirement = stringOr(object, "requirement", "");
         _name = stringOr(object, "name", folder);
-        setTextSprite(_nameSprite, _category + ": " + _name, menuFont, {256, 30}, true);
 
         if (const json* outro = stringMember(object, "outro")) {
             std::string path = outro->get<std::string>();
@@ -162,8 +161,6 @@ Pack::Pack(const std::string& folder, const json& object) {
         }
 
         _description = stringOr(object, "description", "No description provided");
-        setTextSprite(_descriptionSprite, _description, menuFont, {300, 150}, false);
-        _descriptionSprite.setPosition({356, 286});
 
         if (auto modes = object.find("modes"); modes != object.end() && modes->is_array()) {
             for (const json& mode : *modes) {
@@ -204,7 +201,7 @@ Pack::Pack(const std::string& folder, const json& object) {
             if (author != nullptr) {
                 _author = author->get<std::string>();
             }
-            setAuthorText(*this, author != nullptr ? _author : placeholderAuthors[std::rand() % 13]);
+            _shownAuthor = author != nullptr ? _author : placeholderAuthors[std::rand() % 13];
             setLowerCorners(_nameSprite, DxVornColor(160, 160, 255, 255));
         }
 
@@ -221,6 +218,19 @@ Pack::Pack(const std::string& folder, const json& object) {
 }
 
 Pack::~Pack() = default;
+
+void Pack::prepareSprites() {
+    if (_spritesMade) {
+        return;
+    }
+    _spritesMade = true;
+    setTextSprite(_nameSprite, _category + ": " + _name, menuFont, {256, 30}, true);
+    if (_shownAuthor) {
+        setAuthorText(*this, *_shownAuthor);
+    }
+    setTextSprite(_descriptionSprite, _description, menuFont, {300, 150}, false);
+    _descriptionSprite.setPosition({356, 286});
+}
 
 void readEntries(Pack& pack, const json& scenarios) {
     for (std::size_t i = 0; i < scenarios.size(); i++) {
@@ -248,6 +258,7 @@ void readEntries(Pack& pack, const json& scenarios) {
                      [](const auto& a, const auto& b) { return compareEntries(*a, *b); });
     std::vector<std::int8_t> ranks = readScoreFile(pack._scorePath, pack._entries.size());
     for (std::size_t i = 0; i < ranks.size(); i++) {
-        pack._entries[i]->setScore(ranks[i]);
+        // The rank picture is loaded by prepareSprites, when the entry is shown.
+        pack._entries[i]->_score = ranks[i];
     }
 }

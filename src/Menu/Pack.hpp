@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 #include <nlohmann/json_fwd.hpp>
@@ -23,8 +24,12 @@ public:
     TrialEntry(const TrialEntry&) = delete;
     TrialEntry& operator=(const TrialEntry&) = delete;
 
-    // A rank 0 to 3, or -1 for none.
+    // A rank 0 to 3, or -1 for none; loads the rank picture on the first rank.
     void setScore(std::int8_t score);
+    // Game thread: makes _nameSprite, _descriptionSprite and (for a rank read from score.dat)
+    // _scoreSprite the first time they are needed, so that loading many packs creates no texture for
+    // entries nobody looks at. Call before drawing or measuring them; cheap once done.
+    void prepareSprites();
     // Starts a preview thread unless one runs or a preview is present; always with force. Game thread.
     void loadPreview(bool force);
     // Game thread: takes the image a preview thread finished into _previewImage (the previous one is
@@ -49,6 +54,7 @@ public:
     VornLib::DrawUtils::Sprite _descriptionSprite;
     VornLib::DrawUtils::Sprite _scoreSprite;
 
+    bool _spritesMade = false;
     // Preview threads started and not finished for this entry.
     std::atomic<int> _previewThreads{0};
     // An image a preview thread has built, handed to the game thread by adoptLoadedPreview.
@@ -64,6 +70,12 @@ public:
     Pack(const Pack&) = delete;
     Pack& operator=(const Pack&) = delete;
     ~Pack();
+
+    // Game thread: makes _nameSprite, _authorSprite and _descriptionSprite the first time they are
+    // needed, so that loading many packs renders no text for packs nobody looks at. Call before drawing
+    // or measuring them; cheap once done. _errorSprite, _standSprite and _icon are made by the
+    // constructor.
+    void prepareSprites();
 
     bool _standIsPath = false;
     std::string _folder;
@@ -87,6 +99,9 @@ public:
     VornLib::DrawUtils::Sprite _standSprite;
     VornLib::DrawUtils::Sprite _descriptionSprite;
     std::vector<std::unique_ptr<TrialEntry>> _entries;
+    // The compatible pack's author line: "By " + this, made by prepareSprites (none: no author line).
+    std::optional<std::string> _shownAuthor;
+    bool _spritesMade = false;
 };
 
 // The registry. Game thread only, apart from what the preview and explorer threads touch.

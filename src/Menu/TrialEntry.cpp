@@ -59,16 +59,10 @@ TrialEntry::TrialEntry(std::int8_t score, const std::string& folder, const json&
 
     auto name = element.find("name");
     _name = name != element.end() && name->is_string() ? name->get<std::string>() : _file;
-    setTextSprite(_nameSprite, _name, smallMenuFont, {256, 30}, false);
-
     auto description = element.find("description");
-    bool hasDescription = description != element.end() && description->is_string();
-    if (hasDescription) {
+    if (description != element.end() && description->is_string()) {
         _description = description->get<std::string>();
     }
-    setTextSprite(_descriptionSprite, hasDescription ? _description : std::string("No description provided"), menuFont,
-                  {300, 150}, false);
-    _descriptionSprite.setPosition({356, 286});
 
     auto preview = element.find("preview");
     if (preview != element.end() && preview->is_string()) {
@@ -95,7 +89,7 @@ TrialEntry::~TrialEntry() {
 
 void TrialEntry::setScore(std::int8_t score) {
     if (score != -1) {
-        if (_score == -1) {
+        if (!_scoreSprite.texture.hasTexture()) {
             _scoreSprite.texture.loadFromGame("data/infoeffect/result/rankFont.bmp");
             _scoreSprite.setSize({32, 32});
         }
@@ -104,6 +98,23 @@ void TrialEntry::setScore(std::int8_t score) {
         _scoreSprite.rect = {score * width / 4, 0, width / 4, static_cast<int>(size.y)};
     }
     _score = score;
+}
+
+void TrialEntry::prepareSprites() {
+    if (_spritesMade) {
+        return;
+    }
+    _spritesMade = true;
+    if (_filePath.empty()) {
+        return;
+    }
+    setTextSprite(_nameSprite, _name, smallMenuFont, {256, 30}, false);
+    setTextSprite(_descriptionSprite, _description.empty() ? std::string("No description provided") : _description,
+                  menuFont, {300, 150}, false);
+    _descriptionSprite.setPosition({356, 286});
+    if (_score != -1 && !_scoreSprite.texture.hasTexture()) {
+        setScore(_score);
+    }
 }
 
 void TrialEntry::loadPreview(bool force) {

@@ -124,6 +124,20 @@ TEST_F(EntryScores, FailedSaveKeepsTheOldRanks) {
     EXPECT_EQ(PackTest::readFile(_packs / "p" / "score.dat"), std::string("\x03\x01", 2));
 }
 
+TEST_F(EntryScores, RankPictureOfAStoredRankWaitsUntilShown) {
+    std::shared_ptr<Pack> p = loadOne(R"([{"file": "a.json"}, {"file": "b.json"}])", std::string("\x01\xFF", 2));
+    ASSERT_NE(p, nullptr);
+    TrialEntry& ranked = *p->_entries[0];
+    EXPECT_EQ(ranked._score, 1);
+    EXPECT_FALSE(ranked._scoreSprite.texture.hasTexture());
+    ranked.prepareSprites();
+    EXPECT_TRUE(ranked._scoreSprite.texture.hasTexture());
+    EXPECT_EQ(ranked._scoreSprite.rect.left, 32);
+    TrialEntry& unranked = *p->_entries[1];
+    unranked.prepareSprites();
+    EXPECT_FALSE(unranked._scoreSprite.texture.hasTexture());
+}
+
 TEST_F(EntryScores, RankPicture) {
     std::shared_ptr<Pack> p = loadOne(R"([{"file": "a.json"}])", "", false);
     ASSERT_NE(p, nullptr);

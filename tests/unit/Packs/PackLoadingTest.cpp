@@ -81,7 +81,16 @@ TEST_F(SamplePacks, FirstStepsPack) {
     EXPECT_EQ(p->_modes, (std::vector<std::string>{"tutorial", "combo"}));
     EXPECT_EQ(p->_characters, (std::vector<std::string>{"reimu", "marisa"}));
     EXPECT_FALSE(p->_errorSprite.texture.hasTexture());
+    // Texts are made when the pack is first shown.
+    EXPECT_FALSE(p->_authorSprite.texture.hasTexture());
+    EXPECT_FALSE(p->_nameSprite.texture.hasTexture());
+    testing::internal::CaptureStdout();
+    p->prepareSprites();
+    std::string texts = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(contains(texts, "Creating texture for text reimu: First steps (size 256,30)"));
+    EXPECT_TRUE(contains(texts, "Creating texture for text By Ayame K. (size 256,14)"));
     EXPECT_TRUE(p->_authorSprite.texture.hasTexture());
+    EXPECT_TRUE(p->_nameSprite.texture.hasTexture());
     EXPECT_EQ(p->_nameSprite.fillColors[2], VornLib::DrawUtils::DxVornColor(160, 160, 255, 255));
     EXPECT_EQ(p->_nameSprite.fillColors[0], VornLib::DrawUtils::DxVornColor::White);
 
@@ -90,7 +99,9 @@ TEST_F(SamplePacks, FirstStepsPack) {
     EXPECT_TRUE(p->_standSprite.texture.hasTexture());
     EXPECT_EQ(p->_standSprite.getSize(), (VornLib::Vector2<unsigned>{200, 150}));
     EXPECT_EQ(p->_standSprite.getPosition(), (VornLib::Vector2<int>{398, 128}));
+    EXPECT_TRUE(p->_descriptionSprite.texture.hasTexture());
     EXPECT_EQ(p->_descriptionSprite.getPosition(), (VornLib::Vector2<int>{356, 286}));
+    EXPECT_EQ(p->_descriptionSprite.getSize(), (VornLib::Vector2<unsigned>{300, 150}));
 
     ASSERT_NE(p->_icon, nullptr);
     const PackIcon& icon = *p->_icon;
@@ -125,6 +136,20 @@ TEST_F(SamplePacks, FirstStepsPack) {
         EXPECT_EQ(entry->_score, -1);
         EXPECT_EQ(entry->_nameSprite.tint, VornLib::DrawUtils::DxVornColor::White);
     }
+    // Entry texts are made when the entry is first shown.
+    EXPECT_FALSE(contains(_console, "Creating texture for text Opener"));
+    EXPECT_FALSE(opener._nameSprite.texture.hasTexture());
+    testing::internal::CaptureStdout();
+    p->_entries[0]->prepareSprites();
+    p->_entries[3]->prepareSprites();
+    p->_entries[3]->prepareSprites();
+    std::string console = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(contains(console, "Creating texture for text Opener (size 256,30)"));
+    EXPECT_TRUE(contains(console, "Creating texture for text Two hits and a cancel. (size 300,150)"));
+    EXPECT_TRUE(contains(console, "Creating texture for text No description provided (size 300,150)"));
+    EXPECT_EQ(console.find("Hidden route"), console.rfind("Hidden route"));
+    EXPECT_TRUE(opener._nameSprite.texture.hasTexture());
+    EXPECT_EQ(opener._descriptionSprite.getPosition(), (VornLib::Vector2<int>{356, 286}));
 }
 
 TEST_F(SamplePacks, GamePicturesAndPlaceholderAuthor) {
@@ -143,10 +168,13 @@ TEST_F(SamplePacks, GamePicturesAndPlaceholderAuthor) {
     EXPECT_EQ(p->_icon->_sprite.getSize(), (VornLib::Vector2<unsigned>{69, 29}));
     EXPECT_EQ(p->_icon->_sprite.getMirroring(), (VornLib::Vector2<bool>{false, true}));
     EXPECT_TRUE(p->_author.empty());
+    testing::internal::CaptureStdout();
+    p->prepareSprites();
+    std::string texts = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(p->_authorSprite.texture.hasTexture());
     ASSERT_EQ(placeholderAuthors.size(), 13u);
     bool placeholder = std::any_of(placeholderAuthors.begin(), placeholderAuthors.end(), [&](const std::string& a) {
-        return contains(_console, "Creating texture for text By " + a + " (size 256,14)");
+        return contains(texts, "Creating texture for text By " + a + " (size 256,14)");
     });
     EXPECT_TRUE(placeholder);
 }
@@ -155,6 +183,8 @@ TEST_F(SamplePacks, IncompatiblePacks) {
     std::shared_ptr<Pack> future = pack("Far future");
     ASSERT_NE(future, nullptr);
     EXPECT_TRUE(future->_errorSprite.texture.hasTexture());
+    future->prepareSprites();
+    EXPECT_TRUE(future->_nameSprite.texture.hasTexture());
     EXPECT_FALSE(future->_authorSprite.texture.hasTexture());
     EXPECT_TRUE(future->_author.empty());
     EXPECT_EQ(future->_errorSprite.tint, VornLib::DrawUtils::DxVornColor(255, 0, 0, 255));
@@ -370,6 +400,7 @@ TEST_F(HostilePacks, WhatEachPackKeeps) {
     std::shared_ptr<Pack> version = pack("Version");
     ASSERT_NE(version, nullptr);
     EXPECT_TRUE(version->_entries.empty());
+    version->prepareSprites();
     EXPECT_FALSE(version->_authorSprite.texture.hasTexture());
     EXPECT_TRUE(version->_author.empty());
     EXPECT_EQ(version->_minVersion, "alpha 0.6.");
