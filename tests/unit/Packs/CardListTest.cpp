@@ -2,6 +2,7 @@
 #include <cstdio>
 #include "Menu/CardLists.hpp"
 #include "PackTestSupport.hpp"
+#include "Menu/Characters.hpp"
 #include "Trial/ComboTrial/CardNames.hpp"
 #include "VornLib/Host.hpp"
 
@@ -74,6 +75,21 @@ TEST_F(CardLists, CellRules) {
     EXPECT_EQ(reimu.at(12).cost, 5);
     EXPECT_EQ(reimu.at(1).name, "Wraps");
     EXPECT_EQ(reimu.at(7).name, "");
+}
+
+TEST_F(CardLists, ExpansionCharacterWithALongShortName) {
+    const std::string name = "averyverylongcharactername";
+    const std::string path = "data/csv/" + name + "/spellcard.csv";
+    const std::string csv = "300,  Long name card ,x,2\n";
+    Sim::Archive::add(path, std::vector<std::uint8_t>(csv.begin(), csv.end()));
+    coreCharacterNames[41] = name;
+    std::string console = loadQuietly();
+    coreCharacterNames.erase(41);
+    Sim::Archive::remove(path);
+    EXPECT_NE(console.find("Loading cards from " + path + "\n"), std::string::npos);
+    ASSERT_EQ(characterCardNames.count(41), 1u);
+    EXPECT_EQ(characterCardNames.at(41).at(300).name, "Long name card");
+    EXPECT_EQ(characterCardNames.at(41).at(300).cost, 2);
 }
 
 int boxToStderr(const std::string& text, const std::string& caption, std::uint32_t) {
