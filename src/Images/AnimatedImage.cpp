@@ -219,7 +219,7 @@ void AnimatedImage::initCanvas(std::int32_t width, std::int32_t height) {
 }
 
 void AnimatedImage::uploadFrame() {
-    const std::uint32_t index = _frameIndex;
+    const std::uint32_t index = _clock.frameIndex();
     if (_frames.empty() || index >= _frames.size() || _pphandle == nullptr || *_pphandle == nullptr) {
         return;
     }
@@ -250,39 +250,16 @@ void AnimatedImage::uploadFrame() {
 
 void AnimatedImage::update() {
     std::lock_guard lock(_framesMutex);
-    _elapsed += 16.666666f;
-    const std::size_t count = _frames.size();
-    if (count == 0) {
-        return;
-    }
-    // Steps while the shown frame's time is up, at most one pass over the frames. A frame without
-    // delay shows for one game frame: stepping ends on it, and leaving it starts the clock anew.
-    std::size_t steps = 0;
-    while (steps < count && _elapsed >= static_cast<float>(_frames[_frameIndex].delay)) {
-        const std::uint32_t delay = _frames[_frameIndex].delay;
-        if (delay == 0) {
-            if (steps > 0) {
-                break;
-            }
-            _elapsed = 0;
-        } else {
-            _elapsed -= static_cast<float>(delay);
-        }
-        _frameIndex = static_cast<std::uint32_t>((_frameIndex + 1) % count);
-        steps++;
-    }
-    if (steps == count && _elapsed >= static_cast<float>(_frames[_frameIndex].delay)) {
-        _elapsed = 0;
-    }
+    _clock.update(_frames);
     // The first frame goes up as soon as it exists, not only after the first step.
-    if (_uploaded != static_cast<std::int32_t>(_frameIndex)) {
+    if (!_frames.empty() && _uploaded != static_cast<std::int32_t>(_clock.frameIndex())) {
         uploadFrame();
     }
 }
 
 void AnimatedImage::reset() {
     std::lock_guard lock(_framesMutex);
-    _frameIndex = 0;
+    _clock.reset();
     if (!_frames.empty()) {
         uploadFrame();
     }
@@ -313,5 +290,5 @@ std::size_t AnimatedImage::frameCount() const {
 
 std::uint32_t AnimatedImage::frameIndex() const {
     std::lock_guard lock(_framesMutex);
-    return _frameIndex;
+    return _clock.frameIndex();
 }

@@ -115,10 +115,10 @@ public:
     static constexpr float kGameFrameMs = 16.666666f;
 
     // Adds one game frame, then steps while the elapsed time reaches the shown frame's delay, subtracting it and
-    // moving to the next frame (modulo the frames that exist so far). At most max(1, count - 1) steps are made
-    // per call, so frames of delay 0 show for one game frame each; when that bound stops the stepping, the
-    // leftover time is dropped. Returns true when at least one step was made (the caller then shows
-    // frameIndex()). With no frames only the time advances.
+    // moving to the next frame (modulo the frames that exist so far); frames of delay 0 are passed within the
+    // call. When a whole pass uses no time (every delay 0), the call moves one frame on and drops the time.
+    // Returns true when at least one step was made (the caller then shows frameIndex()). With no frames only
+    // the time advances.
     bool update(const std::vector<GifFrame>& frames);
     template <typename DelayOf>
     bool update(size_t count, DelayOf delayOf);
@@ -142,12 +142,14 @@ bool GifFrameClock::update(size_t count, DelayOf delayOf)
         return false;
     if (_frameIndex >= count)
         _frameIndex = 0;
-    const size_t maxSteps = count > 1 ? count - 1 : 1;
+    const uint32_t start = _frameIndex;
     size_t steps = 0;
     while (_elapsed >= static_cast<float>(delayOf(_frameIndex))) {
-        if (steps == maxSteps) {
+        if (steps == count) {
+            // A whole pass used no time: frames without delay. Show the next one for this game frame.
+            _frameIndex = static_cast<uint32_t>((start + 1) % count);
             _elapsed = 0.0f;
-            break;
+            return true;
         }
         _elapsed -= static_cast<float>(delayOf(_frameIndex));
         _frameIndex = static_cast<uint32_t>((_frameIndex + 1) % count);

@@ -294,8 +294,10 @@ TEST_F(AnimatedImageTest, FrameTiming) {
     const std::vector<Case> cases = {
         {"100 ms frames", {10, 10}, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 0}},
         {"50 ms then 20 ms", {5, 2}, {0, 0, 1, 1, 0, 0, 0, 1}},
-        {"user input flag counts as no delay", {-2, 10}, {1, 1, 1, 1, 1, 1, 1, 0, 1}},
-        {"a frame without delay shows for one game frame", {0, 1}, {1, 0, 1, 0}},
+        // A frame without delay is passed within the update; frame 0 then never shows again.
+        {"user input flag counts as no delay", {-2, 10}, {1, 1, 1, 1, 1, 1, 1, 1, 1}},
+        // Passes that use no time are cut short: one frame on, the time dropped.
+        {"a frame without delay is passed within the update", {0, 1}, {1, 1, 0, 1}},
         {"all zero delays show one frame per update", {0, 0, 0}, {1, 2, 0, 1, 2}},
         {"one frame", {3}, {0, 0, 0}},
         {"10 ms frames are shorter than a game frame", {1, 1, 1}, {1, 0, 1, 0, 2, 0}},
