@@ -329,6 +329,13 @@ TEST(GifFrameClock, ZeroDelaysEndWithinTheCall)
     GifFrameClock c2;
     EXPECT_TRUE(c2.update(mixed));
     EXPECT_EQ(c2.frameIndex(), 3u);
+    // Three or more frames without delay still play forwards, one per call.
+    std::vector<GifFrame> three = framesWithDelays({0, 0, 0});
+    GifFrameClock forwards;
+    for (uint32_t i = 1; i <= 6; ++i) {
+        EXPECT_TRUE(forwards.update(three));
+        EXPECT_EQ(forwards.frameIndex(), i % 3);
+    }
     std::vector<GifFrame> one = framesWithDelays({0});
     GifFrameClock c3;
     EXPECT_TRUE(c3.update(one));
