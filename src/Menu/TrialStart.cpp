@@ -1,0 +1,215 @@
+#include "Menu/TrialStart.hpp"
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include "Menu/CardRules.hpp"
+#include "Menu/Characters.hpp"
+#include "Menu/JsonValue.hpp"
+#include "Menu/MessageBoxes.hpp"
+#include "Menu/TrialHeader.hpp"
+#include "Menu/TrialMenuState.hpp"
+#include "Trial/TrialBase.hpp"
+#include "TrialEditor/EditorFactory.hpp"
+#include "VornLib/GameAllocator.hpp"
+#include "VornLib/Host.hpp"
+
+namespace {
+
+using json = nlohmann::json;
+using VornLib::HostAddress;
+using VornLib::hostFunction;
+using VornLib::hostRef;
+
+// Host routines and cells of the battle setup's input wiring.
+constexpr HostAddress prepareBattleSetup = 0x43E9A0;
+constexpr HostAddress setInputProfile = 0x434BF0;
+constexpr HostAddress inputDeviceFor = 0x43E3B0;
+constexpr HostAddress leftInputDevice = 0x898680;
+constexpr HostAddress rightInputDevice = 0x898684;
+constexpr HostAddress noInputDevice = 0x8986A8;
+constexpr HostAddress leftDeviceIndex = 0x898678;
+constexpr HostAddress inputDevices = 0x899CEC;
+constexpr HostAddress rightInputProfile = 0x899054;
+constexpr HostAddress leftInputRecord = 0x8989A0;
+constexpr HostAddress rightInputRecord = 0x89918C;
+
+constexpr const char* trialLoadingError = "Trial loading error";
+constexpr const char* loadingError = "Loading error";
+
+void showError(const std::string& text, const char* caption) {
+    showMessageBox(text, caption, errorBox);
+}
+
+std::optional<json> readTrialFile(const std::string& path) {
+    std::ifstream stream(path);
+    if (stream.fail()) {
+        showError("Cannot load file " + path + ": " + std::strerror(errno), trialLoadingError);
+        return std::nullopt;
+    }
+    try {
+        return readTrialJson(stream);
+    } catch (const std::exception& error) {
+        showError("File " + path + " is not valid: " + error.what() + ".\n", trialLoadingError);
+        return std::nullopt;
+    }
+}
+
+void wireSideInput(VornLib::PlayerInfo& info, bool isRight) {
+    auto callMember = hostFunction<std::uint32_t(__thiscall*)(void*, std::uint32_t)>;
+    if (isRight) {
+        hostRef<std::uint32_t>(rightInputDevice) = noInputDevice;
+        callMember(setInputProfile)(reinterpret_cast<void*>(rightInputProfile), static_cast<std::uint32_t>(-1));
+        info.inputSource = reinterpret_cast<void*>(rightInputRecord);
+        return;
+    }
+    std::int8_t device = hostRef<std::int8_t>(leftDeviceIndex);
+    std::uint32_t deviceArgument = static_cast<std::uint8_t>(device);
+    hostRef<std::uint32_t>(leftInputDevice) =
+        device < 0 ? noInputDevice : callMember(inputDeviceFor)(reinterpret_cast<void*>(inputDevices), deviceArgument);
+    callMember(setInputProfile)(reinterpret_cast<void*>(VornLib::Address::profileInfo), deviceArgument);
+    info.inputSource = reinterpret_cast<void*>(leftInputRecord);
+}
+
+void writeDeck(VornLib::PlayerInfo& info, const std::vector<int>& cards) {
+    auto& deck = VornLib::GameDeque<std::uint16_t>::of(info.effectiveDeck);
+    deck.clear();
+    for (int card : cards) {
+        deck.push_back(static_cast<std::uint16_t>(card));
+    }
+}
+
+std::string fieldError(const std::string& side) {
+    return "Error in field \"" + side + "\": ";
+}
+
+// Creates the trial or editor into currentTrial; the old one stays when creation fails.
+template <typename Create>
+bool replaceCurrentTrial(const std::string& path, Create create) {
+    TrialBase* trial;
+    try {
+        trial = create();
+    } catch (const std::exception& error) {
+        showError("File " + path + " is not valid: " + error.what() + ".\n", trialLoadingError);
+        return false;
+    }
+    if (trial == nullptr) {
+        return false;
+    }
+    currentTrial.reset(trial);
+    return true;
+}
+
+} // namespace
+
+bool checkMandatoryField(const std::string& key, const json& value, JsonTypeTest test) {
+    if (value.is_object()) {
+        auto it = value.find(key);
+        if (it != value.end() && ((*it).*test)()) {
+            return true;
+        }
+    }
+    showError("The field \"" + key + "\" is not valid but is mandatory.", loadingError);
+    return false;
+}
+
+bool loadSideSetup(const std::string& side, const json& object, VornLib::PlayerInfo& info, bool isRight) {
+    if (!checkMandatoryField("character", object, &json::is_string) ||
+        !checkMandatoryField("palette", object, &json::is_number) ||
+        !checkMandatoryField("deck", object, &json::is_array)) {
+        return false;
+    }
+    const std::string& name = object["character"].get_ref<const std::string&>();
+    int character;
+    if (!findCharacterId(name, VornLib::swrDataMissing == 0, character)) {
+        showError(fieldError(side) + name + " is not a valid character.", loadingError);
+        return false;
+    }
+    std::vector<int> cards;
+    try {
+        cards = deckCards(object["deck"]);
+        validateDeck(cards);
+    } catch (const std::exception& error) {
+        showError(fieldError(side) + "Deck is not valid: " + error.what(), loadingError);
+        return false;
+    }
+    info.character = static_cast<VornLib::Character>(character);
+    info.palette = lowByte(object["palette"]);
+    info.isRight = isRight;
+    wireSideInput(info, isRight);
+    writeDeck(info, cards);
+    return true;
+}
+
+void loadSideSetupForEditor(const std::string& side, const json& trial, VornLib::PlayerInfo& info, bool isRight) {
+    std::string name = getJsonValue<std::string>(trial, "reimu", &json::is_string, "character", side);
+    int character;
+    if (!findCharacterId(name, VornLib::swrDataMissing == 0, character)) {
+        showError(fieldError(side) + name + " is not a valid character.", loadingError);
+        character = coreCharacterNames.empty() ? 0 : coreCharacterNames.begin()->first;
+    }
+    std::vector<int> cards;
+    try {
+        cards = deckCards(getJsonValue<json>(trial, json::array(), &json::is_array, "deck", side));
+        validateDeck(cards);
+    } catch (const std::exception& error) {
+        showError(fieldError(side) + "Deck is not valid: " + error.what(), loadingError);
+        cards.clear();
+    }
+    info.character = static_cast<VornLib::Character>(character);
+    info.palette = lowByte(getJsonValue<json>(trial, 0, &json::is_number, "palette", side));
+    info.isRight = isRight;
+    wireSideInput(info, isRight);
+    writeDeck(info, cards);
+}
+
+bool loadTrialForPlay(const std::string& path, const char* folder) {
+    std::optional<json> trial = readTrialFile(path);
+    if (!trial) {
+        return false;
+    }
+    if (!checkMandatoryField("player", *trial, &json::is_object) ||
+        !checkMandatoryField("dummy", *trial, &json::is_object) ||
+        !checkMandatoryField("stage", *trial, &json::is_number)) {
+        return false;
+    }
+    auto music = trial->find("music");
+    if (music == trial->end() || !(music->is_number() || music->is_string())) {
+        showError("The field \"music\" is not valid but is mandatory.", loadingError);
+        return false;
+    }
+    if (!checkMandatoryField("type", *trial, &json::is_string) ||
+        !loadSideSetup("player", (*trial)["player"], VornLib::leftPlayerInfo, false) ||
+        !loadSideSetup("dummy", (*trial)["dummy"], VornLib::rightPlayerInfo, true)) {
+        return false;
+    }
+    VornLib::stageId = lowByte((*trial)["stage"]);
+    VornLib::musicId = musicByte(*music);
+    return replaceCurrentTrial(path, [&] { return createTrial(folder, VornLib::leftPlayerInfo.character, *trial); });
+}
+
+bool loadTrialForEditor(const std::string& path, const char* folder) {
+    std::optional<json> trial = readTrialFile(path);
+    if (!trial) {
+        return false;
+    }
+    if (!checkMandatoryField("type", *trial, &json::is_string)) {
+        return false;
+    }
+    loadSideSetupForEditor("player", *trial, VornLib::leftPlayerInfo, false);
+    loadSideSetupForEditor("dummy", *trial, VornLib::rightPlayerInfo, true);
+    VornLib::stageId = lowByte(getJsonValue<json>(*trial, 6, &json::is_number, "stage"));
+    // A music value of another type is taken as absent, like the loader's other fields.
+    auto music = trial->find("music");
+    VornLib::musicId = music != trial->end() && (music->is_number() || music->is_string()) ? musicByte(*music) : 6;
+    return replaceCurrentTrial(path, [&] {
+        return createEditor(folder, path.c_str(), VornLib::leftPlayerInfo.character, *trial);
+    });
+}
+
+void startTrialFile(const char* folder, const std::string& path) {
+    hostFunction<int(__cdecl*)(int, int)>(prepareBattleSetup)(3, 0);
+    if (editorMode ? loadTrialForEditor(path, folder) : loadTrialForPlay(path, folder)) {
+        startTrialRequested = true;
+    }
+}
