@@ -8,6 +8,7 @@
 #include "host/HostObjects.hpp"
 #include "host/Keyboard.hpp"
 #include "host/Textures.hpp"
+#include "host/TrialSupport.hpp"
 #include "host/SimLog.hpp"
 #include "VornLib/Host.hpp" // host globals only
 
@@ -277,6 +278,7 @@ void installHost() {
     installTextures();
     Keyboard::install();
     installBattle();
+    installTrialSupport();
 
     // The menu stack: an empty list with its sentinel.
     auto* sentinel = static_cast<MenuList::Node*>(gameNew(sizeof(MenuList::Node)));

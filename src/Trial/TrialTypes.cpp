@@ -1,8 +1,14 @@
 #include "Trial/TrialBase.hpp"
+#ifdef _WIN32
+#include "Trial/ComboTrial/ComboTrial.hpp"
+#endif
 
 std::unique_ptr<TrialBase> currentTrial;
 
 std::map<std::string, TrialFactory> trialFactories = {
+#ifdef _WIN32
+    {"combo", comboTrialFactory},
+#endif
 };
 
 TrialBase* createTrial(const char* folder, VornLib::Character character, const nlohmann::json& json) {

@@ -1,0 +1,78 @@
+#include "host/TrialSupport.hpp"
+#include <cstring>
+#include <string>
+#include <vector>
+#include "host/Host.hpp"
+#include "host/SimLog.hpp"
+#include "VornLib/Address.hpp"
+
+namespace Sim {
+namespace {
+
+namespace A = VornLib::Address;
+namespace TA = TrialSupportAddress;
+
+constexpr std::uint32_t loopStartOffset = 0x12E8;
+constexpr std::uint32_t loopEndOffset = 0x12F0;
+
+alignas(8) std::uint8_t musicObject[0x1300];
+
+double loopField(std::uint32_t offset) {
+    double value;
+    std::memcpy(&value, musicObject + offset, sizeof(double));
+    return value;
+}
+
+// The game's own loop-point reader: every track loops between the same two points.
+int __stdcall readTrackLoopPoints(void* music) {
+    auto* bytes = static_cast<std::uint8_t*>(music);
+    const double start = trackLoopStart;
+    const double end = trackLoopEnd;
+    std::memcpy(bytes + loopStartOffset, &start, sizeof(double));
+    std::memcpy(bytes + loopEndOffset, &end, sizeof(double));
+    return 1;
+}
+
+bool musicDeferred = false;
+std::vector<std::string> deferredMusic;
+
+void loadMusic(const char* path) {
+    std::memset(musicObject, 0, sizeof(musicObject));
+    VornLib::hostFunction<int(__stdcall*)(void*)>(TA::musicLoad)(musicObject);
+    log().event("music", {{"path", path ? path : ""},
+                          {"loopStart", loopField(loopStartOffset)},
+                          {"loopEnd", loopField(loopEndOffset)}});
+}
+
+void __cdecl hostPlayMusic(const char* path) {
+    if (musicDeferred) {
+        deferredMusic.emplace_back(path ? path : "");
+        return;
+    }
+    loadMusic(path);
+}
+
+} // namespace
+
+void deferMusicLoads(bool deferred) { musicDeferred = deferred; }
+
+void runDeferredMusicLoads() {
+    std::vector<std::string> paths;
+    paths.swap(deferredMusic);
+    for (const std::string& path : paths) {
+        loadMusic(path.c_str());
+    }
+}
+
+MusicLoop lastMusicLoop() { return {loopField(loopStartOffset), loopField(loopEndOffset)}; }
+
+void installTrialSupport() {
+    writeJump(A::playMusic, reinterpret_cast<const void*>(&hostPlayMusic));
+    // mov eax, [esp+4]; push eax; call readTrackLoopPoints; ret 4
+    writeBytes(TA::musicLoad, {0x8B, 0x44, 0x24, 0x04, 0x50, 0xE8, 0, 0, 0, 0, 0xC2, 0x04, 0x00});
+    std::int32_t displacement = static_cast<std::int32_t>(
+        reinterpret_cast<std::uintptr_t>(&readTrackLoopPoints) - (TA::loopPointCall + 5));
+    std::memcpy(reinterpret_cast<void*>(TA::loopPointCall + 1), &displacement, 4);
+}
+
+} // namespace Sim

@@ -1,0 +1,107 @@
+#include "Trial/ComboTrial/ComboTrial.hpp"
+#include <windows.h>
+#include "Menu/Pack.hpp"
+#include "Menu/TrialMenuState.hpp"
+#include "Settings.hpp"
+#include "VornLib/GameAllocator.hpp"
+#include "VornLib/Host.hpp"
+
+namespace {
+
+void gameWindowMessageBox(const std::string& text, const std::string& caption, std::uint32_t type) {
+    MessageBoxA(VornLib::window, text.c_str(), caption.c_str(), type | MB_OK);
+}
+
+bool leftDeckHasCard(std::uint16_t card) {
+    const auto& deck = VornLib::GameDeque<std::uint16_t>::of(VornLib::leftPlayerInfo.effectiveDeck);
+    for (std::uint32_t i = 0; i < deck.size(); i++) {
+        if (deck[i] == card) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The trial entry being started, when the trial menu has one.
+const TrialEntry* currentEntry() {
+    if (currentPackIndex < 0 || static_cast<std::size_t>(currentPackIndex) >= loadedPacks.size()) {
+        return nullptr;
+    }
+    const auto& pack = loadedPacks[static_cast<std::size_t>(currentPackIndex)];
+    if (!pack || currentEntryIndex < 0 || static_cast<std::size_t>(currentEntryIndex) >= pack->_entries.size()) {
+        return nullptr;
+    }
+    return pack->_entries[static_cast<std::size_t>(currentEntryIndex)].get();
+}
+
+void placeText(VornLib::DrawUtils::Sprite& sprite, const std::string& text, VornLib::SWRFont& font,
+               VornLib::Vector2<unsigned> box) {
+    VornLib::Vector2<int> size{0, 0};
+    if (!sprite.texture.createFromText(text.c_str(), font, box, &size)) {
+        return;
+    }
+    sprite.setSize({static_cast<unsigned>(size.x), static_cast<unsigned>(size.y)});
+    sprite.rect = {0, 0, size.x, size.y};
+}
+
+// A picture of the DLL; `frames` pictures side by side, the sprite showing the first.
+void placePicture(VornLib::DrawUtils::Sprite& sprite, std::uintptr_t resource, VornLib::Vector2<int> position,
+                  VornLib::Vector2<unsigned> size, unsigned frames) {
+    sprite.texture.loadFromResource(dllModule, resource);
+    sprite.setPosition(position);
+    sprite.setSize(size);
+    sprite.rect = {0, 0, static_cast<int>(sprite.texture.getSize().x / frames), static_cast<int>(size.y)};
+}
+
+constexpr std::uintptr_t gearResource = 12;
+constexpr std::uintptr_t gearShadowResource = 16;
+constexpr std::uintptr_t walkingDollResource = 20;
+
+} // namespace
+
+TrialMessageBox trialMessageBox = gameWindowMessageBox;
+
+TrialBase* comboTrialFactory(const char* folder, VornLib::Character player, const nlohmann::json& json) {
+    return new ComboTrial(folder, player, json);
+}
+
+ComboTrial::ComboTrial(const char* folder, VornLib::Character player, const nlohmann::json& json)
+    : Trial(folder, json) {
+    ComboTrialReadContext context;
+    context.character = static_cast<std::int32_t>(player);
+    context.deckHasCard = leftDeckHasCard;
+    context.warn = [](const std::string& text, const std::string& caption) {
+        trialMessageBox(text, caption, MB_ICONWARNING);
+    };
+    readComboTrialFile(json, context);
+    for (auto& move : _moves) {
+        _moveSprites.push_back(std::make_unique<VornLib::DrawUtils::Sprite>());
+        placeText(*_moveSprites.back(), move->_name, largeMenuFont, {400, 20});
+    }
+    layOutPlayScreen();
+    layOutNameSprite();
+    loadPauseMenu();
+}
+
+void ComboTrial::layOutPlayScreen() {
+    placeText(_attemptSprite, "214a -> Review demo<br>Attempt #1", smallMenuFont, {116, 24});
+    _attemptSprite.setPosition({4, 58});
+    placePicture(_demoGearSprite, gearResource, {559, 70}, {64, 64}, 1);
+    placePicture(_demoGearShadowSprite, gearShadowResource, {561, 72}, {64, 64}, 1);
+    placePicture(_demoDollSprite, walkingDollResource, {577, 80}, {33, 46}, 4);
+    _demoDollSprite.setMirroring(true, false);
+}
+
+void ComboTrial::layOutNameSprite() {
+    const TrialEntry* entry = currentEntry();
+    if (entry == nullptr) {
+        return;
+    }
+    VornLib::Vector2<int> size{0, 0};
+    if (!_nameSprite.texture.createFromText(entry->_name.c_str(), largeMenuFont, {412, 27}, &size)) {
+        return;
+    }
+    _nameSprite.setSize({static_cast<unsigned>(size.x), static_cast<unsigned>(size.y)});
+    _nameSprite.rect = {0, 0, size.x, size.y};
+    _nameSprite.setPosition({498 - size.x / 2, 100});
+}

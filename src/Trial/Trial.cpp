@@ -1,0 +1,272 @@
+#include "Trial/Trial.hpp"
+#include <windows.h>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include "GamePatches.hpp"
+#include "VornLib/Host.hpp"
+
+const std::uint16_t gameWeatherDurations[22] = {
+    999, 999, 999, 999, 999, 500, 999, 999, 999, 999, 999,
+    999, 999, 750, 999, 750, 999, 999, 750, 999, 999, 0,
+};
+
+double pendingLoopStart = 0;
+double pendingLoopEnd = 0;
+
+namespace {
+
+namespace A = VornLib::Address;
+using VornLib::HostAddress;
+
+constexpr HostAddress pauseUpdateSlot = A::pauseMenuVtable + 8;
+constexpr HostAddress pauseRenderSlot = A::pauseMenuVtable + 12;
+constexpr int skipSound = 41;
+constexpr std::int8_t fadeLevelFrozen = 22;
+
+// The music call site has its own saved protection: the pause slots never share it.
+HostAddress savedBgmCallTarget = 0;
+DWORD savedBgmProtection = 0;
+bool bgmHookInstalled = false;
+
+int __stdcall bgmLoopHook(void* music) {
+    std::printf("EditLoop with loop params %f %f\n", pendingLoopStart, pendingLoopEnd);
+    auto* bytes = static_cast<std::uint8_t*>(music);
+    std::memcpy(bytes + TrialAddress::musicLoopStartOffset, &pendingLoopStart, sizeof(double));
+    std::memcpy(bytes + TrialAddress::musicLoopEndOffset, &pendingLoopEnd, sizeof(double));
+    // Code-range writes since the hook went in (a trial's patches) may have reset this page's
+    // protection: lift it again for the write, then give back what the page had before the hook.
+    DWORD ignored;
+    VirtualProtect(reinterpret_cast<void*>(TrialAddress::bgmLoopCall), 5, PAGE_EXECUTE_READWRITE, &ignored);
+    GamePatches::redirectCall(TrialAddress::bgmLoopCall, savedBgmCallTarget);
+    VirtualProtect(reinterpret_cast<void*>(TrialAddress::bgmLoopCall), 5, savedBgmProtection, &ignored);
+    FlushInstructionCache(GetCurrentProcess(), reinterpret_cast<void*>(TrialAddress::bgmLoopCall), 5);
+    bgmHookInstalled = false;
+    return 1;
+}
+
+// Installs the one-shot hook once; a second request before the game's music load only updates the
+// loop points, so the hook never saves itself as the call's previous target.
+void installBgmLoopHook(double start, double end) {
+    pendingLoopStart = start;
+    pendingLoopEnd = end;
+    if (bgmHookInstalled) {
+        return;
+    }
+    VirtualProtect(reinterpret_cast<void*>(TrialAddress::bgmLoopCall), 5, PAGE_EXECUTE_WRITECOPY, &savedBgmProtection);
+    savedBgmCallTarget = GamePatches::redirectCall(TrialAddress::bgmLoopCall, &bgmLoopHook);
+    FlushInstructionCache(GetCurrentProcess(), reinterpret_cast<void*>(TrialAddress::bgmLoopCall), 5);
+    bgmHookInstalled = true;
+}
+
+int __thiscall pauseMenuUpdateHook(void*) {
+    return currentTrial ? currentTrial->onPauseMenuUpdate() : 0;
+}
+
+int __thiscall pauseMenuRenderHook(void*) {
+    return currentTrial ? currentTrial->onPauseMenuRender() : 0;
+}
+
+void playMusic(const char* path) {
+    VornLib::hostFunction<void(__cdecl*)(const char*)>(A::playMusic)(path);
+}
+
+std::int8_t* fadeLevel() {
+    auto* record = VornLib::hostRef<std::uint8_t*>(TrialAddress::battleFade);
+    return record ? reinterpret_cast<std::int8_t*>(record + TrialAddress::fadeLevelOffset) : nullptr;
+}
+
+bool confirmOrCancel() {
+    return VornLib::menuInput.keys.a == 1 || VornLib::menuInput.keys.b != 0;
+}
+
+bool skipPressed() { return VornLib::menuInput.extraCounter == 1; }
+
+void updateCharacters() {
+    if (VornLib::BattleManager* manager = VornLib::getBattleManager()) {
+        manager->updateCharacters();
+    }
+}
+
+std::string replaceAll(std::string text, const std::string& pattern, const std::string& replacement) {
+    std::size_t at = 0;
+    while ((at = text.find(pattern, at)) != std::string::npos) {
+        text.replace(at, pattern.size(), replacement);
+        at += replacement.size();
+    }
+    return text;
+}
+
+} // namespace
+
+bool isBgmLoopHookInstalled() { return bgmHookInstalled; }
+
+std::string trialMusicPath(const nlohmann::json& music, const std::string& folder) {
+    std::string path;
+    if (music.is_number()) {
+        std::uint64_t track;
+        if (music.is_number_float()) {
+            double value = music.get<double>();
+            track = value <= 0 || value != value ? 0 : value >= 4294967295.0 ? 4294967295u
+                                                                               : static_cast<std::uint32_t>(value);
+        } else {
+            track = static_cast<std::uint32_t>(music.get<std::int64_t>());
+        }
+        path = std::string(track < 10 ? "data/bgm/st0" : "data/bgm/st") + std::to_string(track) + ".ogg";
+    } else if (music.is_string()) {
+        path = music.get<std::string>();
+    }
+    return replaceAll(path, "{{pack_path}}", folder);
+}
+
+Trial::Trial(const char* folder, const nlohmann::json& json) {
+    GamePatches::applyFilesystemPatch();
+    try {
+        _folder = folder ? folder : "";
+        auto pathOf = [&](const char* key) {
+            auto it = json.find(key);
+            return it != json.end() && it->is_string() ? _folder + it->get<std::string>() : std::string();
+        };
+        _introPath = pathOf("intro");
+        _outroPath = pathOf("outro");
+        if (auto music = json.find("music"); music != json.end()) {
+            _music = trialMusicPath(*music, _folder);
+        }
+        if (auto counterHit = json.find("counter_hit");
+            counterHit != json.end() && counterHit->is_boolean() && counterHit->get<bool>()) {
+            GamePatches::applyCounterHitOnlyPatch();
+        }
+        auto loopPoint = [&](const char* key) {
+            auto it = json.find(key);
+            return it != json.end() && it->is_number() ? it->get<double>() : 0.0;
+        };
+        _loopStart = loopPoint("music_loop_start");
+        _loopEnd = loopPoint("music_loop_end");
+        loadTrialAnimations(true, true);
+    } catch (...) {
+        // No destructor runs for a constructor that throws: leave the game as it was.
+        removePatches();
+        throw;
+    }
+    redirectPauseMenu();
+}
+
+Trial::~Trial() {
+    removePatches();
+    restorePauseMenu();
+}
+
+void Trial::removePatches() {
+    GamePatches::removeFilesystemPatch();
+    GamePatches::removeCounterHitOnlyPatch();
+}
+
+void Trial::redirectPauseMenu() {
+    DWORD protection;
+    VirtualProtect(reinterpret_cast<void*>(A::vtableRangeBegin), A::vtableRangeSize, PAGE_EXECUTE_READWRITE, &protection);
+    _oldPauseUpdate = GamePatches::swapVtableEntry<PauseStep>(pauseUpdateSlot, &pauseMenuUpdateHook);
+    _oldPauseRender = GamePatches::swapVtableEntry<PauseStep>(pauseRenderSlot, &pauseMenuRenderHook);
+    DWORD ignored;
+    VirtualProtect(reinterpret_cast<void*>(A::vtableRangeBegin), A::vtableRangeSize, protection, &ignored);
+    _pauseRedirected = true;
+}
+
+void Trial::restorePauseMenu() {
+    if (!_pauseRedirected) {
+        return;
+    }
+    DWORD protection;
+    VirtualProtect(reinterpret_cast<void*>(A::vtableRangeBegin), A::vtableRangeSize, PAGE_EXECUTE_READWRITE, &protection);
+    VornLib::hostRef<PauseStep>(pauseUpdateSlot) = _oldPauseUpdate;
+    VornLib::hostRef<PauseStep>(pauseRenderSlot) = _oldPauseRender;
+    DWORD ignored;
+    VirtualProtect(reinterpret_cast<void*>(A::vtableRangeBegin), A::vtableRangeSize, protection, &ignored);
+    _pauseRedirected = false;
+}
+
+void Trial::loadTrialAnimations(bool loadIntro, bool loadOutro) {
+    auto load = [this](const std::string& path, bool isIntro, std::unique_ptr<BattleAnimation>& slot) {
+        try {
+            slot = battleAnimationLoader(_folder.c_str(), path.c_str(), isIntro);
+        } catch (const std::exception& error) {
+            throw std::invalid_argument(std::string(isIntro ? "Cannot load intro file \"" : "Cannot load outro file \"")
+                                        + path + "\":" + error.what());
+        }
+    };
+    if (!_introPath.empty() && loadIntro) {
+        load(_introPath, true, _intro);
+    }
+    if (!_outroPath.empty() && loadOutro) {
+        load(_outroPath, false, _outro);
+    }
+}
+
+void Trial::startTrialMusic() {
+    if (_loopStart != 0.0 || _loopEnd != 0.0) {
+        installBgmLoopHook(_loopStart, _loopEnd);
+    }
+    playMusic(_music.c_str());
+}
+
+void Trial::updateIntro() {
+    if (std::int8_t* fade = fadeLevel()) {
+        *fade = fadeLevelFrozen;
+    }
+    if (!_intro) {
+        if (!_introPlayed) {
+            _introPlayed = true;
+            startTrialMusic();
+        }
+        return;
+    }
+    bool alive = _intro->update();
+    updateCharacters();
+    if (!alive && !_introPlayed) {
+        _introPlayed = true;
+        startTrialMusic();
+    }
+    if (confirmOrCancel()) {
+        _intro->onKeyPressed();
+    }
+    if (skipPressed()) {
+        VornLib::playSE(skipSound);
+        // The intro may have ended in this very frame: the music starts once.
+        if (!_introPlayed) {
+            _introPlayed = true;
+            startTrialMusic();
+        }
+    }
+}
+
+void Trial::updateOutro() {
+    if (!_outro) {
+        _outroPlayed = true;
+        return;
+    }
+    bool alive = _outro->update();
+    _outroPlayed = _outroPlayed || !alive;
+    int weather = VornLib::activeWeather;
+    if (weather >= 0 && weather < 22) {
+        VornLib::weatherTimer = static_cast<std::int16_t>(gameWeatherDurations[weather]);
+    }
+    updateCharacters();
+    if (confirmOrCancel()) {
+        _outro->onKeyPressed();
+    }
+    if (skipPressed()) {
+        VornLib::playSE(skipSound);
+        _outroPlayed = true;
+    }
+}
+
+void Trial::renderIntro() const {
+    if (_intro) {
+        _intro->render();
+    }
+}
+
+void Trial::renderOutro() const {
+    if (_outro) {
+        _outro->render();
+    }
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The base of every playable trial: the keys all trial files share, the intro and outro, the trial
+// music with its loop points, the game patches a trial needs and the redirected pause menu.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <nlohmann/json.hpp>
+#include "Scripting/BattleAnimation.hpp"
+#include "Trial/TrialBase.hpp"
+#include "VornLib/Address.hpp"
+
+// Host weather timer value per weather id (0 to 21), the duration a trial holds its weather at.
+extern const std::uint16_t gameWeatherDurations[22];
+
+// Loads an intro or outro; failures throw std::exception.
+using BattleAnimationLoader = std::unique_ptr<BattleAnimation> (*)(const char* packFolder, const char* path, bool isIntro);
+// The loader trials use; the animation loader of the mod by default.
+extern BattleAnimationLoader battleAnimationLoader;
+
+// Loop points handed to the next music load by the one-shot hook.
+extern double pendingLoopStart;
+extern double pendingLoopEnd;
+
+namespace TrialAddress {
+using VornLib::HostAddress;
+// The relative call of the game's music loading that reads the track's loop points.
+inline constexpr HostAddress bgmLoopCall = 0x418CC5;
+// Pointer cell of the battle's fade record; its byte at +0x494 is the fade level.
+inline constexpr HostAddress battleFade = 0x8985E8;
+inline constexpr std::uint32_t fadeLevelOffset = 0x494;
+// Loop start and end (doubles) in the game's music object.
+inline constexpr std::uint32_t musicLoopStartOffset = 0x12E8;
+inline constexpr std::uint32_t musicLoopEndOffset = 0x12F0;
+} // namespace TrialAddress
+
+// True while the one-shot loop-point hook waits for the game's next music load.
+bool isBgmLoopHookInstalled();
+
+// The "music" value as the path the game's player gets: a game track number or a path in which
+// "{{pack_path}}" stands for the pack folder.
+std::string trialMusicPath(const nlohmann::json& music, const std::string& folder);
+
+class Trial : public TrialBase {
+public:
+    using PauseStep = int(__thiscall*)(void* menu);
+
+    // Applies the trial's patches and loads its animations; throws std::invalid_argument when an
+    // animation cannot be loaded, with the game left as it was.
+    Trial(const char* folder, const nlohmann::json& json);
+    ~Trial() override;
+
+protected:
+    void loadTrialAnimations(bool loadIntro, bool loadOutro);
+    void startTrialMusic();
+    // One frame of the intro or outro, while the game's battle update is frozen.
+    void updateIntro();
+    void updateOutro();
+    void renderIntro() const;
+    void renderOutro() const;
+
+    std::string _music;
+    std::string _folder;
+    std::string _introPath;
+    std::string _outroPath;
+    double _loopStart = 0;
+    double _loopEnd = 0;
+    PauseStep _oldPauseUpdate = nullptr;
+    PauseStep _oldPauseRender = nullptr;
+    std::unique_ptr<BattleAnimation> _intro;
+    std::unique_ptr<BattleAnimation> _outro;
+    bool _introPlayed = false;
+    bool _outroPlayed = false;
+
+private:
+    void redirectPauseMenu();
+    void restorePauseMenu();
+    static void removePatches();
+
+    bool _pauseRedirected = false;
+};
