@@ -1,5 +1,6 @@
 #include "Trial/ComboTrial/ComboTrial.hpp"
 #include <windows.h>
+#include "Menu/MessageBoxes.hpp"
 #include "Menu/Pack.hpp"
 #include "Menu/TrialMenuState.hpp"
 #include "Settings.hpp"
@@ -7,10 +8,6 @@
 #include "VornLib/Host.hpp"
 
 namespace {
-
-void gameWindowMessageBox(const std::string& text, const std::string& caption, std::uint32_t type) {
-    MessageBoxA(VornLib::window, text.c_str(), caption.c_str(), type | MB_OK);
-}
 
 bool leftDeckHasCard(std::uint16_t card) {
     const auto& deck = VornLib::GameDeque<std::uint16_t>::of(VornLib::leftPlayerInfo.effectiveDeck);
@@ -59,8 +56,6 @@ constexpr std::uintptr_t walkingDollResource = 20;
 
 } // namespace
 
-TrialMessageBox trialMessageBox = gameWindowMessageBox;
-
 TrialBase* comboTrialFactory(const char* folder, VornLib::Character player, const nlohmann::json& json) {
     return new ComboTrial(folder, player, json);
 }
@@ -71,7 +66,7 @@ ComboTrial::ComboTrial(const char* folder, VornLib::Character player, const nloh
     context.character = static_cast<std::int32_t>(player);
     context.deckHasCard = leftDeckHasCard;
     context.warn = [](const std::string& text, const std::string& caption) {
-        trialMessageBox(text, caption, MB_ICONWARNING);
+        showMessageBox(text, caption, warningBox);
     };
     readComboTrialFile(json, context);
     for (auto& move : _moves) {

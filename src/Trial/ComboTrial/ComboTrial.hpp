@@ -77,7 +77,3 @@ private:
 
 // The creator registered for the trial type "combo".
 TrialBase* comboTrialFactory(const char* folder, VornLib::Character player, const nlohmann::json& json);
-
-// Trial boxes (text, caption, icon type): replaceable, so tests never open a real box.
-using TrialMessageBox = void (*)(const std::string& text, const std::string& caption, std::uint32_t type);
-extern TrialMessageBox trialMessageBox;

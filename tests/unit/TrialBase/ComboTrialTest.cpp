@@ -4,6 +4,7 @@
 #include <fstream>
 #include "GamePatches.hpp"
 #include "Menu/Characters.hpp"
+#include "Menu/MessageBoxes.hpp"
 #include "TrialTestSupport.hpp"
 #include "Trial/ComboTrial/ComboTrial.hpp"
 #include "VornLib/GameAllocator.hpp"
@@ -20,8 +21,9 @@ struct Box {
 };
 std::vector<Box> boxes;
 
-void recordBox(const std::string& text, const std::string& caption, std::uint32_t type) {
+int recordBox(const std::string& text, const std::string& caption, std::uint32_t type) {
     boxes.push_back({text, caption, type});
+    return IDOK;
 }
 
 class TestCombo : public ComboTrial {
@@ -92,7 +94,7 @@ protected:
     void SetUp() override {
         TrialFixture::SetUp();
         boxes.clear();
-        trialMessageBox = recordBox;
+        messageBoxHandler = recordBox;
         setPlayerDeck({});
     }
     void TearDown() override {
