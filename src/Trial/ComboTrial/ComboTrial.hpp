@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include "Trial/ComboTrial/ComboTrialFile.hpp"
+#include "Trial/ComboTrial/ScoreLineSprites.hpp"
 #include "Trial/Trial.hpp"
 #include "VornLib/DrawUtils/RenderingElement.hpp"
 #include "VornLib/Enums.hpp"
@@ -68,9 +69,12 @@ protected:
     VornLib::DrawUtils::Sprite _pauseBackground;
     VornLib::DrawUtils::Sprite _pauseLabels;
     VornLib::DrawUtils::Sprite _pauseCheckMark;
+    std::array<HudScoreLine, 4> _hudScoreLines;
 
 private:
     void loadPauseMenu();
+    // True keeps the pause menu open.
+    bool selectPauseMenuItem();
     void layOutPlayScreen();
     void layOutNameSprite();
 };

@@ -1,0 +1,194 @@
+// The combo trial's pause menu, drawn over the frozen battle in place of the game's: resume, watch the
+// demonstration, mirror mode, the score requirements and two ways to leave, beside the trial's preview.
+#include "Trial/ComboTrial/PauseMenu.hpp"
+#include "Menu/Pack.hpp"
+#include "Menu/ScreenEffects.hpp"
+#include "Menu/TrialMenuState.hpp"
+#include "Settings.hpp"
+#include "Trial/ComboTrial/ComboTrial.hpp"
+#include "VornLib/Address.hpp"
+#include "VornLib/Host.hpp"
+
+PreviewPlaceholders previewPlaceholders;
+
+namespace {
+
+constexpr std::uintptr_t pauseLabelsResource = 480;
+constexpr std::uintptr_t checkMarkResource = 68;
+constexpr std::uint32_t pauseItemCount = 6;
+constexpr int moveSound = 39;
+constexpr int confirmSound = 40;
+constexpr int refuseSound = 41;
+
+enum PauseItem : std::uint32_t {
+    returnToGame,
+    watchDemo,
+    mirrorMode,
+    showScoreRequirements,
+    returnToTrialSelect,
+    returnToTitleScreen,
+};
+
+TrialEntry* currentEntry() {
+    if (currentPackIndex < 0 || static_cast<std::size_t>(currentPackIndex) >= loadedPacks.size()) {
+        return nullptr;
+    }
+    const auto& pack = loadedPacks[static_cast<std::size_t>(currentPackIndex)];
+    if (!pack || currentEntryIndex < 0 || static_cast<std::size_t>(currentEntryIndex) >= pack->_entries.size()) {
+        return nullptr;
+    }
+    return pack->_entries[static_cast<std::size_t>(currentEntryIndex)].get();
+}
+
+bool checkMenuEscape() {
+    return VornLib::hostFunction<bool(__cdecl*)(int, int, int, int)>(VornLib::Address::checkMenuInput)(1, 0, 0, 0);
+}
+
+void fitToTexture(VornLib::DrawUtils::Sprite& sprite) {
+    const VornLib::Vector2<unsigned> size = sprite.texture.getSize();
+    sprite.setSize(size);
+    sprite.rect = {0, 0, static_cast<int>(size.x), static_cast<int>(size.y)};
+}
+
+void drawPlaceholder(const VornLib::DrawUtils::Sprite* sprite) {
+    if (sprite != nullptr) {
+        sprite->draw();
+    }
+}
+
+// A held direction steps on its first frame, then on frames 42, 48, 54...
+int verticalStep(int v) {
+    const int magnitude = v < 0 ? -v : v;
+    if (magnitude == 1 || (magnitude > 36 && v % 6 == 0)) {
+        return v < 0 ? -1 : 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+void ComboTrial::loadPauseMenu() {
+    _pauseBackground.texture.loadFromGame("data/menu/battle/100_Pause.bmp");
+    fitToTexture(_pauseBackground);
+    _pauseLabels.texture.loadFromResource(dllModule, pauseLabelsResource);
+    fitToTexture(_pauseLabels);
+    _pauseCheckMark.texture.loadFromResource(dllModule, checkMarkResource);
+    fitToTexture(_pauseCheckMark);
+    for (std::size_t i = 0; i < _hudScoreLines.size(); i++) {
+        _hudScoreLines[i].build(i < _scores.size() ? _scores[i] : ScoreElement{}, static_cast<int>(i));
+    }
+}
+
+int ComboTrial::onPauseMenuUpdate() {
+    if (_cleared) {
+        return 0;
+    }
+    if (_demoPlaying) {
+        resetAttempt();
+        return 0;
+    }
+    const bool escape = checkMenuEscape();
+
+    if (TrialEntry* entry = currentEntry()) {
+        entry->adoptLoadedPreview();
+        if (!entry->_previewBusy && entry->_previewImage) {
+            entry->_previewImage->update();
+        }
+    }
+    updateNoiseTexture();
+    updateScanlineTexture();
+
+    const VornLib::KeyInput& keys = VornLib::menuInput.keys;
+    if (escape || keys.b == 1) {
+        VornLib::playSE(refuseSound);
+        _pauseCursor = 0;
+        _scorePanelShown = false;
+        return 0;
+    }
+    if (const int step = verticalStep(keys.vertical); step != 0) {
+        _pauseCursor = (_pauseCursor + static_cast<std::uint32_t>(step + static_cast<int>(pauseItemCount))) % pauseItemCount;
+        VornLib::playSE(moveSound);
+    }
+    if (keys.a == 1) {
+        return selectPauseMenuItem() ? 1 : 0;
+    }
+    return 1;
+}
+
+bool ComboTrial::selectPauseMenuItem() {
+    switch (_pauseCursor) {
+    case returnToGame:
+        VornLib::playSE(confirmSound);
+        _scorePanelShown = false;
+        return false;
+    case watchDemo:
+        if (_restartCountdown != 0) {
+            VornLib::playSE(refuseSound);
+            return false;
+        }
+        VornLib::playSE(confirmSound);
+        _demoRequested = true;
+        return false;
+    case mirrorMode:
+        if (_restartCountdown != 0) {
+            VornLib::playSE(refuseSound);
+            return false;
+        }
+        VornLib::playSE(confirmSound);
+        _mirrored = !_mirrored;
+        // The restart adds the attempt back.
+        _attempts--;
+        resetAttempt();
+        return true;
+    case showScoreRequirements:
+        VornLib::playSE(confirmSound);
+        _scorePanelShown = !_scorePanelShown;
+        return true;
+    case returnToTrialSelect:
+        VornLib::playSE(confirmSound);
+        _quitRequested = true;
+        _exitCode = 3;
+        return false;
+    case returnToTitleScreen:
+        VornLib::playSE(confirmSound);
+        _quitRequested = true;
+        _exitCode = 2;
+        return false;
+    default:
+        return true;
+    }
+}
+
+int ComboTrial::onPauseMenuRender() {
+    if (_cleared || _demoPlaying) {
+        return 1;
+    }
+    drawGameCursor(61, 129 + 32 * static_cast<int>(_pauseCursor), 256, 16);
+    _pauseBackground.draw();
+    _pauseLabels.draw();
+    if (_mirrored) {
+        _pauseCheckMark.setPosition({42, 191});
+        _pauseCheckMark.draw();
+    }
+
+    TrialEntry* entry = currentEntry();
+    if (entry != nullptr) {
+        entry->prepareSprites();
+    }
+    drawPlaceholder(previewPlaceholders.noise);
+    if (entry != nullptr && !entry->_previewBusy && entry->_previewImage && entry->_previewImage->isValid()) {
+        entry->_previewImage->render();
+    }
+    drawPlaceholder(previewPlaceholders.scanline);
+    drawPlaceholder(previewPlaceholders.frame);
+
+    if (_scorePanelShown) {
+        for (const auto& line : _hudScoreLines) {
+            line.draw();
+        }
+    } else if (entry != nullptr && entry->_descriptionSprite.texture.hasTexture()) {
+        entry->_descriptionSprite.draw();
+    }
+    _nameSprite.draw();
+    return 1;
+}
