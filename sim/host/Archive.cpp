@@ -156,6 +156,67 @@ void addWidgetFiles() {
     files["data/scene/title/wide.cv2"] = plain(400, 50, 0x40A040);
 }
 
+// A 32-bit TGA file (alpha kept) of the given pixels (0xAARRGGBB, rows top to bottom); the game
+// loader takes it under any name.
+std::vector<std::uint8_t> makeTga(int width, int height, const std::vector<std::uint32_t>& argb) {
+    std::vector<std::uint8_t> tga(18, 0);
+    tga[2] = 2;
+    tga[12] = static_cast<std::uint8_t>(width);
+    tga[13] = static_cast<std::uint8_t>(width >> 8);
+    tga[14] = static_cast<std::uint8_t>(height);
+    tga[15] = static_cast<std::uint8_t>(height >> 8);
+    tga[16] = 32;
+    tga[17] = 0x28;
+    for (std::uint32_t pixel : argb) {
+        for (int i = 0; i < 4; i++) {
+            tga.push_back(static_cast<std::uint8_t>(pixel >> (8 * i)));
+        }
+    }
+    return tga;
+}
+
+// The game pictures the trial menu draws: its panel, scroll marks, orb, filter arrows and gears.
+void addTrialMenuFiles() {
+    // colour(x, y) gives 0xAARRGGBB.
+    auto picture = [](int width, int height, auto colour) {
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+        for (int y = 0; y < height; y++) {
+            for (int x = 0; x < width; x++) {
+                pixels[static_cast<std::size_t>(y) * width + x] = colour(x, y);
+            }
+        }
+        return makeTga(width, height, pixels);
+    };
+    auto ink = [](bool inside) { return inside ? 0xFFF0E080u : 0u; };
+    files["data/menu/profile_list_seat.bmp"] = picture(365, 345, [](int x, int y) {
+        if (y < 30 || x > 340) {
+            return 0u;
+        }
+        bool edge = x < 3 || y < 33 || x > 337 || y > 341;
+        return edge ? 0xFF8090C0u : 0xC0141C30u;
+    });
+    files["data/scene/select/bg/bg_cursor0.bmp"] =
+        picture(16, 16, [&](int x, int y) { return ink(y > 3 && y < 12 && x >= 11 - y && x <= 4 + y); });
+    files["data/scene/select/bg/bg_cursor1.bmp"] =
+        picture(16, 16, [&](int x, int y) { return ink(y > 3 && y < 12 && x >= y && x <= 15 - y); });
+    files["data/infoeffect/weatherOrbWhite.bmp"] =
+        picture(32, 24, [](int x, int y) { return (x - 16) * (x - 16) + (y - 12) * (y - 12) < 60 ? 0xFFF0F0FFu : 0u; });
+    // Two arrows side by side: left, then right.
+    files["data/profile/deck2/sayuu.bmp"] = picture(32, 16, [&](int x, int y) {
+        int d = y < 8 ? 7 - y : y - 8;
+        return ink(x < 16 ? x >= 4 + d && x < 12 : x >= 20 && x < 28 - d);
+    });
+    auto gear = [](int x, int y) {
+        int dx = x - 12, dy = y - 12;
+        int r = dx * dx + dy * dy;
+        bool tooth = r >= 64 && r < 121 && ((dx + 24) / 4 + (dy + 24) / 4) % 2 == 0;
+        return (r > 16 && r < 64) || tooth ? 0xFFC0C8F0u : 0u;
+    };
+    files["data/scene/logo/gear.bmp"] = picture(25, 25, gear);
+    files["data/scene/title/2_menu_gear.bmp"] = picture(25, 25, gear);
+    files["data/scene/title/2_menu_hari.bmp"] = picture(13, 19, [](int x, int) { return x > 4 && x < 8 ? 0xFFE04040u : 0u; });
+}
+
 std::string lastPalette;
 
 void installPaletteLoader() {
@@ -233,6 +294,7 @@ void install() {
     files["data/sim/checker.bmp"] = checker();
     files["data/sim/quarters.bmp"] = quarters();
     addWidgetFiles();
+    addTrialMenuFiles();
     installPaletteLoader();
     publishPackedFilesLocked();
 }

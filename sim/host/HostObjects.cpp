@@ -227,7 +227,24 @@ int __thiscall spriteSetTexture(void* self, std::uint32_t handle, std::int32_t x
     return 1;
 }
 int __thiscall spriteFour(void*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) { return 0; }
-int __thiscall spriteTwo(void*, std::uint32_t, std::uint32_t) { return 0; }
+// The menu cursor: three host sprites the game keeps at fixed places; drawing the bar logs its
+// rectangle (x, y, and the size its scales stand for).
+constexpr VornLib::HostAddress cursorSprites[3] = {0x89A6C0, 0x89A754, 0x89A7E8};
+constexpr VornLib::HostAddress cursorRenderMode = 0x404AF0;
+
+int __thiscall spriteTwo(void* self, std::uint32_t xBits, std::uint32_t yBits) {
+    if (reinterpret_cast<VornLib::HostAddress>(self) == cursorSprites[0]) {
+        float x, y, scaleX, scaleY;
+        std::memcpy(&x, &xBits, 4);
+        std::memcpy(&y, &yBits, 4);
+        std::memcpy(&scaleX, static_cast<char*>(self) + 0x88, 4);
+        std::memcpy(&scaleY, static_cast<char*>(self) + 0x8C, 4);
+        log().event("cursor", {{"x", x}, {"y", y}, {"width", static_cast<int>(scaleX / 0.00195313f + 0.5f)},
+                               {"height", static_cast<int>(scaleY * 16 + 0.5f)}});
+    }
+    return 0;
+}
+void __thiscall hostCursorRenderMode(void*, int) {}
 int __thiscall bitmapOne(void*, std::uint32_t) { return 0; }
 
 // ---- cards ----
@@ -319,6 +336,10 @@ void installHostObjects() {
     entry(A::spriteVtableEntry1 + 16, reinterpret_cast<const void*>(&spriteSetTexture));
     entry(A::spriteVtableEntry1 + 20, reinterpret_cast<const void*>(&spriteFour));
     entry(A::spriteVtableEntry1 + 24, reinterpret_cast<const void*>(&spriteTwo));
+    for (VornLib::HostAddress cursor : cursorSprites) {
+        entry(cursor, reinterpret_cast<const void*>(A::spriteVtableEntry1 - 4));
+    }
+    writeJump(cursorRenderMode, reinterpret_cast<const void*>(&hostCursorRenderMode));
     entry(A::spriteExVtableEntry1 - 4, reinterpret_cast<const void*>(&spriteDestroy));
     for (int slot = 0; slot < 3; slot++) {
         entry(A::spriteExVtableEntry1 + 4 * slot, reinterpret_cast<const void*>(&spriteOne));
