@@ -66,14 +66,15 @@ void fitToTexture(VornLib::DrawUtils::Sprite& sprite) {
     sprite.rect = {0, 0, static_cast<int>(size.x), static_cast<int>(size.y)};
 }
 
-} // namespace
-
+// The ranks stay in memory; the next result writes them all again.
 void reportScoreSaveFailure(const std::string& path) {
     std::fprintf(stderr, "Cannot write %s\n", path.c_str());
     showMessageBox("Your ranks could not be saved to " + path +
-                       ".\nThey are kept and will be saved again after the next result.",
+                       ".\nThe ranks earned stay in memory; the next result tries to save them again.",
                    "Saving error", errorBox);
 }
+
+} // namespace
 
 ResultMenu::ResultMenu(int rank) {
     saveBestRank(rank);

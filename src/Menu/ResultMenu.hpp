@@ -37,6 +37,3 @@ private:
     void placeRankLetter(int rank);
     bool outroChosen() const;
 };
-
-// Shows that the score file could not be written (the ranks stay in memory for the next save).
-void reportScoreSaveFailure(const std::string& path);

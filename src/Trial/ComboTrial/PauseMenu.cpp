@@ -1,15 +1,13 @@
 // The combo trial's pause menu, drawn over the frozen battle in place of the game's: resume, watch the
 // demonstration, mirror mode, the score requirements and two ways to leave, beside the trial's preview.
-#include "Trial/ComboTrial/PauseMenu.hpp"
 #include "Menu/Pack.hpp"
 #include "Menu/ScreenEffects.hpp"
+#include "Menu/TrialMenu.hpp"
 #include "Menu/TrialMenuState.hpp"
 #include "Settings.hpp"
 #include "Trial/ComboTrial/ComboTrial.hpp"
 #include "VornLib/Address.hpp"
 #include "VornLib/Host.hpp"
-
-PreviewPlaceholders previewPlaceholders;
 
 namespace {
 
@@ -48,12 +46,6 @@ void fitToTexture(VornLib::DrawUtils::Sprite& sprite) {
     const VornLib::Vector2<unsigned> size = sprite.texture.getSize();
     sprite.setSize(size);
     sprite.rect = {0, 0, static_cast<int>(size.x), static_cast<int>(size.y)};
-}
-
-void drawPlaceholder(const VornLib::DrawUtils::Sprite* sprite) {
-    if (sprite != nullptr) {
-        sprite->draw();
-    }
 }
 
 // A held direction steps on its first frame, then on frames 42, 48, 54...
@@ -175,12 +167,12 @@ int ComboTrial::onPauseMenuRender() {
     if (entry != nullptr) {
         entry->prepareSprites();
     }
-    drawPlaceholder(previewPlaceholders.noise);
+    TrialMenuSprites::noiseSprite.draw();
     if (entry != nullptr && !entry->_previewBusy && entry->_previewImage && entry->_previewImage->isValid()) {
         entry->_previewImage->render();
     }
-    drawPlaceholder(previewPlaceholders.scanline);
-    drawPlaceholder(previewPlaceholders.frame);
+    TrialMenuSprites::scanlineSprite.draw();
+    TrialMenuSprites::previewFrameSprite.draw();
 
     if (_scorePanelShown) {
         for (const auto& line : _hudScoreLines) {

@@ -3,10 +3,10 @@
 #include <d3d9.h>
 #include "Images/Image.hpp"
 #include "Menu/TrialEntry.hpp"
+#include "Menu/TrialMenu.hpp"
 #include "ResultTestSupport.hpp"
 #include "Trial/ComboTrial/ComboTrial.hpp"
 #include "Trial/ComboTrial/ComboTrialResult.hpp"
-#include "Trial/ComboTrial/PauseMenu.hpp"
 #include "Trial/ComboTrial/ScoreLines.hpp"
 #include "host/Keyboard.hpp"
 
@@ -117,17 +117,17 @@ protected:
         _folder = ResultTest::testFolder("vantrel-pause-");
         _pack = ResultTest::registerPack(_folder.string() + "\\", "rr", false);
         currentEntryIndex = 1;
-        for (Sprite* sprite : {&_noise, &_scanline, &_frame}) {
+        // The trial menu's preview placeholders, as its assets leave them (plain quads here).
+        using namespace TrialMenuSprites;
+        for (Sprite* sprite : {&noiseSprite, &scanlineSprite}) {
             sprite->setSize({200, 150});
+            sprite->setPosition({398, 128});
         }
-        _noise.setPosition({398, 128});
-        _noise.tint = DxVornColor(128, 128, 128);
-        _scanline.setPosition({398, 128});
-        _scanline.tint = DxVornColor(0, 0, 0, 60);
-        _frame.setPosition({392, 122});
-        _frame.setSize({212, 162});
-        _frame.tint = DxVornColor(200, 200, 220, 90);
-        previewPlaceholders = {&_noise, &_scanline, &_frame};
+        noiseSprite.tint = DxVornColor(128, 128, 128);
+        scanlineSprite.tint = DxVornColor(0, 0, 0, 60);
+        previewFrameSprite.setSize({212, 162});
+        previewFrameSprite.setPosition({392, 122});
+        previewFrameSprite.tint = DxVornColor(200, 200, 220, 90);
         _trial = std::make_unique<TrialProbe>((_folder.string() + "\\").c_str(), VornLib::CHARACTER_REIMU, trialFile());
         ASSERT_TRUE(ResultTest::boxes().empty()) << ResultTest::boxes()[0].text;
         _trial->_restartCountdown = 0;
@@ -138,7 +138,6 @@ protected:
             return;
         }
         _trial.reset();
-        previewPlaceholders = {};
         clearPackRegistry();
         currentPackIndex = -3;
         currentEntryIndex = -1;
@@ -163,8 +162,25 @@ protected:
     fs::path _folder;
     std::shared_ptr<Pack> _pack;
     std::unique_ptr<TrialProbe> _trial;
-    Sprite _noise, _scanline, _frame;
 };
+
+TEST_F(PauseMenuTest, HostPauseMenuSlotsReachTheRunningTrial) {
+    constexpr VornLib::HostAddress pauseMenuTable = 0x859154;
+    auto update = VornLib::hostRef<Trial::PauseStep>(pauseMenuTable + 8);
+    auto render = VornLib::hostRef<Trial::PauseStep>(pauseMenuTable + 12);
+    TrialProbe* trial = _trial.get();
+    currentTrial.reset(_trial.release());
+    menuKeys(1);
+    EXPECT_EQ(update(nullptr), 1);
+    EXPECT_EQ(trial->_pauseCursor, 1u);
+    Sim::DrawRecord::clear();
+    EXPECT_EQ(render(nullptr), 1);
+    EXPECT_EQ(callsAt(Sim::DrawRecord::calls(), 0, 0).size(), 2u);
+    menuKeys(0, 0, 1);
+    EXPECT_EQ(update(nullptr), 0);
+    EXPECT_EQ(trial->_pauseCursor, 0u);
+    _trial.reset(static_cast<TrialProbe*>(currentTrial.release()));
+}
 
 TEST_F(PauseMenuTest, CursorWrapsBothWays) {
     EXPECT_EQ(frame(-1), 1);
