@@ -1,6 +1,7 @@
 // Packs read from folders on disk: the sample set, and hostile packs.
 #include <algorithm>
 #include <set>
+#include <nlohmann/json.hpp>
 #include "Menu/Characters.hpp"
 #include "Menu/PackBuilding.hpp"
 #include "Menu/PackIcon.hpp"
@@ -241,9 +242,31 @@ TEST_F(SamplePacks, SwrCharactersWithoutSwrData) {
     EXPECT_TRUE(contains(console, "Creating texture for text SWR is missing (size 256,30)"));
 }
 
+class HostilePacks : public PackTest::PackFixture {};
+
+// A pack of the online explorer: the link in place of the folder; its pictures are fetched from the
+// link (here a closed port) and it has no score file.
+TEST_F(HostilePacks, OnlinePackFromALink) {
+    const std::string link = "http://127.0.0.1:1/packs/demo/";
+    nlohmann::json element = nlohmann::json::parse(R"({"name": "Online", "characters": ["reimu"],
+        "icon": {"path": "icon.png", "isPath": true}, "stand": {"path": "stand.png", "isPath": true},
+        "scenarios": [{"file": "a.json", "preview": "a.gif"}, {"file": "b.json", "preview": "../b.png"}]})");
+    Pack online(link, element);
+    EXPECT_EQ(online._folder, link);
+    EXPECT_EQ(online._icon, nullptr);
+    EXPECT_TRUE(online._standIsPath);
+    EXPECT_FALSE(online._standSprite.texture.hasTexture());
+    ASSERT_EQ(online._entries.size(), 2u);
+    EXPECT_EQ(online._entries[0]->_folder, link + "\\");
+    EXPECT_EQ(online._entries[0]->_previewPath, link + "a.gif");
+    EXPECT_EQ(online._entries[0]->_score, -1);
+    EXPECT_TRUE(online._entries[1]->_previewPath.empty());
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].text, "Warning: Trial pack " + link + " has an invalid preview path \"../b.png\".");
+}
+
 // ---- hostile packs ----
 
-class HostilePacks : public PackTest::PackFixture {};
 
 struct HostileCase {
     const char* label;
