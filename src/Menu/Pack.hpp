@@ -55,6 +55,8 @@ public:
     VornLib::DrawUtils::Sprite _scoreSprite;
 
     bool _spritesMade = false;
+    // "description" was a string (an empty one included).
+    bool _descriptionGiven = false;
     // Preview threads started and not finished for this entry.
     std::atomic<int> _previewThreads{0};
     // An image a preview thread has built, handed to the game thread by adoptLoadedPreview.

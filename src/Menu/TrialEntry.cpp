@@ -62,6 +62,7 @@ TrialEntry::TrialEntry(std::int8_t score, const std::string& folder, const json&
     auto description = element.find("description");
     if (description != element.end() && description->is_string()) {
         _description = description->get<std::string>();
+        _descriptionGiven = true;
     }
 
     auto preview = element.find("preview");
@@ -109,7 +110,7 @@ void TrialEntry::prepareSprites() {
         return;
     }
     setTextSprite(_nameSprite, _name, smallMenuFont, {256, 30}, false);
-    setTextSprite(_descriptionSprite, _description.empty() ? std::string("No description provided") : _description,
+    setTextSprite(_descriptionSprite, _descriptionGiven ? _description : std::string("No description provided"),
                   menuFont, {300, 150}, false);
     _descriptionSprite.setPosition({356, 286});
     if (_score != -1 && !_scoreSprite.texture.hasTexture()) {
