@@ -245,6 +245,20 @@ int __thiscall spriteTwo(void* self, std::uint32_t xBits, std::uint32_t yBits) {
     return 0;
 }
 void __thiscall hostCursorRenderMode(void*, int) {}
+
+// What the game does before a battle is set up from a menu; the sim only notes the call.
+constexpr VornLib::HostAddress prepareBattleSetup = 0x43E9A0;
+int __cdecl hostPrepareBattleSetup(int mode, int option) {
+    log().event("battle-setup", {{"mode", mode}, {"option", option}});
+    return 0;
+}
+
+// The player's input profile and device: the sim's sides read their inputs behind the sources the
+// trial start wires, so the device is the game's "no device" cell.
+constexpr VornLib::HostAddress setInputProfile = 0x434BF0;
+constexpr VornLib::HostAddress inputDeviceFor = 0x43E3B0;
+std::uint32_t __thiscall hostSetInputProfile(void*, std::uint32_t) { return 0; }
+std::uint32_t __thiscall hostInputDeviceFor(void*, std::uint32_t) { return 0x8986A8; }
 int __thiscall bitmapOne(void*, std::uint32_t) { return 0; }
 
 // ---- cards ----
@@ -340,6 +354,9 @@ void installHostObjects() {
         entry(cursor, reinterpret_cast<const void*>(A::spriteVtableEntry1 - 4));
     }
     writeJump(cursorRenderMode, reinterpret_cast<const void*>(&hostCursorRenderMode));
+    writeJump(prepareBattleSetup, reinterpret_cast<const void*>(&hostPrepareBattleSetup));
+    writeJump(setInputProfile, reinterpret_cast<const void*>(&hostSetInputProfile));
+    writeJump(inputDeviceFor, reinterpret_cast<const void*>(&hostInputDeviceFor));
     entry(A::spriteExVtableEntry1 - 4, reinterpret_cast<const void*>(&spriteDestroy));
     for (int slot = 0; slot < 3; slot++) {
         entry(A::spriteExVtableEntry1 + 4 * slot, reinterpret_cast<const void*>(&spriteOne));

@@ -492,7 +492,9 @@ void loadMenuAssets() {
     for (std::uintptr_t id = 312; id <= 340; id += 4) {
         editorHelpLines.push_back(std::make_unique<ScrollingText>(dllModule, id));
     }
-    if (countsUnchanged()) {
+    // The first opening always starts from a reset cursor, also when there is no pack at all.
+    static bool cursorWasReset = false;
+    if (cursorWasReset && countsUnchanged()) {
         // The same lists: the remembered cursor stays, once it is known to fit them.
         clampMenuCursor();
         activateHelpLine(helpLines, entryListOpen ? 2 : currentPackIndex < 0 ? 1 : 0);
@@ -502,6 +504,7 @@ void loadMenuAssets() {
         }
     } else {
         resetCursor();
+        cursorWasReset = true;
     }
     applyLockTextRule();
     loadCharacterFaces();
