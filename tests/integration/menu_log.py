@@ -56,7 +56,7 @@ class MenuLog:
                     pending = None
                 elif line.startswith("Failed"):
                     pending = None
-            elif kind == "draw" and event.get("texture"):
+            elif kind == "draw" and event.get("texture") and event.get("vertices"):
                 self.draws.append(Draw(event, texts.get(event["texture"])))
             elif kind == "cursor":
                 self.cursors.append(event)

@@ -197,13 +197,22 @@ class TrialMenuEntries(SimTestCase):
 
 
 class TrialMenuRoad(SimTestCase):
-    def test_confirming_an_unlocked_entry_starts_the_battle(self):
-        steps = "tap down\nwait 2\ntap a\nwait 5\ntap a\nwait 40\nscreenshot battle\n"
+    def test_confirming_an_unlocked_entry_starts_the_battle_and_leaving_it_returns_to_the_menu(self):
+        # The pause menu's fifth item returns to the trial menu, where the cursor still is on the entry.
+        steps = "tap down\nwait 2\ntap a\nwait 5\ntap a\nwait 40\nscreenshot battle\nwait 860\ntap pause\n" + \
+                "wait 10\n" + "tap down\nwait 2\n" * 4 + "tap a\nwait 10\nscreenshot back\n"
         run = self.run_sim(game_with_packs(self), script=OPEN_MENU + steps)
-        keep_screenshots(run, "trial-menu", ["battle"])
+        keep_screenshots(run, "trial-menu", ["battle", "back"])
         self.assertIn("Start game !", run.lines())
         self.assertEqual([(e["mode"], e["option"]) for e in run.of("battle-setup")], [(3, 0)])
-        self.assertEqual([e["id"] for e in run.of("scene")][-2:], [6, 5])
+        self.assertEqual([e["id"] for e in run.of("scene")][1:], [6, 5, 2])
+        log = MenuLog(run)
+        back = log.frame_of("back")
+        self.assertEqual(log.cursor(back), [(104, 190, 300, 16)])
+        self.assertEqual((log.text(back, "Opener")[0].x, log.text(back, "Opener")[0].y), (116, 191))
+        # The menu stayed open under the battle: its assets were loaded once.
+        self.assertEqual(run.lines().count("Loading assets"), 1)
+        self.assertEqual([e["action"] for e in run.of("menu") if e["name"] == "Result"], ["push"])
 
     def test_locked_pack_and_entry_refuse_and_editor_mode_opens_them(self):
         # Down twice to the locked pack: A refuses; the spell-card key turns editor mode on, A then opens it.
