@@ -24,11 +24,6 @@ namespace {
 
 std::vector<std::string> boxes;
 
-int __cdecl prepareStub(int, int) { return 0; }
-std::uint32_t __thiscall profileStub(void*, std::uint32_t) { return 0; }
-// The simulated game has one input object per side behind the sources the start wires.
-std::uint32_t __thiscall deviceStub(void*, std::uint32_t) { return 0x8986A8; }
-
 void installOnce() {
     static bool installed = false;
     if (installed) {
@@ -45,13 +40,6 @@ void installOnce() {
     installSceneHooks();
     VirtualProtect(reinterpret_cast<void*>(A::vtableRangeBegin), A::vtableRangeSize, previous, &previous);
     GamePatches::installInputHook();
-    VirtualProtect(reinterpret_cast<void*>(A::codeRangeBegin), A::codeRangeSize, PAGE_EXECUTE_READWRITE, &previous);
-    for (auto [routine, stub] : {std::pair<VornLib::HostAddress, const void*>{0x43E9A0, (const void*)&prepareStub},
-                                 {0x434BF0, (const void*)&profileStub},
-                                 {0x43E3B0, (const void*)&deviceStub}}) {
-        Sim::writeJump(routine, stub);
-    }
-    VirtualProtect(reinterpret_cast<void*>(A::codeRangeBegin), A::codeRangeSize, previous, &previous);
     messageBoxHandler = [](const std::string& text, const std::string& caption, std::uint32_t) {
         boxes.push_back(caption + ": " + text);
         return 1;
@@ -116,6 +104,7 @@ protected:
         Sim::runFrame();
         directory = std::filesystem::temp_directory_path() / "vantrel-trial-start-combo";
         std::filesystem::create_directories(directory);
+        Sim::log().clear();
     }
     void TearDown() override {
         currentTrial.reset();
@@ -160,6 +149,15 @@ TEST_F(TrialStartCombo, ASoundFileStartsAndPlays) {
     EXPECT_EQ(VornLib::rightPlayerInfo.character, VornLib::CHARACTER_MARISA);
     EXPECT_EQ(VornLib::stageId, 12);
     EXPECT_EQ(VornLib::musicId, 13);
+    int setups = 0;
+    for (const json& event : Sim::log().events()) {
+        if (event["kind"] == "battle-setup") {
+            setups++;
+            EXPECT_EQ(event["mode"], 3);
+            EXPECT_EQ(event["option"], 0);
+        }
+    }
+    EXPECT_EQ(setups, 1);
     for (int i = 0; i < 300 && VornLib::sceneId == VornLib::Scene::battle; i++) {
         Sim::runFrame();
     }
