@@ -7,10 +7,7 @@
 #include "GamePatches.hpp"
 #include "Menu/TrialMenuState.hpp"
 #include "Trial/ComboTrial/ComboTrial.hpp"
-#if __has_include("Trial/ComboTrial/ComboTrialResult.hpp")
 #include "Trial/ComboTrial/ComboTrialResult.hpp"
-#define VANTREL_HAS_RESULT 1
-#endif
 #include "Trial/ComboTrial/MoveTables.hpp"
 #include "VornLib/Host.hpp"
 
@@ -121,9 +118,7 @@ bool animateUntil(Step step, Done done) {
 } // namespace
 
 void ComboTrial::openResultMenu() {
-#ifdef VANTREL_HAS_RESULT
     VornLib::pushMenu(new ComboTrialResult(*this));
-#endif
 }
 
 bool ComboTrial::update(bool& gameUpdateEnabled) {

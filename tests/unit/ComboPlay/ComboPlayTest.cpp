@@ -6,6 +6,7 @@
 #include <functional>
 #include "GamePatches.hpp"
 #include "Hooks.hpp"
+#include "Menu/MessageBoxes.hpp"
 #include "Menu/TrialMenuState.hpp"
 #include "Trial/ComboTrial/ComboTrial.hpp"
 #include "host/Battle.hpp"
@@ -51,8 +52,9 @@ void installOnce() {
     installSceneHooks();
     VirtualProtect(reinterpret_cast<void*>(A::vtableRangeBegin), A::vtableRangeSize, previous, &previous);
     GamePatches::installInputHook();
-    trialMessageBox = [](const std::string& text, const std::string& caption, std::uint32_t) {
+    messageBoxHandler = [](const std::string& text, const std::string& caption, std::uint32_t) {
         ADD_FAILURE() << caption << ": " << text;
+        return 1;
     };
 }
 
@@ -118,7 +120,6 @@ protected:
         file.update(extra);
         auto* trial = new PlayProbe("pack\\", player, file);
         currentTrial.reset(trial);
-        Sim::pushMenu(Sim::createHostMenu(Sim::HostMenu::Result));
         startTrialRequested = true;
         EXPECT_TRUE(framesUntil([] { return VornLib::sceneId == VornLib::Scene::battle; }, 10));
         EXPECT_TRUE(framesUntil([trial] { return trial->introDone(); }, 10));

@@ -3,7 +3,9 @@
 #include <windows.h>
 #include "GamePatches.hpp"
 #include "Hooks.hpp"
+#include "Menu/MessageBoxes.hpp"
 #include "Menu/TrialMenuState.hpp"
+#include "Settings.hpp"
 #include "Trial/TrialBase.hpp"
 #include "host/Game.hpp"
 #include "host/Host.hpp"
@@ -59,6 +61,16 @@ void installOnce() {
     VirtualProtect(reinterpret_cast<void*>(A::vtableRangeBegin), A::vtableRangeSize, PAGE_EXECUTE_WRITECOPY, &previous);
     installSceneHooks();
     VirtualProtect(reinterpret_cast<void*>(A::vtableRangeBegin), A::vtableRangeSize, previous, &previous);
+    // The trial menu opens on an empty packs folder; a box would block the test.
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    std::string packs = std::string(temp) + "vantrel-scene-hooks-packs";
+    CreateDirectoryA(packs.c_str(), nullptr);
+    std::snprintf(packsSearchPattern, sizeof(packsSearchPattern), "%s\\*", packs.c_str());
+    messageBoxHandler = [](const std::string& text, const std::string& caption, std::uint32_t) {
+        ADD_FAILURE() << caption << ": " << text;
+        return 1;
+    };
     trialFactories["probe"] = [](const char*, VornLib::Character, const nlohmann::json&) -> TrialBase* {
         return new ProbeTrial;
     };
