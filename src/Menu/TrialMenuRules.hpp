@@ -75,6 +75,7 @@ inline bool clampCursor(Cursor& c, std::size_t packCount, std::size_t entryCount
         c.pack = packCount == 0 ? -1 : static_cast<int>(packCount) - 1;
         c.entry = -1;
         c.listOpen = false;
+        c.shown = c.pack < 0 ? 0 : c.pack;
     }
     if (c.pack < 0) {
         c.entry = -1;
