@@ -33,6 +33,7 @@ struct Reader {
     ComboTrialFile file;
 
     void read(const json& trial, std::int32_t character = reimu) {
+        expectedMoveLog = nullptr;
         ComboTrialReadContext context;
         context.character = character;
         context.deckHasCard = [this](std::uint16_t card) { return deck.count(card) != 0; };
