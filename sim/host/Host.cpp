@@ -18,8 +18,10 @@ namespace A = VornLib::Address;
 // ---- game heap ----
 
 namespace {
-std::mutex heapMutex;
-std::unordered_map<void*, std::size_t> heapBlocks;
+// Never destroyed: the game's objects are freed up to the very end of the process, after every
+// ordinary static is gone.
+std::mutex& heapMutex = *new std::mutex;
+std::unordered_map<void*, std::size_t>& heapBlocks = *new std::unordered_map<void*, std::size_t>;
 HeapStats heap{};
 
 void* __cdecl hostOperatorNew(std::size_t size) { return gameNew(size); }

@@ -3,8 +3,9 @@
 namespace Sim {
 
 SimLog& log() {
-    static SimLog instance;
-    return instance;
+    // Never destroyed, so that events at process exit still find it.
+    static SimLog* instance = new SimLog;
+    return *instance;
 }
 
 void SimLog::open(const std::string& path) {
