@@ -38,6 +38,7 @@ public:
             Sim::Archive::add(name, bytes("leaf"));
         }
         Sim::Archive::add("data/sim/broken/broken.cv2", bytes("not a picture"));
+        Sim::Archive::add("data/sim/wide/wide.cv2", picture(400, 50));
     }
 
     void SetUp() override {
@@ -228,7 +229,7 @@ TEST_F(AssetPickerTest, PicturePreviewIsScaledIntoItsBox) {
         const char* size;
     };
     const Case cases[] = {
-        {"data/scene/title/wide.cv2", 188, 23, 354, 159, "400x50"},
+        {"data/sim/wide/wide.cv2", 188, 23, 354, 159, "400x50"},
         {"data/character/reimu/palette001.pal", 94, 128, 401, 106, "94x128"},
         {"data/character/marisa/palette000.pal", 85, 128, 406, 106, "80x120"},
     };
@@ -354,7 +355,7 @@ TEST_F(AssetPickerTest, RendersFrameRowsAndSelection) {
     EXPECT_EQ(calls[9].texture, assetSelectedName.texture.getHandle());
 
     // A picture adds its preview, the preview's border (fill and outline) and the size text.
-    openAssetPickerAt("All files", "data/scene/title/wide.cv2");
+    openAssetPickerAt("All files", "data/sim/wide/wide.cv2");
     Sim::DrawRecord::setLogging(false);
     Sim::DrawRecord::clear();
     renderAssetPicker();

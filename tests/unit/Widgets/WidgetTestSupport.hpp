@@ -1,7 +1,7 @@
 #pragma once
-// Set-up shared by the widget tests: the host range, the game window and device, the menu fonts, the
-// host's menu cursor, and the simulation's keyboard and dialogs in place of the system's (the test
-// program's own imports are redirected, as the sim does for a loaded mod).
+// Set-up shared by the widget tests: the host range, the game window and device, the menu fonts, and
+// the simulation's keyboard and dialogs in place of the system's (the test program's own imports are
+// redirected, as the sim does for a loaded mod).
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <cstdio>
@@ -15,30 +15,14 @@
 #include "loader/Intercepts.hpp"
 #include "Menu/TrialMenuState.hpp"
 #include "VornLib/Address.hpp"
-#include "VornLib/HostRoutines.hpp"
 
 namespace WidgetTest {
-
-inline void __thiscall renderModeStub(void*, int) {}
-
-// The host's menu cursor: three host sprites and the render-mode routine that drawGameCursor uses.
-inline void installMenuCursor() {
-    for (VornLib::HostAddress sprite : {0x89A6C0u, 0x89A754u, 0x89A7E8u}) {
-        VornLib::hostRef<VornLib::HostAddress>(sprite) = VornLib::Address::spriteVtableEntry1 - 4;
-    }
-    DWORD previous;
-    VirtualProtect(reinterpret_cast<void*>(0x404AF0), 5, PAGE_EXECUTE_READWRITE, &previous);
-    Sim::writeJump(0x404AF0, reinterpret_cast<const void*>(&renderModeStub));
-    VirtualProtect(reinterpret_cast<void*>(0x404AF0), 5, previous, &previous);
-    FlushInstructionCache(GetCurrentProcess(), nullptr, 0);
-}
 
 // True when the device exists (tests that need it skip otherwise).
 inline bool ensureHost() {
     static bool ready = [] {
         Sim::installHost();
         Sim::interceptImports(GetModuleHandleA(nullptr));
-        installMenuCursor();
         if (!Sim::Display::create()) {
             return false;
         }
