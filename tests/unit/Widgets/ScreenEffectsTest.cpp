@@ -39,6 +39,14 @@ TEST_F(ScrollingTextTest, SitsAtTheBottomInvisible) {
     EXPECT_FALSE(line._active);
 }
 
+TEST_F(ScrollingTextTest, PictureFromAModuleResource) {
+    // The title strip embedded in the program, 108 x 288.
+    ScrollingText line(nullptr, 48);
+    EXPECT_EQ(line.getPosition().y, 480 - 288);
+    EXPECT_EQ(line.getSize().x, 640u);
+    EXPECT_EQ(line.rect.height, 288);
+}
+
 TEST_F(ScrollingTextTest, FadesInAndOutOverSeventeenFrames) {
     addLine("data/sim/hints/line640.bmp", 640);
     ScrollingText shown("data/sim/hints/line640.bmp");

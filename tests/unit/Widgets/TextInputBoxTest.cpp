@@ -138,6 +138,17 @@ TEST_F(TextInputBoxTest, HeldCharacterRepeatsFromFrame42EverySix) {
     EXPECT_EQ(text(), "aaaaa");
 }
 
+TEST_F(TextInputBoxTest, AnyKeyReleaseEndsTheRepetition) {
+    open("");
+    keyDown('A');
+    frames(1);
+    keyDown('B');
+    keyUp('B');
+    frames(60);
+    EXPECT_EQ(text(), "ab");
+    keyUp('A');
+}
+
 TEST_F(TextInputBoxTest, EditingKeysRepeatByTheirPeriods) {
     struct Case {
         int vk;
