@@ -178,6 +178,9 @@ void drawTitle(int cursor, std::uint32_t stripHandle, std::uint32_t highlightHan
         return;
     }
     dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF101830, 1.0f, 0);
+    if (cursor < 0) {
+        return; // a menu covers the title's entries
+    }
     constexpr int left = 512;
     constexpr int top = 160;
     constexpr int rowHeight = 24;

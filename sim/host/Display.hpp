@@ -15,7 +15,8 @@ IDirect3DDevice9* device();
 void beginFrame();
 void endFrame();
 void clear(std::uint32_t argb);
-// The title screen's menu: the label strips when their texture handles are set, plain bars otherwise.
+// The title screen's menu: the label strips when their texture handles are set, plain bars otherwise;
+// only the background while a menu is open over it (cursor -1).
 void drawTitle(int cursor, std::uint32_t stripHandle, std::uint32_t highlightHandle);
 
 // Writes the back buffer as a PNG file.

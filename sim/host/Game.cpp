@@ -84,7 +84,7 @@ int __thiscall titleUpdate(SceneObject* self) {
 }
 
 int __thiscall titleRender(SceneObject* self) {
-    Display::drawTitle(cursor, *reinterpret_cast<std::uint32_t*>(reinterpret_cast<char*>(self) + titleStripOffset),
+    Display::drawTitle(menus().count != 0 ? -1 : cursor, *reinterpret_cast<std::uint32_t*>(reinterpret_cast<char*>(self) + titleStripOffset),
                        *reinterpret_cast<std::uint32_t*>(reinterpret_cast<char*>(self) + titleStripHighlightOffset));
     if (menus().count != 0) {
         for (void* menu : menus().toVector()) {

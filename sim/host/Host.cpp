@@ -229,7 +229,6 @@ const char* __cdecl hostCharacterShortName(VornLib::Character id) {
     return id < sizeof(names) / sizeof(names[0]) ? names[id] : "";
 }
 void __cdecl hostPlaySE(int id) { playSound(id); }
-void __cdecl hostPlayMusic(const char* path) { log().event("music", {{"path", path ? path : ""}}); }
 } // namespace
 
 // ---- layout ----
@@ -248,7 +247,6 @@ void installHost() {
     writeJump(0x81F6FA, reinterpret_cast<const void*>(&hostOperatorDelete));
     writeJump(A::pushMenu, reinterpret_cast<const void*>(&hostPushMenu));
     writeJump(A::playSE, reinterpret_cast<const void*>(&hostPlaySE));
-    writeJump(A::playMusic, reinterpret_cast<const void*>(&hostPlayMusic));
     writeJump(A::getCharacterShortName, reinterpret_cast<const void*>(&hostCharacterShortName));
     writeJump(A::sceneLoader, reinterpret_cast<const void*>(&sceneLoaderThread));
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "Trial/ComboTrial/ComboTrial.hpp"
 #include <windows.h>
 #include "Menu/MessageBoxes.hpp"
@@ -50,6 +51,8 @@ void placePicture(VornLib::DrawUtils::Sprite& sprite, std::uintptr_t resource, V
     sprite.rect = {0, 0, static_cast<int>(sprite.texture.getSize().x / frames), static_cast<int>(size.y)};
 }
 
+constexpr int moveListTop = 60;
+constexpr int moveListEnd = 480;
 constexpr std::uintptr_t gearResource = 12;
 constexpr std::uintptr_t gearShadowResource = 16;
 constexpr std::uintptr_t walkingDollResource = 20;
@@ -69,9 +72,15 @@ ComboTrial::ComboTrial(const char* folder, VornLib::Character player, const nloh
         showMessageBox(text, caption, warningBox);
     };
     readComboTrialFile(json, context);
+    // The move list runs down from y 60; names below the screen are never drawn, so they get no texture
+    // (a combo of thousands of moves would otherwise hold thousands of textures).
+    int listBottom = moveListTop;
     for (auto& move : _moves) {
         _moveSprites.push_back(std::make_unique<VornLib::DrawUtils::Sprite>());
-        placeText(*_moveSprites.back(), move->_name, largeMenuFont, {400, 20});
+        if (listBottom < moveListEnd) {
+            placeText(*_moveSprites.back(), move->_name, largeMenuFont, {400, 20});
+            listBottom += static_cast<int>(std::max(_moveSprites.back()->getSize().y, 1u));
+        }
     }
     layOutPlayScreen();
     layOutNameSprite();

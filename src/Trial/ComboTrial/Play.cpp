@@ -614,7 +614,7 @@ void ComboTrial::render() const {
     const VornLib::DrawUtils::DxVornColor optional{255, 255, 96, 255};
     int y = 60;
     bool reachable = true; // every move from the current one to this one is optional
-    for (std::size_t i = 0; i < _moveSprites.size() && i < _moves.size(); i++) {
+    for (std::size_t i = 0; i < _moveSprites.size() && i < _moves.size() && y < 480; i++) {
         auto& sprite = *_moveSprites[i];
         const int index = static_cast<int>(i);
         if (index < _currentMove) {

@@ -229,7 +229,7 @@ TEST_F(TrialStartCombo, HostileFilesAreRefusedOrPlayHarmlessly) {
 
 // Known fault of the play screen: two thousand expected moves end the game with std::bad_alloc on the
 // first battle frame. Run with --gtest_also_run_disabled_tests.
-TEST_F(TrialStartCombo, DISABLED_AVeryLongExpectedComboDoesNotEndTheGame) {
+TEST_F(TrialStartCombo, AVeryLongExpectedComboDoesNotEndTheGame) {
     json trial = comboTrial();
     trial["expected"] = repeatedMove(2000);
     if (start(trial)) {
