@@ -50,15 +50,16 @@ protected:
 
 TEST_F(SamplePacks, RegistryOrderAndIndexes) {
     EXPECT_TRUE(boxes().empty()) << boxes().front().text;
-    EXPECT_EQ(names(loadedPacks), (std::vector<std::string>{"marisa:Corner carry", "reimu:First steps",
+    EXPECT_EQ(names(loadedPacks), (std::vector<std::string>{"basics:Combo basics", "marisa:Corner carry", "reimu:First steps",
                                                              "reimu-hard:First steps", "reimu:Far future",
                                                              "namazu:Namazu drills"}));
-    EXPECT_EQ(packNameList, (std::vector<std::string>{"Corner carry", "Far future", "First steps", "Namazu drills"}));
-    EXPECT_EQ(packCategoryList, (std::vector<std::string>{"marisa", "namazu", "reimu", "reimu-hard"}));
+    EXPECT_EQ(packNameList,
+              (std::vector<std::string>{"Combo basics", "Corner carry", "Far future", "First steps", "Namazu drills"}));
+    EXPECT_EQ(packCategoryList, (std::vector<std::string>{"basics", "marisa", "namazu", "reimu", "reimu-hard"}));
     EXPECT_EQ(packModeList, (std::vector<std::string>{"challenge", "combo", "tutorial"}));
     EXPECT_EQ(packsByNameOrMode["First steps"].size(), 2u);
-    EXPECT_EQ(packsByNameOrMode["combo"].size(), 4u);
-    EXPECT_EQ(names(packsByNameOrMode["tutorial"]), (std::vector<std::string>{"reimu:First steps"}));
+    EXPECT_EQ(packsByNameOrMode["combo"].size(), 5u);
+    EXPECT_EQ(names(packsByNameOrMode["tutorial"]), (std::vector<std::string>{"basics:Combo basics", "reimu:First steps"}));
     EXPECT_EQ(packsByCategory["reimu"].size(), 2u);
     EXPECT_EQ(packsByCategory["reimu-hard"].size(), 1u);
 
