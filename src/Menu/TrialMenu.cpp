@@ -959,8 +959,8 @@ void drawPackRow(const std::shared_ptr<Pack>& packPointer, Vector2<float>& posit
         if (editorMode || !locked) {
             if (pack._icon != nullptr) {
                 Sprite& icon = pack._icon->_sprite;
-                icon.setPosition({x + 4 + static_cast<int>(pack._icon->_offset.x),
-                                  y + 2 + static_cast<int>(pack._icon->_offset.y)});
+                icon.setPosition({static_cast<int>(position.x + 4 + pack._icon->_offset.x),
+                                  static_cast<int>(position.y + 2 + pack._icon->_offset.y)});
                 drawSprite(icon);
             } else {
                 noIconSprite.setPosition({x + 34, y - 1});

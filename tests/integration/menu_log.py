@@ -6,6 +6,8 @@ import shutil
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 SAMPLE_PACKS = os.path.join(ROOT, "samples", "packs")
+# The sample packs the menu tests are written against (the folder may hold more).
+MENU_SAMPLES = ["first-steps", "first-steps-hard", "marisa-corner", "far-future", "namazu-drills"]
 ARTIFACTS = os.path.join(ROOT, "build", "win32", "artifacts")
 
 # From the title screen to the trial menu: the Trial entry is the ninth row.
@@ -89,10 +91,10 @@ def game_with_packs(test, packs=None, sample=True):
     """A game folder whose packs are the samples (when sample) plus packs given as {folder: {file: content}}."""
     game = test.game()
     target = os.path.join(game.path, "Vantrel", "packs")
+    os.makedirs(target, exist_ok=True)
     if sample:
-        shutil.copytree(SAMPLE_PACKS, target, ignore=shutil.ignore_patterns("*.md", "*.py"))
-    else:
-        os.makedirs(target, exist_ok=True)
+        for folder in MENU_SAMPLES:
+            shutil.copytree(os.path.join(SAMPLE_PACKS, folder), os.path.join(target, folder))
     for folder, files in (packs or {}).items():
         for name, content in files.items():
             if isinstance(content, (dict, list)):
