@@ -445,8 +445,10 @@ void clampMenuCursor() {
     if (!helpLines.empty()) {
         activateHelpLine(currentHelpList(), entryListOpen ? 2 : currentPackIndex < 0 ? 1 : 0);
     }
-    for (int row = 0; row < 3; row++) {
-        rebuildFilterText(row);
+    if (menuAssetsLoaded) {
+        for (int row = 0; row < 3; row++) {
+            rebuildFilterText(row);
+        }
     }
 }
 

@@ -136,6 +136,35 @@ class TrialMenuPacks(SimTestCase):
                          "reimu-hard: First steps")
         self.assertEqual([e["id"] for e in run.of("sound")][8:], [40] + [39] * 7)
 
+    def test_each_filter_row_cycles_its_sorted_values_and_keeps_matching_packs(self):
+        from menu_log import MENU_SAMPLES
+        packs = []
+        for folder in MENU_SAMPLES:
+            with open(os.path.join(SAMPLE_PACKS, folder, "pack.json")) as f:
+                pack = json.load(f)
+            packs.append(pack)
+        rows = [
+            # row, ups from the first pack, centre x, values of a pack, "any" text
+            ("name", 3, 100, lambda p: [p["name"]], "Any name"),
+            ("mode", 2, 320, lambda p: p["modes"], "Any mode"),
+            ("topic", 1, 540, lambda p: [p["category"]], "Any topic"),
+        ]
+        for row, ups, centre, values_of, any_text in rows:
+            with self.subTest(row=row):
+                values = sorted({v for p in packs for v in values_of(p)})
+                steps = "tap up\nwait 1\n" * ups + "".join(
+                    "tap right\nwait 2\nscreenshot %s-%d\n" % (row, i) for i in range(len(values) + 1))
+                run = self.run_sim(game_with_packs(self), script=OPEN_MENU + steps)
+                log = MenuLog(run)
+                for i, value in enumerate(values + [any_text]):
+                    frame = log.frame_of("%s-%d" % (row, i))
+                    (text,) = log.text(frame, value)
+                    self.assertTrue(text.x < centre < text.x + 150, (value, text))
+                    shown = sorted(d.text for d in log.texts_at(frame) if d.x == 90)
+                    wanted = sorted("%s: %s" % (p["category"], p["name"]) for p in packs
+                                    if value == any_text or value in values_of(p))
+                    self.assertEqual(shown, wanted, value)
+
     def test_up_and_down_without_packs_cycle_the_filter_rows(self):
         steps = "wait 2\nscreenshot start\ntap down\nwait 2\nscreenshot down\ntap up\nwait 2\nscreenshot up\n" + \
                 "tap up\nwait 2\nscreenshot up-again\ntap a\nwait 2\ntap b\nwait 3\n"
