@@ -419,14 +419,13 @@ bool packPassesFilter(const Pack& pack) {
 }
 
 void clampMenuCursor() {
-    Pack* pack = packAt(currentPackIndex);
     TrialMenuRules::Cursor cursor{currentPackIndex, currentEntryIndex, entryListOpen,
                                   shownPackIndex, packListScroll, entryListScroll,
                                   {nameFilterIndex, modeFilterIndex, topicFilterIndex}};
     std::size_t filterSizes[3] = {packNameList.size(), packModeList.size(), packCategoryList.size()};
-    // The entry count of the pack the cursor will end on.
+    // The pack the cursor ends on does not depend on entry counts: find it first, then clamp with its entries.
     TrialMenuRules::Cursor probe = cursor;
-    TrialMenuRules::clampCursor(probe, loadedPacks.size(), pack != nullptr ? pack->_entries.size() : 1, filterSizes);
+    TrialMenuRules::clampCursor(probe, loadedPacks.size(), 0, filterSizes);
     Pack* target = packAt(probe.pack);
     if (!TrialMenuRules::clampCursor(cursor, loadedPacks.size(), target != nullptr ? target->_entries.size() : 0,
                                      filterSizes)) {
