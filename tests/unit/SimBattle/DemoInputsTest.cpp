@@ -175,6 +175,7 @@ struct ComboCase {
     const char* name;
     VornLib::Character character;
     std::vector<std::pair<const char*, const char*>> moves; // demo frames, expected move
+    bool mirrored = false; // both start positions at 1280 - x
 };
 
 class DemoCombos : public DemoFeed, public testing::WithParamInterface<ComboCase> {};
@@ -184,9 +185,15 @@ class DemoCombos : public DemoFeed, public testing::WithParamInterface<ComboCase
 TEST_P(DemoCombos, TheComboIsPerformedWithoutADrop) {
     const ComboCase& c = GetParam();
     setDeck(VornLib::leftPlayerInfo, {201, 204});
-    start(c.character, VornLib::CHARACTER_MARISA, 700.0f);
-    player()->position.x = 400.0f;
-    pinnedX = 700.0f;
+    float offset = c.mirrored ? 1280.0f : 0.0f;
+    float sign = c.mirrored ? -1.0f : 1.0f;
+    start(c.character, VornLib::CHARACTER_MARISA, offset + sign * 700.0f);
+    player()->position.x = offset + sign * 400.0f;
+    pinnedX = offset + sign * 700.0f;
+    if (c.mirrored) {
+        player()->direction = VornLib::LEFT;
+        dummy()->direction = VornLib::RIGHT;
+    }
     for (auto [inputs, expected] : c.moves) {
         ASSERT_GT(perform(inputs, expected, c.character), 0) << expected << ", last action " << player()->action;
     }
@@ -209,7 +216,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"5a", "5a"}, {"5b", "5b"}, {"6b", "6b"}, {"d236b", "dskill1b"}, {"d214b", "dskill2b"}}},
         ComboCase{"long", VornLib::CHARACTER_REIMU, {{"5a", "5aaaa"}, {"2b", "2b"}, {"6c", "6c"}, {"d236c", "dskill1c"}}},
         ComboCase{"carry", VornLib::CHARACTER_MARISA, {{"5a", "5a"}, {"6a", "6a"}, {"2b", "2b"}, {"d214b", "dskill1b"}}},
-        ComboCase{"spell_ender", VornLib::CHARACTER_REIMU, {{"5a", "5a"}, {"2b", "2b"}, {"sc201", "sc201"}}}),
+        ComboCase{"spell_ender", VornLib::CHARACTER_REIMU, {{"5a", "5a"}, {"2b", "2b"}, {"sc201", "sc201"}}},
+        ComboCase{"loop_mirrored", VornLib::CHARACTER_REIMU,
+                  {{"5a", "5aaa"}, {"6a", "6a"}, {"2b", "2b"}, {"d236b", "dskill1b"}}, true}),
     [](const testing::TestParamInfo<ComboCase>& info) { return std::string(info.param.name); });
 
 } // namespace
