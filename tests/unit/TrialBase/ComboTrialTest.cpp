@@ -257,7 +257,7 @@ TEST_F(ComboTrialHost, EveryKeySampleReadsAsWritten) {
     }
     std::ifstream in(root + "/combo-basics/every-key.json");
     json file = json::parse(in);
-    setPlayerDeck({100, 100, 101, 200, 201, 201});
+    setPlayerDeck({100, 100, 101, 101, 102, 102, 103, 103, 200, 200, 201, 201, 202, 202, 203, 203, 0, 1, 2, 3});
     TestCombo t("packs\\combo-basics\\", VornLib::CHARACTER_REIMU, file);
     EXPECT_EQ(t._music, "packs\\combo-basics\\combo-theme.ogg");
     EXPECT_EQ(t._loopStart, 4.25);
@@ -266,7 +266,7 @@ TEST_F(ComboTrialHost, EveryKeySampleReadsAsWritten) {
     EXPECT_EQ(t._weather, 15);
     EXPECT_EQ(t.skillByte(4), 2);
     EXPECT_EQ(t.skillByte(10), 3);
-    EXPECT_EQ(t._hand, (std::vector<std::uint16_t>{100, 201, 5}));
+    EXPECT_EQ(t._hand, (std::vector<std::uint16_t>{100, 201, 3}));
     EXPECT_TRUE(t._disableLimit && t._tickTimer && t._dummyCrouch);
     EXPECT_FALSE(t._playerAffectedByWeather || t._dummyAffectedByWeather);
     EXPECT_EQ(t._uniformCardCost, 1u);
