@@ -310,6 +310,26 @@ class TrialMenuRoad(SimTestCase):
         self.assertEqual(run.lines().count("Loading assets"), 1)
         self.assertEqual([e["action"] for e in run.of("menu") if e["name"] == "Result"], ["push"])
 
+    def test_next_trial_from_the_result_menu_starts_the_following_entry(self):
+        with open(os.path.join(SAMPLE_PACKS, "combo-basics", "first-hit.json")) as f:
+            trial = f.read()
+        pack = {"pack.json": {"name": "Pair", "category": "test", "modes": ["m"], "characters": ["reimu", "marisa"],
+                              "scenarios": [{"name": "First", "file": "t.json", "may_be_locked": False},
+                                            {"name": "Second", "file": "t.json", "may_be_locked": False}]},
+                "t.json": trial}
+        # After the opening demo: 5A then 2B clears "5a 2b"; the result menu's first choice is the next trial.
+        # The pause menu of the second battle leads back to the menu, on the second entry.
+        steps = "tap a\nwait 2\ntap a\nwait 900\ntap a\nwait 8\npress down\ntap b\nrelease down\nwait 400\n" + \
+                "screenshot result\ntap a\nwait 900\ntap pause\nwait 10\n" + "tap down\nwait 2\n" * 4 + \
+                "tap a\nwait 10\nscreenshot second\n"
+        run = self.run_sim(game_with_packs(self, packs={"pair": pack}, sample=False), script=OPEN_MENU + steps)
+        keep_screenshots(run, "trial-menu", ["result"])
+        self.assertEqual(len(run.of("battle-setup")), 2)
+        self.assertEqual(run.lines().count("Start game !"), 1)
+        self.assertEqual([e["id"] for e in run.of("scene")][1:], [6, 5, 2, 6, 5, 2])
+        log = MenuLog(run)
+        self.assertEqual(log.cursor(log.frame_of("second")), [(104, 116 + 15 + 34, 300, 16)])
+
     def test_locked_pack_and_entry_refuse_and_editor_mode_opens_them(self):
         # Down twice to the locked pack: A refuses; the spell-card key turns editor mode on, A then opens it.
         steps = "tap down\nwait 1\ntap down\nwait 2\ntap a\nwait 2\nscreenshot refused\ntap spell\nwait 20\n" + \
