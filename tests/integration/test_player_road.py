@@ -72,5 +72,13 @@ class PlayerRoad(SimTestCase):
         self.assertFalse(os.path.exists(os.path.join(game.path, "Vantrel", "packs", "combo-basics", "score.dat")))
 
 
+class EditorFlag(PlayerRoad):
+    def test_the_queries_follow_editor_mode(self):
+        run = self.run_sim(self.game(), script=OPEN_MENU + "wait 20\ntap spell\nwait 5\ntap spell\nwait 5\n")
+        editor = [line.split()[2] for line in self.probe_answers(run)]
+        self.assertEqual(editor, ["editor=0", "editor=1", "editor=0"])
+        self.assertIn(48, [e["id"] for e in run.of("sound")])
+
+
 if __name__ == "__main__":
     unittest.main()
