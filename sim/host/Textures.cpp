@@ -147,15 +147,8 @@ std::vector<std::string> textLines(const std::string& text) {
     return lines;
 }
 
-int __thiscall hostCreateTextTexture(void*, std::uint32_t* handle, const char* text, void* font, int boxWidth,
-                                     int boxHeight, int* textWidth, int* textHeight) {
-    checkLocked("createTextTexture");
-    std::string original = text ? text : "";
-    {
-        std::lock_guard guard(tableMutex);
-        lastText = original;
-    }
-    log().event("text-texture", {{"text", original}, {"box", {boxWidth, boxHeight}}});
+int createTextTexture(std::uint32_t* handle, const std::string& original, void* font, int boxWidth, int boxHeight,
+                      int* textWidth, int* textHeight) {
     const FontState* state = fontState(font);
     if (device() == nullptr || boxWidth <= 0 || boxHeight <= 0 || state == nullptr || !state->hasDescription) {
         return 0;
@@ -228,6 +221,21 @@ int __thiscall hostCreateTextTexture(void*, std::uint32_t* handle, const char* t
     if (textWidth != nullptr) *textWidth = std::min(width, boxWidth);
     if (textHeight != nullptr) *textHeight = std::min(height, boxHeight);
     return 1;
+}
+
+// Logs each text texture with its handle (0 when it failed), so that a log reader can tell what a drawn
+// texture says even when other threads print in between.
+int __thiscall hostCreateTextTexture(void*, std::uint32_t* handle, const char* text, void* font, int boxWidth,
+                                     int boxHeight, int* textWidth, int* textHeight) {
+    checkLocked("createTextTexture");
+    std::string original = text ? text : "";
+    {
+        std::lock_guard guard(tableMutex);
+        lastText = original;
+    }
+    int made = createTextTexture(handle, original, font, boxWidth, boxHeight, textWidth, textHeight);
+    log().event("text-texture", {{"text", original}, {"box", {boxWidth, boxHeight}}, {"handle", made ? *handle : 0u}});
+    return made;
 }
 
 void __thiscall hostRemoveTexture(void*, std::uint32_t handle) {

@@ -1,7 +1,6 @@
 """Reads the trial menu back from a sim log: which text each drawn texture holds, and where it is drawn."""
 import json
 import os
-import re
 import shutil
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -13,8 +12,6 @@ ARTIFACTS = os.path.join(ROOT, "build", "win32", "artifacts")
 # From the title screen to the trial menu: the Trial entry is the ninth row.
 OPEN_MENU = "wait 2\n" + "tap down\nwait 1\n" * 8 + "tap a\nwait 3\n"
 
-CREATE = re.compile(r"Creating texture for text (.*) \(size \d+,\d+\)$", re.S)
-HANDLE = re.compile(r"Texture handle: ([0-9a-f]+), Size")
 
 
 class Draw:
@@ -44,20 +41,11 @@ class MenuLog:
         self.draws = []
         self.cursors = []
         texts = {}
-        pending = None
         for event in run.events:
             kind = event["kind"]
-            if kind == "stdout":
-                line = event["text"]
-                created = CREATE.match(line)
-                handle = HANDLE.match(line)
-                if created:
-                    pending = created.group(1)
-                elif handle and pending is not None:
-                    texts[int(handle.group(1), 16)] = pending
-                    pending = None
-                elif line.startswith("Failed"):
-                    pending = None
+            if kind == "text-texture":
+                if event.get("handle"):
+                    texts[event["handle"]] = event["text"]
             elif kind == "draw" and event.get("texture") and event.get("vertices"):
                 self.draws.append(Draw(event, texts.get(event["texture"])))
             elif kind == "cursor":
