@@ -4,6 +4,7 @@
 #include <sstream>
 #include <stdexcept>
 #include "host/Host.hpp"
+#include "host/SimLog.hpp"
 #include "host/Keyboard.hpp"
 #include "loader/Intercepts.hpp"
 
@@ -62,6 +63,12 @@ void performStep(const ScriptStep& step) {
     case ScriptStep::KeyUp: Keyboard::keyUp(step.count); break;
     case ScriptStep::Type: Keyboard::typeText(step.name); break;
     case ScriptStep::FileAnswer: queueFileDialogAnswer(step.name); break;
+    case ScriptStep::Copy:
+        // An outside edit of the game folder at an exact frame.
+        if (!CopyFileA(step.name.c_str(), step.target.c_str(), FALSE)) {
+            log().event("sim-error", {{"text", "copy failed"}, {"from", step.name}, {"to", step.target}});
+        }
+        break;
     default: break;
     }
 }
@@ -150,6 +157,13 @@ std::vector<ScriptStep> parseScript(const std::string& text) {
                 steps.push_back({ScriptStep::KeyDown, {}, code, "", number});
                 steps.push_back({ScriptStep::Wait, {}, frames, "", number});
                 steps.push_back({ScriptStep::KeyUp, {}, code, "", number});
+            } else if (verb == "copy") {
+                if (w.size() != 3) {
+                    fail("copy needs a source and a destination");
+                }
+                ScriptStep step{ScriptStep::Copy, {}, 0, w[1], number};
+                step.target = w[2];
+                steps.push_back(step);
             } else if (verb == "file") {
                 if (w.size() < 2) {
                     fail("file needs a path or cancel");

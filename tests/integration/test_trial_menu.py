@@ -1,13 +1,10 @@
 """The trial menu in the sim: packs, filters, entry lists, locks, previews, the start of a trial, leaving."""
 import json
 import os
-import subprocess
-import tempfile
-import time
 import unittest
 
 from menu_log import OPEN_MENU, SAMPLE_PACKS, MenuLog, game_with_packs, keep_screenshots
-from simrun import SIM, WINE_RUN, SimRun, SimTestCase, windows_path
+from simrun import SimTestCase
 
 PANEL = (398, 128)
 SAMPLE_ROWS = [
@@ -40,44 +37,6 @@ def drill_pack(count=20):
     return {"pack.json": {"name": "Drills", "category": "test", "modes": ["drill"], "author": "Tester",
                           "description": "Many drills.", "scenarios": scenarios},
             "still.png": still, "moving.gif": moving, "drill.json": trial}
-
-
-def run_sim_with_edit(test, game, script, trigger, edit, timeout=120):
-    """Runs the sim and calls edit() once the log has an event for which trigger(event) holds."""
-    out = tempfile.mkdtemp(prefix="vantrel-out-")
-    test.addCleanup(lambda: subprocess.run(["rm", "-rf", out]))
-    script_path = os.path.join(out, "script.txt")
-    with open(script_path, "w") as f:
-        f.write(script)
-    command = [WINE_RUN, SIM, "--game", windows_path(game.path), "--out", windows_path(out), "--script",
-               windows_path(script_path)]
-    log_path = os.path.join(out, "log.jsonl")
-    edited = False
-    with open(os.path.join(out, "sim-stdout.txt"), "w") as stdout, \
-            open(os.path.join(out, "sim-stderr.txt"), "w") as stderr:
-        process = subprocess.Popen(command, stdout=stdout, stderr=stderr, stdin=subprocess.DEVNULL)
-        deadline = time.time() + timeout
-        position = 0
-        while process.poll() is None and time.time() < deadline:
-            if not edited and os.path.exists(log_path):
-                with open(log_path, encoding="utf-8") as f:
-                    f.seek(position)
-                    chunk = f.read()
-                complete = chunk[:chunk.rfind("\n") + 1]
-                position += len(complete.encode("utf-8"))
-                for line in complete.splitlines():
-                    if line.strip() and trigger(json.loads(line)):
-                        edit()
-                        edited = True
-                        break
-            time.sleep(0.02)
-        if process.poll() is None:
-            process.kill()
-            test.fail("the sim did not finish")
-    test.assertTrue(edited, "the trigger never came")
-    with open(log_path, encoding="utf-8") as f:
-        events = [json.loads(line) for line in f if line.strip()]
-    return SimRun(out, events, process.returncode, "")
 
 
 def panel_draws(log, frame):
@@ -264,20 +223,16 @@ class TrialMenuEntries(SimTestCase):
         # Escape leaves the menu with the list open on the last entry; the pack then loses two entries (same
         # packs, names, modes and topics, so the cursor is kept) and the menu is opened again.
         game = game_with_packs(self)
-        steps = "tap down\nwait 2\ntap a\nwait 2\n" + "tap down\nwait 1\n" * 3 + "key escape\nwait 5\n" + \
-                "wait 1500\ntap a\nwait 5\nscreenshot reopened\ntap down\nwait 2\nscreenshot wrapped\n"
         pack_file = os.path.join(game.path, "Vantrel", "packs", "first-steps", "pack.json")
-
-        def remove_entries():
-            with open(pack_file) as f:
-                pack = json.load(f)
-            pack["scenarios"] = pack["scenarios"][:2]
-            with open(pack_file, "w") as f:
-                json.dump(pack, f)
-
-        run = run_sim_with_edit(self, game, OPEN_MENU + steps,
-                                lambda e: e["kind"] == "menu" and e["action"] == "pop", remove_entries)
-        self.assertEqual(run.returncode, 0)
+        with open(pack_file) as f:
+            pack = json.load(f)
+        pack["scenarios"] = pack["scenarios"][:2]
+        game.write("first-steps-shorter.json", json.dumps(pack))
+        steps = "tap down\nwait 2\ntap a\nwait 2\n" + "tap down\nwait 1\n" * 3 + "key escape\nwait 5\n" + \
+                "copy first-steps-shorter.json Vantrel\\packs\\first-steps\\pack.json\n" + \
+                "wait 5\ntap a\nwait 5\nscreenshot reopened\ntap down\nwait 2\nscreenshot wrapped\n"
+        run = self.run_sim(game, script=OPEN_MENU + steps)
+        self.assertEqual([e["action"] for e in run.of("menu")][:2], ["push", "pop"])
         log = MenuLog(run)
         self.assertIn("Menu cursor moved back into the lists: pack 1, entry 1", run.lines())
         reopened = log.frame_of("reopened")
