@@ -4,8 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include "GamePatches.hpp"
-#include "Hooks.hpp"
+#include "ModInHost.hpp"
 #include "Menu/TrialMenuState.hpp"
 #include "Trial/ComboTrial/ComboTrial.hpp"
 #include "host/Display.hpp"
@@ -47,17 +46,8 @@ nlohmann::json trialFile() {
 } // namespace
 
 int main() {
-    Sim::installHost();
-    Sim::Display::create();
+    installModInHost();
     Sim::DrawRecord::setLogging(false);
-    Sim::startGame();
-    createMenuFonts();
-    namespace A = VornLib::Address;
-    DWORD previous;
-    VirtualProtect(reinterpret_cast<void*>(A::vtableRangeBegin), A::vtableRangeSize, PAGE_EXECUTE_WRITECOPY, &previous);
-    installSceneHooks();
-    VirtualProtect(reinterpret_cast<void*>(A::vtableRangeBegin), A::vtableRangeSize, previous, &previous);
-    GamePatches::installInputHook();
     std::FILE* quiet = std::freopen("NUL", "w", stdout);
     (void)quiet;
 

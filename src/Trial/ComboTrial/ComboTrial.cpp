@@ -32,15 +32,6 @@ const TrialEntry* currentEntry() {
     return pack->_entries[static_cast<std::size_t>(currentEntryIndex)].get();
 }
 
-void placeText(VornLib::DrawUtils::Sprite& sprite, const std::string& text, VornLib::SWRFont& font,
-               VornLib::Vector2<unsigned> box) {
-    VornLib::Vector2<int> size{0, 0};
-    if (!sprite.texture.createFromText(text.c_str(), font, box, &size)) {
-        return;
-    }
-    sprite.setSize({static_cast<unsigned>(size.x), static_cast<unsigned>(size.y)});
-    sprite.rect = {0, 0, size.x, size.y};
-}
 
 // A picture of the DLL; `frames` pictures side by side, the sprite showing the first.
 void placePicture(VornLib::DrawUtils::Sprite& sprite, std::uintptr_t resource, VornLib::Vector2<int> position,
@@ -58,6 +49,16 @@ constexpr std::uintptr_t gearShadowResource = 16;
 constexpr std::uintptr_t walkingDollResource = 20;
 
 } // namespace
+
+void placeText(VornLib::DrawUtils::Sprite& sprite, const std::string& text, VornLib::SWRFont& font,
+               VornLib::Vector2<unsigned> box) {
+    VornLib::Vector2<int> size{0, 0};
+    if (!sprite.texture.createFromText(text.c_str(), font, box, &size)) {
+        return;
+    }
+    sprite.setSize({static_cast<unsigned>(size.x), static_cast<unsigned>(size.y)});
+    sprite.rect = {0, 0, size.x, size.y};
+}
 
 TrialBase* comboTrialFactory(const char* folder, VornLib::Character player, const nlohmann::json& json) {
     return new ComboTrial(folder, player, json);

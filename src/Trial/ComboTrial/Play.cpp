@@ -89,16 +89,6 @@ void setWeatherQuietly(int weather) {
     FlushInstructionCache(GetCurrentProcess(), nullptr, 0);
 }
 
-void setText(VornLib::DrawUtils::Sprite& sprite, const std::string& text, VornLib::SWRFont& font,
-             VornLib::Vector2<unsigned> box) {
-    VornLib::Vector2<int> size{0, 0};
-    if (!sprite.texture.createFromText(text.c_str(), font, box, &size)) {
-        return;
-    }
-    sprite.setSize({static_cast<unsigned>(size.x), static_cast<unsigned>(size.y)});
-    sprite.rect = {0, 0, size.x, size.y};
-}
-
 bool isHit(const CharacterManager& character) {
     return character.action >= firstHitAction && character.action <= lastHitAction;
 }
@@ -377,7 +367,7 @@ void ComboTrial::resetAttempt() {
         _attempts++;
     }
     _dollIndex = 0;
-    setText(_attemptSprite, "214a -> Review demo<br>Attempt #" + std::to_string(_attempts + 1), smallMenuFont,
+    placeText(_attemptSprite, "214a -> Review demo<br>Attempt #" + std::to_string(_attempts + 1), smallMenuFont,
             {116, 30});
 
     _needsReset = false;

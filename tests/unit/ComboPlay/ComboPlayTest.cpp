@@ -1,6 +1,7 @@
 // A combo trial played in the simulated battle: through the scene hooks and the input hook, with the
 // player's keys on the simulated device.
 #include <gtest/gtest.h>
+#include "ModInHost.hpp"
 #include <windows.h>
 #include <algorithm>
 #include <functional>
@@ -37,21 +38,7 @@ public:
 };
 
 void installOnce() {
-    static bool installed = false;
-    if (installed) {
-        return;
-    }
-    installed = true;
-    Sim::installHost();
-    Sim::Display::create();
-    Sim::startGame();
-    createMenuFonts();
-    namespace A = VornLib::Address;
-    DWORD previous;
-    VirtualProtect(reinterpret_cast<void*>(A::vtableRangeBegin), A::vtableRangeSize, PAGE_EXECUTE_WRITECOPY, &previous);
-    installSceneHooks();
-    VirtualProtect(reinterpret_cast<void*>(A::vtableRangeBegin), A::vtableRangeSize, previous, &previous);
-    GamePatches::installInputHook();
+    installModInHost();
     messageBoxHandler = [](const std::string& text, const std::string& caption, std::uint32_t) {
         ADD_FAILURE() << caption << ": " << text;
         return 1;

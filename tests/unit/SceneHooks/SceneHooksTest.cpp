@@ -1,5 +1,7 @@
 // The scene hooks driven through the simulated host's frame loop, with a scripted test trial.
 #include <gtest/gtest.h>
+#include "IdleTrial.hpp"
+#include "ModInHost.hpp"
 #include <windows.h>
 #include "GamePatches.hpp"
 #include "Hooks.hpp"
@@ -24,7 +26,7 @@ struct TrialProbe {
 };
 TrialProbe probe;
 
-class ProbeTrial : public TrialBase {
+class ProbeTrial : public IdleTrial {
 public:
     ProbeTrial() { probe.alive++; }
     ~ProbeTrial() override { probe.alive--; }
@@ -36,17 +38,10 @@ public:
         return true;
     }
     void render() const override { probe.renders++; }
-    int getAttempts() override { return 0; }
-    int getScore() override { return -1; }
-    void editPlayerInputs(VornLib::KeyInput&) override {}
-    VornLib::KeyInput getDummyInputs() override { return {}; }
-    void onMenuAction(int) override {}
     int getNextScene() override {
         probe.nextSceneCalls++;
         return probe.nextScene;
     }
-    int onPauseMenuUpdate() override { return 1; }
-    int onPauseMenuRender() override { return 1; }
 };
 
 void installOnce() {
@@ -55,12 +50,7 @@ void installOnce() {
         return;
     }
     installed = true;
-    Sim::startGame();
-    namespace A = VornLib::Address;
-    DWORD previous;
-    VirtualProtect(reinterpret_cast<void*>(A::vtableRangeBegin), A::vtableRangeSize, PAGE_EXECUTE_WRITECOPY, &previous);
-    installSceneHooks();
-    VirtualProtect(reinterpret_cast<void*>(A::vtableRangeBegin), A::vtableRangeSize, previous, &previous);
+    installModInHost();
     // The trial menu opens on an empty packs folder; a box would block the test.
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);

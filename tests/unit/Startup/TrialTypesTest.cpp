@@ -1,24 +1,15 @@
 #include <gtest/gtest.h>
+#include "IdleTrial.hpp"
 #include "Trial/TrialBase.hpp"
 
 namespace {
 
 int liveTrials = 0;
 
-class CountingTrial : public TrialBase {
+class CountingTrial : public IdleTrial {
 public:
     explicit CountingTrial(std::string folder) : folder(std::move(folder)) { liveTrials++; }
     ~CountingTrial() override { liveTrials--; }
-    bool update(bool&) override { return true; }
-    void render() const override {}
-    int getAttempts() override { return 0; }
-    int getScore() override { return -1; }
-    void editPlayerInputs(VornLib::KeyInput&) override {}
-    VornLib::KeyInput getDummyInputs() override { return {}; }
-    void onMenuAction(int) override {}
-    int getNextScene() override { return 5; }
-    int onPauseMenuUpdate() override { return 1; }
-    int onPauseMenuRender() override { return 1; }
     std::string folder;
 };
 

@@ -1,5 +1,6 @@
 // The editor registry and createEditor.
 #include <gtest/gtest.h>
+#include "IdleTrial.hpp"
 #include <memory>
 #include "TrialEditor/EditorFactory.hpp"
 
@@ -14,19 +15,9 @@ struct Created {
     json trial;
 };
 
-class RecordingEditor : public TrialBase {
+class RecordingEditor : public IdleTrial {
 public:
     explicit RecordingEditor(Created created) : created(std::move(created)) {}
-    bool update(bool&) override { return true; }
-    void render() const override {}
-    int getAttempts() override { return 0; }
-    int getScore() override { return -1; }
-    void editPlayerInputs(VornLib::KeyInput&) override {}
-    VornLib::KeyInput getDummyInputs() override { return {}; }
-    void onMenuAction(int) override {}
-    int getNextScene() override { return 5; }
-    int onPauseMenuUpdate() override { return 1; }
-    int onPauseMenuRender() override { return 1; }
     Created created;
 };
 

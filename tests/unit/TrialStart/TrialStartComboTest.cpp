@@ -1,6 +1,7 @@
 // The combo trial started from trial files through the start routine, then played in the simulated
 // battle: sound files start, hostile ones are refused with a message or play without harm.
 #include <gtest/gtest.h>
+#include "ModInHost.hpp"
 #include <windows.h>
 #include <filesystem>
 #include <fstream>
@@ -25,21 +26,7 @@ namespace {
 std::vector<std::string> boxes;
 
 void installOnce() {
-    static bool installed = false;
-    if (installed) {
-        return;
-    }
-    installed = true;
-    Sim::installHost();
-    Sim::Display::create();
-    Sim::startGame();
-    createMenuFonts();
-    namespace A = VornLib::Address;
-    DWORD previous;
-    VirtualProtect(reinterpret_cast<void*>(A::vtableRangeBegin), A::vtableRangeSize, PAGE_EXECUTE_WRITECOPY, &previous);
-    installSceneHooks();
-    VirtualProtect(reinterpret_cast<void*>(A::vtableRangeBegin), A::vtableRangeSize, previous, &previous);
-    GamePatches::installInputHook();
+    installModInHost();
     messageBoxHandler = [](const std::string& text, const std::string& caption, std::uint32_t) {
         boxes.push_back(caption + ": " + text);
         return 1;

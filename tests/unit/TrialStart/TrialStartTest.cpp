@@ -1,5 +1,6 @@
 // Starting a trial file into the simulated host's battle setup, in both modes.
 #include <gtest/gtest.h>
+#include "IdleTrial.hpp"
 #include <windows.h>
 #include <filesystem>
 #include <fstream>
@@ -80,20 +81,10 @@ struct Creation {
 std::vector<Creation> creations;
 int liveTrials = 0;
 
-class TestTrial : public TrialBase {
+class TestTrial : public IdleTrial {
 public:
     TestTrial() { liveTrials++; }
     ~TestTrial() override { liveTrials--; }
-    bool update(bool&) override { return true; }
-    void render() const override {}
-    int getAttempts() override { return 0; }
-    int getScore() override { return -1; }
-    void editPlayerInputs(VornLib::KeyInput&) override {}
-    VornLib::KeyInput getDummyInputs() override { return {}; }
-    void onMenuAction(int) override {}
-    int getNextScene() override { return 5; }
-    int onPauseMenuUpdate() override { return 1; }
-    int onPauseMenuRender() override { return 1; }
 };
 
 TrialBase* createTestTrial(const char* folder, const char* path, VornLib::Character character, const json& trial) {
