@@ -63,6 +63,10 @@ void performStep(const ScriptStep& step) {
     case ScriptStep::KeyUp: Keyboard::keyUp(step.count); break;
     case ScriptStep::Type: Keyboard::typeText(step.name); break;
     case ScriptStep::FileAnswer: queueFileDialogAnswer(step.name); break;
+    case ScriptStep::Sleep:
+        // Time for the game's worker threads (image loads) without a frame passing.
+        Sleep(static_cast<DWORD>(step.count));
+        break;
     case ScriptStep::Copy:
         // An outside edit of the game folder at an exact frame.
         if (!CopyFileA(step.name.c_str(), step.target.c_str(), FALSE)) {
@@ -157,6 +161,11 @@ std::vector<ScriptStep> parseScript(const std::string& text) {
                 steps.push_back({ScriptStep::KeyDown, {}, code, "", number});
                 steps.push_back({ScriptStep::Wait, {}, frames, "", number});
                 steps.push_back({ScriptStep::KeyUp, {}, code, "", number});
+            } else if (verb == "sleep") {
+                if (w.size() != 2) {
+                    fail("sleep needs milliseconds");
+                }
+                steps.push_back({ScriptStep::Sleep, {}, positiveCount(w[1]), "", number});
             } else if (verb == "copy") {
                 if (w.size() != 3) {
                     fail("copy needs a source and a destination");

@@ -6,12 +6,12 @@
 namespace Sim {
 
 struct ScriptStep {
-    enum Kind { Press, Release, Wait, Answer, Screenshot, KeyDown, KeyUp, Type, FileAnswer, Copy } kind;
+    enum Kind { Press, Release, Wait, Answer, Screenshot, KeyDown, KeyUp, Type, FileAnswer, Copy, Sleep } kind;
     std::vector<std::string> keys; // Press, Release
-    int count = 0;                 // Wait: frames; Answer: the button id; KeyDown, KeyUp: the key code
+    int count = 0;                 // Wait: frames; Answer: the button id; KeyDown, KeyUp: the key code; Sleep: ms
     std::string name;              // Screenshot; Type: the text; FileAnswer: the path (empty: cancel); Copy: source
     int line = 0;
-    std::string target;            // Copy: destination (both relative to the game folder)
+    std::string target = {};       // Copy: destination (both relative to the game folder)
 };
 
 // Parses a script; throws std::runtime_error naming the line of the first bad step.

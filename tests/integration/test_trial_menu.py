@@ -220,7 +220,8 @@ class TrialMenuEntries(SimTestCase):
         self.assertTrue(log.text(wrapped, "Drill number 19."))
 
     def test_kept_cursor_is_clamped_after_the_pack_lost_entries(self):
-        # Escape leaves the menu with the list open on the last entry; the pack then loses two entries (same
+        # Escape leaves the menu with the list open on the last entry (once its preview has loaded, or the
+        # menu would wait for it); the pack then loses two entries (same
         # packs, names, modes and topics, so the cursor is kept) and the menu is opened again.
         game = game_with_packs(self)
         pack_file = os.path.join(game.path, "Vantrel", "packs", "first-steps", "pack.json")
@@ -228,7 +229,7 @@ class TrialMenuEntries(SimTestCase):
             pack = json.load(f)
         pack["scenarios"] = pack["scenarios"][:2]
         game.write("first-steps-shorter.json", json.dumps(pack))
-        steps = "tap down\nwait 2\ntap a\nwait 2\n" + "tap down\nwait 1\n" * 3 + "key escape\nwait 5\n" + \
+        steps = "tap down\nwait 2\ntap a\nwait 2\n" + "tap down\nwait 1\n" * 3 + "sleep 3000\nwait 2\nkey escape\nwait 5\n" + \
                 "copy first-steps-shorter.json Vantrel\\packs\\first-steps\\pack.json\n" + \
                 "wait 5\ntap a\nwait 5\nscreenshot reopened\ntap down\nwait 2\nscreenshot wrapped\n"
         run = self.run_sim(game, script=OPEN_MENU + steps)
