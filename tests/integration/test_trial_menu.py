@@ -192,8 +192,10 @@ class TrialMenuEntries(SimTestCase):
 
     def test_previews_still_animated_missing_and_the_list_scrolls(self):
         game = game_with_packs(self, packs={"drills": drill_pack()}, sample=False)
-        steps = "tap a\nwait 20\nscreenshot still\ntap down\nwait 20\nscreenshot animated\ntap down\nwait 20\n" + \
-                "screenshot missing\n" + "tap down\nwait 1\n" * 17 + "wait 2\nscreenshot scrolled\n" + \
+        # Each preview loads on a thread of its own: time for it (sleep) before the picture is looked at.
+        settle = "wait 20\nsleep 1500\nwait 2\n"
+        steps = "tap a\n" + settle + "screenshot still\ntap down\n" + settle + "screenshot animated\ntap down\n" + \
+                settle + "screenshot missing\n" + "tap down\nwait 1\n" * 17 + "wait 2\nscreenshot scrolled\n" + \
                 "tap up\nwait 1\n" * 20 + "wait 2\nscreenshot wrapped-up\n"
         run = self.run_sim(game, script=OPEN_MENU + steps)
         keep_screenshots(run, "trial-menu", ["still", "animated", "missing", "scrolled"])
@@ -320,7 +322,8 @@ class TrialMenuRoad(SimTestCase):
         pack["pack.json"]["scenarios"][0]["preview"] = "big.png"
         pack["big.png"] = noise_png(2048, 2048)
         game = game_with_packs(self, packs={"drills": pack}, sample=False)
-        steps = "tap a\nwait 1\ntap b\nwait 1\ntap b\nwait 1\nscreenshot waiting\nwait 300\ntap b\nwait 3\n"
+        steps = "tap a\nwait 1\ntap b\nwait 1\ntap b\nwait 1\nscreenshot waiting\nwait 300\nsleep 3000\nwait 2\n" \
+                "tap b\nwait 3\n"
         run = self.run_sim(game, script=OPEN_MENU + steps)
         lines = run.lines()
         self.assertEqual([line for line in lines if line.startswith("Still loading")][0], "Still loading 1 images")
