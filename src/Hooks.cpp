@@ -23,8 +23,6 @@ MenuDestructor originalTrialMenuDestroy;
 SceneMethod originalTrialMenuUpdate;
 SceneMethod originalTrialMenuRender;
 
-constexpr unsigned titleStripOffset = 0x4C8;
-constexpr unsigned titleStripHighlightOffset = 0x56C;
 constexpr int titleStripResource = 48;
 constexpr int titleStripHighlightResource = 52;
 
@@ -70,8 +68,8 @@ int __thiscall titleUpdateHook(void* scene) {
     }
     // The title scene draws its menu with these handles; the textures must never free them.
     auto* object = static_cast<char*>(scene);
-    *reinterpret_cast<std::uint32_t*>(object + titleStripOffset) = titleStrips[0].releaseHandle();
-    *reinterpret_cast<std::uint32_t*>(object + titleStripHighlightOffset) = titleStrips[1].releaseHandle();
+    *reinterpret_cast<std::uint32_t*>(object + VornLib::Address::titleStripHandleOffset) = titleStrips[0].releaseHandle();
+    *reinterpret_cast<std::uint32_t*>(object + VornLib::Address::titleStripHighlightHandleOffset) = titleStrips[1].releaseHandle();
 
     int result = originalTitleUpdate(scene);
     if (startTrialRequested) {

@@ -17,12 +17,6 @@ namespace {
 
 constexpr int measuredFrames = 3000;
 
-void runUntil(const std::function<bool()>& done, int bound) {
-    for (int i = 0; i < bound && !done(); i++) {
-        Sim::runFrame();
-    }
-}
-
 double timeFrames() {
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < measuredFrames; i++) {
@@ -56,17 +50,17 @@ int main() {
 
     // The game's own battle.
     VornLib::changeScene(VornLib::Scene::battle);
-    runUntil([] { return VornLib::sceneId == VornLib::Scene::battle; }, 10);
+    framesUntil([] { return VornLib::sceneId == VornLib::Scene::battle; }, 10);
     Sim::runFrame();
     double without = timeFrames();
 
     // The same battle with a combo trial running (past its opening demo countdown).
     VornLib::changeScene(VornLib::Scene::titleScreen);
-    runUntil([] { return VornLib::sceneId == VornLib::Scene::titleScreen; }, 10);
+    framesUntil([] { return VornLib::sceneId == VornLib::Scene::titleScreen; }, 10);
     Sim::pushMenu(Sim::createHostMenu(Sim::HostMenu::Result));
     currentTrial.reset(new ComboTrial("bench\\", VornLib::CHARACTER_REIMU, trialFile()));
     startTrialRequested = true;
-    runUntil([] { return VornLib::sceneId == VornLib::Scene::battle; }, 10);
+    framesUntil([] { return VornLib::sceneId == VornLib::Scene::battle; }, 10);
     for (int i = 0; i < 300; i++) {
         Sim::runFrame();
     }

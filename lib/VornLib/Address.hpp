@@ -60,6 +60,22 @@ inline constexpr HostAddress deckMenuVtable = 0x859870;
 inline constexpr HostAddress deckMenuVtable2 = 0x859980;
 inline constexpr HostAddress keysMenuVtable = 0x859A3C;
 
+// Title scene fields: the texture handles of its menu's label strips, plain and highlighted.
+inline constexpr std::uint32_t titleStripHandleOffset = 0x4C8;
+inline constexpr std::uint32_t titleStripHighlightHandleOffset = 0x56C;
+
+// The game's text-size switch: 1 when it draws menu texts one size up.
+inline constexpr HostAddress fontScaleSwitch = 0x411C64;
+
+// The menu cursor: three host sprites, the angle its gears turn by, and the render-mode switch.
+inline constexpr HostAddress menuCursorSprites[3] = {0x89A6C0, 0x89A754, 0x89A7E8};
+inline constexpr HostAddress menuCursorAngle = 0x89A450;
+inline constexpr HostAddress renderStateObject = 0x896B4C;
+inline constexpr HostAddress setRenderMode = 0x404AF0;
+
+// The call inside setWeather that announces the weather (no stack arguments).
+inline constexpr HostAddress weatherAnnounceCall = 0x439789;
+
 // Host code
 inline constexpr HostAddress codeRangeBegin = 0x401000;
 inline constexpr std::uint32_t codeRangeSize = 0x456000;

@@ -3,6 +3,7 @@
 // sub-objects, spirit, cards, weather, special-move timers and the battle pause menu. The model and
 // every host item it provides are described in sim/README-battle.md.
 #include <cstdint>
+#include "VornLib/Address.hpp"
 #include "VornLib/GameObjects.hpp"
 
 namespace Sim {
@@ -11,7 +12,7 @@ namespace BattleAddress {
 // The battle's fade record (pointer cell): floats at +0x184 and +0x1A8, fade level (signed byte) at +0x494.
 inline constexpr unsigned battleFade = 0x8985E8;
 // The call inside setWeather that shows the weather's announcement (no stack arguments).
-inline constexpr unsigned weatherAnnounceCall = 0x439789;
+inline constexpr unsigned weatherAnnounceCall = VornLib::Address::weatherAnnounceCall;
 // Host pause menu constructor: thiscall (block of 120 bytes, battle manager) -> block.
 inline constexpr unsigned pauseMenuConstructor = 0x444F40;
 // Game object draw (thiscall, object) and the sub-object list's draw (thiscall, list, layer) and update.

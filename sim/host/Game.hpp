@@ -2,6 +2,7 @@
 // The host's scenes and its frame loop.
 #include <windows.h>
 #include <string>
+#include "VornLib/Address.hpp"
 
 namespace Sim {
 
@@ -11,8 +12,8 @@ inline constexpr unsigned characterSelectSceneVtable = 0x857D00;
 inline constexpr unsigned otherSceneVtable = 0x857E00;
 
 // Title scene fields the mod writes: the label strip texture handles.
-inline constexpr unsigned titleStripOffset = 0x4C8;
-inline constexpr unsigned titleStripHighlightOffset = 0x56C;
+inline constexpr unsigned titleStripOffset = VornLib::Address::titleStripHandleOffset;
+inline constexpr unsigned titleStripHighlightOffset = VornLib::Address::titleStripHighlightHandleOffset;
 
 void installScenes();
 // The host's scene loader thread routine: builds the scene newSceneId names.

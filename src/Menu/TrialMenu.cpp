@@ -44,7 +44,6 @@ std::vector<std::string> characterFaceNames;
 
 namespace {
 
-constexpr VornLib::HostAddress fontScaleSwitch = 0x411C64;
 constexpr int titleSceneId = 2;
 constexpr const char* hiddenName = "????????????????";
 constexpr const char* anyText[3] = {"Any name", "Any mode", "Any topic"};
@@ -478,7 +477,7 @@ void loadMenuAssets() {
     menuAssetsLoaded = true;
     loadCardLists();
     std::puts("Loading assets");
-    menuFontScale = VornLib::hostRef<std::uint32_t>(fontScaleSwitch) == 1 ? 1 : 0;
+    menuFontScale = VornLib::hostRef<std::uint32_t>(VornLib::Address::fontScaleSwitch) == 1 ? 1 : 0;
     createMenuFonts();
     loadImageSprites();
     loadAssetPickerAssets();

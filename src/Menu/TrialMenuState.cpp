@@ -26,10 +26,6 @@ VornLib::SWRFont largeMenuFont;
 
 namespace {
 
-constexpr VornLib::HostAddress cursorSprites[3] = {0x89A6C0, 0x89A754, 0x89A7E8};
-constexpr VornLib::HostAddress cursorAngle = 0x89A450;
-constexpr VornLib::HostAddress renderStateObject = 0x896B4C;
-constexpr VornLib::HostAddress setRenderMode = 0x404AF0;
 
 void buildFont(VornLib::SWRFont& font, int height) {
     VornLib::FontDescription description{};
@@ -64,12 +60,13 @@ struct CursorSprite {
 };
 
 CursorSprite cursorSprite(int index) {
-    return {reinterpret_cast<VornLib::Sprite*>(cursorSprites[index])};
+    return {reinterpret_cast<VornLib::Sprite*>(VornLib::Address::menuCursorSprites[index])};
 }
 
 void renderMode(int mode) {
-    VornLib::hostFunction<void(__thiscall*)(void*, int)>(setRenderMode)(reinterpret_cast<void*>(renderStateObject),
-                                                                        mode);
+    namespace A = VornLib::Address;
+    VornLib::hostFunction<void(__thiscall*)(void*, int)>(A::setRenderMode)(reinterpret_cast<void*>(A::renderStateObject),
+                                                                           mode);
 }
 
 } // namespace
@@ -82,7 +79,7 @@ void createMenuFonts() {
 }
 
 void drawGameCursor(int x, int y, int width, int height) {
-    float angle = VornLib::hostRef<float>(cursorAngle);
+    float angle = VornLib::hostRef<float>(VornLib::Address::menuCursorAngle);
     CursorSprite bar = cursorSprite(0);
     bar.scaleX() = static_cast<float>(static_cast<unsigned>(width)) * 0.00195313f;
     bar.scaleY() = static_cast<float>(static_cast<unsigned>(height)) / 16.0f;

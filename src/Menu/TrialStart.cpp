@@ -31,8 +31,6 @@ constexpr HostAddress noInputDevice = 0x8986A8;
 constexpr HostAddress leftDeviceIndex = 0x898678;
 constexpr HostAddress inputDevices = 0x899CEC;
 constexpr HostAddress rightInputProfile = 0x899054;
-constexpr HostAddress leftInputRecord = 0x8989A0;
-constexpr HostAddress rightInputRecord = 0x89918C;
 
 constexpr const char* trialLoadingError = "Trial loading error";
 constexpr const char* loadingError = "Loading error";
@@ -60,7 +58,7 @@ void wireSideInput(VornLib::PlayerInfo& info, bool isRight) {
     if (isRight) {
         hostRef<std::uint32_t>(rightInputDevice) = noInputDevice;
         callMember(setInputProfile)(reinterpret_cast<void*>(rightInputProfile), static_cast<std::uint32_t>(-1));
-        info.inputSource = reinterpret_cast<void*>(rightInputRecord);
+        info.inputSource = reinterpret_cast<void*>(VornLib::Address::rightInputSource);
         return;
     }
     std::int8_t device = hostRef<std::int8_t>(leftDeviceIndex);
@@ -68,7 +66,7 @@ void wireSideInput(VornLib::PlayerInfo& info, bool isRight) {
     hostRef<std::uint32_t>(leftInputDevice) =
         device < 0 ? noInputDevice : callMember(inputDeviceFor)(reinterpret_cast<void*>(inputDevices), deviceArgument);
     callMember(setInputProfile)(reinterpret_cast<void*>(VornLib::Address::profileInfo), deviceArgument);
-    info.inputSource = reinterpret_cast<void*>(leftInputRecord);
+    info.inputSource = reinterpret_cast<void*>(VornLib::Address::leftInputSource);
 }
 
 void writeDeck(VornLib::PlayerInfo& info, const std::vector<int>& cards) {

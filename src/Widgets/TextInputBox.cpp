@@ -35,7 +35,6 @@ constexpr int fieldLeft = 174;
 constexpr int fieldRight = 465;
 constexpr int textY = 233;
 constexpr int charWidth = 6;
-constexpr VornLib::HostAddress textScaleFlag = 0x411C64;
 
 constexpr int vkBack = 0x08;
 constexpr int vkEnter = 0x0D;
@@ -158,7 +157,7 @@ void loadInputBoxAssets() {
             SetWindowLongA(VornLib::window, GWL_WNDPROC, reinterpret_cast<LONG>(&inputBoxWndProc)));
     }
     inputBoxLoaded = true;
-    inputBoxSmallText = VornLib::hostRef<std::uint32_t>(textScaleFlag) == 1;
+    inputBoxSmallText = VornLib::hostRef<std::uint32_t>(VornLib::Address::fontScaleSwitch) == 1;
     int s = inputBoxSmallText ? 1 : 0;
 
     inputBoxBackground.texture.loadFromGame("data/menu/21_Base.bmp");

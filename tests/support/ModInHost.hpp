@@ -2,6 +2,7 @@
 // The mod installed in the simulated host as Initialize installs it (the scene hooks and the input
 // hook), with the host's device and the menu fonts; for test programs that link the mod's code.
 #include <windows.h>
+#include <functional>
 #include "GamePatches.hpp"
 #include "Hooks.hpp"
 #include "Menu/TrialMenuState.hpp"
@@ -26,4 +27,15 @@ inline void installModInHost() {
     installSceneHooks();
     VirtualProtect(reinterpret_cast<void*>(A::vtableRangeBegin), A::vtableRangeSize, previous, &previous);
     GamePatches::installInputHook();
+}
+
+// Runs host frames until the condition holds; false when it still does not after the bound.
+inline bool framesUntil(const std::function<bool()>& condition, int bound) {
+    for (int i = 0; i < bound; i++) {
+        if (condition()) {
+            return true;
+        }
+        Sim::runFrame();
+    }
+    return condition();
 }

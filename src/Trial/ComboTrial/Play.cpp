@@ -23,8 +23,6 @@ constexpr int firstHitAction = 50;
 constexpr int lastHitAction = 200;
 // The host's animation loops of a reset stop here if the awaited frame never comes.
 constexpr int animationStepLimit = 1000;
-constexpr VornLib::HostAddress weatherAnnounceCall = 0x439789;
-constexpr std::uint32_t menuStackCount = 0x89A88C;
 
 // Special-move timer slot shared by suika, marisa and sakuya (and the doll count).
 std::uint16_t& specialSlot(CharacterManager& character) {
@@ -79,13 +77,13 @@ void __cdecl emptyCallStub() {}
 
 // The game's weather, without the announcement call inside setWeather.
 void setWeatherQuietly(int weather) {
+    constexpr VornLib::HostAddress site = VornLib::Address::weatherAnnounceCall;
     DWORD previous;
-    VirtualProtect(reinterpret_cast<void*>(weatherAnnounceCall), 5, PAGE_EXECUTE_READWRITE, &previous);
-    VornLib::HostAddress old =
-        GamePatches::redirectCall(weatherAnnounceCall, reinterpret_cast<VornLib::HostAddress>(&emptyCallStub));
+    VirtualProtect(reinterpret_cast<void*>(site), 5, PAGE_EXECUTE_READWRITE, &previous);
+    VornLib::HostAddress old = GamePatches::redirectCall(site, reinterpret_cast<VornLib::HostAddress>(&emptyCallStub));
     VornLib::setWeather(weather, 1);
-    GamePatches::redirectCall(weatherAnnounceCall, old);
-    VirtualProtect(reinterpret_cast<void*>(weatherAnnounceCall), 5, previous, &previous);
+    GamePatches::redirectCall(site, old);
+    VirtualProtect(reinterpret_cast<void*>(site), 5, previous, &previous);
     FlushInstructionCache(GetCurrentProcess(), nullptr, 0);
 }
 
@@ -116,7 +114,7 @@ bool ComboTrial::update(bool& gameUpdateEnabled) {
         gameUpdateEnabled = false;
         return true;
     }
-    if (VornLib::hostRef<std::uint8_t>(menuStackCount) == 2) {
+    if ((VornLib::menuManager.count & 0xFF) == 2) {
         return true;
     }
     VornLib::BattleManager* battle = VornLib::getBattleManager();

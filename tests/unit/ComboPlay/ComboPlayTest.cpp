@@ -67,16 +67,6 @@ void frames(int count) {
 }
 
 // Runs frames until the condition holds; false when it never does within the bound.
-bool framesUntil(const std::function<bool()>& condition, int bound) {
-    for (int i = 0; i < bound; i++) {
-        if (condition()) {
-            return true;
-        }
-        Sim::runFrame();
-    }
-    return condition();
-}
-
 class ComboPlay : public testing::Test {
 protected:
     void SetUp() override {

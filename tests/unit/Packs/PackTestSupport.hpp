@@ -1,6 +1,7 @@
 #pragma once
 // Shared set-up of the pack tests: the host with its device, the menu fonts, message boxes taken
 // instead of shown, and pack folders built on disk.
+#include "RecordedBoxes.hpp"
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <cstdio>
@@ -19,21 +20,9 @@
 
 namespace PackTest {
 
-struct Box {
-    std::string text;
-    std::string caption;
-    std::uint32_t type;
-};
-
-inline std::vector<Box>& boxes() {
-    static std::vector<Box> shown;
-    return shown;
-}
-
-inline int recordBox(const std::string& text, const std::string& caption, std::uint32_t type) {
-    boxes().push_back({text, caption, type});
-    return IDOK;
-}
+using TestBoxes::Box;
+using TestBoxes::boxes;
+using TestBoxes::recordBox;
 
 inline bool ensureHost() {
     Sim::installHost();

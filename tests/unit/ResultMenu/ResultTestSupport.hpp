@@ -2,6 +2,7 @@
 // Set-up of the result and pause menu tests: the host range with its device, the menu fonts and
 // cursor, invented game pictures, message boxes taken instead of shown, packs built in a temporary
 // folder, and the menu keys held frame by frame.
+#include "RecordedBoxes.hpp"
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <cstring>
@@ -84,21 +85,9 @@ inline bool ensureHost() {
     return ready;
 }
 
-struct Box {
-    std::string text;
-    std::string caption;
-    std::uint32_t type;
-};
-
-inline std::vector<Box>& boxes() {
-    static std::vector<Box> shown;
-    return shown;
-}
-
-inline int recordBox(const std::string& text, const std::string& caption, std::uint32_t type) {
-    boxes().push_back({text, caption, type});
-    return IDOK;
-}
+using TestBoxes::Box;
+using TestBoxes::boxes;
+using TestBoxes::recordBox;
 
 inline std::vector<int> sounds() {
     std::vector<int> ids;

@@ -33,16 +33,6 @@ void installOnce() {
     };
 }
 
-bool framesUntil(const std::function<bool()>& condition, int bound) {
-    for (int i = 0; i < bound; i++) {
-        if (condition()) {
-            return true;
-        }
-        Sim::runFrame();
-    }
-    return condition();
-}
-
 // "5a 5a ... 5a", count moves.
 std::string repeatedMove(int count) {
     std::string moves = "5a";
