@@ -1,6 +1,6 @@
 // The DLL's entry points for the mod loader.
 #include <windows.h>
-#include "Menu/TrialQueries.hpp"
+#include "Menu/TrialMenu/TrialQueries.hpp"
 #include "Settings.hpp"
 #include "Startup.hpp"
 

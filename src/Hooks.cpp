@@ -1,8 +1,8 @@
 #include "Hooks.hpp"
 #include <cstdio>
 #include "GamePatches.hpp"
-#include "Menu/TrialMenu.hpp"
-#include "Menu/TrialMenuState.hpp"
+#include "Menu/TrialMenu/TrialMenu.hpp"
+#include "Menu/TrialMenu/TrialMenuState.hpp"
 #include "Settings.hpp"
 #include "Trial/TrialBase.hpp"
 #include "VornLib/DrawUtils/Texture.hpp"

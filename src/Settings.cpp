@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 #include "ExpansionCharacters.hpp"
-#include "Menu/Characters.hpp"
+#include "Menu/Packs/Characters.hpp"
 #include "Trial/ComboTrial/MoveTables.hpp"
 
 HMODULE dllModule = nullptr;

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <string>
 #include <vector>
-#include "Menu/MessageBoxes.hpp"
-#include "Menu/PackLoading.hpp"
-#include "Menu/TrialMenuState.hpp"
+#include "Common/MessageBoxes.hpp"
+#include "Menu/Packs/PackLoading.hpp"
+#include "Menu/TrialMenu/TrialMenuState.hpp"
 #include "Settings.hpp"
 #include "host/Archive.hpp"
 #include "host/Display.hpp"

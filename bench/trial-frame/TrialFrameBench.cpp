@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <functional>
 #include "ModInHost.hpp"
-#include "Menu/TrialMenuState.hpp"
+#include "Menu/TrialMenu/TrialMenuState.hpp"
 #include "Trial/ComboTrial/ComboTrial.hpp"
 #include "host/Display.hpp"
 #include "host/DrawRecord.hpp"

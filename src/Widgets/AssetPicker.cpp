@@ -5,7 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include "Menu/TrialMenuState.hpp"
+#include "Menu/TrialMenu/TrialMenuState.hpp"
 #include "Settings.hpp"
 #include "VornLib/Host.hpp"
 #include "VornLib/PackedFiles.hpp"

@@ -5,7 +5,7 @@
 #include <functional>
 #include "GamePatches.hpp"
 #include "Hooks.hpp"
-#include "Menu/TrialMenuState.hpp"
+#include "Menu/TrialMenu/TrialMenuState.hpp"
 #include "host/Display.hpp"
 #include "host/Game.hpp"
 #include "host/Host.hpp"

@@ -1,9 +1,9 @@
 #include <algorithm>
 #include "Trial/ComboTrial/ComboTrial.hpp"
 #include <windows.h>
-#include "Menu/MessageBoxes.hpp"
-#include "Menu/Pack.hpp"
-#include "Menu/TrialMenuState.hpp"
+#include "Common/MessageBoxes.hpp"
+#include "Menu/Packs/Pack.hpp"
+#include "Menu/TrialMenu/TrialMenuState.hpp"
 #include "Settings.hpp"
 #include "VornLib/GameAllocator.hpp"
 #include "VornLib/Host.hpp"

@@ -2,7 +2,7 @@
 // The combo trial's result screen: the result menu with the four score columns, each requirement
 // green when the combo that cleared the trial met it and red when it did not.
 #include <array>
-#include "Menu/ResultMenu.hpp"
+#include "Trial/ResultMenu.hpp"
 #include "Trial/ComboTrial/ScoreLineSprites.hpp"
 
 class ComboTrial;

@@ -1,9 +1,9 @@
 // The combo trial's pause menu, drawn over the frozen battle in place of the game's: resume, watch the
 // demonstration, mirror mode, the score requirements and two ways to leave, beside the trial's preview.
-#include "Menu/Pack.hpp"
-#include "Menu/ScreenEffects.hpp"
-#include "Menu/TrialMenu.hpp"
-#include "Menu/TrialMenuState.hpp"
+#include "Menu/Packs/Pack.hpp"
+#include "Widgets/ScreenEffects.hpp"
+#include "Menu/TrialMenu/TrialMenu.hpp"
+#include "Menu/TrialMenu/TrialMenuState.hpp"
 #include "Settings.hpp"
 #include "Trial/ComboTrial/ComboTrial.hpp"
 #include "VornLib/Address.hpp"

@@ -1,6 +1,6 @@
 #include "Trial/ComboTrial/ScoreLineSprites.hpp"
 #include <string>
-#include "Menu/TrialMenuState.hpp"
+#include "Menu/TrialMenu/TrialMenuState.hpp"
 #include "Trial/ComboTrial/ScoreLines.hpp"
 
 using VornLib::DrawUtils::DxVornColor;

@@ -7,8 +7,8 @@
 #include <functional>
 #include "GamePatches.hpp"
 #include "Hooks.hpp"
-#include "Menu/MessageBoxes.hpp"
-#include "Menu/TrialMenuState.hpp"
+#include "Common/MessageBoxes.hpp"
+#include "Menu/TrialMenu/TrialMenuState.hpp"
 #include "Trial/ComboTrial/ComboTrial.hpp"
 #include "host/Battle.hpp"
 #include "host/Display.hpp"

@@ -1,8 +1,8 @@
 // Card names and costs from the game archive's card lists.
 #include <cstdio>
-#include "Menu/CardLists.hpp"
+#include "Menu/Packs/CardLists.hpp"
 #include "PackTestSupport.hpp"
-#include "Menu/Characters.hpp"
+#include "Menu/Packs/Characters.hpp"
 #include "Trial/ComboTrial/CardNames.hpp"
 #include "VornLib/Host.hpp"
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <vector>
-#include "Menu/CardRules.hpp"
-#include "Menu/JsonValue.hpp"
+#include "Menu/Packs/CardRules.hpp"
+#include "Common/JsonValue.hpp"
 
 namespace {
 

@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <set>
 #include <nlohmann/json.hpp>
-#include "Menu/Characters.hpp"
-#include "Menu/PackBuilding.hpp"
-#include "Menu/PackIcon.hpp"
-#include "Menu/TrialEntry.hpp"
+#include "Menu/Packs/Characters.hpp"
+#include "Menu/Packs/PackBuilding.hpp"
+#include "Menu/Packs/PackIcon.hpp"
+#include "Menu/Packs/TrialEntry.hpp"
 #include "PackTestSupport.hpp"
 #include "VornLib/Host.hpp"
 

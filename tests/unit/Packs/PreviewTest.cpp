@@ -8,7 +8,7 @@
 #include <thread>
 #include "Images/AnimatedImage.hpp"
 #include "Images/SimpleImage.hpp"
-#include "Menu/TrialEntry.hpp"
+#include "Menu/Packs/TrialEntry.hpp"
 #include "PackTestSupport.hpp"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-#include "Menu/ScoreFile.hpp"
+#include "Menu/Packs/ScoreFile.hpp"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-#include "Menu/Characters.hpp"
-#include "Menu/StdErrors.hpp"
-#include "Menu/Versions.hpp"
+#include "Menu/Packs/Characters.hpp"
+#include "Common/StdErrors.hpp"
+#include "Menu/Packs/Versions.hpp"
 
 namespace {
 

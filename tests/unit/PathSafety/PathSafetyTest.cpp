@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "Menu/PathSafety.hpp"
+#include "Common/PathSafety.hpp"
 
 TEST(PathSafety, RejectsEveryWayOutOfThePackFolder) {
     const char* unsafe[] = {

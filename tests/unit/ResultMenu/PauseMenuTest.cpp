@@ -2,8 +2,8 @@
 // six items, the preview area and score panel, the score columns, and screenshots of both menus.
 #include <d3d9.h>
 #include "Images/Image.hpp"
-#include "Menu/TrialEntry.hpp"
-#include "Menu/TrialMenu.hpp"
+#include "Menu/Packs/TrialEntry.hpp"
+#include "Menu/TrialMenu/TrialMenu.hpp"
 #include "ResultTestSupport.hpp"
 #include "Trial/ComboTrial/ComboTrial.hpp"
 #include "Trial/ComboTrial/ComboTrialResult.hpp"

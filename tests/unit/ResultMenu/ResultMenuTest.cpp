@@ -1,8 +1,8 @@
 // The result menu against the simulated host: best ranks in score.dat, the option texts, greying and
 // cursor rules, the keys, what it draws and its destruction by the host.
 #include <cstdio>
-#include "Menu/ResultMenu.hpp"
-#include "Menu/ScoreFile.hpp"
+#include "Trial/ResultMenu.hpp"
+#include "Menu/Packs/ScoreFile.hpp"
 #include "ResultTestSupport.hpp"
 #include "Trial/TrialBase.hpp"
 #include "host/Keyboard.hpp"

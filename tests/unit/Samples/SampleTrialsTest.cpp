@@ -4,7 +4,7 @@
 #include <fstream>
 #include <utility>
 #include <nlohmann/json.hpp>
-#include "Menu/Characters.hpp"
+#include "Menu/Packs/Characters.hpp"
 #include "Trial/ComboTrial/ExpectedMove.hpp"
 
 namespace fs = std::filesystem;

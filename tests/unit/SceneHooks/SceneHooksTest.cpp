@@ -5,8 +5,8 @@
 #include <windows.h>
 #include "GamePatches.hpp"
 #include "Hooks.hpp"
-#include "Menu/MessageBoxes.hpp"
-#include "Menu/TrialMenuState.hpp"
+#include "Common/MessageBoxes.hpp"
+#include "Menu/TrialMenu/TrialMenuState.hpp"
 #include "Settings.hpp"
 #include "Trial/TrialBase.hpp"
 #include "host/Game.hpp"

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include "GamePatches.hpp"
-#include "Menu/Characters.hpp"
-#include "Menu/MessageBoxes.hpp"
+#include "Menu/Packs/Characters.hpp"
+#include "Common/MessageBoxes.hpp"
 #include "TrialTestSupport.hpp"
 #include "Trial/ComboTrial/ComboTrial.hpp"
 #include "VornLib/GameAllocator.hpp"

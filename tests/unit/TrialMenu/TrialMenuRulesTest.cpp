@@ -1,4 +1,4 @@
-#include "Menu/TrialMenuRules.hpp"
+#include "Menu/TrialMenu/TrialMenuRules.hpp"
 #include <gtest/gtest.h>
 #include <vector>
 

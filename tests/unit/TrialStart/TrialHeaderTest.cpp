@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
-#include "Menu/TrialHeader.hpp"
+#include "Menu/TrialMenu/TrialHeader.hpp"
 
 using nlohmann::json;
 

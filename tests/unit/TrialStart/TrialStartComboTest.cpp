@@ -9,9 +9,9 @@
 #include <functional>
 #include "GamePatches.hpp"
 #include "Hooks.hpp"
-#include "Menu/MessageBoxes.hpp"
-#include "Menu/TrialMenuState.hpp"
-#include "Menu/TrialStart.hpp"
+#include "Common/MessageBoxes.hpp"
+#include "Menu/TrialMenu/TrialMenuState.hpp"
+#include "Menu/TrialMenu/TrialStart.hpp"
 #include "Trial/TrialBase.hpp"
 #include "host/Display.hpp"
 #include "host/Game.hpp"

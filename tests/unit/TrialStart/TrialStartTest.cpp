@@ -6,9 +6,9 @@
 #include <fstream>
 #include <string>
 #include <vector>
-#include "Menu/MessageBoxes.hpp"
-#include "Menu/TrialMenuState.hpp"
-#include "Menu/TrialStart.hpp"
+#include "Common/MessageBoxes.hpp"
+#include "Menu/TrialMenu/TrialMenuState.hpp"
+#include "Menu/TrialMenu/TrialStart.hpp"
 #include "Trial/TrialBase.hpp"
 #include "TrialEditor/EditorFactory.hpp"
 #include "host/Host.hpp"

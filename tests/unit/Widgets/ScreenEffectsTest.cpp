@@ -5,8 +5,8 @@
 #include <vector>
 #include "WidgetTestSupport.hpp"
 #include "host/Archive.hpp"
-#include "Menu/ScreenEffects.hpp"
-#include "Menu/ScrollingText.hpp"
+#include "Widgets/ScreenEffects.hpp"
+#include "Widgets/ScrollingText.hpp"
 #include "VornLib/TextureManager.hpp"
 
 namespace {

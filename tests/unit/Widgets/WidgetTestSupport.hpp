@@ -13,7 +13,7 @@
 #include "host/Keyboard.hpp"
 #include "host/SimLog.hpp"
 #include "loader/Intercepts.hpp"
-#include "Menu/TrialMenuState.hpp"
+#include "Menu/TrialMenu/TrialMenuState.hpp"
 #include "VornLib/Address.hpp"
 
 namespace WidgetTest {

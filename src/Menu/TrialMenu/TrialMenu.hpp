@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "Menu/ScrollingText.hpp"
+#include "Widgets/ScrollingText.hpp"
 #include "VornLib/DrawUtils/RenderingElement.hpp"
 #include "VornLib/Records.hpp"
 

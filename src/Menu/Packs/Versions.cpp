@@ -1,8 +1,8 @@
-#include "Menu/Versions.hpp"
+#include "Menu/Packs/Versions.hpp"
 #include <algorithm>
 #include <stdexcept>
-#include "Menu/Characters.hpp"
-#include "Menu/StdErrors.hpp"
+#include "Menu/Packs/Characters.hpp"
+#include "Common/StdErrors.hpp"
 
 namespace {
 

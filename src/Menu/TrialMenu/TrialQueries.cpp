@@ -1,7 +1,7 @@
-#include "Menu/TrialQueries.hpp"
+#include "Menu/TrialMenu/TrialQueries.hpp"
 #include <string>
-#include "Menu/Pack.hpp"
-#include "Menu/TrialMenuState.hpp"
+#include "Menu/Packs/Pack.hpp"
+#include "Menu/TrialMenu/TrialMenuState.hpp"
 #include "Trial/TrialBase.hpp"
 
 namespace {

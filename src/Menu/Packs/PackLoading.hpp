@@ -1,7 +1,7 @@
 #pragma once
 // Scanning the packs location into the registry.
 #include <memory>
-#include "Menu/Pack.hpp"
+#include "Menu/Packs/Pack.hpp"
 
 // Reads every pack folder under packsSearchPattern, registers the packs, then sorts loadedPacks and
 // the name lists. Does not clear the registry first.

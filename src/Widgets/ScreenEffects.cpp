@@ -1,4 +1,4 @@
-#include "Menu/ScreenEffects.hpp"
+#include "Widgets/ScreenEffects.hpp"
 #include <d3d9.h>
 #include <cstdio>
 #include <cstdlib>

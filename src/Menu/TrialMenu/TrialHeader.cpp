@@ -1,8 +1,8 @@
-#include "Menu/TrialHeader.hpp"
+#include "Menu/TrialMenu/TrialHeader.hpp"
 #include <cmath>
 #include <stdexcept>
-#include "Menu/Characters.hpp"
-#include "Menu/StdErrors.hpp"
+#include "Menu/Packs/Characters.hpp"
+#include "Common/StdErrors.hpp"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "Menu/PackIcon.hpp"
+#include "Menu/Packs/PackIcon.hpp"
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include "Images/UrlTexture.hpp"
-#include "Menu/MessageBoxes.hpp"
-#include "Menu/PackBuilding.hpp"
-#include "Menu/PathSafety.hpp"
+#include "Common/MessageBoxes.hpp"
+#include "Menu/Packs/PackBuilding.hpp"
+#include "Common/PathSafety.hpp"
 
 PackIcon::PackIcon(const std::string& folder, const nlohmann::json& icon) {
     if (!icon.is_object()) {

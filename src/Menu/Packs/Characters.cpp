@@ -1,4 +1,4 @@
-#include "Menu/Characters.hpp"
+#include "Menu/Packs/Characters.hpp"
 
 const std::map<int, std::string> swrCharacters = {
     {2, "sakuya"}, {5, "youmu"}, {6, "remilia"}, {7, "yuyuko"}, {8, "yukari"}, {9, "suika"},

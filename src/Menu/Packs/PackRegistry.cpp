@@ -1,4 +1,4 @@
-#include "Menu/Pack.hpp"
+#include "Menu/Packs/Pack.hpp"
 
 std::vector<std::shared_ptr<Pack>> loadedPacks;
 std::map<std::string, std::vector<std::shared_ptr<Pack>>> packsByNameOrMode;

@@ -1,4 +1,4 @@
-#include "Menu/TrialMenuState.hpp"
+#include "Menu/TrialMenu/TrialMenuState.hpp"
 #include <cstring>
 #include "VornLib/Address.hpp"
 #include "VornLib/HostSprite.hpp"

@@ -1,4 +1,4 @@
-#include "Menu/PathSafety.hpp"
+#include "Common/PathSafety.hpp"
 
 namespace {
 

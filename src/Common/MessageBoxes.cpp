@@ -1,4 +1,4 @@
-#include "Menu/MessageBoxes.hpp"
+#include "Common/MessageBoxes.hpp"
 #include <windows.h>
 #include "VornLib/Host.hpp"
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 #include <nlohmann/json_fwd.hpp>
-#include "Menu/Pack.hpp"
+#include "Menu/Packs/Pack.hpp"
 
 // Preview threads started and not finished. The menu must not close, nor the registry be cleared,
 // while it is above zero.

@@ -1,4 +1,4 @@
-#include "Menu/TrialEntry.hpp"
+#include "Menu/Packs/TrialEntry.hpp"
 #include <chrono>
 #include <cstdio>
 #include <system_error>
@@ -6,10 +6,10 @@
 #include <nlohmann/json.hpp>
 #include "Images/AnimatedImage.hpp"
 #include "Images/SimpleImage.hpp"
-#include "Menu/MessageBoxes.hpp"
-#include "Menu/PackBuilding.hpp"
-#include "Menu/PathSafety.hpp"
-#include "Menu/TrialMenuState.hpp"
+#include "Common/MessageBoxes.hpp"
+#include "Menu/Packs/PackBuilding.hpp"
+#include "Common/PathSafety.hpp"
+#include "Menu/TrialMenu/TrialMenuState.hpp"
 
 using nlohmann::json;
 

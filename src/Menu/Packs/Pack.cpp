@@ -1,17 +1,17 @@
-#include "Menu/Pack.hpp"
+#include "Menu/Packs/Pack.hpp"
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include "Images/UrlTexture.hpp"
-#include "Menu/MessageBoxes.hpp"
-#include "Menu/PackBuilding.hpp"
-#include "Menu/PackIcon.hpp"
-#include "Menu/PathSafety.hpp"
-#include "Menu/ScoreFile.hpp"
-#include "Menu/TrialEntry.hpp"
-#include "Menu/TrialMenuState.hpp"
-#include "Menu/Versions.hpp"
+#include "Common/MessageBoxes.hpp"
+#include "Menu/Packs/PackBuilding.hpp"
+#include "Menu/Packs/PackIcon.hpp"
+#include "Common/PathSafety.hpp"
+#include "Menu/Packs/ScoreFile.hpp"
+#include "Menu/Packs/TrialEntry.hpp"
+#include "Menu/TrialMenu/TrialMenuState.hpp"
+#include "Menu/Packs/Versions.hpp"
 #include "Settings.hpp"
 #include "VornLib/Host.hpp"
 

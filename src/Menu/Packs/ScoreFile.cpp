@@ -1,4 +1,4 @@
-#include "Menu/ScoreFile.hpp"
+#include "Menu/Packs/ScoreFile.hpp"
 #include <cstdio>
 
 namespace {

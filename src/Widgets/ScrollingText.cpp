@@ -1,4 +1,4 @@
-#include "Menu/ScrollingText.hpp"
+#include "Widgets/ScrollingText.hpp"
 
 using VornLib::Vector2;
 

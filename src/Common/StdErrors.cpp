@@ -1,4 +1,4 @@
-#include "Menu/StdErrors.hpp"
+#include "Common/StdErrors.hpp"
 #include <stdexcept>
 
 namespace {

@@ -1,7 +1,7 @@
-#include "Menu/CardRules.hpp"
+#include "Menu/Packs/CardRules.hpp"
 #include <map>
 #include <stdexcept>
-#include "Menu/StdErrors.hpp"
+#include "Common/StdErrors.hpp"
 
 void validateDeck(const std::vector<std::int32_t>& deck) {
     if (deck.size() != 20 && !deck.empty()) {

@@ -1,4 +1,4 @@
-#include "Menu/PackLoading.hpp"
+#include "Menu/Packs/PackLoading.hpp"
 #include <windows.h>
 #include <algorithm>
 #include <chrono>
@@ -7,8 +7,8 @@
 #include <fstream>
 #include <thread>
 #include <nlohmann/json.hpp>
-#include "Menu/MessageBoxes.hpp"
-#include "Menu/TrialEntry.hpp"
+#include "Common/MessageBoxes.hpp"
+#include "Menu/Packs/TrialEntry.hpp"
 #include "Settings.hpp"
 
 namespace {
