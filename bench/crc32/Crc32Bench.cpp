@@ -1,4 +1,5 @@
 // crc32 against zlib's crc32 on 64 MiB, side by side: "crc32: <peer time / our time> (<ours> vs <peer>)".
+// The 32-bit Windows build names its figure crc32-i686.
 #include "Network/Crc32.hpp"
 
 #include <zlib.h>
@@ -23,6 +24,12 @@ double bestMs(F&& f, int rounds)
     return best;
 }
 
+#if defined(__i386__)
+constexpr const char* kName = "crc32-i686";
+#else
+constexpr const char* kName = "crc32";
+#endif
+
 }  // namespace
 
 int main()
@@ -46,9 +53,9 @@ int main()
     sink = ours ^ peer;
     (void)sink;
     if (ours != peer) {
-        std::printf("crc32: 0 (mismatch %08x vs %08x)\n", ours, peer);
+        std::printf("%s: 0 (mismatch %08x vs %08x)\n", kName, ours, peer);
         return 1;
     }
-    std::printf("crc32: %.2f (%.1f ms vs %.1f ms)\n", peerMs / oursMs, oursMs, peerMs);
+    std::printf("%s: %.2f (%.1f ms vs %.1f ms)\n", kName, peerMs / oursMs, oursMs, peerMs);
     return 0;
 }

@@ -1,7 +1,14 @@
 #include "Network/Crc32.hpp"
 
 #include <array>
+#include <atomic>
 #include <cstddef>
+
+#if defined(__i386__) || defined(__x86_64__)
+#define VANTREL_CRC32_CARRYLESS 1
+#include <cpuid.h>
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -104,12 +111,8 @@ void matrixSquare(uint32_t* square, const uint32_t* matrix)
         square[n] = matrixTimes(matrix, matrix[n]);
 }
 
-}  // namespace
-
-uint32_t crc32(const void* data, uint32_t length, uint32_t previous)
+inline uint32_t slice16Loop(uint32_t crc, const uint8_t* p, uint32_t length)
 {
-    const uint8_t* p = static_cast<const uint8_t*>(data);
-    uint32_t crc = ~previous;
     while (length >= 64) {
         crc = step16(crc, p);
         crc = step16(crc, p + 16);
@@ -118,10 +121,157 @@ uint32_t crc32(const void* data, uint32_t length, uint32_t previous)
         p += 64;
         length -= 64;
     }
-    return ~byteLoop(crc, p, length);
+    return byteLoop(crc, p, length);
+}
+
+#if VANTREL_CRC32_CARRYLESS
+
+// x^n mod P in the reflected form (bit i holds the coefficient of x^(31 - i)): one step of the bitwise loop per
+// power of x, starting from 1, which is bit 31.
+constexpr uint32_t xPowerModP(unsigned n)
+{
+    uint32_t v = 0x80000000u;
+    while (n--)
+        v = (v & 1) ? (v >> 1) ^ kPolynomial : v >> 1;
+    return v;
+}
+
+// Folding a 128-bit lane forward by d bits. The lane, loaded little-endian, holds x^127 in bit 0 and x^0 in bit 127;
+// its low half H and high half L stand for H x^64 + L. A carry-less product of a 64-bit reflected half and a 32-bit
+// reflected constant lands 33 bits short of the lane's own alignment, i.e. it reads as the product times x^33. So
+// H x^(64+d) is H times (x^(d+31) mod P), and L x^d is L times (x^(d-33) mod P), each then read as a lane.
+struct FoldConstants {
+    uint32_t low;   // for the low half: x^(d+31) mod P
+    uint32_t high;  // for the high half: x^(d-33) mod P
+};
+
+constexpr FoldConstants foldBy(unsigned bits)
+{
+    return {xPowerModP(bits + 31), xPowerModP(bits - 33)};
+}
+
+constexpr unsigned kLanes = 4;  // four independent chains hide the multiplier's latency
+constexpr FoldConstants kFoldBlock = foldBy(128 * kLanes);
+constexpr FoldConstants kFoldLane = foldBy(128);
+
+#define VANTREL_CARRYLESS_TARGET __attribute__((target("pclmul,sse4.1")))
+
+VANTREL_CARRYLESS_TARGET inline __m128i foldConstants(FoldConstants k)
+{
+    return _mm_set_epi32(0, static_cast<int>(k.high), 0, static_cast<int>(k.low));
+}
+
+VANTREL_CARRYLESS_TARGET inline __m128i fold(__m128i lane, __m128i k, __m128i next)
+{
+    const __m128i low = _mm_clmulepi64_si128(lane, k, 0x00);
+    const __m128i high = _mm_clmulepi64_si128(lane, k, 0x11);
+    return _mm_xor_si128(_mm_xor_si128(low, high), next);
+}
+
+VANTREL_CARRYLESS_TARGET inline __m128i load128(const uint8_t* p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+// Needs length >= 64. The lanes are reduced to one, and that one to 32 bits by a table step over its 16 bytes from
+// a zero CRC, which is exactly its value times x^32 mod P; the last bytes go through the tables as well.
+// On 32-bit Windows the caller's stack may be only 4-byte aligned (threads and callbacks entered from code that is
+// not ours), while spilled vectors need 16: the entry realigns it.
+#if defined(__i386__)
+__attribute__((force_align_arg_pointer))
+#endif
+VANTREL_CARRYLESS_TARGET uint32_t
+carrylessLoop(uint32_t crc, const uint8_t* p, uint32_t length)
+{
+    __m128i x0 = _mm_xor_si128(load128(p), _mm_cvtsi32_si128(static_cast<int>(crc)));
+    __m128i x1 = load128(p + 16);
+    __m128i x2 = load128(p + 32);
+    __m128i x3 = load128(p + 48);
+    p += 64;
+    length -= 64;
+    const __m128i kBlock = foldConstants(kFoldBlock);
+    while (length >= 64) {
+        x0 = fold(x0, kBlock, load128(p));
+        x1 = fold(x1, kBlock, load128(p + 16));
+        x2 = fold(x2, kBlock, load128(p + 32));
+        x3 = fold(x3, kBlock, load128(p + 48));
+        p += 64;
+        length -= 64;
+    }
+    const __m128i kLane = foldConstants(kFoldLane);
+    __m128i x = fold(x0, kLane, x1);
+    x = fold(x, kLane, x2);
+    x = fold(x, kLane, x3);
+    while (length >= 16) {
+        x = fold(x, kLane, load128(p));
+        p += 16;
+        length -= 16;
+    }
+    alignas(16) uint8_t last[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(last), x);
+    return byteLoop(step16(0, last), p, length);
+}
+
+bool processorCanFold()
+{
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    return __get_cpuid(1, &eax, &ebx, &ecx, &edx) && crc32CarrylessSupported(ecx);
+}
+
+#endif
+
+std::atomic<bool> forceTablePath{false};
+
+}  // namespace
+
+bool crc32CarrylessSupported(uint32_t cpuidLeaf1Ecx)
+{
+    constexpr uint32_t pclmulqdq = 1u << 1;
+    constexpr uint32_t sse41 = 1u << 19;
+    return (cpuidLeaf1Ecx & (pclmulqdq | sse41)) == (pclmulqdq | sse41);
+}
+
+bool crc32UsesCarryless()
+{
+#if VANTREL_CRC32_CARRYLESS
+    static const bool canFold = processorCanFold();
+    return canFold && !forceTablePath.load(std::memory_order_relaxed);
+#else
+    return false;
+#endif
+}
+
+void crc32ForceTablePath(bool force)
+{
+    forceTablePath.store(force, std::memory_order_relaxed);
+}
+
+uint32_t crc32(const void* data, uint32_t length, uint32_t previous)
+{
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+#if VANTREL_CRC32_CARRYLESS
+    if (length >= 64 && crc32UsesCarryless())
+        return ~carrylessLoop(~previous, p, length);
+#endif
+    return ~slice16Loop(~previous, p, length);
 }
 
 namespace crc32variants {
+
+uint32_t slice16(const void* data, uint32_t length, uint32_t previous)
+{
+    return ~slice16Loop(~previous, static_cast<const uint8_t*>(data), length);
+}
+
+#if VANTREL_CRC32_CARRYLESS
+uint32_t carryless(const void* data, uint32_t length, uint32_t previous)
+{
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    if (length < 64)
+        return ~byteLoop(~previous, p, length);
+    return ~carrylessLoop(~previous, p, length);
+}
+#endif
 
 uint32_t bitwise(const void* data, uint32_t length, uint32_t previous)
 {

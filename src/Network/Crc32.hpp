@@ -1,15 +1,29 @@
 // CRC-32 of zip, gzip and PNG (reflected polynomial 0xEDB88320).
 //
 // crc32(data, length, previous): start with previous 0; feeding the result of one call as `previous` of the next
-// gives the CRC of the concatenated blocks. Slicing by 16 bytes over sixteen tables built at compile time.
+// gives the CRC of the concatenated blocks. On x86 processors with carry-less multiplication (checked once at run
+// time) blocks of 64 bytes and more are folded 64 bytes a round; otherwise, and for shorter blocks, slicing by 16
+// bytes over sixteen tables built at compile time.
 #pragma once
 
 #include <cstdint>
 
 uint32_t crc32(const void* data, uint32_t length, uint32_t previous = 0);
 
+// Whether crc32 folds with carry-less multiplication: the processor can, and the table path is not forced.
+bool crc32UsesCarryless();
+// The rule on cpuid leaf 1's ECX: PCLMULQDQ and SSE4.1 both present.
+bool crc32CarrylessSupported(uint32_t cpuidLeaf1Ecx);
+// Keeps crc32 on the table path while set (tests, measurement); clearing it lets crc32 fold again where it can.
+void crc32ForceTablePath(bool force);
+
 // Equivalent forms, kept for comparison and measurement; all chain like crc32.
 namespace crc32variants {
+uint32_t slice16(const void* data, uint32_t length, uint32_t previous = 0);  // the table path of crc32
+#if defined(__i386__) || defined(__x86_64__)
+// The folding path of crc32 for every length; only where crc32CarrylessSupported holds for this processor.
+uint32_t carryless(const void* data, uint32_t length, uint32_t previous = 0);
+#endif
 uint32_t bitwise(const void* data, uint32_t length, uint32_t previous = 0);
 uint32_t bitwiseBranchless(const void* data, uint32_t length, uint32_t previous = 0);
 uint32_t tableless(const void* data, uint32_t length, uint32_t previous = 0);  // a byte at a time, no table

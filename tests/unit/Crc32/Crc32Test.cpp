@@ -8,6 +8,8 @@
 
 namespace {
 
+using Crc32Function = uint32_t (*)(const void*, uint32_t, uint32_t);
+
 uint32_t zlibCrc(const uint8_t* p, size_t n, uLong previous = 0)
 {
     return static_cast<uint32_t>(::crc32(previous, p, static_cast<uInt>(n)));
@@ -22,6 +24,44 @@ std::vector<uint8_t> randomBytes(size_t n, uint32_t seed)
     return b;
 }
 
+// Restores crc32's own choice of path when a test ends, passed or not.
+struct TablePathForced {
+    TablePathForced() { crc32ForceTablePath(true); }
+    ~TablePathForced() { crc32ForceTablePath(false); }
+};
+
+// crc32 as called, the table path that serves as oracle, and (on x86) the folding path on its own.
+const std::pair<const char*, Crc32Function> kPaths[] = {
+    {"crc32", [](const void* d, uint32_t n, uint32_t p) { return crc32(d, n, p); }},
+    {"slice16", crc32variants::slice16},
+#if defined(__i386__) || defined(__x86_64__)
+    {"carryless", crc32variants::carryless},
+#endif
+};
+
+// Every length to 300 covers each tail after the 64-byte rounds and the 16-byte folds; the large ones the long loop.
+std::vector<size_t> lengthsToCheck()
+{
+    std::vector<size_t> lengths;
+    for (size_t n = 0; n <= 300; ++n)
+        lengths.push_back(n);
+    for (size_t n : {1000, 4095, 4096, 4097, 65536 + 7, (1 << 20) + 13})
+        lengths.push_back(n);
+    return lengths;
+}
+
+void expectEveryLengthAndStartMatchesZlib(const char* name, Crc32Function fn)
+{
+    const std::vector<uint8_t> data = randomBytes((1 << 20) + 64, 7);
+    for (size_t length : lengthsToCheck())
+        for (size_t start = 0; start < 16; start += (length > 4096 ? 5 : 1)) {
+            const uint8_t* p = data.data() + start;
+            ASSERT_EQ(fn(p, uint32_t(length), 0), zlibCrc(p, length)) << name << " length " << length << " start " << start;
+            ASSERT_EQ(fn(p, uint32_t(length), 0xDEADBEEF), zlibCrc(p, length, 0xDEADBEEF))
+                << name << " continued, length " << length << " start " << start;
+        }
+}
+
 TEST(Crc32, EmptyBlockKeepsThePreviousValue)
 {
     EXPECT_EQ(crc32(nullptr, 0, 0), 0u);
@@ -29,17 +69,33 @@ TEST(Crc32, EmptyBlockKeepsThePreviousValue)
     EXPECT_EQ(crc32("123456789", 9, 0), 0xCBF43926u);  // the standard check value
 }
 
-TEST(Crc32, EqualsZlibForEveryLengthAndAlignment)
+TEST(Crc32, EveryPathEqualsZlibForEveryLengthAndStart)
 {
-    std::vector<uint8_t> data = randomBytes(4200, 1);
-    for (size_t length = 0; length <= 4096; ++length) {
-        size_t offset = length % 8;  // unaligned starts too
-        ASSERT_EQ(crc32(data.data() + offset, uint32_t(length)), zlibCrc(data.data() + offset, length))
-            << "length " << length;
+    for (auto [name, fn] : kPaths)
+        expectEveryLengthAndStartMatchesZlib(name, fn);
+}
+
+TEST(Crc32, EveryPathChainsWhereverTheBufferIsSplit)
+{
+    const std::vector<uint8_t> data = randomBytes(1000, 2);
+    const uint32_t whole = zlibCrc(data.data(), data.size());
+    for (auto [name, fn] : kPaths) {
+        for (uint32_t split = 0; split <= data.size(); ++split) {
+            const uint32_t first = fn(data.data(), split, 0);
+            ASSERT_EQ(fn(data.data() + split, uint32_t(data.size()) - split, first), whole) << name << " split " << split;
+        }
+        // Three pieces, the middle one sliding and growing across the fold boundaries.
+        for (uint32_t a = 0; a < 200; a += 7)
+            for (uint32_t b = a; b <= a + 150; b += 3) {
+                uint32_t crc = fn(data.data(), a, 0);
+                crc = fn(data.data() + a, b - a, crc);
+                crc = fn(data.data() + b, uint32_t(data.size()) - b, crc);
+                ASSERT_EQ(crc, whole) << name << " pieces at " << a << " and " << b;
+            }
     }
 }
 
-TEST(Crc32, ChainsAcrossBlocks)
+TEST(Crc32, ChainsAcrossDownloadBlocks)
 {
     std::vector<uint8_t> data = randomBytes(10000, 2);
     const uint32_t whole = crc32(data.data(), 10000);
@@ -62,10 +118,55 @@ TEST(Crc32, ChainsAcrossBlocks)
     }
 }
 
+TEST(Crc32, FoldsWhereTheProcessorCan)
+{
+#if defined(__i386__) || defined(__x86_64__)
+    // The compiler's own processor check, apart from ours.
+    const bool processorCan = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+    ASSERT_TRUE(processorCan) << "this processor cannot run the folding path, so it goes untested here";
+    EXPECT_TRUE(crc32UsesCarryless());
+#else
+    EXPECT_FALSE(crc32UsesCarryless());
+#endif
+}
+
+TEST(Crc32, ForcedTablePathStaysCorrect)
+{
+    {
+        TablePathForced forced;
+        EXPECT_FALSE(crc32UsesCarryless());
+        expectEveryLengthAndStartMatchesZlib("crc32 on the table path", [](const void* d, uint32_t n, uint32_t p) {
+            return crc32(d, n, p);
+        });
+    }
+#if defined(__i386__) || defined(__x86_64__)
+    EXPECT_TRUE(crc32UsesCarryless());
+#endif
+}
+
+TEST(Crc32, ProcessorRuleNeedsBothFeatures)
+{
+    const struct {
+        uint32_t ecx;
+        bool supported;
+        const char* why;
+    } cases[] = {
+        {0, false, "neither"},
+        {1u << 1, false, "PCLMULQDQ without SSE4.1"},
+        {1u << 19, false, "SSE4.1 without PCLMULQDQ"},
+        {(1u << 1) | (1u << 19), true, "both"},
+        {0xFFFFFFFFu, true, "everything"},
+        {0xFFFFFFFFu & ~(1u << 1), false, "all but PCLMULQDQ"},
+        {0xFFFFFFFFu & ~(1u << 19), false, "all but SSE4.1"},
+        {(1u << 20) | (1u << 0), false, "SSE4.2 and SSE3 are not the bits asked for"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(crc32CarrylessSupported(c.ecx), c.supported) << c.why;
+}
+
 TEST(Crc32, VariantsAgree)
 {
-    using Fn = uint32_t (*)(const void*, uint32_t, uint32_t);
-    const std::pair<const char*, Fn> variants[] = {
+    const std::pair<const char*, Crc32Function> variants[] = {
         {"bitwise", crc32variants::bitwise},
         {"bitwiseBranchless", crc32variants::bitwiseBranchless},
         {"tableless", crc32variants::tableless},
