@@ -150,11 +150,21 @@ constexpr FoldConstants foldBy(unsigned bits)
     return {xPowerModP(bits + 31), xPowerModP(bits - 33)};
 }
 
-constexpr unsigned kLanes = 4;  // four independent chains hide the multiplier's latency
-constexpr FoldConstants kFoldBlock = foldBy(128 * kLanes);
-constexpr FoldConstants kFoldLane = foldBy(128);
+constexpr FoldConstants kFold512 = foldBy(512);  // four lanes ahead: 64 bytes a round
+constexpr FoldConstants kFold128 = foldBy(128);
+constexpr FoldConstants kFold1024 = foldBy(1024);  // eight lanes ahead: 128 bytes a round, two lanes a register
+constexpr FoldConstants kFold256 = foldBy(256);
 
 #define VANTREL_CARRYLESS_TARGET __attribute__((target("pclmul,sse4.1")))
+#define VANTREL_CARRYLESS_WIDE_TARGET __attribute__((target("pclmul,sse4.1,avx2,vpclmulqdq")))
+
+// On 32-bit Windows the caller's stack may be only 4-byte aligned (threads and callbacks entered from code that is
+// not ours), while spilled vectors need 16 or 32: the folding entries realign it.
+#if defined(__i386__)
+#define VANTREL_REALIGN_STACK __attribute__((force_align_arg_pointer))
+#else
+#define VANTREL_REALIGN_STACK
+#endif
 
 VANTREL_CARRYLESS_TARGET inline __m128i foldConstants(FoldConstants k)
 {
@@ -173,15 +183,21 @@ VANTREL_CARRYLESS_TARGET inline __m128i load128(const uint8_t* p)
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 
-// Needs length >= 64. The lanes are reduced to one, and that one to 32 bits by a table step over its 16 bytes from
-// a zero CRC, which is exactly its value times x^32 mod P; the last bytes go through the tables as well.
-// On 32-bit Windows the caller's stack may be only 4-byte aligned (threads and callbacks entered from code that is
-// not ours), while spilled vectors need 16: the entry realigns it.
-#if defined(__i386__)
-__attribute__((force_align_arg_pointer))
-#endif
-VANTREL_CARRYLESS_TARGET uint32_t
-carrylessLoop(uint32_t crc, const uint8_t* p, uint32_t length)
+// One lane that ends where p starts: the 16-byte folds of what remains, then its value times x^32 mod P, which is a
+// table step over its 16 bytes from a zero CRC; the last bytes go through the tables as well.
+VANTREL_CARRYLESS_TARGET inline uint32_t finishLane(__m128i x, const uint8_t* p, uint32_t length)
+{
+    const __m128i k128 = foldConstants(kFold128);
+    for (; length >= 16; p += 16, length -= 16)
+        x = fold(x, k128, load128(p));
+    alignas(16) uint8_t last[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(last), x);
+    return byteLoop(step16(0, last), p, length);
+}
+
+// Needs length >= 64. Four independent lanes keep the multiplier busy; they are folded into one at the end.
+VANTREL_REALIGN_STACK VANTREL_CARRYLESS_TARGET uint32_t carrylessLoop(uint32_t crc, const uint8_t* p,
+                                                                      uint32_t length)
 {
     __m128i x0 = _mm_xor_si128(load128(p), _mm_cvtsi32_si128(static_cast<int>(crc)));
     __m128i x1 = load128(p + 16);
@@ -189,33 +205,80 @@ carrylessLoop(uint32_t crc, const uint8_t* p, uint32_t length)
     __m128i x3 = load128(p + 48);
     p += 64;
     length -= 64;
-    const __m128i kBlock = foldConstants(kFoldBlock);
-    while (length >= 64) {
-        x0 = fold(x0, kBlock, load128(p));
-        x1 = fold(x1, kBlock, load128(p + 16));
-        x2 = fold(x2, kBlock, load128(p + 32));
-        x3 = fold(x3, kBlock, load128(p + 48));
-        p += 64;
-        length -= 64;
+    const __m128i k512 = foldConstants(kFold512);
+    for (; length >= 64; p += 64, length -= 64) {
+        x0 = fold(x0, k512, load128(p));
+        x1 = fold(x1, k512, load128(p + 16));
+        x2 = fold(x2, k512, load128(p + 32));
+        x3 = fold(x3, k512, load128(p + 48));
     }
-    const __m128i kLane = foldConstants(kFoldLane);
-    __m128i x = fold(x0, kLane, x1);
-    x = fold(x, kLane, x2);
-    x = fold(x, kLane, x3);
-    while (length >= 16) {
-        x = fold(x, kLane, load128(p));
-        p += 16;
-        length -= 16;
-    }
-    alignas(16) uint8_t last[16];
-    _mm_store_si128(reinterpret_cast<__m128i*>(last), x);
-    return byteLoop(step16(0, last), p, length);
+    const __m128i k128 = foldConstants(kFold128);
+    __m128i x = fold(x0, k128, x1);
+    x = fold(x, k128, x2);
+    x = fold(x, k128, x3);
+    return finishLane(x, p, length);
 }
 
-bool processorCanFold()
+VANTREL_CARRYLESS_WIDE_TARGET inline __m256i foldConstantsWide(FoldConstants k)
 {
+    const int low = static_cast<int>(k.low), high = static_cast<int>(k.high);
+    return _mm256_set_epi32(0, high, 0, low, 0, high, 0, low);
+}
+
+VANTREL_CARRYLESS_WIDE_TARGET inline __m256i foldWide(__m256i lanes, __m256i k, __m256i next)
+{
+    const __m256i low = _mm256_clmulepi64_epi128(lanes, k, 0x00);
+    const __m256i high = _mm256_clmulepi64_epi128(lanes, k, 0x11);
+    return _mm256_xor_si256(_mm256_xor_si256(low, high), next);
+}
+
+VANTREL_CARRYLESS_WIDE_TARGET inline __m256i load256(const uint8_t* p)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// Needs length >= 128. The same folding with two lanes in each 256-bit register, eight lanes in all.
+VANTREL_REALIGN_STACK VANTREL_CARRYLESS_WIDE_TARGET uint32_t carrylessWideLoop(uint32_t crc, const uint8_t* p,
+                                                                               uint32_t length)
+{
+    __m256i y0 = _mm256_xor_si256(load256(p), _mm256_zextsi128_si256(_mm_cvtsi32_si128(static_cast<int>(crc))));
+    __m256i y1 = load256(p + 32);
+    __m256i y2 = load256(p + 64);
+    __m256i y3 = load256(p + 96);
+    p += 128;
+    length -= 128;
+    const __m256i k1024 = foldConstantsWide(kFold1024);
+    for (; length >= 128; p += 128, length -= 128) {
+        y0 = foldWide(y0, k1024, load256(p));
+        y1 = foldWide(y1, k1024, load256(p + 32));
+        y2 = foldWide(y2, k1024, load256(p + 64));
+        y3 = foldWide(y3, k1024, load256(p + 96));
+    }
+    const __m256i k256 = foldConstantsWide(kFold256);
+    __m256i y = foldWide(y0, k256, y1);
+    y = foldWide(y, k256, y2);
+    y = foldWide(y, k256, y3);
+    const __m128i x = fold(_mm256_castsi256_si128(y), foldConstants(kFold128), _mm256_extracti128_si256(y, 1));
+    return finishLane(x, p, length);
+}
+
+// What the processor offers, from cpuid leaves 1 and 7 and, where the system saves it, the XCR0 register.
+Crc32Processor thisProcessor()
+{
+    Crc32Processor cpu;
     unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-    return __get_cpuid(1, &eax, &ebx, &ecx, &edx) && crc32CarrylessSupported(ecx);
+    if (__get_cpuid(1, &eax, &ebx, &ecx, &edx))
+        cpu.leaf1Ecx = ecx;
+    if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx)) {
+        cpu.leaf7Ebx = ebx;
+        cpu.leaf7Ecx = ecx;
+    }
+    if (cpu.leaf1Ecx & (1u << 27)) {  // OSXSAVE: xgetbv may be used
+        uint32_t low = 0, high = 0;
+        __asm__ volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+        cpu.xcr0 = (static_cast<uint64_t>(high) << 32) | low;
+    }
+    return cpu;
 }
 
 #endif
@@ -224,20 +287,26 @@ std::atomic<bool> forceTablePath{false};
 
 }  // namespace
 
-bool crc32CarrylessSupported(uint32_t cpuidLeaf1Ecx)
+Crc32Path crc32PathFor(const Crc32Processor& cpu)
 {
-    constexpr uint32_t pclmulqdq = 1u << 1;
-    constexpr uint32_t sse41 = 1u << 19;
-    return (cpuidLeaf1Ecx & (pclmulqdq | sse41)) == (pclmulqdq | sse41);
+    constexpr uint32_t pclmulqdq = 1u << 1, sse41 = 1u << 19, osxsave = 1u << 27, avx = 1u << 28;
+    constexpr uint32_t avx2 = 1u << 5;         // leaf 7 EBX
+    constexpr uint32_t vpclmulqdq = 1u << 10;  // leaf 7 ECX
+    constexpr uint64_t xmmAndYmmState = 0x6;
+    if ((cpu.leaf1Ecx & (pclmulqdq | sse41)) != (pclmulqdq | sse41))
+        return Crc32Path::table;
+    const bool wide = (cpu.leaf1Ecx & (osxsave | avx)) == (osxsave | avx) && (cpu.xcr0 & xmmAndYmmState) == xmmAndYmmState &&
+                      (cpu.leaf7Ebx & avx2) && (cpu.leaf7Ecx & vpclmulqdq);
+    return wide ? Crc32Path::carrylessWide : Crc32Path::carryless;
 }
 
-bool crc32UsesCarryless()
+Crc32Path crc32Path()
 {
 #if VANTREL_CRC32_CARRYLESS
-    static const bool canFold = processorCanFold();
-    return canFold && !forceTablePath.load(std::memory_order_relaxed);
+    static const Crc32Path best = crc32PathFor(thisProcessor());
+    return forceTablePath.load(std::memory_order_relaxed) ? Crc32Path::table : best;
 #else
-    return false;
+    return Crc32Path::table;
 #endif
 }
 
@@ -250,8 +319,13 @@ uint32_t crc32(const void* data, uint32_t length, uint32_t previous)
 {
     const uint8_t* p = static_cast<const uint8_t*>(data);
 #if VANTREL_CRC32_CARRYLESS
-    if (length >= 64 && crc32UsesCarryless())
-        return ~carrylessLoop(~previous, p, length);
+    if (length >= 64) {
+        const Crc32Path path = crc32Path();
+        if (path == Crc32Path::carrylessWide && length >= 128)
+            return ~carrylessWideLoop(~previous, p, length);
+        if (path != Crc32Path::table)
+            return ~carrylessLoop(~previous, p, length);
+    }
 #endif
     return ~slice16Loop(~previous, p, length);
 }
@@ -267,9 +341,15 @@ uint32_t slice16(const void* data, uint32_t length, uint32_t previous)
 uint32_t carryless(const void* data, uint32_t length, uint32_t previous)
 {
     const uint8_t* p = static_cast<const uint8_t*>(data);
-    if (length < 64)
-        return ~byteLoop(~previous, p, length);
-    return ~carrylessLoop(~previous, p, length);
+    return ~(length >= 64 ? carrylessLoop(~previous, p, length) : byteLoop(~previous, p, length));
+}
+
+uint32_t carrylessWide(const void* data, uint32_t length, uint32_t previous)
+{
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    if (length >= 128)
+        return ~carrylessWideLoop(~previous, p, length);
+    return ~(length >= 64 ? carrylessLoop(~previous, p, length) : byteLoop(~previous, p, length));
 }
 #endif
 

@@ -30,12 +30,13 @@ struct TablePathForced {
     ~TablePathForced() { crc32ForceTablePath(false); }
 };
 
-// crc32 as called, the table path that serves as oracle, and (on x86) the folding path on its own.
+// crc32 as called, the table path that serves as oracle, and (on x86) the folding paths on their own.
 const std::pair<const char*, Crc32Function> kPaths[] = {
     {"crc32", [](const void* d, uint32_t n, uint32_t p) { return crc32(d, n, p); }},
     {"slice16", crc32variants::slice16},
 #if defined(__i386__) || defined(__x86_64__)
     {"carryless", crc32variants::carryless},
+    {"carrylessWide", crc32variants::carrylessWide},
 #endif
 };
 
@@ -121,47 +122,58 @@ TEST(Crc32, ChainsAcrossDownloadBlocks)
 TEST(Crc32, FoldsWhereTheProcessorCan)
 {
 #if defined(__i386__) || defined(__x86_64__)
-    // The compiler's own processor check, apart from ours.
-    const bool processorCan = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
-    ASSERT_TRUE(processorCan) << "this processor cannot run the folding path, so it goes untested here";
-    EXPECT_TRUE(crc32UsesCarryless());
+    // The compiler's own processor checks, apart from ours; the folding paths are tested directly only if they run.
+    ASSERT_TRUE(__builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1"))
+        << "this processor cannot run the folding path, so it goes untested here";
+    ASSERT_TRUE(__builtin_cpu_supports("vpclmulqdq") && __builtin_cpu_supports("avx2"))
+        << "this processor cannot run the wide folding path, so it goes untested here";
+    EXPECT_EQ(crc32Path(), Crc32Path::carrylessWide);
 #else
-    EXPECT_FALSE(crc32UsesCarryless());
+    EXPECT_EQ(crc32Path(), Crc32Path::table);
 #endif
 }
 
 TEST(Crc32, ForcedTablePathStaysCorrect)
 {
+    const Crc32Path chosen = crc32Path();
     {
         TablePathForced forced;
-        EXPECT_FALSE(crc32UsesCarryless());
+        EXPECT_EQ(crc32Path(), Crc32Path::table);
         expectEveryLengthAndStartMatchesZlib("crc32 on the table path", [](const void* d, uint32_t n, uint32_t p) {
             return crc32(d, n, p);
         });
     }
-#if defined(__i386__) || defined(__x86_64__)
-    EXPECT_TRUE(crc32UsesCarryless());
-#endif
+    EXPECT_EQ(crc32Path(), chosen);
 }
 
-TEST(Crc32, ProcessorRuleNeedsBothFeatures)
+TEST(Crc32, PathFollowsTheProcessorBits)
 {
+    constexpr uint32_t pclmul = 1u << 1, sse41 = 1u << 19, osxsave = 1u << 27, avx = 1u << 28;
+    constexpr uint32_t avx2 = 1u << 5, vpclmul = 1u << 10;
+    const uint32_t wideLeaf1 = pclmul | sse41 | osxsave | avx;
     const struct {
-        uint32_t ecx;
-        bool supported;
+        Crc32Processor cpu;
+        Crc32Path path;
         const char* why;
     } cases[] = {
-        {0, false, "neither"},
-        {1u << 1, false, "PCLMULQDQ without SSE4.1"},
-        {1u << 19, false, "SSE4.1 without PCLMULQDQ"},
-        {(1u << 1) | (1u << 19), true, "both"},
-        {0xFFFFFFFFu, true, "everything"},
-        {0xFFFFFFFFu & ~(1u << 1), false, "all but PCLMULQDQ"},
-        {0xFFFFFFFFu & ~(1u << 19), false, "all but SSE4.1"},
-        {(1u << 20) | (1u << 0), false, "SSE4.2 and SSE3 are not the bits asked for"},
+        {{0, 0, 0, 0}, Crc32Path::table, "nothing"},
+        {{pclmul, 0, 0, 0}, Crc32Path::table, "PCLMULQDQ without SSE4.1"},
+        {{sse41, 0, 0, 0}, Crc32Path::table, "SSE4.1 without PCLMULQDQ"},
+        {{(1u << 20) | (1u << 0), 0, 0, 0}, Crc32Path::table, "SSE4.2 and SSE3 are not the bits asked for"},
+        {{pclmul | sse41, 0, 0, 0}, Crc32Path::carryless, "both"},
+        {{~0u & ~pclmul, ~0u, ~0u, ~0ull}, Crc32Path::table, "all but PCLMULQDQ"},
+        {{~0u & ~sse41, ~0u, ~0u, ~0ull}, Crc32Path::table, "all but SSE4.1"},
+        {{wideLeaf1, avx2, vpclmul, 0x7}, Crc32Path::carrylessWide, "everything the wide path needs"},
+        {{~0u, ~0u, ~0u, ~0ull}, Crc32Path::carrylessWide, "everything"},
+        {{wideLeaf1, avx2, 0, 0x7}, Crc32Path::carryless, "no VPCLMULQDQ"},
+        {{wideLeaf1, 0, vpclmul, 0x7}, Crc32Path::carryless, "no AVX2"},
+        {{wideLeaf1 & ~avx, avx2, vpclmul, 0x7}, Crc32Path::carryless, "no AVX"},
+        {{wideLeaf1 & ~osxsave, avx2, vpclmul, 0x7}, Crc32Path::carryless, "the system does not say it saves state"},
+        {{wideLeaf1, avx2, vpclmul, 0x3}, Crc32Path::carryless, "the system does not save the upper halves"},
+        {{wideLeaf1, avx2, vpclmul, 0x5}, Crc32Path::carryless, "the system does not save the lower halves"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(crc32CarrylessSupported(c.ecx), c.supported) << c.why;
+        EXPECT_EQ(crc32PathFor(c.cpu), c.path) << c.why;
 }
 
 TEST(Crc32, VariantsAgree)
