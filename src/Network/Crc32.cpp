@@ -295,8 +295,9 @@ Crc32Path crc32PathFor(const Crc32Processor& cpu)
     constexpr uint64_t xmmAndYmmState = 0x6;
     if ((cpu.leaf1Ecx & (pclmulqdq | sse41)) != (pclmulqdq | sse41))
         return Crc32Path::table;
-    const bool wide = (cpu.leaf1Ecx & (osxsave | avx)) == (osxsave | avx) && (cpu.xcr0 & xmmAndYmmState) == xmmAndYmmState &&
-                      (cpu.leaf7Ebx & avx2) && (cpu.leaf7Ecx & vpclmulqdq);
+    const bool wide = (cpu.leaf1Ecx & (osxsave | avx)) == (osxsave | avx) &&
+                      (cpu.xcr0 & xmmAndYmmState) == xmmAndYmmState && (cpu.leaf7Ebx & avx2) &&
+                      (cpu.leaf7Ecx & vpclmulqdq);
     return wide ? Crc32Path::carrylessWide : Crc32Path::carryless;
 }
 

@@ -57,7 +57,8 @@ void expectEveryLengthAndStartMatchesZlib(const char* name, Crc32Function fn)
     for (size_t length : lengthsToCheck())
         for (size_t start = 0; start < 16; start += (length > 4096 ? 5 : 1)) {
             const uint8_t* p = data.data() + start;
-            ASSERT_EQ(fn(p, uint32_t(length), 0), zlibCrc(p, length)) << name << " length " << length << " start " << start;
+            ASSERT_EQ(fn(p, uint32_t(length), 0), zlibCrc(p, length))
+                << name << " length " << length << " start " << start;
             ASSERT_EQ(fn(p, uint32_t(length), 0xDEADBEEF), zlibCrc(p, length, 0xDEADBEEF))
                 << name << " continued, length " << length << " start " << start;
         }
@@ -83,7 +84,8 @@ TEST(Crc32, EveryPathChainsWhereverTheBufferIsSplit)
     for (auto [name, fn] : kPaths) {
         for (uint32_t split = 0; split <= data.size(); ++split) {
             const uint32_t first = fn(data.data(), split, 0);
-            ASSERT_EQ(fn(data.data() + split, uint32_t(data.size()) - split, first), whole) << name << " split " << split;
+            ASSERT_EQ(fn(data.data() + split, uint32_t(data.size()) - split, first), whole)
+                << name << " split " << split;
         }
         // Three pieces, the middle one sliding and growing across the fold boundaries.
         for (uint32_t a = 0; a < 200; a += 7)
@@ -187,7 +189,8 @@ TEST(Crc32, VariantsAgree)
         {"slice4", crc32variants::slice4},
         {"slice8", crc32variants::slice8},
         {"slice8x4", crc32variants::slice8x4},
-        {"slice16Prefetch", [](const void* d, uint32_t n, uint32_t p) { return crc32variants::slice16Prefetch(d, n, p); }},
+        {"slice16Prefetch",
+         [](const void* d, uint32_t n, uint32_t p) { return crc32variants::slice16Prefetch(d, n, p); }},
         {"slice16Prefetch(0)",
          [](const void* d, uint32_t n, uint32_t p) { return crc32variants::slice16Prefetch(d, n, p, 0); }},
     };
