@@ -10,7 +10,7 @@
 #include "Menu/TrialMenu/TrialHeader.hpp"
 #include "Menu/TrialMenu/TrialMenuState.hpp"
 #include "Trial/TrialBase.hpp"
-#include "TrialEditor/EditorFactory.hpp"
+#include "Trial/EditorFactory.hpp"
 #include "VornLib/GameAllocator.hpp"
 #include "VornLib/Host.hpp"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include "IdleTrial.hpp"
 #include <memory>
-#include "TrialEditor/EditorFactory.hpp"
+#include "Trial/EditorFactory.hpp"
 
 using nlohmann::json;
 

@@ -10,7 +10,7 @@
 #include "Menu/TrialMenu/TrialMenuState.hpp"
 #include "Menu/TrialMenu/TrialStart.hpp"
 #include "Trial/TrialBase.hpp"
-#include "TrialEditor/EditorFactory.hpp"
+#include "Trial/EditorFactory.hpp"
 #include "host/Host.hpp"
 #include "VornLib/GameAllocator.hpp"
 #include "VornLib/Host.hpp"

@@ -1,4 +1,4 @@
-#include "TrialEditor/EditorFactory.hpp"
+#include "Trial/EditorFactory.hpp"
 
 std::map<std::string, EditorFactory> editorFactories = {
 };
