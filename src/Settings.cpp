@@ -12,14 +12,6 @@
 #include "Menu/Packs/Characters.hpp"
 #include "Trial/ComboTrial/MoveTables.hpp"
 
-HMODULE dllModule = nullptr;
-char settingsFilePath[settingsPathSize];
-char moduleFolder[settingsPathSize];
-char packsSearchPattern[packsSearchPatternSize];
-char serverHost[1024];
-std::uint16_t serverPort = 80;
-bool vorn2Found = false;
-
 namespace {
 
 constexpr std::uint32_t configPathSize = 520;

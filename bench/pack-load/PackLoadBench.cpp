@@ -12,6 +12,7 @@
 #include "Common/MessageBoxes.hpp"
 #include "Menu/Packs/PackLoading.hpp"
 #include "Menu/TrialMenu/TrialMenuState.hpp"
+#include "Widgets/MenuTheme.hpp"
 #include "Settings.hpp"
 #include "host/Archive.hpp"
 #include "host/Display.hpp"

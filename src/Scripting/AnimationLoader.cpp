@@ -7,7 +7,7 @@
 #include "Scripting/LuaBattleAnimation.hpp"
 #include "Scripting/PluginAnswers.hpp"
 #include "Scripting/Sha256.hpp"
-#include "Settings.hpp"
+#include "Common/ModSettings.hpp"
 #include "VornLib/Host.hpp"
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 // The trial editors by trial type, and the one entry point that makes an editor from a trial file.
+// The editors sit above the menu and fill the registry; the menu starts them through it.
 #include <functional>
 #include <map>
 #include <string>

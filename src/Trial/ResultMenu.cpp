@@ -1,16 +1,11 @@
 #include "Trial/ResultMenu.hpp"
-#include <algorithm>
 #include <cstdio>
-#include <vector>
-#include "Menu/Packs/CardLists.hpp"
-#include "Common/MessageBoxes.hpp"
-#include "Menu/Packs/Pack.hpp"
-#include "Menu/Packs/ScoreFile.hpp"
-#include "Menu/Packs/TrialEntry.hpp"
-#include "Menu/TrialMenu/TrialMenuState.hpp"
+#include "Trial/MenuSide.hpp"
 #include "Trial/TrialBase.hpp"
 #include "VornLib/Address.hpp"
 #include "VornLib/Host.hpp"
+#include "Widgets/KeyRepeat.hpp"
+#include "Widgets/MenuTheme.hpp"
 
 const std::array<std::string, 4> resultMenuOptions = {
     "Go to next trial",
@@ -23,37 +18,11 @@ const char* const watchPackOutroText = "Watch pack outro";
 namespace {
 
 constexpr VornLib::HostAddress menuNotificationValue = 0x882A94;
-constexpr int moveSound = 39;
-constexpr int confirmSound = 40;
-constexpr int refuseSound = 41;
 constexpr int titleScreenOption = 3;
 
-Pack* currentPack() {
-    if (currentPackIndex < 0 || static_cast<std::size_t>(currentPackIndex) >= loadedPacks.size()) {
-        return nullptr;
-    }
-    return loadedPacks[static_cast<std::size_t>(currentPackIndex)].get();
-}
-
-TrialEntry* currentEntry() {
-    Pack* pack = currentPack();
-    if (pack == nullptr || currentEntryIndex < 0 || static_cast<std::size_t>(currentEntryIndex) >= pack->_entries.size()) {
-        return nullptr;
-    }
-    return pack->_entries[static_cast<std::size_t>(currentEntryIndex)].get();
-}
-
-bool isLastEntry(const Pack& pack) {
-    return static_cast<std::size_t>(currentEntryIndex) + 1 >= pack._entries.size();
-}
-
-// The ranks as the score file stores them: a byte that is no rank reads back as none.
-std::vector<std::int8_t> storedRanks(const Pack& pack) {
-    std::vector<std::int8_t> ranks;
-    for (const auto& entry : pack._entries) {
-        ranks.push_back(entry->_score >= 0 && entry->_score <= 3 ? entry->_score : std::int8_t(-1));
-    }
-    return ranks;
+// What the menu side says of the entry just played; nothing without a menu.
+ResultFacts resultFacts() {
+    return menuSide.resultFacts != nullptr ? menuSide.resultFacts() : ResultFacts{};
 }
 
 bool checkMenuEscape() {
@@ -66,18 +35,12 @@ void fitToTexture(VornLib::DrawUtils::Sprite& sprite) {
     sprite.rect = {0, 0, static_cast<int>(size.x), static_cast<int>(size.y)};
 }
 
-// The ranks stay in memory; the next result writes them all again.
-void reportScoreSaveFailure(const std::string& path) {
-    std::fprintf(stderr, "Cannot write %s\n", path.c_str());
-    showMessageBox("Your ranks could not be saved to " + path +
-                       ".\nThe ranks earned stay in memory; the next result tries to save them again.",
-                   "Saving error", errorBox);
-}
-
 } // namespace
 
 ResultMenu::ResultMenu(int rank) {
-    saveBestRank(rank);
+    if (menuSide.saveBestRank != nullptr) {
+        menuSide.saveBestRank(rank);
+    }
     _titleSprite.texture.loadFromGame("data/infoeffect/result/resultTitle.bmp");
     fitToTexture(_titleSprite);
     _titleSprite.setPosition({128, 94});
@@ -86,22 +49,10 @@ ResultMenu::ResultMenu(int rank) {
     _backgroundSprite.setPosition({0, 0});
     placeRankLetter(rank);
 
-    const Pack* pack = currentPack();
-    const TrialEntry* entry = currentEntry();
-    if (pack == nullptr || entry == nullptr) {
-        _outroOffered = false;
-    } else {
-        for (std::size_t k = static_cast<std::size_t>(currentEntryIndex) + 1; k < pack->_entries.size(); k++) {
-            if (!pack->_entries[k]->_extra) {
-                _outroOffered = false;
-                break;
-            }
-        }
-        if (entry->_extra) {
-            _outroOffered = false;
-        }
-    }
-    const bool outroShown = _outroOffered && pack != nullptr && !pack->_outroPath.empty();
+    // After the save: the next entry's lock depends on the rank just recorded.
+    const ResultFacts facts = resultFacts();
+    _outroOffered = facts.hasEntry && facts.onlyExtrasFollow && !facts.entryIsExtra;
+    const bool outroShown = _outroOffered && facts.packHasOutro;
 
     for (int j = 0; j < 4; j++) {
         _optionTexts[j] = j == 0 && outroShown ? watchPackOutroText : resultMenuOptions[j];
@@ -114,30 +65,11 @@ ResultMenu::ResultMenu(int rank) {
         sprite.setPosition({128, 182 + 24 * j});
     }
 
-    const bool noNextTrial = pack == nullptr || entry == nullptr || isLastEntry(*pack) ||
-                             isEntryLocked(currentEntryIndex + 1);
-    if (!outroShown && noNextTrial) {
+    if (!outroShown && !facts.nextTrialOpen) {
         _optionSprites[0].tint = VornLib::DrawUtils::DxVornColor(64, 64, 64, 255);
         _nextTrialDisabled = true;
     }
     _cursor = _nextTrialDisabled ? 1 : 0;
-}
-
-// A worse result never lowers the best rank; the file is rewritten from the ranks in memory, through
-// the writer's backup, and a failed write is shown.
-void ResultMenu::saveBestRank(int rank) {
-    Pack* pack = currentPack();
-    TrialEntry* entry = currentEntry();
-    if (pack == nullptr || entry == nullptr) {
-        return;
-    }
-    const int best = std::max(std::clamp(rank, -1, 3), static_cast<int>(entry->_score));
-    entry->setScore(static_cast<std::int8_t>(best));
-    savePackScores();
-    const std::vector<std::int8_t> expected = storedRanks(*pack);
-    if (readScoreFile(pack->_scorePath, expected.size()) != expected) {
-        reportScoreSaveFailure(pack->_scorePath);
-    }
 }
 
 // The letter of the rank earned, one of four cells of the strip; none for a rank outside 0 to 3.
@@ -154,9 +86,8 @@ void ResultMenu::placeRankLetter(int rank) {
 }
 
 bool ResultMenu::outroChosen() const {
-    const Pack* pack = currentPack();
-    const TrialEntry* entry = currentEntry();
-    return pack != nullptr && entry != nullptr && !pack->_outroPath.empty() && !entry->_extra && _outroOffered;
+    const ResultFacts facts = resultFacts();
+    return facts.hasEntry && facts.packHasOutro && !facts.entryIsExtra && _outroOffered;
 }
 
 void ResultMenu::_() {
@@ -167,33 +98,35 @@ void ResultMenu::_() {
 int ResultMenu::onProcess() {
     const VornLib::KeyInput& keys = VornLib::menuInput.keys;
     if (keys.b == 1 || checkMenuEscape()) {
-        VornLib::playSE(refuseSound);
+        VornLib::playSE(MenuSound::refuse);
         _cursor = titleScreenOption;
     }
     if (keys.a != 1) {
         const int v = keys.vertical;
-        if (v == -1 || (v <= -36 && v % 6 == 0)) {
-            VornLib::playSE(moveSound);
+        if (KeyRepeat::stepsBack(v)) {
+            VornLib::playSE(MenuSound::move);
             _cursor = (_cursor - 1 + 4) % 4;
-        } else if (v == 1 || (v >= 36 && v % 6 == 0)) {
-            VornLib::playSE(moveSound);
+        } else if (KeyRepeat::stepsForward(v)) {
+            VornLib::playSE(MenuSound::move);
             _cursor = (_cursor + 1) % 4;
         }
         return 1;
     }
     if (_cursor == 0) {
         if (_nextTrialDisabled) {
-            VornLib::playSE(refuseSound);
+            VornLib::playSE(MenuSound::refuse);
             return 1;
         }
         if (outroChosen()) {
             // No pack outro player in this build: the choice is refused and the menu stays.
-            VornLib::playSE(refuseSound);
+            VornLib::playSE(MenuSound::refuse);
             return 1;
         }
-        goNextTrial = true;
+        if (menuSide.requestNextTrial != nullptr) {
+            menuSide.requestNextTrial();
+        }
     }
-    VornLib::playSE(confirmSound);
+    VornLib::playSE(MenuSound::confirm);
     if (currentTrial) {
         currentTrial->onMenuAction(_cursor);
     }

@@ -1,7 +1,8 @@
 #pragma once
-// The menu pushed after a trial is cleared: records the new best rank in the pack's score file, shows
-// the rank letter earned and offers the next trial (or the pack's outro), a retry, the trial menu or
-// the title screen. The choice goes to the running trial.
+// The menu pushed after a trial is cleared: has the menu side record the new best rank, shows the rank
+// letter earned and offers the next trial (or the pack's outro), a retry, the trial menu or the title
+// screen. What it offers comes from the menu side (Trial/MenuSide.hpp); the choice goes to the running
+// trial.
 #include <array>
 #include <string>
 #include "VornLib/DrawUtils/RenderingElement.hpp"
@@ -33,7 +34,6 @@ protected:
     std::array<std::string, 4> _optionTexts;
 
 private:
-    void saveBestRank(int rank);
     void placeRankLetter(int rank);
     bool outroChosen() const;
 };

@@ -5,8 +5,8 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include "Menu/TrialMenu/TrialMenuState.hpp"
-#include "Settings.hpp"
+#include "Widgets/MenuTheme.hpp"
+#include "Common/ModSettings.hpp"
 #include "VornLib/Host.hpp"
 #include "VornLib/PackedFiles.hpp"
 

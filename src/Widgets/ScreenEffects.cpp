@@ -10,6 +10,10 @@ IDirect3DTexture9** noiseTextureHandle = nullptr;
 IDirect3DTexture9** scanlineTextureHandle = nullptr;
 ScanlineState scanlineState = {false, 0, 0};
 
+namespace PreviewPanelSprites {
+VornLib::DrawUtils::Sprite noiseSprite, scanlineSprite, previewFrameSprite;
+} // namespace PreviewPanelSprites
+
 namespace {
 
 constexpr int width = 200;

@@ -2,6 +2,7 @@
 // The two 200 x 150 pictures of the preview panel, regenerated every frame: grey noise for a missing
 // or loading preview, and two moving bands of scanlines laid over every preview.
 #include <cstdint>
+#include "VornLib/DrawUtils/RenderingElement.hpp"
 
 struct IDirect3DTexture9;
 
@@ -23,3 +24,9 @@ struct ScanlineState {
     std::uint32_t bandB;
 };
 extern ScanlineState scanlineState;
+
+// The preview panel's sprites: the two pictures above and the frame over them. The trial menu loads
+// them; its pause-menu twin draws them too.
+namespace PreviewPanelSprites {
+extern VornLib::DrawUtils::Sprite noiseSprite, scanlineSprite, previewFrameSprite;
+} // namespace PreviewPanelSprites

@@ -1,7 +1,7 @@
 #include "Widgets/TextInputBox.hpp"
 #include <algorithm>
 #include <cstring>
-#include "Menu/TrialMenu/TrialMenuState.hpp"
+#include "Widgets/MenuTheme.hpp"
 #include "VornLib/Host.hpp"
 
 using namespace VornLib::DrawUtils;

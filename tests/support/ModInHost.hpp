@@ -6,6 +6,7 @@
 #include "GamePatches.hpp"
 #include "Hooks.hpp"
 #include "Menu/TrialMenu/TrialMenuState.hpp"
+#include "Widgets/MenuTheme.hpp"
 #include "host/Display.hpp"
 #include "host/Game.hpp"
 #include "host/Host.hpp"

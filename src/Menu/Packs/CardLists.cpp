@@ -10,7 +10,7 @@
 #include "Menu/Packs/Pack.hpp"
 #include "Menu/Packs/ScoreFile.hpp"
 #include "Common/StdErrors.hpp"
-#include "Menu/TrialMenu/TrialMenuState.hpp"
+#include "Menu/TrialMenu/Selection.hpp"
 #include "Trial/ComboTrial/CardNames.hpp"
 #include "VornLib/CsvParser.hpp"
 #include "VornLib/Host.hpp"
@@ -75,10 +75,11 @@ void loadCardLists() {
 }
 
 void savePackScores() {
-    if (currentPackIndex < 0 || static_cast<std::size_t>(currentPackIndex) >= loadedPacks.size()) {
+    const Pack* current = currentSelection().pack;
+    if (current == nullptr) {
         return;
     }
-    const Pack& pack = *loadedPacks[static_cast<std::size_t>(currentPackIndex)];
+    const Pack& pack = *current;
     std::vector<std::int8_t> ranks;
     ranks.reserve(pack._entries.size());
     for (const auto& entry : pack._entries) {

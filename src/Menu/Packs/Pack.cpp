@@ -10,9 +10,10 @@
 #include "Common/PathSafety.hpp"
 #include "Menu/Packs/ScoreFile.hpp"
 #include "Menu/Packs/TrialEntry.hpp"
-#include "Menu/TrialMenu/TrialMenuState.hpp"
+#include "Menu/TrialMenu/Selection.hpp"
+#include "Widgets/MenuTheme.hpp"
 #include "Menu/Packs/Versions.hpp"
-#include "Settings.hpp"
+#include "Common/ModSettings.hpp"
 #include "VornLib/Host.hpp"
 
 using nlohmann::json;

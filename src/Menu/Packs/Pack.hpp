@@ -10,12 +10,13 @@
 #include <vector>
 #include <nlohmann/json_fwd.hpp>
 #include "Images/Image.hpp"
+#include "Trial/MenuSide.hpp"
 #include "VornLib/DrawUtils/RenderingElement.hpp"
 
 class PackIcon;
 
-// One scenario of a pack.
-class TrialEntry {
+// One scenario of a pack; a running trial sees it as its PlayedEntry.
+class TrialEntry : public PlayedEntry {
 public:
     // An invalid element leaves _filePath empty; the caller then discards the entry.
     TrialEntry(std::int8_t score, const std::string& folder, const nlohmann::json& element);
@@ -29,12 +30,17 @@ public:
     // Game thread: makes _nameSprite, _descriptionSprite and (for a rank read from score.dat)
     // _scoreSprite the first time they are needed, so that loading many packs creates no texture for
     // entries nobody looks at. Call before drawing or measuring them; cheap once done.
-    void prepareSprites();
+    void prepareSprites() override;
     // Starts a preview thread unless one runs or a preview is present; always with force. Game thread.
     void loadPreview(bool force);
     // Game thread: takes the image a preview thread finished into _previewImage (the previous one is
     // destroyed here, never on the thread). False when none was waiting. Call before using _previewImage.
     bool adoptLoadedPreview();
+
+    const std::string& playedName() const override;
+    void updatePreview() override;
+    void drawPreview() override;
+    void drawDescription() override;
 
     std::atomic<bool> _previewWanted{false};
     bool _extra = false;

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 #include "Common/MessageBoxes.hpp"
 #include "Menu/Packs/TrialEntry.hpp"
-#include "Settings.hpp"
+#include "Common/ModSettings.hpp"
 
 namespace {
 

@@ -9,7 +9,8 @@
 #include "Common/MessageBoxes.hpp"
 #include "Menu/Packs/PackBuilding.hpp"
 #include "Common/PathSafety.hpp"
-#include "Menu/TrialMenu/TrialMenuState.hpp"
+#include "Menu/TrialMenu/Selection.hpp"
+#include "Widgets/MenuTheme.hpp"
 
 using nlohmann::json;
 
@@ -25,21 +26,6 @@ void readFlag(const json& element, const char* key, bool& flag) {
     if (it != element.end() && it->is_boolean()) {
         flag = it->get<bool>();
     }
-}
-
-Pack* currentPack() {
-    if (currentPackIndex < 0 || static_cast<std::size_t>(currentPackIndex) >= loadedPacks.size()) {
-        return nullptr;
-    }
-    return loadedPacks[static_cast<std::size_t>(currentPackIndex)].get();
-}
-
-TrialEntry* currentEntry(int index) {
-    Pack* pack = currentPack();
-    if (pack == nullptr || index < 0 || static_cast<std::size_t>(index) >= pack->_entries.size()) {
-        return nullptr;
-    }
-    return pack->_entries[static_cast<std::size_t>(index)].get();
 }
 
 } // namespace
@@ -147,6 +133,29 @@ bool TrialEntry::adoptLoadedPreview() {
     return true;
 }
 
+const std::string& TrialEntry::playedName() const {
+    return _name;
+}
+
+void TrialEntry::updatePreview() {
+    adoptLoadedPreview();
+    if (!_previewBusy && _previewImage) {
+        _previewImage->update();
+    }
+}
+
+void TrialEntry::drawPreview() {
+    if (!_previewBusy && _previewImage && _previewImage->isValid()) {
+        _previewImage->render();
+    }
+}
+
+void TrialEntry::drawDescription() {
+    if (_descriptionSprite.texture.hasTexture()) {
+        _descriptionSprite.draw();
+    }
+}
+
 bool isAnimatedPreviewPath(const std::string& path) {
     return path.size() >= 5 && path.compare(path.size() - 4, 4, ".gif") == 0;
 }
@@ -194,7 +203,7 @@ bool isEntryCompleted(int index) {
     if (index < 0) {
         return true;
     }
-    TrialEntry* entry = currentEntry(index);
+    TrialEntry* entry = currentPackEntry(index);
     return entry != nullptr && entry->_score != -1;
 }
 
@@ -202,14 +211,14 @@ bool isEntryLocked(int index) {
     if (index <= 0) {
         return false;
     }
-    TrialEntry* entry = currentEntry(index);
+    TrialEntry* entry = currentPackEntry(index);
     if (entry == nullptr || !entry->_mayBeLocked) {
         return false;
     }
     if (!entry->_extra) {
         return !isEntryCompleted(index - 1);
     }
-    for (const auto& other : currentPack()->_entries) {
+    for (const auto& other : currentSelection().pack->_entries) {
         if (!other->_extra && other->_score != 3) {
             return true;
         }

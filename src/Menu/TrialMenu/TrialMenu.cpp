@@ -13,7 +13,8 @@
 #include "Menu/TrialMenu/TrialMenuRules.hpp"
 #include "Menu/TrialMenu/TrialMenuState.hpp"
 #include "Menu/TrialMenu/TrialStart.hpp"
-#include "Settings.hpp"
+#include "Widgets/MenuTheme.hpp"
+#include "Common/ModSettings.hpp"
 #include "VornLib/DeviceLock.hpp"
 #include "VornLib/Host.hpp"
 #include "VornLib/TextureManager.hpp"
@@ -34,10 +35,9 @@ namespace TrialMenuSprites {
 RectangleShape fadeOverlay;
 Sprite previewPanelSprite, packRowPlateSprite, noIconSprite, scrollUpSprite, scrollDownSprite, packRankSprite,
     extraMarkSprite, scaleNeedleSprite, scaleGearSprite, titleSprite, lockIconSprite, lockedPreviewSprite,
-    previewFrameSprite, noPreviewSprite, editIconSprite, packPageSprite, packPageOverlaySprite, offsetPadKnobSprite,
+    noPreviewSprite, editIconSprite, packPageSprite, packPageOverlaySprite, offsetPadKnobSprite,
     checkMarkSprite, characterPanelSprite, entryPageSprite, lockTextSprite, perfectLockTextSprite, hiddenNameSprite,
-    filterArrowSprite, loadingGearSprite, versionSprite, nameFilterSprite, modeFilterSprite, topicFilterSprite,
-    noiseSprite, scanlineSprite;
+    filterArrowSprite, loadingGearSprite, versionSprite, nameFilterSprite, modeFilterSprite, topicFilterSprite;
 std::vector<std::unique_ptr<Sprite>> characterFaces;
 std::vector<std::string> characterFaceNames;
 } // namespace TrialMenuSprites

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "Widgets/ScreenEffects.hpp"
 #include "Widgets/ScrollingText.hpp"
 #include "VornLib/DrawUtils/RenderingElement.hpp"
 #include "VornLib/Records.hpp"
@@ -45,15 +46,17 @@ extern std::vector<std::unique_ptr<ScrollingText>> editorHelpLines;
 extern std::map<int, std::string> availableCharacterNames;
 
 namespace TrialMenuSprites {
+// The preview panel's noise, scanlines and frame, shared with the pause menu.
+using namespace PreviewPanelSprites;
 using VornLib::DrawUtils::RectangleShape;
 using VornLib::DrawUtils::Sprite;
 extern RectangleShape fadeOverlay;
 extern Sprite previewPanelSprite, packRowPlateSprite, noIconSprite, scrollUpSprite, scrollDownSprite,
     packRankSprite, extraMarkSprite, scaleNeedleSprite, scaleGearSprite, titleSprite, lockIconSprite,
-    lockedPreviewSprite, previewFrameSprite, noPreviewSprite, editIconSprite, packPageSprite, packPageOverlaySprite,
+    lockedPreviewSprite, noPreviewSprite, editIconSprite, packPageSprite, packPageOverlaySprite,
     offsetPadKnobSprite, checkMarkSprite, characterPanelSprite, entryPageSprite, lockTextSprite,
     perfectLockTextSprite, hiddenNameSprite, filterArrowSprite, loadingGearSprite, versionSprite, nameFilterSprite,
-    modeFilterSprite, topicFilterSprite, noiseSprite, scanlineSprite;
+    modeFilterSprite, topicFilterSprite;
 extern std::vector<std::unique_ptr<Sprite>> characterFaces;
 extern std::vector<std::string> characterFaceNames;
 } // namespace TrialMenuSprites

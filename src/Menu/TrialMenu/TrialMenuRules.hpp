@@ -1,20 +1,15 @@
 #pragma once
-// The trial menu's arithmetic: key repeat, list scrolling, filter cycling and keeping a remembered
+// The trial menu's arithmetic: list scrolling, filter cycling and keeping a remembered
 // cursor inside lists that may have changed. No host, no globals.
 #include <cstddef>
 #include <cstdint>
+#include "Widgets/KeyRepeat.hpp"
 
 namespace TrialMenuRules {
 
-// A held direction counter c (negative: left or up) steps on its first frame, then every 6 frames
-// from 36 on.
-inline bool stepsBack(std::int32_t c) {
-    return c == -1 || (c <= -36 && c % 6 == 0);
-}
-
-inline bool stepsForward(std::int32_t c) {
-    return c == 1 || (c >= 36 && c % 6 == 0);
-}
+// The menu's keys repeat as the host's do.
+using KeyRepeat::stepsBack;
+using KeyRepeat::stepsForward;
 
 // First pack drawn when the list of pack `pack` with `entryCount` entries opens: keeps the open list
 // on screen. k is 229 or 239.

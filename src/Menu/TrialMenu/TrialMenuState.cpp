@@ -1,10 +1,5 @@
 #include "Menu/TrialMenu/TrialMenuState.hpp"
-#include <cstring>
-#include "VornLib/Address.hpp"
-#include "VornLib/HostSprite.hpp"
 
-int currentPackIndex = -3;
-int currentEntryIndex = -1;
 bool entryListOpen = false;
 int shownPackIndex = 0;
 std::uint32_t packListScroll = 0;
@@ -18,79 +13,3 @@ bool startTrialRequested = false;
 bool goNextTrial = false;
 bool restartRequested = false;
 bool menuAssetsLoaded = false;
-std::uint8_t menuFontScale = 0;
-
-VornLib::SWRFont smallMenuFont;
-VornLib::SWRFont menuFont;
-VornLib::SWRFont largeMenuFont;
-
-namespace {
-
-
-void buildFont(VornLib::SWRFont& font, int height) {
-    VornLib::FontDescription description{};
-    std::strcpy(description.faceName, "MonoSpatialModSWR");
-    description.r1 = description.g1 = description.b1 = 255;
-    description.r2 = description.g2 = description.b2 = 255;
-    description.height = height;
-    description.weight = 400;
-    description.italic = false;
-    description.shadow = true;
-    description.styleFlag = false;
-    description.bufferSize = 1000000;
-    description.offsetX = 0;
-    description.offsetY = 0;
-    description.charSpaceX = -menuFontScale;
-    description.charSpaceY = -2 * menuFontScale;
-    font.create();
-    font.setDescription(description);
-}
-
-struct CursorSprite {
-    VornLib::Sprite* sprite;
-    float& scaleX() { return *reinterpret_cast<float*>(reinterpret_cast<char*>(sprite) + 0x88); }
-    float& scaleY() { return *reinterpret_cast<float*>(reinterpret_cast<char*>(sprite) + 0x8C); }
-    float& rotation() { return *reinterpret_cast<float*>(reinterpret_cast<char*>(sprite) + 0x90); }
-    void draw(float x, float y) {
-        std::uint32_t bitsX, bitsY;
-        std::memcpy(&bitsX, &x, 4);
-        std::memcpy(&bitsY, &y, 4);
-        sprite->slot7(bitsX, bitsY);
-    }
-};
-
-CursorSprite cursorSprite(int index) {
-    return {reinterpret_cast<VornLib::Sprite*>(VornLib::Address::menuCursorSprites[index])};
-}
-
-void renderMode(int mode) {
-    namespace A = VornLib::Address;
-    VornLib::hostFunction<void(__thiscall*)(void*, int)>(A::setRenderMode)(reinterpret_cast<void*>(A::renderStateObject),
-                                                                           mode);
-}
-
-} // namespace
-
-void createMenuFonts() {
-    int s = menuFontScale;
-    buildFont(smallMenuFont, 2 * s + 10);
-    buildFont(menuFont, 2 * s + 12);
-    buildFont(largeMenuFont, 2 * s + 16);
-}
-
-void drawGameCursor(int x, int y, int width, int height) {
-    float angle = VornLib::hostRef<float>(VornLib::Address::menuCursorAngle);
-    CursorSprite bar = cursorSprite(0);
-    bar.scaleX() = static_cast<float>(static_cast<unsigned>(width)) * 0.00195313f;
-    bar.scaleY() = static_cast<float>(static_cast<unsigned>(height)) / 16.0f;
-    x -= 7;
-    bar.draw(static_cast<float>(x), static_cast<float>(y));
-    renderMode(2);
-    CursorSprite gear = cursorSprite(1);
-    gear.rotation() = 4 * angle;
-    gear.draw(static_cast<float>(x), static_cast<float>(y + 8));
-    CursorSprite otherGear = cursorSprite(2);
-    otherGear.rotation() = -4 * angle;
-    otherGear.draw(static_cast<float>(x - 14), static_cast<float>(y - 1));
-    renderMode(1);
-}

@@ -1,16 +1,12 @@
 #pragma once
-// The trial menu's state: globals that survive the menu's closing, its fonts, the pack outro being
-// played, and the host's menu cursor. Game thread only.
+// The trial menu's state: globals that survive the menu's closing and the pack outro being played.
+// The selection is in Selection.hpp, the fonts and the cursor in Widgets/MenuTheme.hpp. Game thread only.
 #include <cstdint>
 #include <memory>
-#include "VornLib/SWRFont.hpp"
+#include "Menu/TrialMenu/Selection.hpp"
 
 class PackOutro;
 
-// -3 name filter row, -2 mode filter row, -1 topic filter row, 0.. an index into loadedPacks.
-extern int currentPackIndex;
-// Selected entry of the current pack; -1 on a pack row.
-extern int currentEntryIndex;
 extern bool entryListOpen;
 extern int shownPackIndex;
 extern std::uint32_t packListScroll;
@@ -26,15 +22,4 @@ extern bool startTrialRequested;
 extern bool goNextTrial;
 extern bool restartRequested;
 extern bool menuAssetsLoaded;
-// 1 when the game runs with its doubled font size, read when the menu's assets load.
-extern std::uint8_t menuFontScale;
-
-extern VornLib::SWRFont smallMenuFont;
-extern VornLib::SWRFont menuFont;
-extern VornLib::SWRFont largeMenuFont;
-
 extern std::unique_ptr<PackOutro> packOutro;
-
-void createMenuFonts();
-// The host's menu cursor over a rectangle.
-void drawGameCursor(int x, int y, int width, int height);

@@ -7,19 +7,11 @@
 namespace {
 
 Pack* currentPack() {
-    if (currentPackIndex < 0 || static_cast<std::size_t>(currentPackIndex) >= loadedPacks.size()) {
-        return nullptr;
-    }
-    return loadedPacks[currentPackIndex].get();
+    return currentSelection().pack;
 }
 
 TrialEntry* currentEntry() {
-    Pack* pack = currentPack();
-    if (pack == nullptr || currentEntryIndex < 0 ||
-        static_cast<std::size_t>(currentEntryIndex) >= pack->_entries.size()) {
-        return nullptr;
-    }
-    return pack->_entries[currentEntryIndex].get();
+    return currentSelection().entry;
 }
 
 } // namespace

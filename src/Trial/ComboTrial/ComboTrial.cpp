@@ -1,10 +1,10 @@
 #include <algorithm>
 #include "Trial/ComboTrial/ComboTrial.hpp"
+#include "Trial/MenuSide.hpp"
+#include "Widgets/MenuTheme.hpp"
 #include <windows.h>
 #include "Common/MessageBoxes.hpp"
-#include "Menu/Packs/Pack.hpp"
-#include "Menu/TrialMenu/TrialMenuState.hpp"
-#include "Settings.hpp"
+#include "Common/ModSettings.hpp"
 #include "VornLib/GameAllocator.hpp"
 #include "VornLib/Host.hpp"
 
@@ -20,17 +20,6 @@ bool leftDeckHasCard(std::uint16_t card) {
     return false;
 }
 
-// The trial entry being started, when the trial menu has one.
-const TrialEntry* currentEntry() {
-    if (currentPackIndex < 0 || static_cast<std::size_t>(currentPackIndex) >= loadedPacks.size()) {
-        return nullptr;
-    }
-    const auto& pack = loadedPacks[static_cast<std::size_t>(currentPackIndex)];
-    if (!pack || currentEntryIndex < 0 || static_cast<std::size_t>(currentEntryIndex) >= pack->_entries.size()) {
-        return nullptr;
-    }
-    return pack->_entries[static_cast<std::size_t>(currentEntryIndex)].get();
-}
 
 
 // A picture of the DLL; `frames` pictures side by side, the sprite showing the first.
@@ -98,12 +87,13 @@ void ComboTrial::layOutPlayScreen() {
 }
 
 void ComboTrial::layOutNameSprite() {
-    const TrialEntry* entry = currentEntry();
+    // The trial entry being started, when the trial menu has one.
+    const PlayedEntry* entry = playedEntry();
     if (entry == nullptr) {
         return;
     }
     VornLib::Vector2<int> size{0, 0};
-    if (!_nameSprite.texture.createFromText(entry->_name.c_str(), largeMenuFont, {412, 27}, &size)) {
+    if (!_nameSprite.texture.createFromText(entry->playedName().c_str(), largeMenuFont, {412, 27}, &size)) {
         return;
     }
     _nameSprite.setSize({static_cast<unsigned>(size.x), static_cast<unsigned>(size.y)});

@@ -1,11 +1,10 @@
 // The combo trial's pause menu, drawn over the frozen battle in place of the game's: resume, watch the
 // demonstration, mirror mode, the score requirements and two ways to leave, beside the trial's preview.
-#include "Menu/Packs/Pack.hpp"
+#include "Widgets/MenuTheme.hpp"
 #include "Widgets/ScreenEffects.hpp"
-#include "Menu/TrialMenu/TrialMenu.hpp"
-#include "Menu/TrialMenu/TrialMenuState.hpp"
-#include "Settings.hpp"
+#include "Common/ModSettings.hpp"
 #include "Trial/ComboTrial/ComboTrial.hpp"
+#include "Trial/MenuSide.hpp"
 #include "VornLib/Address.hpp"
 #include "VornLib/Host.hpp"
 
@@ -14,9 +13,6 @@ namespace {
 constexpr std::uintptr_t pauseLabelsResource = 480;
 constexpr std::uintptr_t checkMarkResource = 68;
 constexpr std::uint32_t pauseItemCount = 6;
-constexpr int moveSound = 39;
-constexpr int confirmSound = 40;
-constexpr int refuseSound = 41;
 
 enum PauseItem : std::uint32_t {
     returnToGame,
@@ -26,17 +22,6 @@ enum PauseItem : std::uint32_t {
     returnToTrialSelect,
     returnToTitleScreen,
 };
-
-TrialEntry* currentEntry() {
-    if (currentPackIndex < 0 || static_cast<std::size_t>(currentPackIndex) >= loadedPacks.size()) {
-        return nullptr;
-    }
-    const auto& pack = loadedPacks[static_cast<std::size_t>(currentPackIndex)];
-    if (!pack || currentEntryIndex < 0 || static_cast<std::size_t>(currentEntryIndex) >= pack->_entries.size()) {
-        return nullptr;
-    }
-    return pack->_entries[static_cast<std::size_t>(currentEntryIndex)].get();
-}
 
 bool checkMenuEscape() {
     return VornLib::hostFunction<bool(__cdecl*)(int, int, int, int)>(VornLib::Address::checkMenuInput)(1, 0, 0, 0);
@@ -81,25 +66,22 @@ int ComboTrial::onPauseMenuUpdate() {
     }
     const bool escape = checkMenuEscape();
 
-    if (TrialEntry* entry = currentEntry()) {
-        entry->adoptLoadedPreview();
-        if (!entry->_previewBusy && entry->_previewImage) {
-            entry->_previewImage->update();
-        }
+    if (PlayedEntry* entry = playedEntry()) {
+        entry->updatePreview();
     }
     updateNoiseTexture();
     updateScanlineTexture();
 
     const VornLib::KeyInput& keys = VornLib::menuInput.keys;
     if (escape || keys.b == 1) {
-        VornLib::playSE(refuseSound);
+        VornLib::playSE(MenuSound::refuse);
         _pauseCursor = 0;
         _scorePanelShown = false;
         return 0;
     }
     if (const int step = verticalStep(keys.vertical); step != 0) {
         _pauseCursor = (_pauseCursor + static_cast<std::uint32_t>(step + static_cast<int>(pauseItemCount))) % pauseItemCount;
-        VornLib::playSE(moveSound);
+        VornLib::playSE(MenuSound::move);
     }
     if (keys.a == 1) {
         return selectPauseMenuItem() ? 1 : 0;
@@ -110,39 +92,39 @@ int ComboTrial::onPauseMenuUpdate() {
 bool ComboTrial::selectPauseMenuItem() {
     switch (_pauseCursor) {
     case returnToGame:
-        VornLib::playSE(confirmSound);
+        VornLib::playSE(MenuSound::confirm);
         _scorePanelShown = false;
         return false;
     case watchDemo:
         if (_restartCountdown != 0) {
-            VornLib::playSE(refuseSound);
+            VornLib::playSE(MenuSound::refuse);
             return false;
         }
-        VornLib::playSE(confirmSound);
+        VornLib::playSE(MenuSound::confirm);
         _demoRequested = true;
         return false;
     case mirrorMode:
         if (_restartCountdown != 0) {
-            VornLib::playSE(refuseSound);
+            VornLib::playSE(MenuSound::refuse);
             return false;
         }
-        VornLib::playSE(confirmSound);
+        VornLib::playSE(MenuSound::confirm);
         _mirrored = !_mirrored;
         // The restart adds the attempt back.
         _attempts--;
         resetAttempt();
         return true;
     case showScoreRequirements:
-        VornLib::playSE(confirmSound);
+        VornLib::playSE(MenuSound::confirm);
         _scorePanelShown = !_scorePanelShown;
         return true;
     case returnToTrialSelect:
-        VornLib::playSE(confirmSound);
+        VornLib::playSE(MenuSound::confirm);
         _quitRequested = true;
         _exitCode = 3;
         return false;
     case returnToTitleScreen:
-        VornLib::playSE(confirmSound);
+        VornLib::playSE(MenuSound::confirm);
         _quitRequested = true;
         _exitCode = 2;
         return false;
@@ -163,23 +145,23 @@ int ComboTrial::onPauseMenuRender() {
         _pauseCheckMark.draw();
     }
 
-    TrialEntry* entry = currentEntry();
+    PlayedEntry* entry = playedEntry();
     if (entry != nullptr) {
         entry->prepareSprites();
     }
-    TrialMenuSprites::noiseSprite.draw();
-    if (entry != nullptr && !entry->_previewBusy && entry->_previewImage && entry->_previewImage->isValid()) {
-        entry->_previewImage->render();
+    PreviewPanelSprites::noiseSprite.draw();
+    if (entry != nullptr) {
+        entry->drawPreview();
     }
-    TrialMenuSprites::scanlineSprite.draw();
-    TrialMenuSprites::previewFrameSprite.draw();
+    PreviewPanelSprites::scanlineSprite.draw();
+    PreviewPanelSprites::previewFrameSprite.draw();
 
     if (_scorePanelShown) {
         for (const auto& line : _hudScoreLines) {
             line.draw();
         }
-    } else if (entry != nullptr && entry->_descriptionSprite.texture.hasTexture()) {
-        entry->_descriptionSprite.draw();
+    } else if (entry != nullptr) {
+        entry->drawDescription();
     }
     _nameSprite.draw();
     return 1;

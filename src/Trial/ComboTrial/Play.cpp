@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 #include "GamePatches.hpp"
-#include "Menu/TrialMenu/TrialMenuState.hpp"
+#include "Widgets/MenuTheme.hpp"
 #include "Trial/ComboTrial/ComboTrial.hpp"
 #include "Trial/ComboTrial/ComboTrialResult.hpp"
 #include "Trial/ComboTrial/MoveTables.hpp"

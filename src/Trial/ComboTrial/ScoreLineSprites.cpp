@@ -1,6 +1,6 @@
 #include "Trial/ComboTrial/ScoreLineSprites.hpp"
 #include <string>
-#include "Menu/TrialMenu/TrialMenuState.hpp"
+#include "Widgets/MenuTheme.hpp"
 #include "Trial/ComboTrial/ScoreLines.hpp"
 
 using VornLib::DrawUtils::DxVornColor;

@@ -22,6 +22,7 @@
 #include "Menu/Packs/Pack.hpp"
 #include "Menu/Packs/PackLoading.hpp"
 #include "Menu/TrialMenu/TrialMenuState.hpp"
+#include "Widgets/MenuTheme.hpp"
 #include "Settings.hpp"
 #include "VornLib/Address.hpp"
 #include "VornLib/Host.hpp"

@@ -13,7 +13,7 @@
 #include "host/Keyboard.hpp"
 #include "host/SimLog.hpp"
 #include "loader/Intercepts.hpp"
-#include "Menu/TrialMenu/TrialMenuState.hpp"
+#include "Widgets/MenuTheme.hpp"
 #include "VornLib/Address.hpp"
 
 namespace WidgetTest {
