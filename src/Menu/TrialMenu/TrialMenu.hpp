@@ -1,6 +1,8 @@
 #pragma once
 // The trial menu, run in place of the host's Result menu: pack and entry lists, filters, previews and
-// the start of a trial. Its state is in TrialMenuState.hpp. Game thread only.
+// the start of a trial. Its state is in TrialMenuState.hpp; its work is split into TrialMenuAssets,
+// TrialMenuCursor, TrialMenuInput, TrialMenuUpdate and TrialMenuRender (sharing TrialMenuParts.hpp).
+// Game thread only.
 #include <map>
 #include <memory>
 #include <string>

@@ -1,0 +1,199 @@
+// The trial menu's keys: moving through packs, entries and filter values, the editor switch and the
+// start of a trial.
+#include "Menu/TrialMenu/TrialMenu.hpp"
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include "Menu/Packs/Pack.hpp"
+#include "Menu/Packs/TrialEntry.hpp"
+#include "Menu/TrialMenu/TrialMenuParts.hpp"
+#include "Menu/TrialMenu/TrialMenuRules.hpp"
+#include "Menu/TrialMenu/TrialMenuState.hpp"
+#include "Menu/TrialMenu/TrialStart.hpp"
+#include "VornLib/Host.hpp"
+#include "Widgets/AssetPicker.hpp"
+
+using namespace TrialMenuSprites;
+using namespace TrialMenuParts;
+
+namespace {
+
+constexpr int titleSceneId = 2;
+
+void openEntryList(Pack& pack) {
+    VornLib::playSE(40);
+    entryListOpen = true;
+    currentEntryIndex = 0;
+    packListScroll = TrialMenuRules::openListScroll(currentPackIndex, pack._entries.size(),
+                                                    static_cast<std::size_t>(currentPackIndex) + 1 == loadedPacks.size(),
+                                                    229);
+    entryListScroll = 0;
+    activateHelpLine(currentHelpList(), 2);
+}
+
+void printCursor() {
+    std::printf("Pack: %i, Entry %i, Shown %i\n", currentPackIndex, currentEntryIndex, shownPackIndex);
+}
+
+void stepFilter(bool forward) {
+    if (currentPackIndex >= 0) {
+        return;
+    }
+    VornLib::playSE(39);
+    int row = currentPackIndex + 3;
+    filterIndex(row) = TrialMenuRules::cycleFilter(filterIndex(row), filterList(row).size(), forward);
+    rebuildFilterText(row);
+}
+
+} // namespace
+
+void listInput(const VornLib::KeyInput* keys) {
+    if (keys->d == 1) {
+        openAssetPicker("All files");
+        setAssetPickerMusicStopCallback(std::function<void()>());
+        setAssetPickerCallback([](const std::string&) {});
+        return;
+    }
+    if (keys->spellcard == 1) {
+        toggleEditorMode();
+    }
+    if (keys->changeCard == 1) {
+        // The online explorer is not part of this build.
+        VornLib::playSE(41);
+        return;
+    }
+    if (keys->a == 1 && VornLib::newSceneId == titleSceneId && currentPackIndex >= 0) {
+        Pack* pack = currentSelection().pack;
+        if (pack == nullptr || pack->_entries.empty()) {
+            VornLib::playSE(41);
+        } else if (currentEntryIndex == -1) {
+            if (packLocked(currentPackIndex) && !editorMode) {
+                VornLib::playSE(41);
+                return;
+            }
+            openEntryList(*pack);
+        } else if (TrialEntry* entry = entryAt(pack, currentEntryIndex)) {
+            if (isEntryLocked(currentEntryIndex) && !editorMode) {
+                VornLib::playSE(41);
+            } else {
+                std::puts("Start game !");
+                VornLib::playSE(40);
+                startTrialFile(entry->_folder.c_str(), entry->_filePath);
+                return;
+            }
+        }
+    }
+    if (TrialMenuRules::stepsBack(keys->vertical)) {
+        selectPrevious();
+    } else if (TrialMenuRules::stepsForward(keys->vertical)) {
+        selectNext();
+    }
+    if (TrialMenuRules::stepsBack(keys->horizontal)) {
+        previousFilterValue();
+    } else if (TrialMenuRules::stepsForward(keys->horizontal)) {
+        nextFilterValue();
+    }
+}
+
+void selectPrevious() {
+    VornLib::playSE(39);
+    if (currentEntryIndex == -1) {
+        int packCount = static_cast<int>(loadedPacks.size());
+        while (true) {
+            currentPackIndex--;
+            if (currentPackIndex == -4) {
+                currentPackIndex = packCount - 1;
+            }
+            if (currentPackIndex >= 0) {
+                shownPackIndex = currentPackIndex;
+            }
+            if (currentPackIndex < 0 || packPassesFilter(*currentSelection().pack)) {
+                break;
+            }
+        }
+        activateRowHelpLine();
+    } else {
+        Pack* pack = currentSelection().pack;
+        int count = pack != nullptr ? static_cast<int>(pack->_entries.size()) : 0;
+        int old = currentEntryIndex;
+        currentEntryIndex--;
+        if (currentEntryIndex == -1) {
+            currentEntryIndex = count - 1;
+        }
+        releasePreview(entryAt(pack, old));
+        requestPreview(entryAt(pack, currentEntryIndex));
+    }
+    scrollAfterMoveUp();
+    printCursor();
+    if (!editorMode) {
+        applyLockTextRule();
+    }
+}
+
+void selectNext() {
+    VornLib::playSE(39);
+    if (currentPackIndex < 0 || !entryListOpen) {
+        int packCount = static_cast<int>(loadedPacks.size());
+        while (true) {
+            currentPackIndex++;
+            if (currentPackIndex >= packCount) {
+                currentPackIndex = -3;
+            }
+            shownPackIndex = currentPackIndex < 0 ? 0 : currentPackIndex;
+            currentEntryIndex = -1;
+            if (currentPackIndex < 0 || packPassesFilter(*currentSelection().pack)) {
+                break;
+            }
+        }
+        activateRowHelpLine();
+    } else {
+        Pack* pack = currentSelection().pack;
+        int count = pack != nullptr ? static_cast<int>(pack->_entries.size()) : 0;
+        int old = currentEntryIndex;
+        currentEntryIndex++;
+        if (currentEntryIndex >= count) {
+            currentEntryIndex = 0;
+            packListScroll = std::max(packListScroll, openListValue(239));
+            entryListScroll = 0;
+        }
+        releasePreview(entryAt(pack, old));
+        requestPreview(entryAt(pack, currentEntryIndex));
+    }
+    scrollAfterMoveDown();
+    printCursor();
+    if (!editorMode) {
+        applyLockTextRule();
+    }
+}
+
+void previousFilterValue() {
+    stepFilter(false);
+}
+
+void nextFilterValue() {
+    stepFilter(true);
+}
+
+void toggleEditorMode() {
+    editorMode = !editorMode;
+    if (currentPackIndex >= 0 && packLocked(currentPackIndex)) {
+        entryListOpen = false;
+        currentEntryIndex = -1;
+    }
+    VornLib::playSE(editorMode ? 48 : 41);
+    std::size_t shared = std::min(helpLines.size(), editorHelpLines.size());
+    if (editorMode) {
+        for (std::size_t i = 0; i < shared && i < 3; i++) {
+            editorHelpLines[i]->_active = helpLines[i]->_active;
+            helpLines[i]->_active = false;
+        }
+    } else {
+        for (std::size_t i = 0; i < shared && i < 3; i++) {
+            helpLines[i]->_active = editorHelpLines[i]->_active;
+        }
+        for (auto& line : editorHelpLines) {
+            line->_active = false;
+        }
+        applyLockTextRule();
+    }
+}

@@ -1,0 +1,170 @@
+// One frame of the trial menu: the result menu's requests, the previews, the widgets on top and the keys.
+#include "Menu/TrialMenu/TrialMenu.hpp"
+#include <cstdio>
+#include "Menu/Packs/Pack.hpp"
+#include "Menu/Packs/TrialEntry.hpp"
+#include "Menu/TrialMenu/TrialMenuParts.hpp"
+#include "Menu/TrialMenu/TrialMenuState.hpp"
+#include "Menu/TrialMenu/TrialStart.hpp"
+#include "VornLib/Host.hpp"
+#include "Widgets/AssetPicker.hpp"
+#include "Widgets/ScreenEffects.hpp"
+#include "Widgets/TextInputBox.hpp"
+
+using VornLib::DrawUtils::DxVornColor;
+using namespace TrialMenuSprites;
+using namespace TrialMenuParts;
+
+namespace {
+
+bool escapePressed() {
+    return VornLib::hostFunction<bool(__cdecl*)(int, int, int, int)>(VornLib::Address::checkMenuInput)(1, 0, 0, 0);
+}
+
+} // namespace
+
+namespace TrialMenuParts {
+
+void releasePreview(TrialEntry* entry) {
+    if (entry == nullptr) {
+        return;
+    }
+    entry->_previewWanted = false;
+    if (!entry->_previewBusy.load() && entry->_previewImage != nullptr) {
+        entry->_previewImage.reset();
+    }
+}
+
+void requestPreview(TrialEntry* entry) {
+    if (entry == nullptr) {
+        return;
+    }
+    entry->_previewWanted = true;
+    entry->loadPreview(false);
+}
+
+} // namespace TrialMenuParts
+
+namespace {
+
+void previewUpkeep() {
+    if (currentEntryIndex < 0) {
+        return;
+    }
+    TrialEntry* entry = currentSelection().entry;
+    if (entry == nullptr) {
+        return;
+    }
+    entry->adoptLoadedPreview();
+    if (!entry->_previewBusy.load() && entry->_previewImage != nullptr) {
+        entry->_previewImage->update();
+        return;
+    }
+    entry->_previewWanted = true;
+    if (!entry->_previewBusy.load()) {
+        entry->loadPreview(false);
+    }
+    loadingGearSprite.setRotation(loadingGearSprite.getRotation() + 0.1f);
+}
+
+void fadeIn() {
+    DxVornColor colour = fadeOverlay.getFillColor();
+    if (colour.a != 0) {
+        colour.a = static_cast<std::uint8_t>(colour.a >= 15 ? colour.a - 15 : 0);
+        fadeOverlay.setFillColor(colour);
+    }
+}
+
+} // namespace
+
+void playBGM(const char* path) {
+    VornLib::hostFunction<void(__cdecl*)(const char*)>(VornLib::Address::playMusic)(path);
+}
+
+int updateTrialMenu(void*) {
+    // Nothing else runs while a scene change is pending.
+    if (VornLib::newSceneId != VornLib::sceneId) {
+        return 1;
+    }
+    if (restartRequested) {
+        restartRequested = false;
+        startTrialRequested = true;
+        return 1;
+    }
+    if (goNextTrial) {
+        goNextTrial = false;
+        Pack* pack = currentSelection().pack;
+        TrialEntry* next = entryAt(pack, currentEntryIndex + 1);
+        if (next != nullptr) {
+            releasePreview(entryAt(pack, currentEntryIndex));
+            currentEntryIndex++;
+            requestPreview(next);
+            startTrialFile(next->_folder.c_str(), next->_filePath);
+            if (startTrialRequested) {
+                return 1;
+            }
+        }
+    }
+    loadMenuAssets();
+    previewUpkeep();
+    updateNoiseTexture();
+    updateScanlineTexture();
+    for (auto& line : helpLines) {
+        line->update();
+    }
+    for (auto& line : editorHelpLines) {
+        line->update();
+    }
+
+    bool keysDone = false;
+    if (editorMode && !editorMenuStep()) {
+        return 1;
+    }
+    if (inputBoxOpen) {
+        updateInputBox();
+        keysDone = true;
+    } else if (assetPickerOpen) {
+        updateAssetPicker();
+        keysDone = true;
+    }
+    if (!keysDone) {
+        if (VornLib::menuInput.keys.b == 1) {
+            VornLib::playSE(41);
+            if (entryListOpen) {
+                entryListOpen = false;
+                currentEntryIndex = -1;
+                activateRowHelpLine();
+            } else {
+                std::puts("Quit");
+                return reportLoadingImages();
+            }
+        }
+        if (escapePressed()) {
+            VornLib::playSE(41);
+            return reportLoadingImages();
+        }
+        listInput(&VornLib::menuInput.keys);
+    }
+
+    // Keeps the title menu's cursor on the Trial entry.
+    if (char* scene = VornLib::hostRef<char*>(VornLib::Address::currentScene)) {
+        *reinterpret_cast<std::int32_t*>(scene + 0x61C) = 8;
+        *reinterpret_cast<std::int32_t*>(scene + 0x620) = 8;
+    }
+    // No pack outro plays yet: only the fade back in after one.
+    fadeIn();
+    return 1;
+}
+
+bool editorMenuStep() {
+    if (inputBoxOpen) {
+        updateInputBox();
+        return false;
+    }
+    if (assetPickerOpen) {
+        updateAssetPicker();
+        return false;
+    }
+    // The pack editor's pages take their keys here once they exist.
+    return true;
+}
