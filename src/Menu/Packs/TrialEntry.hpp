@@ -1,27 +1,78 @@
 #pragma once
-// Trial entries: their order, locks, the requirement between packs, and the preview threads.
+// One scenario of a pack: its texts, rank and preview, their order, and the preview threads. An entry
+// knows no pack; the locks between entries and packs are in Locks.hpp.
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <nlohmann/json_fwd.hpp>
-#include "Menu/Packs/Pack.hpp"
+#include "Images/Image.hpp"
+#include "Trial/MenuSide.hpp"
+#include "VornLib/DrawUtils/RenderingElement.hpp"
+
+// One scenario of a pack; a running trial sees it as its PlayedEntry.
+class TrialEntry : public PlayedEntry {
+public:
+    // An invalid element leaves _filePath empty; the caller then discards the entry.
+    TrialEntry(std::int8_t score, const std::string& folder, const nlohmann::json& element);
+    // Waits for the preview threads started for this entry.
+    ~TrialEntry();
+    TrialEntry(const TrialEntry&) = delete;
+    TrialEntry& operator=(const TrialEntry&) = delete;
+
+    // A rank 0 to 3, or -1 for none; loads the rank picture on the first rank.
+    void setScore(std::int8_t score);
+    // Game thread: makes _nameSprite, _descriptionSprite and (for a rank read from score.dat)
+    // _scoreSprite the first time they are needed, so that loading many packs creates no texture for
+    // entries nobody looks at. Call before drawing or measuring them; cheap once done.
+    void prepareSprites() override;
+    // Starts a preview thread unless one runs or a preview is present; always with force. Game thread.
+    void loadPreview(bool force);
+    // Game thread: takes the image a preview thread finished into _previewImage (the previous one is
+    // destroyed here, never on the thread). False when none was waiting. Call before using _previewImage.
+    bool adoptLoadedPreview();
+
+    const std::string& playedName() const override;
+    void updatePreview() override;
+    void drawPreview() override;
+    void drawDescription() override;
+
+    std::atomic<bool> _previewWanted{false};
+    bool _extra = false;
+    std::atomic<bool> _previewBusy{false};
+    bool _mayBeLocked = true;
+    bool _nameHiddenWhenLocked = false;
+    std::int8_t _score = -1;
+    std::string _filePath;
+    std::string _folder;
+    std::string _name;
+    std::string _file;
+    std::string _previewPath;
+    std::string _preview;
+    std::string _description;
+    std::unique_ptr<Image> _previewImage;
+    VornLib::DrawUtils::Sprite _nameSprite;
+    VornLib::DrawUtils::Sprite _descriptionSprite;
+    VornLib::DrawUtils::Sprite _scoreSprite;
+
+    bool _spritesMade = false;
+    // "description" was a string (an empty one included).
+    bool _descriptionGiven = false;
+    // Preview threads started and not finished for this entry.
+    std::atomic<int> _previewThreads{0};
+    // An image a preview thread has built, handed to the game thread by adoptLoadedPreview.
+    std::mutex _previewMutex;
+    std::unique_ptr<Image> _loadedPreview;
+};
 
 // Preview threads started and not finished. The menu must not close, nor the registry be cleared,
 // while it is above zero.
 extern std::atomic<std::int32_t> loadingImageCount;
 
-// Builds, orders and scores the entries of a pack from its "scenarios" array.
-void readEntries(Pack& pack, const nlohmann::json& scenarios);
-
 // Regular entries before extra ones; the sort that uses it is stable, which keeps file order.
 bool compareEntries(const TrialEntry& a, const TrialEntry& b);
 
-// On the pack at currentPackIndex of loadedPacks, by position in its sorted entry list.
-bool isEntryCompleted(int index);
-bool isEntryLocked(int index);
-// 0 free, 1 locked until the required pack's last regular entry has a rank, -1 required pack missing.
-int packRequirementState(std::shared_ptr<Pack> pack);
 
 // Animated when the path has 5 or more characters and ends with ".gif".
 bool isAnimatedPreviewPath(const std::string& path);

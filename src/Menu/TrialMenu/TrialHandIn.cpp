@@ -7,6 +7,7 @@
 #include "Menu/Packs/CardLists.hpp"
 #include "Menu/Packs/Pack.hpp"
 #include "Menu/Packs/ScoreFile.hpp"
+#include "Menu/Packs/Locks.hpp"
 #include "Menu/Packs/TrialEntry.hpp"
 #include "Menu/TrialMenu/Selection.hpp"
 #include "Menu/TrialMenu/TrialMenuState.hpp"

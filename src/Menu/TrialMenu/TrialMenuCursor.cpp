@@ -3,6 +3,7 @@
 #include "Menu/TrialMenu/TrialMenu.hpp"
 #include <cstdio>
 #include "Menu/Packs/Pack.hpp"
+#include "Menu/Packs/Locks.hpp"
 #include "Menu/Packs/TrialEntry.hpp"
 #include "Menu/TrialMenu/TrialMenuParts.hpp"
 #include "Menu/TrialMenu/TrialMenuRules.hpp"

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 #include "Menu/Packs/Pack.hpp"
+#include "Menu/Packs/Locks.hpp"
 #include "Menu/Packs/TrialEntry.hpp"
 #include "Menu/TrialMenu/TrialMenuParts.hpp"
 #include "Menu/TrialMenu/TrialMenuRules.hpp"

@@ -2,6 +2,7 @@
 #include "Menu/TrialMenu/TrialMenu.hpp"
 #include "Menu/Packs/Pack.hpp"
 #include "Menu/Packs/PackIcon.hpp"
+#include "Menu/Packs/Locks.hpp"
 #include "Menu/Packs/TrialEntry.hpp"
 #include "Menu/TrialMenu/TrialMenuParts.hpp"
 #include "Menu/TrialMenu/TrialMenuState.hpp"

@@ -1,6 +1,7 @@
 // Entry order, locks, ranks from score.dat and writing them back.
 #include <algorithm>
 #include "Menu/Packs/CardLists.hpp"
+#include "Menu/Packs/Locks.hpp"
 #include "Menu/Packs/TrialEntry.hpp"
 #include "PackTestSupport.hpp"
 

@@ -5,6 +5,7 @@
 #include "Menu/Packs/Characters.hpp"
 #include "Menu/Packs/PackBuilding.hpp"
 #include "Menu/Packs/PackIcon.hpp"
+#include "Menu/Packs/Locks.hpp"
 #include "Menu/Packs/TrialEntry.hpp"
 #include "PackTestSupport.hpp"
 #include "VornLib/Host.hpp"
