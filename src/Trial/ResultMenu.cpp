@@ -25,10 +25,6 @@ ResultFacts resultFacts() {
     return menuSide.resultFacts != nullptr ? menuSide.resultFacts() : ResultFacts{};
 }
 
-bool checkMenuEscape() {
-    return VornLib::hostFunction<bool(__cdecl*)(int, int, int, int)>(VornLib::Address::checkMenuInput)(1, 0, 0, 0);
-}
-
 void fitToTexture(VornLib::DrawUtils::Sprite& sprite) {
     const VornLib::Vector2<unsigned> size = sprite.texture.getSize();
     sprite.setSize(size);
@@ -97,7 +93,7 @@ void ResultMenu::_() {
 
 int ResultMenu::onProcess() {
     const VornLib::KeyInput& keys = VornLib::menuInput.keys;
-    if (keys.b == 1 || checkMenuEscape()) {
+    if (keys.b == 1 || menuEscapePressed()) {
         VornLib::playSE(MenuSound::refuse);
         _cursor = titleScreenOption;
     }

@@ -85,10 +85,6 @@ void centreText(Sprite& sprite, const std::string& text, int y) {
     sprite.setPosition(Vector2<int>{447 - width / 2, y});
 }
 
-bool checkMenuEscape() {
-    return VornLib::hostFunction<bool(__cdecl*)(int, int, int, int)>(VornLib::Address::checkMenuInput)(1, 0, 0, 0);
-}
-
 void playPickerMusic(const std::string& path) {
     VornLib::hostFunction<void(__cdecl*)(const char*)>(VornLib::Address::playMusic)(path.c_str());
 }
@@ -275,7 +271,7 @@ void openFileDialog(const char* filter, const std::string& folder, const AssetCa
     BOOL chosen = GetOpenFileNameA(&dialog);
     SetCurrentDirectoryA(workingFolder);
     if (!chosen) {
-        VornLib::playSE(41);
+        VornLib::playSE(MenuSound::refuse);
         return;
     }
     if (callback) {
@@ -321,7 +317,7 @@ void unloadAssetPickerAssets() {
 }
 
 void openAssetPicker(const std::string& filter) {
-    VornLib::playSE(40);
+    VornLib::playSE(MenuSound::confirm);
     fetchAssetList();
     assetHistory.clear();
     assetCurrentPath.clear();
@@ -374,13 +370,13 @@ void updateAssetPicker() {
         return;
     }
     const VornLib::KeyInput& keys = VornLib::menuInput.keys;
-    if (checkMenuEscape()) {
-        VornLib::playSE(41);
+    if (menuEscapePressed()) {
+        VornLib::playSE(MenuSound::refuse);
         closePicker();
         return;
     }
     if (keys.b == 1) {
-        VornLib::playSE(41);
+        VornLib::playSE(MenuSound::refuse);
         if (assetHistory.empty()) {
             closePicker();
             return;
@@ -398,7 +394,7 @@ void updateAssetPicker() {
         return;
     }
     if (keys.a == 1) {
-        VornLib::playSE(40);
+        VornLib::playSE(MenuSound::confirm);
         const AssetEntry& entry = *assetEntries[assetSelected];
         if (entry._assetKind != folderKind) {
             // Closed before the callback runs, which gets its own copies: it may open a picker again.
@@ -421,20 +417,20 @@ void updateAssetPicker() {
     }
     auto last = static_cast<std::uint32_t>(assetEntries.size() - 1);
     if (stepsBack(keys.vertical)) {
-        VornLib::playSE(39);
+        VornLib::playSE(MenuSound::move);
         assetSelected = assetSelected == 0 ? last : assetSelected - 1;
         updateAssetPreview();
     } else if (stepsForward(keys.vertical)) {
-        VornLib::playSE(39);
+        VornLib::playSE(MenuSound::move);
         assetSelected = assetSelected >= last ? 0 : assetSelected + 1;
         updateAssetPreview();
     }
     if (stepsBack(keys.horizontal)) {
-        VornLib::playSE(39);
+        VornLib::playSE(MenuSound::move);
         assetSelected = assetSelected < visibleRows ? 0 : assetSelected - visibleRows;
         updateAssetPreview();
     } else if (stepsForward(keys.horizontal)) {
-        VornLib::playSE(39);
+        VornLib::playSE(MenuSound::move);
         assetSelected = std::min(assetSelected + visibleRows, last);
         updateAssetPreview();
     }

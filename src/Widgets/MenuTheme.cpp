@@ -78,3 +78,7 @@ void drawGameCursor(int x, int y, int width, int height) {
     otherGear.draw(static_cast<float>(x - 14), static_cast<float>(y - 1));
     renderMode(1);
 }
+
+bool menuEscapePressed() {
+    return VornLib::hostFunction<bool(__cdecl*)(int, int, int, int)>(VornLib::Address::checkMenuInput)(1, 0, 0, 0);
+}

@@ -1,5 +1,6 @@
 #pragma once
-// What every menu of the mod shares: its three fonts, the host's menu cursor and the sound ids.
+// What every menu of the mod shares: its three fonts, the host's menu cursor, the escape check and the
+// sound ids.
 // Game thread only.
 #include <cstdint>
 #include "VornLib/SWRFont.hpp"
@@ -15,10 +16,14 @@ extern VornLib::SWRFont largeMenuFont;
 void createMenuFonts();
 // The host's menu cursor over a rectangle.
 void drawGameCursor(int x, int y, int width, int height);
+// The host's own check for the escape key in menus.
+bool menuEscapePressed();
 
 // The host's menu sounds, as VornLib::playSE takes them.
 namespace MenuSound {
 inline constexpr int move = 39;
 inline constexpr int confirm = 40;
 inline constexpr int refuse = 41;
+// Editor mode switched on (off sounds as a refusal).
+inline constexpr int editorOn = 48;
 } // namespace MenuSound

@@ -83,7 +83,7 @@ void insertPendingChar() {
     inputBoxText.insert(inputBoxText.begin() + inputBoxCaretIndex, inputBoxPendingChar);
     setInputBoxCaret(inputBoxCaretIndex + 1);
     inputBoxTextChanged = true;
-    VornLib::playSE(39);
+    VornLib::playSE(MenuSound::move);
 }
 
 void pollKeys() {
@@ -104,11 +104,11 @@ void close() {
 void editStep() {
     std::uint32_t* h = inputBoxKeyFrames;
     if (h[vkHome] == 1) {
-        VornLib::playSE(39);
+        VornLib::playSE(MenuSound::move);
         setInputBoxCaret(0);
     }
     if (h[vkEnd] == 1) {
-        VornLib::playSE(39);
+        VornLib::playSE(MenuSound::move);
         setInputBoxCaret(textLength());
     }
     if (h[vkEnter] == 1) {
@@ -119,20 +119,20 @@ void editStep() {
         inputBoxText.erase(inputBoxText.begin() + (inputBoxCaretIndex - 1));
         setInputBoxCaret(inputBoxCaretIndex - 1);
         inputBoxTextChanged = true;
-        VornLib::playSE(39);
+        VornLib::playSE(MenuSound::move);
     }
     if (repeats(h[vkDelete], 6) && inputBoxCaretIndex < textLength()) {
         inputBoxText.erase(inputBoxText.begin() + inputBoxCaretIndex);
-        VornLib::playSE(39);
+        VornLib::playSE(MenuSound::move);
         inputBoxTextChanged = true;
     }
     if (repeats(h[vkLeft], 3) && inputBoxCaretIndex != 0) {
         setInputBoxCaret(inputBoxCaretIndex - 1);
-        VornLib::playSE(39);
+        VornLib::playSE(MenuSound::move);
     }
     if (repeats(h[vkRight], 3) && inputBoxCaretIndex != textLength()) {
         setInputBoxCaret(inputBoxCaretIndex + 1);
-        VornLib::playSE(39);
+        VornLib::playSE(MenuSound::move);
     }
     if (inputBoxPendingChar != 0) {
         inputBoxPendingFrames++;
@@ -199,7 +199,7 @@ void unloadInputBoxAssets() {
 }
 
 void openInputBox(const char* prompt, const char* initialText) {
-    VornLib::playSE(40);
+    VornLib::playSE(MenuSound::confirm);
     std::lock_guard lock(inputBoxMutex);
     std::memset(inputBoxKeyStates, 0, sizeof(inputBoxKeyStates));
     std::memset(inputBoxKeyFrames, 0, sizeof(inputBoxKeyFrames));
@@ -262,7 +262,7 @@ void updateInputBox() {
         return;
     }
     if (inputBoxKeyFrames[vkEscape] == 1) {
-        VornLib::playSE(41);
+        VornLib::playSE(MenuSound::refuse);
         inputBoxCancelling = true;
         return;
     }

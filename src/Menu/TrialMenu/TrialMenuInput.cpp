@@ -13,6 +13,7 @@
 #include "Menu/TrialMenu/TrialStart.hpp"
 #include "VornLib/Host.hpp"
 #include "Widgets/AssetPicker.hpp"
+#include "Widgets/MenuTheme.hpp"
 
 using namespace TrialMenuSprites;
 using namespace TrialMenuParts;
@@ -22,7 +23,7 @@ namespace {
 constexpr int titleSceneId = 2;
 
 void openEntryList(Pack& pack) {
-    VornLib::playSE(40);
+    VornLib::playSE(MenuSound::confirm);
     entryListOpen = true;
     currentEntryIndex = 0;
     packListScroll = TrialMenuRules::openListScroll(currentPackIndex, pack._entries.size(),
@@ -40,7 +41,7 @@ void stepFilter(bool forward) {
     if (currentPackIndex >= 0) {
         return;
     }
-    VornLib::playSE(39);
+    VornLib::playSE(MenuSound::move);
     int row = currentPackIndex + 3;
     filterIndex(row) = TrialMenuRules::cycleFilter(filterIndex(row), filterList(row).size(), forward);
     rebuildFilterText(row);
@@ -60,25 +61,25 @@ void listInput(const VornLib::KeyInput* keys) {
     }
     if (keys->changeCard == 1) {
         // The online explorer is not part of this build.
-        VornLib::playSE(41);
+        VornLib::playSE(MenuSound::refuse);
         return;
     }
     if (keys->a == 1 && VornLib::newSceneId == titleSceneId && currentPackIndex >= 0) {
         Pack* pack = currentSelection().pack;
         if (pack == nullptr || pack->_entries.empty()) {
-            VornLib::playSE(41);
+            VornLib::playSE(MenuSound::refuse);
         } else if (currentEntryIndex == -1) {
             if (packLocked(currentPackIndex) && !editorMode) {
-                VornLib::playSE(41);
+                VornLib::playSE(MenuSound::refuse);
                 return;
             }
             openEntryList(*pack);
         } else if (TrialEntry* entry = entryAt(pack, currentEntryIndex)) {
             if (isEntryLocked(currentEntryIndex) && !editorMode) {
-                VornLib::playSE(41);
+                VornLib::playSE(MenuSound::refuse);
             } else {
                 std::puts("Start game !");
-                VornLib::playSE(40);
+                VornLib::playSE(MenuSound::confirm);
                 startTrialFile(entry->_folder.c_str(), entry->_filePath);
                 return;
             }
@@ -97,7 +98,7 @@ void listInput(const VornLib::KeyInput* keys) {
 }
 
 void selectPrevious() {
-    VornLib::playSE(39);
+    VornLib::playSE(MenuSound::move);
     if (currentEntryIndex == -1) {
         int packCount = static_cast<int>(loadedPacks.size());
         while (true) {
@@ -132,7 +133,7 @@ void selectPrevious() {
 }
 
 void selectNext() {
-    VornLib::playSE(39);
+    VornLib::playSE(MenuSound::move);
     if (currentPackIndex < 0 || !entryListOpen) {
         int packCount = static_cast<int>(loadedPacks.size());
         while (true) {
@@ -181,7 +182,7 @@ void toggleEditorMode() {
         entryListOpen = false;
         currentEntryIndex = -1;
     }
-    VornLib::playSE(editorMode ? 48 : 41);
+    VornLib::playSE(editorMode ? MenuSound::editorOn : MenuSound::refuse);
     std::size_t shared = std::min(helpLines.size(), editorHelpLines.size());
     if (editorMode) {
         for (std::size_t i = 0; i < shared && i < 3; i++) {

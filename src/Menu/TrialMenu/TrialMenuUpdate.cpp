@@ -6,6 +6,7 @@
 #include "Menu/TrialMenu/TrialMenuParts.hpp"
 #include "Menu/TrialMenu/TrialMenuState.hpp"
 #include "Menu/TrialMenu/TrialStart.hpp"
+#include "Widgets/MenuTheme.hpp"
 #include "VornLib/Host.hpp"
 #include "Widgets/AssetPicker.hpp"
 #include "Widgets/ScreenEffects.hpp"
@@ -14,14 +15,6 @@
 using VornLib::DrawUtils::DxVornColor;
 using namespace TrialMenuSprites;
 using namespace TrialMenuParts;
-
-namespace {
-
-bool escapePressed() {
-    return VornLib::hostFunction<bool(__cdecl*)(int, int, int, int)>(VornLib::Address::checkMenuInput)(1, 0, 0, 0);
-}
-
-} // namespace
 
 namespace TrialMenuParts {
 
@@ -129,7 +122,7 @@ int updateTrialMenu(void*) {
     }
     if (!keysDone) {
         if (VornLib::menuInput.keys.b == 1) {
-            VornLib::playSE(41);
+            VornLib::playSE(MenuSound::refuse);
             if (entryListOpen) {
                 entryListOpen = false;
                 currentEntryIndex = -1;
@@ -139,8 +132,8 @@ int updateTrialMenu(void*) {
                 return reportLoadingImages();
             }
         }
-        if (escapePressed()) {
-            VornLib::playSE(41);
+        if (menuEscapePressed()) {
+            VornLib::playSE(MenuSound::refuse);
             return reportLoadingImages();
         }
         listInput(&VornLib::menuInput.keys);

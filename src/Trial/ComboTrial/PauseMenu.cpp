@@ -23,10 +23,6 @@ enum PauseItem : std::uint32_t {
     returnToTitleScreen,
 };
 
-bool checkMenuEscape() {
-    return VornLib::hostFunction<bool(__cdecl*)(int, int, int, int)>(VornLib::Address::checkMenuInput)(1, 0, 0, 0);
-}
-
 void fitToTexture(VornLib::DrawUtils::Sprite& sprite) {
     const VornLib::Vector2<unsigned> size = sprite.texture.getSize();
     sprite.setSize(size);
@@ -64,7 +60,7 @@ int ComboTrial::onPauseMenuUpdate() {
         resetAttempt();
         return 0;
     }
-    const bool escape = checkMenuEscape();
+    const bool escape = menuEscapePressed();
 
     if (PlayedEntry* entry = playedEntry()) {
         entry->updatePreview();
