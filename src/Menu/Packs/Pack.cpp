@@ -10,7 +10,6 @@
 #include "Common/PathSafety.hpp"
 #include "Menu/Packs/ScoreFile.hpp"
 #include "Menu/Packs/TrialEntry.hpp"
-#include "Menu/TrialMenu/Selection.hpp"
 #include "Widgets/MenuTheme.hpp"
 #include "Menu/Packs/Versions.hpp"
 #include "Common/ModSettings.hpp"
