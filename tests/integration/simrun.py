@@ -104,6 +104,10 @@ class SimTestCase(unittest.TestCase):
         result = run_sim(game, **kwargs)
         self.addCleanup(shutil.rmtree, result.out, True)
         self.assertEqual(result.returncode, 0, result.stderr)
+        # Without a device the sim runs on and draws nothing; the test would check a game that never drew.
+        # runtests.py counts the skip as a failure.
+        if any(e.get("text", "").startswith("no Direct3D device") for e in result.of("sim-error")):
+            self.skipTest("the sim ran without a Direct3D device")
         return result
 
 

@@ -112,11 +112,10 @@ TEST(Socket, FailedConnectsDoNotLeakHandles)
     EXPECT_EQ(refused, 400);
 }
 
+// Only where the process's handle limit can be lowered (not under Windows).
+#ifndef _WIN32
 TEST(Socket, NoHandleLeftGivesSocketCreationError)
 {
-#ifdef _WIN32
-    GTEST_SKIP() << "the handle limit cannot be lowered here";
-#else
     Socket client;
     Socket server;
     rlimit saved{};
@@ -154,8 +153,8 @@ TEST(Socket, NoHandleLeftGivesSocketCreationError)
     EXPECT_TRUE(startsWith(serverError, "SocketCreationErrorException: WSAGetLastError ")) << serverError;
     EXPECT_FALSE(client.isOpen());
     EXPECT_FALSE(server.isOpen());
-#endif
 }
+#endif
 
 TEST(Socket, ReadWithACount)
 {
