@@ -9,12 +9,9 @@ const char helperMetatableKey = 0;
 
 int collect(lua_State* L) {
     Header* h = header(L, 1);
-    if (h != nullptr && h->destroy != nullptr && h->object != nullptr) {
-        void (*destroy)(void*) = h->destroy;
-        void* object = h->object;
-        h->destroy = nullptr;
+    if (h != nullptr && h->owns && h->object != nullptr) {
         h->object = nullptr;
-        destroy(object);
+        sandbox(L).handles.release(h->handle);
     }
     return 0;
 }
@@ -45,27 +42,6 @@ std::string typeNameAt(lua_State* L, int index) {
         return h->type->name;
     }
     return luaL_typename(L, index);
-}
-
-bool ownerAlive(lua_State* L, int index) {
-    index = lua_absindex(L, index);
-    int top = lua_gettop(L);
-    bool alive = true;
-    lua_pushvalue(L, index);
-    // Walk up the chain of owners: each must still hold its object.
-    for (;;) {
-        Header* h = header(L, -1);
-        if (h == nullptr || h->object == nullptr) {
-            alive = false;
-            break;
-        }
-        if (!h->hasOwner) {
-            break;
-        }
-        lua_getiuservalue(L, -1, 1);
-    }
-    lua_settop(L, top);
-    return alive;
 }
 
 void storeArgumentError(ErrorText& error, const std::string& function, const ArgumentError& e) {
@@ -159,7 +135,7 @@ int dispatchNewindex(lua_State* L) {
 int defaultToString(lua_State* L) {
     Header* h = header(L, 1);
     const char* name = luaL_getmetafield(L, 1, "__name") == LUA_TSTRING ? lua_tostring(L, -1) : "usertype";
-    lua_pushfstring(L, "%s: %p", name, h != nullptr ? h->object : lua_topointer(L, 1));
+    lua_pushfstring(L, "%s: %p", name, h != nullptr ? liveObject(L, h) : lua_topointer(L, 1));
     return 1;
 }
 

@@ -150,21 +150,34 @@ struct FunctionHolder {
 
 void storeArgumentError(ErrorText& error, const std::string& function, const ArgumentError& e);
 
-// The C function of every closure of this layer; upvalue 1 is the holder userdata.
+// The C function of every closure of this layer; upvalue 1 is the holder userdata. The holder is
+// pinned while it runs: a script calling its finalizer by hand from a callback cannot free it under
+// the running call.
 template <typename H>
 int holderCall(lua_State* L) {
     ErrorText error;
     try {
         Header* h = header(L, lua_upvalueindex(1));
-        if (h == nullptr || h->type != &typeInfo<H>() || h->object == nullptr) {
+        void* object = h != nullptr && h->type == &typeInfo<H>() ? liveObject(L, h) : nullptr;
+        if (object == nullptr) {
             throw Error("corrupted function binding");
         }
-        H& holder = *static_cast<H*>(h->object);
+        H& holder = *static_cast<H*>(object);
+        Handles& handles = sandbox(L).handles;
+        Handle handle = h->handle;
+        handles.pin(handle);
         try {
-            return holder.call(L);
+            int results = holder.call(L);
+            handles.unpin(handle);
+            return results;
         } catch (const ArgumentError& e) {
             storeArgumentError(error, holder.name, e);
+        } catch (const std::exception& e) {
+            error.store(e.what());
+        } catch (...) {
+            error.store("unknown C++ exception");
         }
+        handles.unpin(handle);
     } catch (const std::exception& e) {
         error.store(e.what());
     } catch (...) {
@@ -176,12 +189,8 @@ int holderCall(lua_State* L) {
 // Pushes a closure over a holder (any payload with a name and call(lua_State*) -> result count).
 template <typename H>
 void pushHolder(lua_State* L, H holder) {
-    Header* h = newUserdata<H>(L, sizeof(H));
-    void* object = payload<H>(h);
-    new (object) H(std::move(holder));
-    h->type = &typeInfo<H>();
-    h->object = object;
-    h->destroy = &destroyInPlace<H>;
+    Header* h = newUserdata(L);
+    adopt(L, h, std::make_unique<H>(std::move(holder)), typeInfo<H>());
     setHelperMetatable(L);
     lua_pushcclosure(L, &holderCall<H>, 1);
 }

@@ -1,7 +1,10 @@
 #pragma once
 // Moving C++ values onto and off the Lua stack. Userdata made here always begin with a Header whose
-// type tag is checked before the payload is used, so a script cannot make one type pass for another
-// (not even by swapping metatables or upvalues through the debug library).
+// type tag is checked before the object is used, so a script cannot make one type pass for another
+// (not even by swapping metatables or upvalues through the debug library). Whether the object is
+// still alive is asked of the state's handle table, never of anything a script can change (user
+// values, metatables, the registry): the objects themselves live on the C++ heap, owned by that
+// table, so a userdata freed without its finalizer leaves a live object behind, never a freed one.
 #include <lua.hpp>
 #include <cstdint>
 #include <cstring>
@@ -43,16 +46,12 @@ TypeInfo& typeInfo() {
 // The first bytes of every full userdata made by this layer.
 struct Header {
     const TypeInfo* type;
-    void* object;           // null once destroyed
-    void (*destroy)(void*); // set when the userdata owns the object
-    bool hasOwner;          // a record inside another userdata (user value 1), valid while that one is
+    void* object;  // null once destroyed
+    Handle handle; // the object's own when owns, else its owner's (slot 0: game memory)
+    bool owns;     // collecting this userdata destroys the object
 };
 
 namespace detail {
-
-inline constexpr std::size_t payloadOffset(std::size_t alignment) {
-    return (sizeof(Header) + alignment - 1) / alignment * alignment;
-}
 
 // The header of a userdata made by this layer, or null for any other value.
 inline Header* header(lua_State* L, int index) {
@@ -73,12 +72,15 @@ bool pushMetatable(lua_State* L, const TypeInfo& type);
 
 std::string typeNameAt(lua_State* L, int index);
 
-// False when the value is a record inside a userdata whose object was destroyed.
-bool ownerAlive(lua_State* L, int index);
-
-template <typename T>
-void destroyInPlace(void* object) {
-    static_cast<T*>(object)->~T();
+// The object of a userdata of this layer, or null once it (or the object holding it) was destroyed.
+inline void* liveObject(lua_State* L, const Header* h) {
+    if (h->object == nullptr) {
+        return nullptr;
+    }
+    if (h->handle.slot != 0 && !sandbox(L).handles.alive(h->handle)) {
+        return nullptr;
+    }
+    return h->object;
 }
 
 template <typename T>
@@ -86,22 +88,29 @@ void deleteObject(void* object) {
     delete static_cast<T*>(object);
 }
 
-// Allocates a userdata of this layer with one user value and room for a T after the header.
-template <typename T>
-Header* newUserdata(lua_State* L, std::size_t payload) {
-    static_assert(alignof(T) <= 8, "userdata payloads are aligned to 8 bytes at most");
-    void* block = lua_newuserdatauv(L, payloadOffset(alignof(T)) + payload, 1);
+// Allocates a userdata of this layer with one user value (the owner a reference keeps from being
+// collected early; liveness is never read from it).
+inline Header* newUserdata(lua_State* L) {
+    void* block = lua_newuserdatauv(L, sizeof(Header), 1);
     Header* h = static_cast<Header*>(block);
     h->type = nullptr;
     h->object = nullptr;
-    h->destroy = nullptr;
-    h->hasOwner = false;
+    h->handle = {};
+    h->owns = false;
     return h;
 }
 
+// Makes the new userdata h the owner of object, tracked in the state's handle table.
 template <typename T>
-void* payload(Header* h) {
-    return reinterpret_cast<unsigned char*>(h) + payloadOffset(alignof(T));
+void adopt(lua_State* L, Header* h, std::unique_ptr<T> object, const TypeInfo& type) {
+    Sandbox& box = sandbox(L);
+    if (!box.fits(sizeof(T))) {
+        throw Error(outOfMemoryText);
+    }
+    h->handle = box.handles.add(object.get(), &deleteObject<T>, sizeof(T));
+    h->object = object.release();
+    h->type = &type;
+    h->owns = true;
 }
 
 } // namespace detail
@@ -131,7 +140,7 @@ T* toObject(lua_State* L, int index) {
     if (h == nullptr || h->type != &typeInfo<std::remove_cv_t<T>>()) {
         return nullptr;
     }
-    return static_cast<T*>(h->object);
+    return static_cast<T*>(detail::liveObject(L, h));
 }
 
 template <typename T>
@@ -141,10 +150,11 @@ T& checkObject(lua_State* L, int index) {
     if (h == nullptr || h->type != &expected) {
         throw ArgumentError(index, expected.name + " expected, got " + detail::typeNameAt(L, index));
     }
-    if (h->object == nullptr || (h->hasOwner && !detail::ownerAlive(L, index))) {
+    void* object = detail::liveObject(L, h);
+    if (object == nullptr) {
         throw ArgumentError(index, "use of a destroyed " + expected.name);
     }
-    return *static_cast<T*>(h->object);
+    return *static_cast<T*>(object);
 }
 
 template <typename T>
@@ -159,12 +169,8 @@ void pushWithMetatable(lua_State* L) {
 // A script-owned copy (or moved-in value) of a registered type.
 template <typename T>
 void pushCopy(lua_State* L, T value) {
-    Header* h = detail::newUserdata<T>(L, sizeof(T));
-    void* object = detail::payload<T>(h);
-    new (object) T(std::move(value));
-    h->type = &typeInfo<T>();
-    h->object = object;
-    h->destroy = &detail::destroyInPlace<T>;
+    Header* h = detail::newUserdata(L); // first: it can raise, and nothing is owned yet
+    detail::adopt(L, h, std::make_unique<T>(std::move(value)), typeInfo<T>());
     pushWithMetatable<T>(L);
 }
 
@@ -175,10 +181,8 @@ void pushOwned(lua_State* L, std::unique_ptr<T> object) {
         lua_pushnil(L);
         return;
     }
-    Header* h = detail::newUserdata<T*>(L, 0);
-    h->type = &typeInfo<T>();
-    h->object = object.release();
-    h->destroy = &detail::deleteObject<T>;
+    Header* h = detail::newUserdata(L);
+    detail::adopt(L, h, std::move(object), typeInfo<T>());
     pushWithMetatable<T>(L);
 }
 
@@ -190,14 +194,16 @@ void pushReference(lua_State* L, T* object, int owner = 0) {
         lua_pushnil(L);
         return;
     }
+    const Header* holder = nullptr;
     if (owner != 0) {
         owner = lua_absindex(L, owner);
+        holder = detail::header(L, owner);
     }
-    Header* h = detail::newUserdata<T*>(L, 0);
+    Header* h = detail::newUserdata(L);
     h->type = &typeInfo<std::remove_cv_t<T>>();
     h->object = const_cast<std::remove_cv_t<T>*>(object);
-    if (owner != 0) {
-        h->hasOwner = true;
+    if (holder != nullptr) {
+        h->handle = holder->handle; // a record inside the owner lives exactly as long as it
         lua_pushvalue(L, owner);
         lua_setiuservalue(L, -2, 1);
     }

@@ -2,8 +2,102 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace Scripting::Lua {
+
+Handle Handles::add(void* object, void (*destroy)(void*), std::size_t size) {
+    std::uint32_t index;
+    if (!_free.empty()) {
+        index = _free.back();
+        _free.pop_back();
+    } else {
+        _slots.emplace_back();
+        index = static_cast<std::uint32_t>(_slots.size() - 1);
+    }
+    Slot& slot = _slots[index];
+    slot.object = object;
+    slot.destroy = destroy;
+    slot.size = size;
+    slot.pins = 0;
+    slot.released = false;
+    _bytes += size;
+    return {index, slot.generation};
+}
+
+bool Handles::alive(Handle handle) const {
+    return handle.slot != 0 && handle.slot < _slots.size() && !_slots[handle.slot].released &&
+           _slots[handle.slot].generation == handle.generation;
+}
+
+void Handles::release(Handle handle) {
+    if (!alive(handle)) {
+        return;
+    }
+    Slot& slot = _slots[handle.slot];
+    slot.released = true;
+    ++slot.generation; // every copy of the old handle reads as destroyed from now on
+    if (slot.pins == 0) {
+        finish(handle.slot);
+    }
+}
+
+void Handles::pin(Handle handle) {
+    if (alive(handle)) {
+        ++_slots[handle.slot].pins;
+    }
+}
+
+void Handles::unpin(Handle handle) {
+    // The generation has moved on when the object was released while pinned.
+    if (handle.slot == 0 || handle.slot >= _slots.size()) {
+        return;
+    }
+    Slot& slot = _slots[handle.slot];
+    if (slot.pins == 0 || slot.object == nullptr) {
+        return;
+    }
+    if (--slot.pins == 0 && slot.released) {
+        finish(handle.slot);
+    }
+}
+
+void Handles::finish(std::uint32_t index) {
+    Slot& slot = _slots[index];
+    void* object = slot.object;
+    void (*destroy)(void*) = slot.destroy;
+    _bytes -= slot.size;
+    slot.object = nullptr;
+    slot.destroy = nullptr;
+    slot.size = 0;
+    slot.pins = 0;
+    _free.push_back(index);
+    if (destroy != nullptr && object != nullptr) {
+        destroy(object);
+    }
+}
+
+void Handles::destroyAll() {
+    for (std::uint32_t index = 1; index < _slots.size(); ++index) {
+        Slot& slot = _slots[index];
+        if (slot.object != nullptr) {
+            slot.released = true;
+            ++slot.generation;
+            finish(index);
+        }
+    }
+}
+
+bool Sandbox::fits(std::size_t bytes) const {
+    std::size_t taken = used + handles.bytes();
+    return bytes <= limits.memoryBytes && taken <= limits.memoryBytes - bytes;
+}
+
+Sandbox& sandbox(lua_State* L) {
+    void* box = nullptr;
+    lua_getallocf(L, &box);
+    return *static_cast<Sandbox*>(box);
+}
 
 namespace detail {
 
@@ -32,6 +126,52 @@ int tracebackHandler(lua_State* L) {
 
 namespace {
 
+// Every allocation of a state goes through here, counted against its limit (bound objects included).
+void* allocate(void* box, void* block, std::size_t oldSize, std::size_t newSize) {
+    Sandbox& sandbox = *static_cast<Sandbox*>(box);
+    std::size_t old = block != nullptr ? oldSize : 0;
+    if (newSize == 0) {
+        std::free(block);
+        sandbox.used -= old;
+        return nullptr;
+    }
+    if (newSize > old && !sandbox.fits(newSize - old)) {
+        return nullptr; // Lua collects and retries, then raises a memory error
+    }
+    void* moved = std::realloc(block, newSize);
+    if (moved == nullptr) {
+        return nullptr;
+    }
+    sandbox.used = sandbox.used - old + newSize;
+    return moved;
+}
+
+// Instructions between two looks at the budget.
+constexpr int hookInterval = 1000;
+
+// Stops a call that has run past its budget. Once stopped, the hook fires at every instruction, so
+// that a script catching the error with pcall cannot carry on: its very next instruction fails too.
+void budgetHook(lua_State* L, lua_Debug*) {
+    Sandbox& box = sandbox(L);
+    int interval = lua_gethookcount(L);
+    if (!box.exceeded) {
+        box.executed += static_cast<std::uint64_t>(interval);
+        box.exceeded = box.executed > box.limits.instructions || std::chrono::steady_clock::now() > box.deadline;
+    }
+    if (box.exceeded) {
+        if (interval != 1) {
+            lua_sethook(L, budgetHook, LUA_MASKCOUNT, 1);
+        }
+        luaL_where(L, 0);
+        lua_pushstring(L, tooLongText);
+        lua_concat(L, 2);
+        lua_error(L);
+    }
+    if (interval != hookInterval) {
+        lua_sethook(L, budgetHook, LUA_MASKCOUNT, hookInterval); // a coroutine stopped in an earlier call
+    }
+}
+
 // Everything runs protected, so reaching the panic handler is a bug: report it and stop.
 int panic(lua_State* L) {
     const char* message = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : unknownErrorText;
@@ -39,32 +179,68 @@ int panic(lua_State* L) {
     std::abort();
 }
 
-// load(chunk [, chunkname [, mode [, env]]]) with the mode forced to text.
-int textOnlyLoad(lua_State* L) {
-    if (lua_gettop(L) < 3) {
-        lua_settop(L, 3);
+// The loaders scripts see are these C functions: each loads text only by itself, and none holds
+// the library's own loader (which takes binary chunks, and a binary chunk can corrupt memory).
+
+// Sets the value at env (when given) as the first upvalue of the loaded chunk on top, or turns a
+// failed load into (nil, message), as the library's load does.
+int loaded(lua_State* L, int status, int env) {
+    if (status != LUA_OK) {
+        lua_pushnil(L);
+        lua_insert(L, -2);
+        return 2;
     }
-    lua_pushliteral(L, "t");
-    lua_replace(L, 3);
-    int n = lua_gettop(L);
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, n, LUA_MULTRET);
-    return lua_gettop(L);
+    if (env != 0) {
+        lua_pushvalue(L, env);
+        if (lua_setupvalue(L, -2, 1) == nullptr) {
+            lua_pop(L, 1);
+        }
+    }
+    return 1;
 }
 
-// loadfile([filename [, mode [, env]]]) with the mode forced to text.
-int textOnlyLoadfile(lua_State* L) {
-    if (lua_gettop(L) < 2) {
-        lua_settop(L, 2);
+// Keeps the reader's last piece alive while the parser reads it.
+constexpr int readerSlot = 5;
+
+const char* readPiece(lua_State* L, void*, std::size_t* size) {
+    luaL_checkstack(L, 2, "too many nested functions");
+    lua_pushvalue(L, 1);
+    lua_call(L, 0, 1);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        *size = 0;
+        return nullptr;
     }
-    lua_pushliteral(L, "t");
-    lua_replace(L, 2);
-    int n = lua_gettop(L);
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, n, LUA_MULTRET);
-    return lua_gettop(L);
+    if (!lua_isstring(L, -1)) {
+        luaL_error(L, "reader function must return a string");
+    }
+    lua_replace(L, readerSlot);
+    return lua_tolstring(L, readerSlot, size);
+}
+
+// load(chunk [, chunkname [, mode [, env]]]): the mode is always text.
+int textOnlyLoad(lua_State* L) {
+    int env = lua_isnone(L, 4) ? 0 : 4;
+    std::size_t length = 0;
+    const char* text = lua_tolstring(L, 1, &length);
+    int status;
+    if (text != nullptr) {
+        const char* name = luaL_optstring(L, 2, text);
+        status = luaL_loadbufferx(L, text, length, name, "t");
+    } else {
+        const char* name = luaL_optstring(L, 2, "=(load)");
+        luaL_checktype(L, 1, LUA_TFUNCTION);
+        lua_settop(L, readerSlot);
+        status = lua_load(L, readPiece, nullptr, name, "t");
+    }
+    return loaded(L, status, env);
+}
+
+// loadfile([filename [, mode [, env]]]): the mode is always text.
+int textOnlyLoadfile(lua_State* L) {
+    const char* name = luaL_optstring(L, 1, nullptr);
+    int env = lua_isnone(L, 3) ? 0 : 3;
+    return loaded(L, luaL_loadfilex(L, name, "t"), env);
 }
 
 int textOnlyDofile(lua_State* L) {
@@ -83,6 +259,7 @@ int textOnlySearcher(lua_State* L) {
     if (!lua_istable(L, lua_upvalueindex(1))) {
         return luaL_error(L, "package table missing");
     }
+    // A script may replace package.searchpath: harmless, whatever file it names loads as text.
     lua_getfield(L, lua_upvalueindex(1), "searchpath");
     lua_pushvalue(L, 1);
     lua_getfield(L, lua_upvalueindex(1), "path");
@@ -105,12 +282,6 @@ int textOnlySearcher(lua_State* L) {
     return 2;
 }
 
-void wrapGlobal(lua_State* L, const char* name, lua_CFunction wrapper) {
-    lua_getglobal(L, name);
-    lua_pushcclosure(L, wrapper, 1);
-    lua_setglobal(L, name);
-}
-
 void openSafeLibraries(lua_State* L) {
     static const luaL_Reg libraries[] = {
         {LUA_GNAME, luaopen_base},         {LUA_LOADLIBNAME, luaopen_package}, {LUA_COLIBNAME, luaopen_coroutine},
@@ -122,11 +293,20 @@ void openSafeLibraries(lua_State* L) {
         lua_pop(L, 1);
     }
 
-    // Precompiled chunks can corrupt memory: every loading path takes text only.
-    wrapGlobal(L, "load", textOnlyLoad);
-    wrapGlobal(L, "loadfile", textOnlyLoadfile);
+    // Precompiled chunks can corrupt memory: every loading path takes text only, and the library's
+    // own loaders are dropped, not kept in an upvalue.
+    lua_pushcfunction(L, textOnlyLoad);
+    lua_setglobal(L, "load");
+    lua_pushcfunction(L, textOnlyLoadfile);
+    lua_setglobal(L, "loadfile");
     lua_pushcfunction(L, textOnlyDofile);
     lua_setglobal(L, "dofile");
+
+    // The time budget is a count hook; a script must not be able to take it off.
+    lua_getglobal(L, LUA_DBLIBNAME);
+    lua_pushnil(L);
+    lua_setfield(L, -2, "sethook");
+    lua_pop(L, 1);
 
     // No native code: no loadlib, no C searchers; keep the preload searcher and a text-only Lua one.
     lua_getglobal(L, LUA_LOADLIBNAME);
@@ -148,27 +328,58 @@ void openSafeLibraries(lua_State* L) {
 
 } // namespace
 
-State::State() : _state(luaL_newstate()) {
+State::State(Limits limits) : _sandbox(std::make_unique<Sandbox>()), _state(nullptr) {
+    _sandbox->limits = limits;
+    _state = lua_newstate(allocate, _sandbox.get());
     if (_state == nullptr) {
         throw Error("not enough memory for a Lua state");
     }
     lua_atpanic(_state, panic);
+    lua_sethook(_state, budgetHook, LUA_MASKCOUNT, hookInterval); // coroutines inherit it
 }
 
-State::~State() { lua_close(_state); }
+State::~State() {
+    {
+        Budget budget(*_sandbox, _state); // finalizers run here as well
+        lua_close(_state);
+    }
+    _sandbox->handles.destroyAll(); // objects whose userdata went without finalizer
+}
+
+State::Budget::Budget(Sandbox& sandbox, lua_State*) : _sandbox(sandbox) {
+    if (_sandbox.depth++ == 0) {
+        _sandbox.executed = 0;
+        _sandbox.exceeded = false;
+        _sandbox.deadline = std::chrono::steady_clock::now() + _sandbox.limits.time;
+    }
+}
+
+State::Budget::~Budget() { --_sandbox.depth; }
 
 void State::openLibraries() {
     protect([](lua_State* L) { openSafeLibraries(L); });
 }
 
-void State::throwTop() {
-    std::string message = lua_type(_state, -1) == LUA_TSTRING ? lua_tostring(_state, -1) : unknownErrorText;
+namespace {
+
+std::string errorText(lua_State* L, int status) {
+    if (status == LUA_ERRMEM) {
+        return outOfMemoryText;
+    }
+    return lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : unknownErrorText;
+}
+
+} // namespace
+
+void State::throwTop(int status) {
+    std::string message = errorText(_state, status);
     lua_pop(_state, 1);
     throw Error(message);
 }
 
 CallResult State::call(int nargs, int nresults) {
     lua_State* L = _state;
+    Budget budget(*_sandbox, L);
     int function = lua_gettop(L) - nargs;
     lua_pushcfunction(L, detail::tracebackHandler);
     lua_insert(L, function);
@@ -177,15 +388,19 @@ CallResult State::call(int nargs, int nresults) {
     if (status == LUA_OK) {
         return {true, {}};
     }
-    CallResult result{false, lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : unknownErrorText};
+    CallResult result{false, errorText(L, status)};
     lua_pop(L, 1);
     return result;
 }
 
 void State::runFile(const char* path) {
-    if (luaL_loadfilex(_state, path, "t") != LUA_OK) {
-        throwTop();
-    }
+    protect(
+        [path](lua_State* L) {
+            if (luaL_loadfilex(L, path, "t") != LUA_OK) {
+                lua_error(L);
+            }
+        },
+        1);
     CallResult result = call(0, 0);
     if (!result.ok) {
         throw Error(result.error);
@@ -193,9 +408,13 @@ void State::runFile(const char* path) {
 }
 
 void State::runString(std::string_view code, const char* chunkName) {
-    if (luaL_loadbufferx(_state, code.data(), code.size(), chunkName, "t") != LUA_OK) {
-        throwTop();
-    }
+    protect(
+        [code, chunkName](lua_State* L) {
+            if (luaL_loadbufferx(L, code.data(), code.size(), chunkName, "t") != LUA_OK) {
+                lua_error(L);
+            }
+        },
+        1);
     CallResult result = call(0, 0);
     if (!result.ok) {
         throw Error(result.error);

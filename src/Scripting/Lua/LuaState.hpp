@@ -3,11 +3,15 @@
 // Lua is built as C: its errors are longjmps, so they must never cross C++ frames that own objects.
 // Every call into Lua from C++ therefore goes through protect() or call().
 #include <lua.hpp>
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <memory>
 #include <type_traits>
+#include <vector>
 
 namespace Scripting::Lua {
 
@@ -25,6 +29,74 @@ struct CallResult {
 
 // Text of the error value of a failed call that is not a string.
 inline constexpr const char* unknownErrorText = "An unknown error has triggered the default error handler";
+
+// What one state may take: scripts come from strangers, and the game is a 32-bit process that must
+// go on when a script loops or allocates without end.
+struct Limits {
+    std::size_t memoryBytes = 64u << 20;          // Lua's heap plus the objects bound to it
+    std::uint64_t instructions = 50'000'000;      // per call into the state
+    std::chrono::milliseconds time{1000};         // per call into the state
+};
+
+inline constexpr const char* tooLongText = "script stopped: it ran too long";
+inline constexpr const char* outOfMemoryText = "script stopped: not enough memory";
+
+// Liveness of the objects that userdata reach, kept where no script can change it. A userdata
+// carries (slot, generation); it is alive while its slot holds the same generation.
+struct Handle {
+    std::uint32_t slot = 0; // 0: not tracked (game memory)
+    std::uint32_t generation = 0;
+};
+
+class Handles {
+public:
+    Handles() = default;
+    Handles(const Handles&) = delete;
+    Handles& operator=(const Handles&) = delete;
+    ~Handles() { destroyAll(); }
+
+    // Takes ownership of object (size bytes, counted against the state's memory limit).
+    Handle add(void* object, void (*destroy)(void*), std::size_t size);
+    bool alive(Handle handle) const;
+    // Ends the handle and destroys the object (later, when it is in use).
+    void release(Handle handle);
+    // While pinned an object outlives its release (a bound call is running on it).
+    void pin(Handle handle);
+    void unpin(Handle handle);
+    void destroyAll();
+    std::size_t bytes() const { return _bytes; }
+
+private:
+    struct Slot {
+        void* object = nullptr;
+        void (*destroy)(void*) = nullptr;
+        std::size_t size = 0;
+        std::uint32_t generation = 1;
+        std::uint32_t pins = 0;
+        bool released = true;
+    };
+    void finish(std::uint32_t index);
+    std::size_t _bytes = 0;
+    std::vector<Slot> _slots = std::vector<Slot>(1); // slot 0 is never used
+    std::vector<std::uint32_t> _free;
+};
+
+// The C++ side of a state, reached from lua_State through the allocator's user data.
+struct Sandbox {
+    Limits limits;
+    std::size_t used = 0;
+    Handles handles;
+    // Budget of the running call.
+    int depth = 0;
+    std::uint64_t executed = 0;
+    std::chrono::steady_clock::time_point deadline;
+    bool exceeded = false;
+
+    // Whether bytes more fit under the memory limit.
+    bool fits(std::size_t bytes) const;
+};
+
+Sandbox& sandbox(lua_State* L);
 
 namespace detail {
 
@@ -61,7 +133,7 @@ int tracebackHandler(lua_State* L);
 
 class State {
 public:
-    State();
+    explicit State(Limits limits = {});
     ~State();
     State(const State&) = delete;
     State& operator=(const State&) = delete;
@@ -70,8 +142,9 @@ public:
     operator lua_State*() const { return _state; }
 
     // base, package, coroutine, string, table, math, debug and utf8; never os or io. Chunks load as
-    // text only (load, loadfile, dofile, require), and native code cannot be loaded (no
-    // package.loadlib, no C searchers).
+    // text only (load, loadfile, dofile, require) and no loader that takes binary chunks or native
+    // libraries stays reachable (no package.loadlib, no C searchers); debug.sethook is gone, as it
+    // would lift the time budget.
     void openLibraries();
 
     // Runs f(lua_State*) inside a protected call; the values f pushes are kept up to results of them.
@@ -80,10 +153,12 @@ public:
     template <typename F>
     void protect(F&& f, int results = 0) {
         lua_State* L = _state;
+        Budget budget(*_sandbox, L);
         lua_pushcfunction(L, &detail::protectedTrampoline<std::remove_reference_t<F>>);
         lua_pushlightuserdata(L, static_cast<void*>(&f));
-        if (lua_pcall(L, 1, results, 0) != LUA_OK) {
-            throwTop();
+        int status = lua_pcall(L, 1, results, 0);
+        if (status != LUA_OK) {
+            throwTop(status);
         }
     }
 
@@ -95,8 +170,21 @@ public:
     void runFile(const char* path);
     void runString(std::string_view code, const char* chunkName = "=string");
 
+    Sandbox& sandbox() { return *_sandbox; }
+
 private:
-    [[noreturn]] void throwTop();
+    // The instruction and time budget of the outermost call into the state.
+    class Budget {
+    public:
+        Budget(Sandbox& sandbox, lua_State* L);
+        ~Budget();
+
+    private:
+        Sandbox& _sandbox;
+    };
+
+    [[noreturn]] void throwTop(int status);
+    std::unique_ptr<Sandbox> _sandbox;
     lua_State* _state;
 };
 
