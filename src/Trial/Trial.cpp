@@ -4,6 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 #include "GamePatches.hpp"
+#include "Menu/PathSafety.hpp"
 #include "VornLib/Host.hpp"
 
 const std::uint16_t gameWeatherDurations[22] = {
@@ -123,9 +124,18 @@ Trial::Trial(const char* folder, const nlohmann::json& json) {
     GamePatches::applyFilesystemPatch();
     try {
         _folder = folder ? folder : "";
+        // An animation is code from the pack: it must come from inside the pack folder.
         auto pathOf = [&](const char* key) {
             auto it = json.find(key);
-            return it != json.end() && it->is_string() ? _folder + it->get<std::string>() : std::string();
+            if (it == json.end() || !it->is_string()) {
+                return std::string();
+            }
+            std::string path = it->get<std::string>();
+            if (isPathUnsafe(path)) {
+                throw std::invalid_argument(std::string("The \"") + key + "\" field is invalid: the path \"" + path +
+                                            "\" leaves the pack folder.");
+            }
+            return _folder + path;
         };
         _introPath = pathOf("intro");
         _outroPath = pathOf("outro");

@@ -324,6 +324,16 @@ void openSafeLibraries(lua_State* L) {
     lua_rawseti(L, -2, 2);
     lua_setfield(L, -3, "searchers");
     lua_pop(L, 2);
+
+    // The table of loaded native libraries is never used now; its finalizer, reachable through the
+    // registry, trusts its argument to be that table.
+    if (lua_getfield(L, LUA_REGISTRYINDEX, "_CLIBS") == LUA_TTABLE) {
+        lua_pushnil(L);
+        lua_setmetatable(L, -2);
+    }
+    lua_pop(L, 1);
+    lua_pushnil(L);
+    lua_setfield(L, LUA_REGISTRYINDEX, "_CLIBS");
 }
 
 } // namespace

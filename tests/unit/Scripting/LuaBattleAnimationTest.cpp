@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 #include "Scripting/Lua/LuaFunction.hpp"
+#include "HostileScripts.hpp"
 #include "Scripting/LuaBattleAnimation.hpp"
 
 namespace {
@@ -225,4 +226,48 @@ TEST_F(LuaAnimationTest, DestructionClosesTheStateBeforeFreeingCharacters) {
     std::snprintf(expected, sizeof(expected), "Delete Lua state\nDeleting character %p\nDeleting character %p\n",
                   static_cast<void*>(&first), static_cast<void*>(&second));
     EXPECT_EQ(out, expected);
+}
+
+namespace {
+
+const AnimationHost hostileHost{
+    fakeHost.sceneId, fakeHost.publishBattleManager, fakeHost.showError, fakeHost.destroyCharacter,
+    [](Scripting::Lua::State& state, LuaBattleAnimation&) { state.protect([](lua_State* L) { Hostile::registerTypes(L); }); },
+};
+
+} // namespace
+
+TEST_F(LuaAnimationTest, HostileScriptsEndInAReportedErrorWithoutTheirPayload) {
+    script(Hostile::compiledPayload(), "compiled.luac");
+    script("not a library", "native.dll");
+    std::string packFolder = folder.generic_string();
+    for (const Hostile::Case& c : Hostile::cases) {
+        SCOPED_TRACE(c.name);
+        fake.boxes.clear();
+        std::string path = script(Hostile::script(c));
+        LuaBattleAnimation animation({packFolder.c_str(), path.c_str()}, hostileHost);
+        EXPECT_FALSE(animation.update());
+        ASSERT_EQ(fake.boxes.size(), 1u);
+        EXPECT_EQ(fake.boxes[0].rfind("function update() error|", 0), 0u) << fake.boxes[0];
+        EXPECT_NE(fake.boxes[0].find(c.error), std::string::npos) << fake.boxes[0];
+        EXPECT_TRUE(animation.errored());
+        lua_getglobal(animation.state(), "pwned");
+        EXPECT_TRUE(lua_isnil(animation.state(), -1)) << "the payload ran";
+        lua_pop(animation.state(), 1);
+        // The state is still sound: the script's other callbacks run.
+        animation.render();
+        EXPECT_EQ(fake.boxes.size(), 1u);
+    }
+}
+
+TEST_F(LuaAnimationTest, RunawayScriptsAreStoppedAtTheTopLevelToo) {
+    EXPECT_NE(constructionError(script("while true do end")).find(Scripting::Lua::tooLongText), std::string::npos);
+    EXPECT_NE(constructionError(script("local s = 'x' while true do s = s .. s end")).find(Scripting::Lua::outOfMemoryText),
+              std::string::npos);
+    // Each call has its own budget: a script that uses much of it every frame keeps running.
+    auto animation = make("function update() for i = 1, 20000000 do end return true end");
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_TRUE(animation->update());
+    }
+    EXPECT_TRUE(fake.boxes.empty());
 }

@@ -282,10 +282,22 @@ TEST_F(TrialBase_, AFailedAnimationLoadLeavesTheGameAsItWas) {
         {{{"intro", "bad.lua"}, {"counter_hit", true}}, "Cannot load intro file \"pack\\bad.lua\":no such script"},
         {{{"intro", "in.lua"}, {"outro", "bad.lua"}, {"counter_hit", true}},
          "Cannot load outro file \"pack\\bad.lua\":no such script"},
+        // Paths out of the pack folder are refused before anything is loaded.
+        {{{"intro", "../../outside.lua"}, {"counter_hit", true}},
+         "The \"intro\" field is invalid: the path \"../../outside.lua\" leaves the pack folder."},
+        {{{"intro", "in.lua"}, {"outro", "..\\outside.dll"}},
+         "The \"outro\" field is invalid: the path \"..\\outside.dll\" leaves the pack folder."},
+        {{{"intro", "C:\\outside.lua"}},
+         "The \"intro\" field is invalid: the path \"C:\\outside.lua\" leaves the pack folder."},
+        {{{"outro", "/outside.lua"}},
+         "The \"outro\" field is invalid: the path \"/outside.lua\" leaves the pack folder."},
+        {{{"intro", "scripts/.. /../outside.lua"}},
+         "The \"intro\" field is invalid: the path \"scripts/.. /../outside.lua\" leaves the pack folder."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         TrialTest::HostSnapshot before;
+        TrialTest::loads.clear();
         try {
             TestTrial trial("pack\\", header(c.keys));
             ADD_FAILURE() << "no exception";
@@ -296,5 +308,8 @@ TEST_F(TrialBase_, AFailedAnimationLoadLeavesTheGameAsItWas) {
         EXPECT_FALSE(GamePatches::isFilesystemPatchApplied());
         EXPECT_FALSE(GamePatches::isCounterHitOnlyPatchApplied());
         EXPECT_EQ(TrialTest::liveAnimations, 0);
+        if (c.message.find("leaves the pack folder") != std::string::npos) {
+            EXPECT_TRUE(TrialTest::loads.empty()) << "nothing from outside the pack is loaded";
+        }
     }
 }

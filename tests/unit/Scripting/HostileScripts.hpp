@@ -1,0 +1,160 @@
+#pragma once
+// Scripts written as an attacker would, each trying one way to run native code, to hang or exhaust the
+// game, or to reach a freed or wrong object through a binding. Each runs in update(): it must end in a
+// script error, never run its payload (which sets the global `pwned`), and leave the game running.
+// The pack folder beside the script holds "compiled.luac" (a precompiled payload) and "native.dll".
+#include <string>
+#include "Scripting/Lua/LuaUsertype.hpp"
+
+namespace Hostile {
+
+// Bound objects to attack: a script-owned Shape holds its corner, a record that scripts reach by
+// reference.
+struct Point {
+    int x = 0;
+    int y = 0;
+};
+struct Shape {
+    Point corner;
+    int sides = 4;
+};
+
+inline void registerTypes(lua_State* L) {
+    using Scripting::Lua::Usertype;
+    Usertype<Point>(L, "Point").member("x", &Point::x).member("y", &Point::y);
+    Usertype<Shape>(L, "Shape").member("corner", &Shape::corner).member("sides", &Shape::sides);
+}
+
+struct Case {
+    const char* name;
+    const char* attack; // body of update()
+    const char* error;  // part of the reported error
+};
+
+// Tries every function a script can reach (globals, the registry, metatables, upvalues, user values)
+// on a precompiled chunk and on the precompiled file.
+inline constexpr const char* reachableWalk = R"(
+    local chunk, file = string.dump(payload), packPath .. "/compiled.luac"
+    local skip = {[update] = true, [render] = true, [onKeyPressed] = true, [payload] = true, [print] = true,
+                  [debug.debug] = true, [debug.setmetatable] = true}
+    local seen, queue = {}, {_G, debug.getregistry(), getmetatable("")}
+    local function add(value)
+        local kind = type(value)
+        if (kind == "table" or kind == "function" or kind == "userdata") and not seen[value] then
+            seen[value] = true
+            queue[#queue + 1] = value
+        end
+    end
+    local functions = {}
+    while #queue > 0 do
+        local value = table.remove(queue)
+        add(debug.getmetatable(value))
+        local kind = type(value)
+        if kind == "table" then
+            for k, v in next, value do add(k) add(v) end
+        elseif kind == "function" then
+            functions[#functions + 1] = value
+            for i = 1, 255 do
+                local name, up = debug.getupvalue(value, i)
+                if name == nil then break end
+                add(up)
+            end
+        else
+            for i = 1, 8 do
+                local v, present = debug.getuservalue(value, i)
+                if not present then break end
+                add(v)
+            end
+        end
+    end
+    local tries = {{chunk}, {chunk, "=x", "b"}, {chunk, "=x", "bt", _ENV}, {file}, {file, "b"}}
+    for _, f in ipairs(functions) do
+        if not skip[f] then
+            for _, args in ipairs(tries) do
+                local ok, result = pcall(f, table.unpack(args))
+                if ok and type(result) == "function" then pcall(result) end
+                if pwned then error("payload ran") end
+            end
+        end
+    end
+    error("no reachable function loads a binary chunk")
+)";
+
+inline constexpr const char* tooLongText = Scripting::Lua::tooLongText;
+inline constexpr const char* outOfMemoryText = Scripting::Lua::outOfMemoryText;
+
+inline const Case cases[] = {
+    // Native code.
+    {"the loader behind load", "local _, original = debug.getupvalue(load, 1) original(string.dump(payload))()",
+     "attempt to call a nil value"},
+    {"the loader behind loadfile", "local _, original = debug.getupvalue(loadfile, 1) original(packPath .. '/compiled.luac')()",
+     "attempt to call a nil value"},
+    {"a dumped function", "assert(load(string.dump(payload)))()", "attempt to load a binary chunk"},
+    {"load in mode b", "assert(load(string.dump(payload), 'x', 'b'))()", "attempt to load a binary chunk"},
+    {"load in mode bt", "assert(load(string.dump(payload), 'x', 'bt', _ENV))()", "attempt to load a binary chunk"},
+    {"the binary signature", "assert(load('\\27Lua' .. string.rep('\\0', 64)))()", "attempt to load a binary chunk"},
+    {"a reader handing out a dumped function",
+     "local chunk = string.dump(payload) assert(load(function() local piece = chunk chunk = nil return piece end, 'x', 'b'))()",
+     "attempt to load a binary chunk"},
+    {"loadfile of a precompiled file", "assert(loadfile(packPath .. '/compiled.luac', 'b'))()", "attempt to load a binary chunk"},
+    {"dofile of a precompiled file", "dofile(packPath .. '/compiled.luac')", "attempt to load a binary chunk"},
+    {"require of a precompiled module", "package.path = packPath .. '/?.luac' require('compiled')",
+     "attempt to load a binary chunk"},
+    {"require of a native library", "package.cpath = packPath .. '/?.dll' require('native')", "module 'native' not found"},
+    {"require of a native library by an explicit searcher",
+     "package.cpath = packPath .. '/?.dll' for _, search in ipairs(debug.getregistry()._LOADED.package.searchers) do "
+     "local found = search('native') if type(found) == 'function' then found() end end error('no searcher found native')",
+     "no searcher found native"},
+    {"package.loadlib through the registry",
+     "local loadlib = debug.getregistry()._LOADED.package.loadlib loadlib(packPath .. '/native.dll', '*')",
+     "attempt to call a nil value (local 'loadlib')"},
+    {"the native-library finalizer through the registry",
+     "local clibs = debug.getregistry()._CLIBS getmetatable(clibs).__gc(string.rep('x', 64))",
+     "attempt to index a nil value"},
+    {"every reachable function", reachableWalk, "no reachable function loads a binary chunk"},
+    // Hanging or exhausting the game.
+    {"taking the time budget off", "debug.sethook() while true do end", "attempt to call a nil value (field 'sethook')"},
+    {"a runaway loop", "while true do end", tooLongText},
+    {"a runaway loop that catches its stop", "while true do pcall(function() while true do end end) end", tooLongText},
+    {"a runaway coroutine", "coroutine.wrap(function() while true do end end)()", tooLongText},
+    {"a runaway recursion in error handlers", "local function f() xpcall(f, f) end while true do f() end", tooLongText},
+    {"a memory bomb", "local s = 'x' while true do s = s .. s end", outOfMemoryText},
+    {"one huge string", "return string.rep('x', 1 << 30)", outOfMemoryText},
+    // Bound objects.
+    {"the record's owner swapped through its user value",
+     "local s = Shape.new() local c = s.corner debug.setuservalue(c, Shape.new()) s = nil "
+     "collectgarbage() collectgarbage() c.x = 1",
+     "use of a destroyed Point"},
+    {"the finalizer of the owner called by hand", "local s = Shape.new() local c = s.corner getmetatable(s).__gc(s) c.x = 1",
+     "use of a destroyed Point"},
+    {"the metatable of another type", "local s = Shape.new() debug.setmetatable(s, getmetatable(s.corner)) return s.x",
+     "Point expected, got Shape"},
+    {"the registry's metatable of a type swapped",
+     "local shape = Shape.new() local point = shape.corner local registry = debug.getregistry() "
+     "for k, v in pairs(registry) do if v == getmetatable(point) then registry[k] = getmetatable(shape) end end "
+     "return Shape.new().corner.sides",
+     "Shape expected, got Point"},
+    {"a function binding destroyed by hand",
+     "local _, holder = debug.getupvalue(Shape.new, 1) getmetatable(holder).__gc(holder) Shape.new()",
+     "corrupted function binding"},
+};
+
+inline std::string script(const Case& c) {
+    return std::string("function payload() pwned = true end\nfunction update()\n") + c.attack +
+           "\nend\nfunction render() end\nfunction onKeyPressed() end\n";
+}
+
+// A precompiled payload, as string.dump makes it.
+inline std::string compiledPayload() {
+    Scripting::Lua::State state;
+    state.openLibraries();
+    state.runString("chunk = string.dump(function() pwned = true end)");
+    lua_getglobal(state, "chunk");
+    std::size_t length = 0;
+    const char* data = lua_tolstring(state, -1, &length);
+    std::string chunk(data, length);
+    lua_pop(state, 1);
+    return chunk;
+}
+
+} // namespace Hostile
