@@ -189,8 +189,7 @@ int holderCall(lua_State* L) {
 // Pushes a closure over a holder (any payload with a name and call(lua_State*) -> result count).
 template <typename H>
 void pushHolder(lua_State* L, H holder) {
-    Header* h = newUserdata(L);
-    adopt(L, h, std::make_unique<H>(std::move(holder)), typeInfo<H>());
+    pushOwning(L, std::make_unique<H>(std::move(holder)), typeInfo<H>());
     setHelperMetatable(L);
     lua_pushcclosure(L, &holderCall<H>, 1);
 }

@@ -100,17 +100,26 @@ inline Header* newUserdata(lua_State* L) {
     return h;
 }
 
-// Makes the new userdata h the owner of object, tracked in the state's handle table.
+// Pushes a userdata owning object. The handle table takes the object before the userdata is
+// allocated: a memory error raised there (a longjmp, no destructors run) leaves the object in the
+// table until the state closes, never leaked.
 template <typename T>
-void adopt(lua_State* L, Header* h, std::unique_ptr<T> object, const TypeInfo& type) {
+Header* pushOwning(lua_State* L, std::unique_ptr<T> object, const TypeInfo& type) {
     Sandbox& box = sandbox(L);
-    if (!box.fits(sizeof(T))) {
+    // The object, its heap block and its slot: a script that keeps dropping finalizers to pile up
+    // objects runs into the limit like any other allocation.
+    constexpr std::size_t cost = sizeof(T) + 32;
+    if (!box.fits(cost)) {
         throw Error(outOfMemoryText);
     }
-    h->handle = box.handles.add(object.get(), &deleteObject<T>, sizeof(T));
-    h->object = object.release();
+    Handle handle = box.handles.add(object.get(), &deleteObject<T>, cost);
+    T* raw = object.release();
+    Header* h = newUserdata(L);
+    h->handle = handle;
+    h->object = raw;
     h->type = &type;
     h->owns = true;
+    return h;
 }
 
 } // namespace detail
@@ -169,8 +178,7 @@ void pushWithMetatable(lua_State* L) {
 // A script-owned copy (or moved-in value) of a registered type.
 template <typename T>
 void pushCopy(lua_State* L, T value) {
-    Header* h = detail::newUserdata(L); // first: it can raise, and nothing is owned yet
-    detail::adopt(L, h, std::make_unique<T>(std::move(value)), typeInfo<T>());
+    detail::pushOwning(L, std::make_unique<T>(std::move(value)), typeInfo<T>());
     pushWithMetatable<T>(L);
 }
 
@@ -181,8 +189,7 @@ void pushOwned(lua_State* L, std::unique_ptr<T> object) {
         lua_pushnil(L);
         return;
     }
-    Header* h = detail::newUserdata(L);
-    detail::adopt(L, h, std::move(object), typeInfo<T>());
+    detail::pushOwning(L, std::move(object), typeInfo<T>());
     pushWithMetatable<T>(L);
 }
 

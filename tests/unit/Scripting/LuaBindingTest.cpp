@@ -319,3 +319,89 @@ TEST_F(LuaBindingTest, ValuesOfUnregisteredTypesAreRefused) {
                  Scripting::Lua::Error);
     EXPECT_EQ(lua_gettop(state), 0);
 }
+
+TEST_F(LuaBindingTest, LivenessIsNotTakenFromWhatScriptsCanChange) {
+    struct Case {
+        const char* code;
+        const char* error;
+    } cases[] = {
+        // The owner collected once the record's user value no longer holds it.
+        {"local s = Shape.new() local c = s.corner debug.setuservalue(c, Shape.new()) s = nil "
+         "collectgarbage() collectgarbage() c.x = 1",
+         "use of a destroyed Point"},
+        {"local s = Shape.new() local c = s.corner debug.setuservalue(c, nil) s = nil "
+         "collectgarbage() collectgarbage() return c.x",
+         "use of a destroyed Point"},
+        // A record of a record follows the outermost owner.
+        {"local s = Record.new() local p = s.point getmetatable(s).__gc(s) return p.x", "use of a destroyed Point"},
+        // The registry's metatable of a type replaced: new values get it, their type stays.
+        {"local r = debug.getregistry() local pm = getmetatable(Point.new(1, 2)) "
+         "for k, v in pairs(r) do if v == pm then r[k] = getmetatable(Shape.new()) end end "
+         "return Point.new(1, 2).area",
+         "(Shape expected, got Point)"},
+    };
+    for (const Case& c : cases) {
+        std::string error = errorOf(state, c.code);
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.code << ": " << error;
+    }
+}
+
+TEST_F(LuaBindingTest, AnObjectWhoseFinalizerWasDroppedLivesUntilTheStateCloses) {
+    ASSERT_EQ(Counted::live, 0);
+    {
+        State local;
+        local.openLibraries();
+        local.protect([](lua_State* L) {
+            Usertype<Counted>(L, "Counted");
+            Usertype<Point>(L, "Point").member("x", &Point::x);
+            Usertype<Shape>(L, "Shape").member("corner", &Shape::corner);
+        });
+        // Without its metatable the owner goes without finalizer; the record must not dangle.
+        local.runString(R"(
+            local s = Shape.new() corner = s.corner
+            debug.setmetatable(s, nil) debug.setuservalue(corner, nil) s = nil
+            local c = Counted.new() debug.setmetatable(c, nil) c = nil
+            collectgarbage() collectgarbage()
+            corner.x = 9 x = corner.x)");
+        EXPECT_EQ(globalInteger(local, "x"), 9);
+        EXPECT_EQ(Counted::live, 1);
+    }
+    EXPECT_EQ(Counted::live, 0);
+}
+
+TEST_F(LuaBindingTest, ObjectsPiledUpWithoutFinalizersRunIntoTheMemoryLimit) {
+    Scripting::Lua::Limits limits;
+    limits.memoryBytes = 1 << 20;
+    {
+        State local(limits);
+        local.openLibraries();
+        local.protect([](lua_State* L) { Usertype<Counted>(L, "Counted"); });
+        std::string error = errorOf(local, "while true do debug.setmetatable(Counted.new(), nil) end");
+        EXPECT_NE(error.find(Scripting::Lua::outOfMemoryText), std::string::npos) << error;
+        EXPECT_LE(local.sandbox().used + local.sandbox().handles.bytes(), limits.memoryBytes);
+    }
+    EXPECT_EQ(Counted::live, 0);
+}
+
+TEST_F(LuaBindingTest, ABindingDestroyedByHandDuringItsOwnCallFinishesFirst) {
+    static std::string seen;
+    seen.clear();
+    state.protect([](lua_State* L) {
+        Scripting::Lua::setGlobalFunction(L, "callBack", [label = std::string("the binding's own data")](lua_State* L) {
+            lua_getglobal(L, "callback");
+            if (lua_pcall(L, 0, 0, 0) != LUA_OK) {
+                lua_pop(L, 1);
+            }
+            seen = label; // read from the holder after the script tried to free it
+        });
+    });
+    std::string error = errorOf(state, R"(
+        function callback()
+            local _, holder = debug.getupvalue(callBack, 1)
+            getmetatable(holder).__gc(holder)
+        end
+        callBack()
+        callBack())");
+    EXPECT_EQ(seen, "the binding's own data");
+    EXPECT_NE(error.find("corrupted function binding"), std::string::npos) << error;
+}
