@@ -8,9 +8,12 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+#include "HostileScripts.hpp"
 #include "Scripting/AnimationLoader.hpp"
+#include "Scripting/GameAnimationHost.hpp"
 #include "Scripting/LuaBattleAnimation.hpp"
 #include "Settings.hpp"
+#include "VornLib/Host.hpp"
 #include "host/Host.hpp"
 
 namespace {
@@ -225,4 +228,79 @@ TEST_F(AnimationLoaderTest, CharactersOfAScriptAreReleasedThroughTheGame) {
     EXPECT_EQ(after.frees - before.frees, 2u);
     EXPECT_EQ(after.liveBlocks, before.liveBlocks);
     EXPECT_EQ(after.foreignFrees, before.foreignFrees);
+}
+
+namespace {
+
+std::vector<std::string> hostileBoxes;
+
+// The game's own animation host, with the boxes recorded instead of shown and objects to attack.
+const AnimationHost& hostileGameHost() {
+    static const AnimationHost host = [] {
+        AnimationHost game = gameAnimationHost();
+        game.showError = [](const char* text, const char* caption) {
+            hostileBoxes.push_back(std::string(caption) + "|" + text);
+        };
+        game.registerInterface = [](Scripting::Lua::State& state, LuaBattleAnimation&) {
+            state.protect([](lua_State* L) { Hostile::registerTypes(L); });
+        };
+        return game;
+    }();
+    return host;
+}
+
+} // namespace
+
+TEST_F(AnimationLoaderTest, HostileScriptsEndInAReportedErrorAndTheGameGoesOn) {
+    write("compiled.luac", Hostile::compiledPayload());
+    std::string native = install("full", "native.dll");
+    int scene = VornLib::sceneId;
+    VornLib::sceneId = LuaBattleAnimation::battleScene; // as during an intro
+    for (const Hostile::Case& c : Hostile::cases) {
+        SCOPED_TRACE(c.name);
+        hostileBoxes.clear();
+        std::string path = pack + "\\hostile.lua";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << Hostile::script(c);
+        LuaBattleAnimation animation({pack.c_str(), path.c_str()}, hostileGameHost());
+        EXPECT_FALSE(animation.update());
+        ASSERT_EQ(hostileBoxes.size(), 1u);
+        EXPECT_EQ(hostileBoxes[0].rfind("function update() error|", 0), 0u) << hostileBoxes[0];
+        EXPECT_NE(hostileBoxes[0].find(c.error), std::string::npos) << hostileBoxes[0];
+        lua_getglobal(animation.state(), "pwned");
+        EXPECT_TRUE(lua_isnil(animation.state(), -1)) << "the payload ran";
+        lua_pop(animation.state(), 1);
+        DeleteFileA(path.c_str());
+    }
+    EXPECT_EQ(GetModuleHandleA(native.c_str()), nullptr);
+    EXPECT_TRUE(events().empty()) << "the native library was never loaded";
+
+    VornLib::sceneId = scene;
+
+    // Through the loader, at the top level of the script: the construction fails with the reason.
+    auto scriptError = [&](const std::string& file) -> std::string {
+        try {
+            loadBattleAnimation(pack.c_str(), file.c_str(), true);
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return "no error";
+    };
+    const std::pair<const char*, const char*> topLevel[] = {
+        {"loop.lua", Hostile::tooLongText},
+        {"bomb.lua", Hostile::outOfMemoryText},
+    };
+    write("loop.lua", "while true do end");
+    write("bomb.lua", "local s = 'x' while true do s = s .. s end");
+    for (const auto& [name, reason] : topLevel) {
+        EXPECT_NE(scriptError(pack + "\\" + name).find(reason), std::string::npos) << name;
+    }
+    std::string compiled = write("compiled.lua", Hostile::compiledPayload());
+    EXPECT_NE(scriptError(compiled).find("attempt to load a binary chunk"), std::string::npos);
+
+    // The game goes on: the next animation plays.
+    std::string fine = write("fine.lua", "frames = 0 function update() frames = frames + 1 return frames < 3 end");
+    std::unique_ptr<BattleAnimation> animation = loadBattleAnimation(pack.c_str(), fine.c_str(), true);
+    EXPECT_TRUE(animation->update());
+    EXPECT_TRUE(animation->update());
+    EXPECT_FALSE(animation->update());
 }
