@@ -6,10 +6,10 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -166,7 +166,8 @@ public:
     // On success the nresults results are left on the stack; on failure nothing is left.
     CallResult call(int nargs, int nresults);
 
-    // Loads a text chunk from a file and runs it; Error with the Lua message on failure.
+    // Loads a text chunk from a file and runs it; Error with the Lua message on failure. These are the
+    // only loaders of the program: everything else goes through the scripts' own text-only ones.
     void runFile(const char* path);
     void runString(std::string_view code, const char* chunkName = "=string");
 

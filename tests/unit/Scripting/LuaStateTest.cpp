@@ -193,3 +193,26 @@ TEST(LuaStates, AreSeparate) {
     second.runString("seen = tostring(shared)");
     EXPECT_EQ(globalString(second, "seen"), "nil");
 }
+
+TEST_F(LuaStateTest, EachCallHasABudgetOfTimeAndMemory) {
+    Scripting::Lua::Limits limits;
+    limits.memoryBytes = 4 << 20;
+    limits.instructions = 1'000'000;
+    struct Case {
+        const char* code;
+        const char* error;
+    } cases[] = {
+        {"while true do end", Scripting::Lua::tooLongText},
+        {"local co = coroutine.wrap(function() while true do coroutine.yield() end end) while true do co() end",
+         Scripting::Lua::tooLongText},
+        {"kept = {} while true do kept[#kept + 1] = string.rep('x', 4096) .. #kept end", Scripting::Lua::outOfMemoryText},
+    };
+    State local(limits);
+    local.openLibraries();
+    for (const Case& c : cases) {
+        EXPECT_NE(errorOf(local, c.code).find(c.error), std::string::npos) << c.code;
+        // The next call starts afresh once the script lets go of what it took.
+        local.runString("kept = nil collectgarbage() for i = 1, 100000 do end ok = string.rep('y', 1 << 20)");
+    }
+    EXPECT_LE(local.sandbox().used, limits.memoryBytes);
+}
