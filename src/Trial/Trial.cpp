@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include "Common/PathSafety.hpp"
 #include "GamePatches.hpp"
-#include "Menu/PathSafety.hpp"
 #include "VornLib/Host.hpp"
 
 const std::uint16_t gameWeatherDurations[22] = {
