@@ -53,11 +53,17 @@ struct Header {
 
 namespace detail {
 
-// The header of a userdata made by this layer, or null for any other value.
+// The header of a userdata made by this layer, or null for any other value. The libraries' own
+// userdata (a buffer, the pattern iterator's state) have other sizes and no user value.
 inline Header* header(lua_State* L, int index) {
-    if (lua_type(L, index) != LUA_TUSERDATA || lua_rawlen(L, index) < sizeof(Header)) {
+    if (lua_type(L, index) != LUA_TUSERDATA || lua_rawlen(L, index) != sizeof(Header)) {
         return nullptr;
     }
+    if (lua_getiuservalue(L, index, 1) == LUA_TNONE) {
+        lua_pop(L, 1);
+        return nullptr;
+    }
+    lua_pop(L, 1);
     return static_cast<Header*>(lua_touserdata(L, index));
 }
 

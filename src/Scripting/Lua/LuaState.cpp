@@ -1,4 +1,5 @@
 #include "Scripting/Lua/LuaState.hpp"
+#include "Scripting/Lua/LuaStack.hpp"
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -282,6 +283,31 @@ int textOnlySearcher(lua_State* L) {
     return 2;
 }
 
+// debug.setupvalue, refusing the upvalues of C functions other than this layer's bindings: the
+// libraries keep state there (the pattern iterator's state block, the strings it points into).
+int guardedSetupvalue(lua_State* L) {
+    luaL_checkany(L, 3);
+    luaL_checktype(L, 1, LUA_TFUNCTION);
+    int n = static_cast<int>(luaL_checkinteger(L, 2));
+    if (lua_iscfunction(L, 1)) {
+        if (lua_getupvalue(L, 1, n) == nullptr) {
+            return 0;
+        }
+        bool binding = detail::header(L, -1) != nullptr;
+        lua_pop(L, 1);
+        if (!binding) {
+            return luaL_error(L, "upvalues of library functions cannot be changed");
+        }
+    }
+    lua_settop(L, 3);
+    const char* name = lua_setupvalue(L, 1, n);
+    if (name == nullptr) {
+        return 0;
+    }
+    lua_pushstring(L, name);
+    return 1;
+}
+
 void openSafeLibraries(lua_State* L) {
     static const luaL_Reg libraries[] = {
         {LUA_GNAME, luaopen_base},         {LUA_LOADLIBNAME, luaopen_package}, {LUA_COLIBNAME, luaopen_coroutine},
@@ -302,10 +328,17 @@ void openSafeLibraries(lua_State* L) {
     lua_pushcfunction(L, textOnlyDofile);
     lua_setglobal(L, "dofile");
 
-    // The time budget is a count hook; a script must not be able to take it off.
+    // The debug library without what hands a script the C side's own values: sethook would lift the
+    // time budget; the registry holds tables the C libraries trust (a buffer's metatable replaced by
+    // a number corrupts memory); getlocal and setlocal reach the stack slots of C functions; debug
+    // reads the console and would stop the game.
     lua_getglobal(L, LUA_DBLIBNAME);
-    lua_pushnil(L);
-    lua_setfield(L, -2, "sethook");
+    for (const char* name : {"sethook", "getregistry", "getlocal", "setlocal", "debug"}) {
+        lua_pushnil(L);
+        lua_setfield(L, -2, name);
+    }
+    lua_pushcfunction(L, guardedSetupvalue);
+    lua_setfield(L, -2, "setupvalue");
     lua_pop(L, 1);
 
     // No native code: no loadlib, no C searchers; keep the preload searcher and a text-only Lua one.

@@ -143,8 +143,9 @@ public:
 
     // base, package, coroutine, string, table, math, debug and utf8; never os or io. Chunks load as
     // text only (load, loadfile, dofile, require) and no loader that takes binary chunks or native
-    // libraries stays reachable (no package.loadlib, no C searchers); debug.sethook is gone, as it
-    // would lift the time budget.
+    // libraries stays reachable (no package.loadlib, no C searchers). The debug library keeps what
+    // cannot reach the C side's trusted values: no sethook, getregistry, getlocal, setlocal or
+    // debug, and setupvalue refuses the upvalues of library C functions.
     void openLibraries();
 
     // Runs f(lua_State*) inside a protected call; the values f pushes are kept up to results of them.

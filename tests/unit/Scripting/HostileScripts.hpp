@@ -31,13 +31,13 @@ struct Case {
     const char* error;  // part of the reported error
 };
 
-// Tries every function a script can reach (globals, the registry, metatables, upvalues, user values)
+// Tries every function a script can reach (globals, loaded modules, metatables, upvalues, user values)
 // on a precompiled chunk and on the precompiled file.
 inline constexpr const char* reachableWalk = R"(
     local chunk, file = string.dump(payload), packPath .. "/compiled.luac"
     local skip = {[update] = true, [render] = true, [onKeyPressed] = true, [payload] = true, [print] = true,
-                  [debug.debug] = true, [debug.setmetatable] = true}
-    local seen, queue = {}, {_G, debug.getregistry(), getmetatable("")}
+                  [debug.setmetatable] = true}
+    local seen, queue = {}, {_G, package.loaded, getmetatable("")}
     local function add(value)
         local kind = type(value)
         if (kind == "table" or kind == "function" or kind == "userdata") and not seen[value] then
@@ -102,15 +102,16 @@ inline const Case cases[] = {
      "attempt to load a binary chunk"},
     {"require of a native library", "package.cpath = packPath .. '/?.dll' require('native')", "module 'native' not found"},
     {"require of a native library by an explicit searcher",
-     "package.cpath = packPath .. '/?.dll' for _, search in ipairs(debug.getregistry()._LOADED.package.searchers) do "
+     "package.cpath = packPath .. '/?.dll' for _, search in ipairs(package.searchers) do "
      "local found = search('native') if type(found) == 'function' then found() end end error('no searcher found native')",
      "no searcher found native"},
+    {"package.loadlib through the loaded modules",
+     "package.loaded.package.loadlib(packPath .. '/native.dll', '*')", "attempt to call a nil value (field 'loadlib')"},
     {"package.loadlib through the registry",
-     "local loadlib = debug.getregistry()._LOADED.package.loadlib loadlib(packPath .. '/native.dll', '*')",
-     "attempt to call a nil value (local 'loadlib')"},
+     "debug.getregistry()._LOADED.package.loadlib(packPath .. '/native.dll', '*')",
+     "attempt to call a nil value (field 'getregistry')"},
     {"the native-library finalizer through the registry",
-     "local clibs = debug.getregistry()._CLIBS getmetatable(clibs).__gc(string.rep('x', 64))",
-     "attempt to index a nil value"},
+     "getmetatable(debug.getregistry()._CLIBS).__gc(string.rep('x', 64))", "attempt to call a nil value (field 'getregistry')"},
     {"every reachable function", reachableWalk, "no reachable function loads a binary chunk"},
     // Hanging or exhausting the game.
     {"taking the time budget off", "debug.sethook() while true do end", "attempt to call a nil value (field 'sethook')"},
@@ -130,10 +131,17 @@ inline const Case cases[] = {
     {"the metatable of another type", "local s = Shape.new() debug.setmetatable(s, getmetatable(s.corner)) return s.x",
      "Point expected, got Shape"},
     {"the registry's metatable of a type swapped",
-     "local shape = Shape.new() local point = shape.corner local registry = debug.getregistry() "
-     "for k, v in pairs(registry) do if v == getmetatable(point) then registry[k] = getmetatable(shape) end end "
-     "return Shape.new().corner.sides",
-     "Shape expected, got Point"},
+     "local registry = debug.getregistry() for k, v in pairs(registry) do registry[k] = getmetatable(Shape.new()) end",
+     "attempt to call a nil value (field 'getregistry')"},
+    {"a buffer's metatable in the registry replaced", "debug.getregistry()['_UBOX*'] = 1 return string.rep('x', 1 << 16)",
+     "attempt to call a nil value (field 'getregistry')"},
+    {"the stack slots of a library function", "return debug.getlocal(2, 1)", "attempt to call a nil value (field 'getlocal')"},
+    {"a library function's upvalue replaced",
+     "local it = string.gmatch('a b', '%a') debug.setupvalue(it, 3, Shape.new()) it()",
+     "upvalues of library functions cannot be changed"},
+    {"a library's userdata handed to a binding",
+     "local _, state = debug.getupvalue(string.gmatch('a', 'a'), 3) Shape.new().corner = state",
+     "Point expected, got userdata"},
     {"a function binding destroyed by hand",
      "local _, holder = debug.getupvalue(Shape.new, 1) getmetatable(holder).__gc(holder) Shape.new()",
      "corrupted function binding"},

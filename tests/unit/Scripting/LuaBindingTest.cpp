@@ -334,11 +334,6 @@ TEST_F(LuaBindingTest, LivenessIsNotTakenFromWhatScriptsCanChange) {
          "use of a destroyed Point"},
         // A record of a record follows the outermost owner.
         {"local s = Record.new() local p = s.point getmetatable(s).__gc(s) return p.x", "use of a destroyed Point"},
-        // The registry's metatable of a type replaced: new values get it, their type stays.
-        {"local r = debug.getregistry() local pm = getmetatable(Point.new(1, 2)) "
-         "for k, v in pairs(r) do if v == pm then r[k] = getmetatable(Shape.new()) end end "
-         "return Point.new(1, 2).area",
-         "(Shape expected, got Point)"},
     };
     for (const Case& c : cases) {
         std::string error = errorOf(state, c.code);
