@@ -109,8 +109,13 @@ int32_t decodeGifLzw(const uint8_t*& cursor, int32_t& remaining, uint32_t* table
     size_t position = 0;
 
     for (;;) {
-        if (left < 1)
-            return -4;
+        // Data that ends right after a whole sub-block is an image without its terminator: what it
+        // held is decoded.
+        if (left == 0) {
+            cursor = p;
+            remaining = 0;
+            return 0;
+        }
         int32_t length = *p++;
         --left;
         if (length == 0) {
@@ -150,9 +155,13 @@ int32_t decodeGifLzw(const uint8_t*& cursor, int32_t& remaining, uint32_t* table
                 continue;
             }
             if (code == endCode) {
-                // The rest of this sub-block is ignored; the terminator must follow.
-                if (left < 1)
-                    return -4;
+                // The rest of this sub-block is ignored; the terminator must follow unless the data
+                // ends here.
+                if (left == 0) {
+                    cursor = p;
+                    remaining = 0;
+                    return 0;
+                }
                 if (*p != 0)
                     return -1;
                 cursor = p + 1;

@@ -69,7 +69,8 @@ inline constexpr int32_t kGifLzwTableEntries = 4096;
 // Decodes the LZW data of one image: `cursor` at the minimum code size byte, `remaining` the bytes from there.
 // `table` has kGifLzwTableEntries entries; output goes to [start, end) and the decoder may write up to 2 bytes
 // past `end` (the string that reaches it), so the buffer must have room for them; output past that is dropped.
-// Returns 1 (end code, then the terminator), 0 (terminator without end code) or an error: -1 data after the end
+// Returns 1 (end code, then the terminator), 0 (terminator without end code, or data that ends right after a
+// whole sub-block) or an error: -1 data after the end
 // code, -2 first code not the clear code, -3 minimum code size outside 2-8, -4 data too short, -5 a code beyond
 // the next table entry. On success `cursor`/`remaining` are past the terminator.
 int32_t decodeGifLzw(const uint8_t*& cursor, int32_t& remaining, uint32_t* table, uint8_t* start, uint8_t* end);

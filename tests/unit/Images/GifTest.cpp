@@ -90,6 +90,23 @@ TEST(GifDecode, TrailerMissingGivesNegativeCounts)
         EXPECT_EQ(f.header.frameCount, -3);
 }
 
+TEST(GifDecode, LastSubBlockEndingTheFileStillDelivers)
+{
+    // The second image's data stops right after its last sub-block: no terminator, no trailer.
+    for (bool endCode : {true, false}) {
+        SCOPED_TRACE(endCode ? "with end code" : "without end code");
+        Bytes cut = lzwLiteral(3, ramp(64, 5), endCode);
+        cut.pop_back();
+        GifBuilder g(8, 8, 3);
+        g.image(0, 0, 8, 8, ramp(64, 8), 0, 3).imageRaw(0, 0, 8, 8, 0, cut);
+        DecodeResult r = decodeAll(g.bytes());
+        EXPECT_EQ(r.result, -2);
+        ASSERT_EQ(r.frames.size(), 2u);
+        EXPECT_EQ(r.frames[1].pixels, ramp(64, 5));
+        EXPECT_EQ(r.frames[1].header.frameCount, -2);
+    }
+}
+
 TEST(GifDecode, ImageThatDoesNotDecodeEndsDecoding)
 {
     Bytes badCodeSize = lzwLiteral(8, ramp(16, 4));
@@ -364,8 +381,10 @@ TEST(GifLzw, ResultsAndErrors)
         {"too short", Bytes{2, 1, 4}, -4},
         {"empty first block", Bytes{2, 0, 0, 0}, -4},
         {"block past the data", Bytes{2, 9, 4, 1, 5}, -4},
-        {"no terminator", withBlocks(2, {{4, 3}, {1, 3}, {2, 3}, {1, 3}, {2, 3}}, {}), -4},
-        {"end code, no terminator", withBlocks(2, {{4, 3}, {1, 3}, {5, 3}}, {}), -4},
+        // the data ends right after a whole sub-block
+        {"no terminator", withBlocks(2, {{4, 3}, {1, 3}, {2, 3}, {1, 3}, {2, 3}}, {}), 0},
+        {"end code, no terminator", withBlocks(2, {{4, 3}, {1, 3}, {5, 3}}, {}), 0},
+        {"last block cut short", withBlocks(2, {{4, 3}, {1, 3}, {2, 3}}, {3, 1}), -4},
         {"code beyond next", withBlocks(2, {{4, 3}, {1, 3}, {7, 3}, {5, 3}}), -5},
     };
     for (const Case& c : cases)
