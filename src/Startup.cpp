@@ -7,12 +7,22 @@
 #include <ctime>
 #include "GamePatches.hpp"
 #include "Hooks.hpp"
+#include "Menu/MessageBoxes.hpp"
+#include "Network/Http.hpp"
 #include "Settings.hpp"
 #include "VornLib/SupportedBuild.hpp"
 
 bool checkVersion(const unsigned char* digest) {
     return std::memcmp(digest, VornLib::supportedBuildDigest.data(), VornLib::supportedBuildDigest.size()) == 0;
 }
+
+namespace {
+
+void showChunkedErrorBox(const std::string& text, const std::string& title) {
+    showMessageBox(text, title, errorBox);
+}
+
+} // namespace
 
 bool initialize(HMODULE module) {
     AllocConsole();
@@ -27,6 +37,7 @@ bool initialize(HMODULE module) {
     std::strcpy(moduleFolder, settingsFilePath);
     PathAppendA(settingsFilePath, "Vantrel.ini");
     loadSettings();
+    httpChunkedErrorBox = showChunkedErrorBox;
 
     DWORD previousProtection;
     VirtualProtect(reinterpret_cast<void*>(VornLib::Address::vtableRangeBegin), VornLib::Address::vtableRangeSize,

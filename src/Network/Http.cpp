@@ -14,7 +14,14 @@ std::string errorMessage(const HttpResponse& response)
     return message + " responded with code " + std::to_string(response.code) + " " + response.statusText;
 }
 
+void printChunkedError(const std::string& text, const std::string& title)
+{
+    std::fprintf(stderr, "%s\n%s\n", title.c_str(), text.c_str());
+}
+
 } // namespace
+
+ChunkedErrorBox httpChunkedErrorBox = printChunkedError;
 
 HTTPErrorException::HTTPErrorException(const HttpResponse& response)
     : NetworkException(errorMessage(response)), _response(response)
@@ -86,9 +93,11 @@ HttpResponse httpGetImage(const std::string& url)
     request.headers["User-Agent"] = "Vantrel alpha 0.6.2";
 
     try {
-        // Chunked bodies come back decoded.
         HttpResponse response = makeHttpRequest(socket, request);
         std::printf("%i (%s)\n", response.code, response.statusText.c_str());
+        const auto coding = response.headers.find("Transfer-Encoding");
+        if (coding != response.headers.end() && coding->second == "chunked")
+            decodeChunkedBody(response, httpChunkedErrorBox);
         return response;
     } catch (const HTTPErrorException& error) {
         const HttpResponse response = error.getResponse();

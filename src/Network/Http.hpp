@@ -31,5 +31,10 @@ std::string makeRawRequest(Socket& socket, const std::string& host, std::uint16_
 HttpResponse makeHttpRequest(Socket& socket, const HttpRequest& request,
                              std::size_t maxAnswerSize = defaultMaxHttpAnswerSize);
 
-// GET of an "http://" URL (the caller checks the prefix), asking for a PNG picture.
+// Where httpGetImage reports a broken chunked body; start-up points it at the game's message box.
+// By default the error goes to the error stream.
+extern ChunkedErrorBox httpChunkedErrorBox;
+
+// GET of an "http://" URL (the caller checks the prefix), asking for a PNG picture. A body sent with
+// "Transfer-Encoding: chunked" comes back decoded.
 HttpResponse httpGetImage(const std::string& url);

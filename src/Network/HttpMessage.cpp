@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -43,13 +45,6 @@ std::string_view trimBlanks(std::string_view text)
     return text;
 }
 
-std::string_view withoutCarriageReturn(std::string_view line)
-{
-    if (!line.empty() && line.back() == '\r')
-        line.remove_suffix(1);
-    return line;
-}
-
 void skipSpaces(std::string_view text, std::size_t& pos)
 {
     while (pos < text.size() && isSpace(text[pos]))
@@ -71,9 +66,9 @@ struct HeaderBlock {
     bool complete;
 };
 
-// Header lines from `pos` until a line shorter than 3 characters (the empty line) or the end of
-// the text. Key: the text before the first ':'; value: the rest, without surrounding blanks and
-// the line's carriage return.
+// Header lines from `pos` until a line shorter than 3 characters (the empty line "\r") or the end of
+// the text. Key: the text before the first ':'; value: from two characters after it (skipping ": ")
+// up to the line's last character, which is taken for the carriage return even when it is none.
 HeaderBlock readHeaderLines(std::string_view text, std::size_t pos, std::map<std::string, std::string>& headers,
                             const char* error)
 {
@@ -83,11 +78,18 @@ HeaderBlock readHeaderLines(std::string_view text, std::size_t pos, std::map<std
         const std::string_view line = text.substr(pos, (terminated ? lineEnd : text.size()) - pos);
         const std::size_t next = terminated ? lineEnd + 1 : text.size();
         if (line.size() < 3)
-            return {terminated ? next : text.size(), terminated};
+            return {next, terminated};
         const std::size_t colon = line.find(':');
         if (colon == std::string_view::npos)
             throw InvalidHTTPAnswerException(error);
-        const std::string_view value = trimBlanks(withoutCarriageReturn(line.substr(colon + 1)));
+        const std::size_t valueStart = colon + 2;
+        if (valueStart > line.size()) {
+            // A bare-LF line whose colon is its last character: no room for ": " and the line end.
+            std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
+            throw std::out_of_range("Invalid HTTP header line: nothing after its colon");
+        }
+        const std::string_view value =
+            valueStart == line.size() ? std::string_view() : line.substr(valueStart, line.size() - valueStart - 1);
         headers[std::string(line.substr(0, colon))] = std::string(value);
         pos = next;
     }
@@ -108,6 +110,7 @@ HttpHead parseHead(std::string_view answer, bool partial)
     if (version.empty())
         throw InvalidHTTPAnswerException(invalidResponse);
 
+    // Digits only: a signed or oversized code is no HTTP status.
     const std::size_t digits = pos;
     std::int64_t code = 0;
     while (pos < answer.size() && answer[pos] >= '0' && answer[pos] <= '9') {
@@ -121,13 +124,13 @@ HttpHead parseHead(std::string_view answer, bool partial)
     head.response.httpVer = std::string(version);
     head.response.code = static_cast<int>(code);
 
-    // The rest of the status line, without the space after the code and the carriage return.
+    // The rest of the status line without its first character (the space after the code) and its
+    // last (the carriage return); a rest too short for both leaves the text empty.
     const std::size_t lineEnd = answer.find('\n', pos);
-    std::string_view rest = answer.substr(pos, (lineEnd == std::string_view::npos ? answer.size() : lineEnd) - pos);
-    rest = withoutCarriageReturn(rest);
-    if (!rest.empty() && isBlank(rest.front()))
-        rest.remove_prefix(1);
-    head.response.statusText = std::string(rest);
+    const std::string_view rest =
+        answer.substr(pos, (lineEnd == std::string_view::npos ? answer.size() : lineEnd) - pos);
+    if (rest.size() > 2)
+        head.response.statusText = std::string(rest.substr(1, rest.size() - 2));
     if (lineEnd == std::string_view::npos) {
         head.bodyStart = answer.size();
         head.complete = false;
@@ -162,8 +165,6 @@ std::string cutShortMessage(std::size_t received, std::uint64_t expected)
     return "HTTP response body cut short: received " + std::to_string(received) + " of " +
            std::to_string(expected) + " bytes";
 }
-
-const char* const chunkedCutShort = "HTTP response body cut short: the chunked body ends before its last chunk";
 
 int hexDigit(char c)
 {
@@ -379,21 +380,60 @@ ChunkedDecodeResult decodeChunked(std::string_view body)
 
 namespace {
 
-std::string takeChunked(std::string_view body)
+// A chunk size as hexadecimal digits after optional blanks and "0x"; anything after the digits (chunk
+// extensions) is ignored.
+bool readChunkSize(std::string_view line, std::uint64_t& size, std::string& error)
 {
-    ChunkedDecodeResult decoded = decodeChunked(body);
-    if (decoded.status == ChunkedScanner::Status::Malformed)
-        throw InvalidHTTPAnswerException("Invalid chunked body: " + decoded.error);
-    if (!decoded.dataComplete)
-        throw InvalidHTTPAnswerException(chunkedCutShort);
-    return std::move(decoded.data);
+    std::size_t i = 0;
+    while (i < line.size() && isBlank(line[i]))
+        i++;
+    if (line.size() - i > 2 && line[i] == '0' && (line[i + 1] == 'x' || line[i + 1] == 'X') &&
+        hexDigit(line[i + 2]) >= 0)
+        i += 2;
+    const std::size_t digits = i;
+    size = 0;
+    for (; i < line.size() && hexDigit(line[i]) >= 0; i++) {
+        if (size > (UINT64_MAX >> 4)) {
+            error = "Chunk size too large";
+            return false;
+        }
+        size = size * 16 + static_cast<std::uint64_t>(hexDigit(line[i]));
+    }
+    if (i == digits) {
+        error = "Invalid chunk size";
+        return false;
+    }
+    return true;
 }
 
 } // namespace
 
-void decodeChunkedBody(HttpResponse& response)
+void decodeChunkedBody(HttpResponse& response, ChunkedErrorBox showError)
 {
-    response.body = takeChunked(response.body);
+    std::string_view body = response.body;
+    std::string result;
+    result.reserve(body.size());
+    for (;;) {
+        const std::size_t lineEnd = body.find("\r\n");
+        if (lineEnd == std::string_view::npos)
+            break;
+        std::uint64_t size = 0;
+        std::string error;
+        if (readChunkSize(body.substr(0, lineEnd), size, error) && size > body.size() - lineEnd - 2)
+            error = "Chunk size beyond the end of the body";
+        if (!error.empty()) {
+            if (showError != nullptr)
+                showError(std::string(body.substr(0, 1000)), error);
+            break;
+        }
+        if (size == 0)
+            break;
+        body.remove_prefix(lineEnd + 2);
+        result.append(body.substr(0, static_cast<std::size_t>(size)));
+        // The chunk's own CR LF; a body that ends right after the data keeps what it gave.
+        body.remove_prefix(std::min<std::size_t>(body.size(), static_cast<std::size_t>(size) + 2));
+    }
+    response.body = std::move(result);
 }
 
 HttpResponse parseHttpAnswer(std::string answer)
@@ -414,12 +454,8 @@ HttpResponse parseHttpAnswer(std::string answer)
         answer.erase(0, head.bodyStart);
         response.body = std::move(answer);
         break;
+    // A chunked body stays coded; the caller decodes it (decodeChunkedBody).
     case HttpBodyKind::Chunked:
-        response.body = takeChunked(std::string_view(answer).substr(head.bodyStart));
-        // The body is plain now; nobody must decode it again.
-        for (auto it = response.headers.begin(); it != response.headers.end();)
-            it = equalsIgnoringCase(it->first, "Transfer-Encoding") ? response.headers.erase(it) : std::next(it);
-        break;
     case HttpBodyKind::UntilClose:
         answer.erase(0, head.bodyStart);
         response.body = std::move(answer);
@@ -470,8 +506,10 @@ bool HttpAnswerFraming::isComplete(std::string_view received)
         return body.size() >= _framing.length;
     case HttpBodyKind::Chunked: {
         const ChunkedScanner::Status status = _chunks.advance(body);
+        // Broken chunks cannot tell where the body ends: read on until the server closes or falls
+        // silent, and leave the verdict to the decoding.
         if (status == ChunkedScanner::Status::Malformed)
-            throw InvalidHTTPAnswerException("Invalid chunked body: " + _chunks.error());
+            _framing.kind = HttpBodyKind::UntilClose;
         return status == ChunkedScanner::Status::Done;
     }
     case HttpBodyKind::UntilClose:

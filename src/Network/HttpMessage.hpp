@@ -33,18 +33,24 @@ struct HttpResponse {
 std::string generateHttpRequest(const HttpRequest& request);
 std::string generateHttpResponse(const HttpResponse& response);
 
-// The status line and headers; the body is everything after the header block, as received.
+// The status line and headers; the body is everything after the header block, as received. Each
+// line's last character is taken for its carriage return. A header line whose colon ends a bare-LF
+// line is printed and throws std::out_of_range.
 HttpResponse parseHttpResponse(const std::string& answer);
 HttpRequest parseHttpRequest(const std::string& text);
 
-// Replaces the body by its chunked decoding; a broken or unfinished chunk stream throws
-// InvalidHTTPAnswerException.
-void decodeChunkedBody(HttpResponse& response);
+// Shows an error box (text, title); handed in so that this unit needs no window.
+using ChunkedErrorBox = void (*)(const std::string& text, const std::string& title);
+
+// Replaces the body by its chunked decoding. Decoding stops at the last chunk, or where no size line
+// follows; a size that is no number or runs past the body shows `showError` with the start of the
+// rest of the body and stops. The body is then what was decoded so far.
+void decodeChunkedBody(HttpResponse& response, ChunkedErrorBox showError);
 
 // The whole answer as the client received it: the header block must be complete, and the body is
-// cut to its Content-Length (a shorter one throws) or decoded from chunked coding (the
-// Transfer-Encoding header is then removed). Throws InvalidHTTPAnswerException. A moved-in answer
-// lends its buffer to the body, so that a large download is not held twice.
+// cut to its Content-Length (a shorter one throws); a chunked body is left coded. Throws
+// InvalidHTTPAnswerException. A moved-in answer lends its buffer to the body, so that a large
+// download is not held twice.
 HttpResponse parseHttpAnswer(std::string answer);
 
 // Building blocks of the above, public for tests and fuzzing.
@@ -99,7 +105,8 @@ ChunkedDecodeResult decodeChunked(std::string_view body);
 
 // Tells, while an answer arrives, whether it is complete, so that the read can stop without
 // waiting for the server to close or fall silent. Throws InvalidHTTPAnswerException for an answer
-// that can never become valid or that grows past the size limit.
+// that can never become valid or that grows past the size limit; broken chunks are read until the
+// server closes or falls silent.
 class HttpAnswerFraming {
 public:
     static constexpr std::size_t maxHeadSize = 64 * 1024;

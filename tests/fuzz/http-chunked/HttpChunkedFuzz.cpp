@@ -1,5 +1,6 @@
-// Input: one byte choosing the piece size, then a chunked body. Checks that decoding it as it
-// arrives equals decoding it in one go, and that any payload survives an encode-decode round trip.
+// Input: one byte choosing the piece size, then a chunked body. Checks that scanning it as it
+// arrives equals scanning it in one go, that the client's decoding agrees with a body the scanner
+// accepts whole, and that any payload survives an encode-decode round trip.
 
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +15,14 @@ void require(bool condition)
 {
     if (!condition)
         std::abort();
+}
+
+int boxes = 0;
+
+void countBox(const std::string& text, const std::string& title)
+{
+    require(!title.empty() && text.size() <= 1000);
+    boxes++;
 }
 
 // The input bytes as a payload, cut into chunks whose sizes come from the payload itself.
@@ -63,12 +72,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     HttpResponse response;
     response.body = body;
-    try {
-        decodeChunkedBody(response);
-        require(whole.dataComplete && response.body == whole.data);
-    } catch (const InvalidHTTPAnswerException&) {
-        require(!whole.dataComplete);
-    }
+    boxes = 0;
+    decodeChunkedBody(response, countBox);
+    require(boxes <= 1);
+    require(response.body.size() <= body.size());
+    if (whole.dataComplete)
+        require(boxes == 0 && response.body == whole.data);
 
     const ChunkedDecodeResult roundTrip = decodeChunked(encodeChunked(body, data[0] & 1));
     require(roundTrip.status == ChunkedScanner::Status::Done);

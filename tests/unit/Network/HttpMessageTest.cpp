@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
+#include <vector>
 
 #include "Network/Http.hpp"
 #include "Network/HttpMessage.hpp"
@@ -124,7 +126,8 @@ TEST(ParseHttpResponse, Fields)
     const ParseCase cases[] = {
         {"basic", "HTTP/1.1 200 OK\r\nA: b\r\n\r\nxyz", 200, "OK", {{"A", "b"}}, "xyz"},
         {"unclosed header block", "HTTP/1.1 200 OK\r\nA: b\r\n", 200, "OK", {{"A", "b"}}, ""},
-        {"no headers at all", "HTTP/1.0 302 Found", 302, "Found", {}, ""},
+        // the status line's last character is taken for its carriage return
+        {"no headers at all", "HTTP/1.0 302 Found", 302, "Foun", {}, ""},
         {"reason of several words", "HTTP/1.1 404 Not Found\r\n\r\n", 404, "Not Found", {}, ""},
         {"nothing after the code", "HTTP/1.1 204\r\n\r\n", 204, "", {}, ""},
         {"last of a repeated key wins", "HTTP/1.1 200 OK\r\nK: 1\r\nK: 2\r\n\r\n", 200, "OK", {{"K", "2"}}, ""},
@@ -132,9 +135,13 @@ TEST(ParseHttpResponse, Fields)
          ""},
         {"colon inside the value", "HTTP/1.1 301 Moved\r\nLocation: http://h:81/x\r\n\r\n", 301, "Moved",
          {{"Location", "http://h:81/x"}}, ""},
-        {"bare line feeds", "HTTP/1.1 200 OK\nA: b\n\nxyz", 200, "OK", {{"A", "b"}}, "xyz"},
-        {"no space after the colon", "HTTP/1.1 200 OK\r\nA:b\r\n\r\n", 200, "OK", {{"A", "b"}}, ""},
-        {"colon at the very end", "HTTP/1.1 200 OK\nABC:\n\n", 200, "OK", {{"ABC", ""}}, ""},
+        // a line's last character is taken for its carriage return, and the value starts two after the colon
+        {"bare line feeds", "HTTP/1.1 200 OK\nA: bc\n\nxyz", 200, "O", {{"A", "b"}}, "xyz"},
+        {"no space after the colon", "HTTP/1.1 200 OK\r\nA:bc\r\n\r\n", 200, "OK", {{"A", "c"}}, ""},
+        {"blanks kept in the value", "HTTP/1.1 200 OK\r\nA:  b \r\n\r\n", 200, "OK", {{"A", " b "}}, ""},
+        {"colon at the end of the text", "HTTP/1.1 200 OK\r\nABC:\r\n\r\n", 200, "OK", {{"ABC", ""}}, ""},
+        {"short line ends the block", "HTTP/1.1 200 OK\r\nA: b\r\nx\r\nC: d\r\n", 200, "OK", {{"A", "b"}},
+         "C: d\r\n"},
         {"body keeps its own blank lines", "HTTP/1.1 200 OK\r\n\r\na\r\n\r\nb", 200, "OK", {}, "a\r\n\r\nb"},
         {"body with zero bytes", std::string("HTTP/1.1 200 OK\r\n\r\n\0\xff", 21), 200, "OK", {},
          std::string("\0\xff", 2)},
@@ -147,6 +154,16 @@ TEST(ParseHttpResponse, Fields)
         EXPECT_EQ(response.headers, c.headers);
         EXPECT_EQ(response.body, c.body);
         EXPECT_EQ(response.httpVer, c.answer.substr(0, 8));
+    }
+}
+
+TEST(ParseHttpResponse, ColonEndingABareLineFeedLinePrintsTheLineAndThrows)
+{
+    for (const char* answer : {"HTTP/1.1 200 OK\nABC:\n\n", "HTTP/1.1 200 OK\r\nX: y\r\nABC:"}) {
+        SCOPED_TRACE(answer);
+        testing::internal::CaptureStdout();
+        EXPECT_THROW(parseHttpResponse(answer), std::out_of_range);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "ABC:\n");
     }
 }
 
@@ -193,18 +210,13 @@ TEST(ParseHttpAnswer, BodyFraming)
          "Invalid HTTP response: bad Content-Length '-1'"},
         {"conflicting lengths", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\ncontent-length: 6\r\n\r\nhello", "",
          "Invalid HTTP response: conflicting Content-Length headers"},
-        {"chunked", chunkedHead + "5\r\nhello\r\n6\r\n world\r\n0\r\n\r\n", "hello world", ""},
-        {"chunked, lower-case header and value",
-         "HTTP/1.1 200 OK\r\ntransfer-encoding: Chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n", "hello", ""},
-        {"chunked as the last of two codings",
-         "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n2\r\nab\r\n0\r\n\r\n", "ab", ""},
+        // chunked bodies stay coded, whatever their chunks hold
+        {"chunked", chunkedHead + "5\r\nhello\r\n0\r\n\r\n", "5\r\nhello\r\n0\r\n\r\n", ""},
         {"chunked wins over a length",
          "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
-         "hello", ""},
-        {"chunked without its last chunk", chunkedHead + "5\r\nhello\r\n", "",
-         "HTTP response body cut short: the chunked body ends before its last chunk"},
-        {"chunked with a bad size", chunkedHead + "zz\r\nhello\r\n0\r\n\r\n", "",
-         "Invalid chunked body: bad chunk size line 'zz'"},
+         "5\r\nhello\r\n0\r\n\r\n", ""},
+        {"chunked without its last chunk", chunkedHead + "5\r\nhello\r\n", "5\r\nhello\r\n", ""},
+        {"chunked with a bad size", chunkedHead + "zz\r\nhello\r\n", "zz\r\nhello\r\n", ""},
         {"other transfer coding runs to the end", "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\n\r\nraw", "raw",
          ""},
         {"no framing runs to the end", "HTTP/1.0 200 OK\r\n\r\nuntil close", "until close", ""},
@@ -226,12 +238,12 @@ TEST(ParseHttpAnswer, BodyFraming)
     }
 }
 
-TEST(ParseHttpAnswer, DecodedChunkedBodyLosesItsTransferEncoding)
+TEST(ParseHttpAnswer, ChunkedBodyKeepsItsTransferEncoding)
 {
     const HttpResponse response =
         parseHttpAnswer("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nX: y\r\n\r\n3\r\nabc\r\n0\r\n\r\n");
-    EXPECT_EQ(response.body, "abc");
-    EXPECT_EQ(response.headers, (Headers{{"X", "y"}}));
+    EXPECT_EQ(response.body, "3\r\nabc\r\n0\r\n\r\n");
+    EXPECT_EQ(response.headers, (Headers{{"Transfer-Encoding", "chunked"}, {"X", "y"}}));
 }
 
 // ---- chunked decoding ----
@@ -299,18 +311,59 @@ TEST(DecodeChunked, ByteByByteMatchesOneGo)
     EXPECT_EQ(data, decodeChunked(body).data);
 }
 
-TEST(DecodeChunkedBody, ReplacesTheBodyOrThrows)
-{
-    HttpResponse response;
-    response.body = "5\r\nhello\r\n0\r\n\r\n";
-    decodeChunkedBody(response);
-    EXPECT_EQ(response.body, "hello");
+struct ShownBox {
+    std::string text;
+    std::string title;
+};
+std::vector<ShownBox> shownBoxes;
 
-    response.body = "zz\r\n";
-    EXPECT_EQ(errorOf([&] { decodeChunkedBody(response); }), "Invalid chunked body: bad chunk size line 'zz'");
-    response.body = "5\r\nhello\r\n";
-    EXPECT_EQ(errorOf([&] { decodeChunkedBody(response); }),
-              "HTTP response body cut short: the chunked body ends before its last chunk");
+void recordBox(const std::string& text, const std::string& title)
+{
+    shownBoxes.push_back({text, title});
+}
+
+TEST(DecodeChunkedBody, DecodesWhatItCanAndShowsABoxForBrokenChunks)
+{
+    struct Case {
+        const char* name;
+        std::string body;
+        std::string data;
+        const char* boxTitle; // or nullptr for no box
+        std::string boxText;
+    };
+    const std::string long1500 = "zz\r\n" + std::string(1500, 'q');
+    const Case cases[] = {
+        {"one chunk and the last", "5\r\nhello\r\n0\r\n\r\n", "hello", nullptr, ""},
+        {"no last chunk", "5\r\nhello\r\n", "hello", nullptr, ""},
+        {"two chunks, extension, trailer", "5;x=1\r\nhello\r\n6\r\n world\r\n0\r\nT: 1\r\n\r\n", "hello world",
+         nullptr, ""},
+        {"hex prefix and blanks", " 0x5\r\nhello\r\n0\r\n\r\n", "hello", nullptr, ""},
+        {"upper and lower hex", "A\r\n0123456789\r\nb\r\n0123456789a\r\n0\r\n\r\n", "01234567890123456789a",
+         nullptr, ""},
+        {"data ending the body", "5\r\nhello", "hello", nullptr, ""},
+        {"the two bytes after the data are dropped unread", "5\r\nhelloXX3\r\nabc\r\n0\r\n\r\n", "helloabc",
+         nullptr, ""},
+        {"no CR LF at all", "5\nhello\n0\n\n", "", nullptr, ""},
+        {"empty", "", "", nullptr, ""},
+        {"size that is no number", "zz\r\nhello\r\n0\r\n\r\n", "", "Invalid chunk size", "zz\r\nhello\r\n0\r\n\r\n"},
+        {"size beyond the body, after a good chunk", "2\r\nab\r\n10\r\nabc", "ab",
+         "Chunk size beyond the end of the body", "10\r\nabc"},
+        {"size too large", "10000000000000000\r\nx", "", "Chunk size too large", "10000000000000000\r\nx"},
+        {"box text cut at 1000 characters", long1500, "", "Invalid chunk size", long1500.substr(0, 1000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shownBoxes.clear();
+        HttpResponse response;
+        response.body = c.body;
+        decodeChunkedBody(response, recordBox);
+        EXPECT_EQ(response.body, c.data);
+        ASSERT_EQ(shownBoxes.size(), c.boxTitle ? 1u : 0u);
+        if (c.boxTitle) {
+            EXPECT_EQ(shownBoxes[0].title, c.boxTitle);
+            EXPECT_EQ(shownBoxes[0].text, c.boxText);
+        }
+    }
 }
 
 // ---- framing while an answer arrives ----
@@ -325,6 +378,15 @@ std::size_t completeAt(const std::string& answer, std::size_t limit = defaultMax
         if (framing.isComplete(std::string_view(answer).substr(0, n)))
             return n;
     return never;
+}
+
+// The body as a client would use it: a chunked one decoded.
+std::string decodedBody(const std::string& answer)
+{
+    HttpResponse response = parseHttpAnswer(answer);
+    if (getBodyFraming(response).kind == HttpBodyKind::Chunked)
+        decodeChunkedBody(response, nullptr);
+    return response.body;
 }
 
 TEST(HttpAnswerFraming, CompletesAtTheEndOfTheBody)
@@ -347,6 +409,9 @@ TEST(HttpAnswerFraming, CompletesAtTheEndOfTheBody)
         {"head still arriving", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n", never},
         {"blank line before the status line", leadingBlank, leadingBlank.size()},
         {"status line split over lines", "HTTP/1.1\n\n200 OK\r\n\r\n", never},
+        // broken chunks cannot tell where the body ends
+        {"broken chunk", chunkedHead + "zz\r\nhello\r\n0\r\n\r\n", never},
+        {"chunk without its line end", chunkedHead + "5\r\nhelloXX0\r\n\r\n", never},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -354,7 +419,7 @@ TEST(HttpAnswerFraming, CompletesAtTheEndOfTheBody)
         EXPECT_EQ(at, c.complete);
         // Whatever was complete then parses as the whole answer does.
         if (at != never) {
-            EXPECT_EQ(parseHttpAnswer(c.answer.substr(0, at)).body, parseHttpAnswer(c.answer).body);
+            EXPECT_EQ(decodedBody(c.answer.substr(0, at)), decodedBody(c.answer));
         }
         // One piece gives the same verdict as a byte at a time.
         EXPECT_EQ(HttpAnswerFraming(defaultMaxHttpAnswerSize).isComplete(c.answer), at != never);
@@ -380,7 +445,6 @@ TEST(HttpAnswerFraming, RefusesEarly)
          "HTTP response exceeds the size limit of 100 bytes"},
         {"chunks beyond the limit", chunkedHead + "80\r\n" + std::string(128, 'x') + "\r\n", 100,
          "HTTP response exceeds the size limit of 100 bytes"},
-        {"broken chunk", chunkedHead + "zz\r\n", 1000, "Invalid chunked body: bad chunk size line 'zz'"},
         {"endless header block", "HTTP/1.1 200 OK\r\n" + std::string(70000, 'h'), 1000000,
          "HTTP response header block too long"},
     };
