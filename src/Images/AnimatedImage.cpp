@@ -40,14 +40,16 @@ AnimatedImage::AnimatedImage(const std::string& pathOrUrl, VornLib::Vector2<int>
     } else {
         loaded = readFile();
     }
+    // Without data the construction ends here: no worker, and the image stays empty.
+    if (!loaded) {
+        return;
+    }
     _sprite.setPosition(position);
-    if (loaded) {
-        _decoded = false;
-        _thread = CreateThread(nullptr, 0, &AnimatedImage::gifLoaderThread, this, 0, nullptr);
-        if (_thread == nullptr) {
-            std::fprintf(stderr, "CreateThread failed with code %lX\n", GetLastError());
-            _decoded = true;
-        }
+    _decoded = false;
+    _thread = CreateThread(nullptr, 0, &AnimatedImage::gifLoaderThread, this, 0, nullptr);
+    if (_thread == nullptr) {
+        std::fprintf(stderr, "CreateThread failed with code %lX\n", GetLastError());
+        _decoded = true;
     }
     std::puts("AnimatedImage() ->");
 }
@@ -187,10 +189,10 @@ void AnimatedImage::onGifFrame(const GifFrameHeader& header) {
 }
 
 void AnimatedImage::initCanvas(std::int32_t width, std::int32_t height) {
+    // Without a canvas every frame is dropped, but the texture is still made: the image is valid
+    // and shows no frame.
     if (!_composer.initCanvas(width, height)) {
-        // Without a canvas no frame is kept: no texture either, so the image never shows garbage.
         std::fputs("Memory allocation error\n", stderr);
-        return;
     }
     std::uint32_t handle = 0;
     IDirect3DTexture9** slot = VornLib::textureMgr.allocate(&handle);

@@ -23,8 +23,8 @@ public:
     // Frames kept at most (120,000 bytes each); decoding stops there.
     static constexpr std::size_t maxFrames = 512;
 
-    // The third argument has no effect. A file or download that cannot be read gives an image without
-    // frames that is never valid; nothing is thrown.
+    // The third argument has no effect. A file or download that cannot be read gives an empty image:
+    // no frames, no worker, never valid, and its sprite not placed; nothing is thrown.
     AnimatedImage(const std::string& pathOrUrl, VornLib::Vector2<int> position, bool);
     ~AnimatedImage() override;
     AnimatedImage(const AnimatedImage&) = delete;

@@ -1,6 +1,6 @@
 #pragma once
-// Message boxes recorded instead of shown (set messageBoxHandler to recordBox).
-#include <windows.h>
+// Message boxes recorded instead of shown (set messageBoxHandler to recordBox, or
+// httpChunkedErrorBox to recordErrorBox).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,7 +20,12 @@ inline std::vector<Box>& boxes() {
 
 inline int recordBox(const std::string& text, const std::string& caption, std::uint32_t type) {
     boxes().push_back({text, caption, type});
-    return IDOK;
+    return 1; // IDOK
+}
+
+// The HTTP client's boxes carry no type: they are always error boxes.
+inline void recordErrorBox(const std::string& text, const std::string& caption) {
+    recordBox(text, caption, 0x10); // MB_OK | MB_ICONERROR
 }
 
 } // namespace TestBoxes

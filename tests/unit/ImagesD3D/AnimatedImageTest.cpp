@@ -12,6 +12,8 @@
 #include <vector>
 #include "ImageTestSupport.hpp"
 #include "Images/AnimatedImage.hpp"
+#include "Network/Http.hpp"
+#include "RecordedBoxes.hpp"
 #include "host/DrawRecord.hpp"
 #include "VornLib/Address.hpp"
 #include "VornLib/DeviceLock.hpp"
@@ -367,11 +369,37 @@ TEST_F(AnimatedImageTest, ChunkedAndCutAnswers) {
     }
 }
 
+// A chunked answer with a broken size line: the error box, and an image of what was decoded before it.
+TEST_F(AnimatedImageTest, BrokenChunkedAnswerShowsABox) {
+    const Bytes gif = gifFile(8, 8, palette, {solidImage(8, 8, 0, 10), solidImage(8, 8, 1, 10)});
+    std::string answer = chunkedAnswer(gif, 100);
+    const std::size_t last = answer.rfind("\r\n0\r\n\r\n");
+    answer.replace(last, 7, "\r\nzz\r\n");
+    CannedServer server(answer);
+    const ChunkedErrorBox saved = httpChunkedErrorBox;
+    httpChunkedErrorBox = TestBoxes::recordErrorBox;
+    TestBoxes::boxes().clear();
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    auto image = std::make_unique<AnimatedImage>(server.url("a.gif"), Vector2<int>{0, 0}, true);
+    EXPECT_TRUE(waitDecoded(*image));
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    httpChunkedErrorBox = saved;
+    ASSERT_EQ(TestBoxes::boxes().size(), 1u);
+    EXPECT_EQ(TestBoxes::boxes()[0].caption, "Invalid chunk size");
+    EXPECT_EQ(TestBoxes::boxes()[0].text, "zz\r\n");
+    EXPECT_EQ(image->frameCount(), 2u);
+    EXPECT_TRUE(image->isValid());
+    destroyQuietly(image);
+}
+
 struct BadInput {
     const char* name;
     std::string path;
     std::size_t frames;
     bool valid;
+    bool started;         // construction ran to its end (a worker was started)
     const char* printed;  // on the standard output, or empty
     const char* error;    // on the error stream, or empty
 };
@@ -395,28 +423,28 @@ TEST_F(AnimatedImageTest, BadInput) {
     GifImage huge = solidImage(1, 1, 0, 10);
 
     const std::vector<BadInput> cases = {
-        {"missing file", tempPath("no-such.gif"), 0, false, "", "GetFileAttributesEx("},
-        {"a folder", folder, 0, false, "", "Could not open "},
-        {"not a GIF", file("text.gif", Bytes{'h', 'e', 'l', 'l', 'o'}), 0, false, "GIF 0x0\n", ""},
-        {"empty file", file("empty.gif", Bytes{}), 0, false, "", ""},
-        {"no trailer", file("cut.gif", cut), 3, true, "", "Could not load GIF "},
-        {"cut in the middle", file("half.gif", half), 2, true, "", "Could not load GIF "},
-        {"a code beyond the table", file("bad-code.gif", badCode), 1, true, "GIF 2x1\n", ""},
+        {"missing file", tempPath("no-such.gif"), 0, false, false, "", "GetFileAttributesEx("},
+        {"a folder", folder, 0, false, false, "", "Could not open "},
+        {"not a GIF", file("text.gif", Bytes{'h', 'e', 'l', 'l', 'o'}), 0, false, true, "GIF 0x0\n", ""},
+        {"empty file", file("empty.gif", Bytes{}), 0, false, true, "", ""},
+        {"no trailer", file("cut.gif", cut), 3, true, true, "", "Could not load GIF "},
+        {"cut in the middle", file("half.gif", half), 2, true, true, "", "Could not load GIF "},
+        {"a code beyond the table", file("bad-code.gif", badCode), 1, true, true, "GIF 2x1\n", ""},
         {"image off the screen", file("off.gif", gifFile(4, 4, palette, {at(solidImage(4, 4, 1, 10), 3000, 3000)})), 1,
-         true, "GIF 4x4\n", ""},
+         true, true, "GIF 4x4\n", ""},
         {"image larger than the screen", file("larger.gif", gifFile(2, 2, palette, {solidImage(300, 300, 1, 10)})), 1,
-         true, "GIF 2x2\n", ""},
-        {"screen of width 0", file("zero.gif", gifFile(0, 4, palette, {solidImage(1, 1, 0, 10)})), 0, false, "",
+         true, true, "GIF 2x2\n", ""},
+        {"screen of width 0", file("zero.gif", gifFile(0, 4, palette, {solidImage(1, 1, 0, 10)})), 0, true, true, "",
          "Memory allocation error\n"},
-        {"screen too large for a canvas", file("huge.gif", gifFile(65535, 65535, palette, {huge})), 0, false, "",
+        {"screen too large for a canvas", file("huge.gif", gifFile(65535, 65535, palette, {huge})), 0, true, true, "",
          "Memory allocation error\n"},
-        {"URL: not found", scenarioUrl("not-found"), 0, false, "responded with code 404", ""},
-        {"URL: refused", "http://127.0.0.1:" + std::to_string(closedPort()) + "/a.gif", 0, false, "", ""},
-        {"URL: unknown host", "http://vantrel-no-such-host.invalid/a.gif", 0, false, "", ""},
-        {"URL: not an HTTP answer", scenarioUrl("bad-status"), 0, false, "", ""},
-        {"URL: body shorter than its length", scenarioUrl("short-close"), 0, false, "", ""},
-        {"URL: garbage body", serveFile("garbage.gif", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 2, 3}), 0, false, "", ""},
-        {"URL: cut GIF", serveFile("cut.gif", cut), 3, true, "", "Could not load GIF "},
+        {"URL: not found", scenarioUrl("not-found"), 0, false, false, "responded with code 404", ""},
+        {"URL: refused", "http://127.0.0.1:" + std::to_string(closedPort()) + "/a.gif", 0, false, false, "", ""},
+        {"URL: unknown host", "http://vantrel-no-such-host.invalid/a.gif", 0, false, false, "", ""},
+        {"URL: not an HTTP answer", scenarioUrl("bad-status"), 0, false, false, "", ""},
+        {"URL: body shorter than its length", scenarioUrl("short-close"), 0, false, false, "", ""},
+        {"URL: garbage body", serveFile("garbage.gif", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 2, 3}), 0, false, true, "", ""},
+        {"URL: cut GIF", serveFile("cut.gif", cut), 3, true, true, "", "Could not load GIF "},
     };
     for (const BadInput& c : cases) {
         SCOPED_TRACE(c.name);
@@ -441,6 +469,8 @@ TEST_F(AnimatedImageTest, BadInput) {
         EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 20.0);
         EXPECT_EQ(image->frameCount(), c.frames);
         EXPECT_EQ(image->isValid(), c.valid);
+        EXPECT_NE(out.find("AnimatedImage() <-\n"), std::string::npos) << out;
+        EXPECT_EQ(out.find("AnimatedImage() ->\n") != std::string::npos, c.started) << out;
         EXPECT_NE(out.find(c.printed), std::string::npos) << out;
         EXPECT_NE(err.find(c.error), std::string::npos) << err;
         destroyQuietly(image);

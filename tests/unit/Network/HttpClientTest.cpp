@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Network/Http.hpp"
+#include "RecordedBoxes.hpp"
 #include "TestServers.hpp"
 
 namespace {
@@ -257,17 +258,6 @@ TEST(HttpGetImage, NoPathRequestsTheRoot)
     }
 }
 
-struct ShownBox {
-    std::string text;
-    std::string title;
-};
-std::vector<ShownBox> shownBoxes;
-
-void recordBox(const std::string& text, const std::string& title)
-{
-    shownBoxes.push_back({text, title});
-}
-
 struct ChunkedImageCase {
     const char* scenario;
     std::string body;
@@ -283,16 +273,16 @@ TEST_P(ChunkedImage, DecodedWithABoxForBrokenChunks)
 {
     const ChunkedImageCase& c = GetParam();
     const ChunkedErrorBox saved = httpChunkedErrorBox;
-    httpChunkedErrorBox = recordBox;
-    shownBoxes.clear();
+    httpChunkedErrorBox = TestBoxes::recordErrorBox;
+    TestBoxes::boxes().clear();
     const Stopwatch watch;
     const HttpResponse response = httpGetImage(scriptedBase() + "/" + c.scenario);
     httpChunkedErrorBox = saved;
     EXPECT_EQ(response.body, c.body);
-    ASSERT_EQ(shownBoxes.size(), c.boxTitle ? 1u : 0u);
+    ASSERT_EQ(TestBoxes::boxes().size(), c.boxTitle ? 1u : 0u);
     if (c.boxTitle) {
-        EXPECT_EQ(shownBoxes[0].title, c.boxTitle);
-        EXPECT_EQ(shownBoxes[0].text, c.boxText);
+        EXPECT_EQ(TestBoxes::boxes()[0].caption, c.boxTitle);
+        EXPECT_EQ(TestBoxes::boxes()[0].text, c.boxText);
     }
     EXPECT_GE(watch.seconds(), c.minSeconds);
     EXPECT_LE(watch.seconds(), c.maxSeconds);

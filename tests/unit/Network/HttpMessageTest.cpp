@@ -7,6 +7,7 @@
 
 #include "Network/Http.hpp"
 #include "Network/HttpMessage.hpp"
+#include "RecordedBoxes.hpp"
 
 namespace {
 
@@ -311,17 +312,6 @@ TEST(DecodeChunked, ByteByByteMatchesOneGo)
     EXPECT_EQ(data, decodeChunked(body).data);
 }
 
-struct ShownBox {
-    std::string text;
-    std::string title;
-};
-std::vector<ShownBox> shownBoxes;
-
-void recordBox(const std::string& text, const std::string& title)
-{
-    shownBoxes.push_back({text, title});
-}
-
 TEST(DecodeChunkedBody, DecodesWhatItCanAndShowsABoxForBrokenChunks)
 {
     struct Case {
@@ -353,15 +343,15 @@ TEST(DecodeChunkedBody, DecodesWhatItCanAndShowsABoxForBrokenChunks)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        shownBoxes.clear();
+        TestBoxes::boxes().clear();
         HttpResponse response;
         response.body = c.body;
-        decodeChunkedBody(response, recordBox);
+        decodeChunkedBody(response, TestBoxes::recordErrorBox);
         EXPECT_EQ(response.body, c.data);
-        ASSERT_EQ(shownBoxes.size(), c.boxTitle ? 1u : 0u);
+        ASSERT_EQ(TestBoxes::boxes().size(), c.boxTitle ? 1u : 0u);
         if (c.boxTitle) {
-            EXPECT_EQ(shownBoxes[0].title, c.boxTitle);
-            EXPECT_EQ(shownBoxes[0].text, c.boxText);
+            EXPECT_EQ(TestBoxes::boxes()[0].caption, c.boxTitle);
+            EXPECT_EQ(TestBoxes::boxes()[0].text, c.boxText);
         }
     }
 }
