@@ -7,7 +7,7 @@
 #include <ctime>
 #include "GamePatches.hpp"
 #include "Hooks.hpp"
-#include "Menu/MessageBoxes.hpp"
+#include "Common/MessageBoxes.hpp"
 #include "Network/Http.hpp"
 #include "Settings.hpp"
 #include "VornLib/SupportedBuild.hpp"
