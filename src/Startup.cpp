@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include "Common/MessageBoxes.hpp"
 #include "GamePatches.hpp"
 #include "Hooks.hpp"
-#include "Common/MessageBoxes.hpp"
 #include "Network/Http.hpp"
 #include "Settings.hpp"
 #include "VornLib/SupportedBuild.hpp"
