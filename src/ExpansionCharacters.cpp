@@ -9,26 +9,16 @@ std::optional<int> parseCharacterId(const std::string& field) {
     while (i < field.size() && std::isspace(static_cast<unsigned char>(field[i]))) {
         i++;
     }
-    bool negative = false;
-    if (i < field.size() && (field[i] == '+' || field[i] == '-')) {
-        negative = field[i] == '-';
-        i++;
-    }
+    // Ids are written unsigned: a sign leaves the field without leading digits, so it is invalid.
     std::int64_t value = 0;
     std::size_t digits = 0;
     for (; i < field.size() && std::isdigit(static_cast<unsigned char>(field[i])); i++, digits++) {
         value = value * 10 + (field[i] - '0');
-        if (value > std::int64_t(std::numeric_limits<std::int32_t>::max()) + 1) {
+        if (value > std::numeric_limits<std::int32_t>::max()) {
             return std::nullopt;
         }
     }
     if (digits == 0) {
-        return std::nullopt;
-    }
-    if (negative) {
-        value = -value;
-    }
-    if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) {
         return std::nullopt;
     }
     return static_cast<int>(value);

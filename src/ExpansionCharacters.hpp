@@ -18,8 +18,8 @@ enum class ExpansionLineError { None, StreamFailed, InvalidId };
 // Parses one line (a trailing CR is ignored).
 ExpansionLineError parseExpansionCharacterLine(const std::string& line, ExpansionCharacter& out);
 
-// Decimal id as the list writes it: leading blanks skipped, an optional sign, digits up to the first
-// other character, within the 32-bit range.
+// Decimal id as the list writes it: leading blanks skipped, then digits (no sign) up to the first other
+// character, within the 32-bit range.
 std::optional<int> parseCharacterId(const std::string& field);
 
 // Reads every line into the tables, replacing the entries of ids already present; bad lines are

@@ -10,9 +10,11 @@ TEST(CharacterId, ReadsDecimalWithinThe32BitRange) {
         {"22", 22},
         {" 23", 23},
         {"\t7x", 7},
-        {"-4", -4},
         {"2147483647", 2147483647},
-        {"-2147483648", -2147483647 - 1},
+        {"-4", std::nullopt},
+        {"+4", std::nullopt},
+        {" -4", std::nullopt},
+        {"-2147483648", std::nullopt},
         {"2147483648", std::nullopt},
         {"99999999999999999999", std::nullopt},
         {"", std::nullopt},
@@ -43,6 +45,7 @@ TEST(ExpansionCharacterLine, ParsesFiveFieldsAndSplitsMotions) {
         {"", ExpansionLineError::StreamFailed, 0, "", {}},
         {"momiji;x;y;z;236", ExpansionLineError::InvalidId, 0, "", {}},
         {"4294967318;x;y;z;236", ExpansionLineError::InvalidId, 0, "", {}},
+        {"-4;x;y;z;236", ExpansionLineError::InvalidId, 0, "", {}},
     };
     for (const Case& c : cases) {
         ExpansionCharacter character{};
