@@ -57,9 +57,6 @@ constexpr int firstIconResource = 408;
 constexpr const char* allFiles = "All files";
 constexpr const char* defaultMusic = "data/bgm/op2.ogg";
 
-// Set once the packed list has given at least one path: an empty listing is asked again next time.
-bool assetListFetched = false;
-
 std::string lowerCase(std::string text) {
     for (char& c : text) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -121,8 +118,9 @@ bool compareAssetEntries(const std::unique_ptr<AssetEntry>& a, const std::unique
     return a->_sortName < b->_sortName;
 }
 
+// A start path's part is matched as written against the lower-cased name.
 bool assetNameEquals(const AssetEntry& entry, const std::string& part) {
-    return entry._sortName == lowerCase(part);
+    return entry._sortName == part;
 }
 
 void stopPreviewMusic() {
@@ -280,14 +278,12 @@ void openFileDialog(const char* filter, const std::string& folder, const AssetCa
 }
 
 void fetchAssetList() {
-    if (assetListFetched && !assetTrees.empty()) {
+    if (!assetTrees.empty()) {
         return;
     }
-    assetListFetched = false;
     std::puts("Fetching asset list");
     for (const char* path : VornLib::packedFiles.paths()) {
         fileAsset(path);
-        assetListFetched = true;
     }
 }
 

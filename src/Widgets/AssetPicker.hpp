@@ -85,5 +85,5 @@ void renderAssetPicker();
 // Loads a character palette of the packed data into the game's palette object.
 void loadPalette(const char* path);
 
-// Files the packed list's paths while assetTrees is empty or no listing has given any path yet.
+// Files the packed list's paths, once: only while assetTrees is empty.
 void fetchAssetList();

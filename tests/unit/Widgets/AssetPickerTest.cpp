@@ -304,7 +304,8 @@ TEST_F(AssetPickerTest, EmptyListingsNeitherCrashNorStick) {
     cancel();
     EXPECT_FALSE(assetPickerOpen);
 
-    // The host's list still empty: nothing to show, and the next opening asks again.
+    // The host's list empty at the first opening: nothing to show. The list is asked for only while
+    // the trees are empty, and the opening left the filter's empty root in them.
     std::uint32_t count = VornLib::packedFiles.count;
     VornLib::packedFiles.count = 0;
     assetTrees.clear();
@@ -314,7 +315,45 @@ TEST_F(AssetPickerTest, EmptyListingsNeitherCrashNorStick) {
     EXPECT_FALSE(assetPickerOpen);
     VornLib::packedFiles.count = count;
     openAssetPicker("All files");
+    EXPECT_TRUE(assetEntries.empty());
+    cancel();
+    assetTrees.clear();
+    openAssetPicker("All files");
     EXPECT_EQ(names(), std::vector<std::string>{"data"});
+}
+
+TEST_F(AssetPickerTest, ListIsFetchedOnlyWhileTheTreesAreEmpty) {
+    openAssetPicker("All files");
+    cancel();
+    Sim::Archive::add("data/sim/late/late.cv2", picture(8, 8));
+    openAssetPickerAt("All files", "data/sim/");
+    std::vector<std::string> before = names();
+    EXPECT_EQ(std::count(before.begin(), before.end(), "late"), 0);
+    cancel();
+    assetTrees.clear();
+    openAssetPickerAt("All files", "data/sim/");
+    std::vector<std::string> after = names();
+    EXPECT_EQ(std::count(after.begin(), after.end(), "late"), 1);
+    cancel();
+    Sim::Archive::remove("data/sim/late/late.cv2");
+}
+
+TEST_F(AssetPickerTest, StartPathPartsMatchTheLowerCasedNamesAsWritten) {
+    struct Case {
+        const char* start;
+        const char* path;      // where the walk stops
+        const char* selected;  // the selected entry's path
+    };
+    const Case cases[] = {
+        {"data/sim/order/a.pal", "data/sim/order/", "data/sim/order/A.pal"},
+        {"data/sim/order/A.pal", "data/sim/order/", "data/sim/order/x"},
+        {"data/Sim/order/", "data/", "data/bgm"},
+    };
+    for (const Case& c : cases) {
+        openAssetPickerAt("All files", c.start);
+        EXPECT_EQ(assetCurrentPath, c.path) << c.start;
+        EXPECT_EQ(selectedPath(), c.selected) << c.start;
+    }
 }
 
 TEST_F(AssetPickerTest, EscapeCheckCloses) {
