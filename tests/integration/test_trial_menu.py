@@ -190,6 +190,27 @@ class TrialMenuEntries(SimTestCase):
         sounds = [e["id"] for e in run.of("sound")]
         self.assertEqual(sounds[-7:], [39, 40, 39, 39, 39, 39, 41])
 
+    def test_incompatible_pack_entries_are_drawn_red(self):
+        # A pack for a newer mod: its free and its locked entry stay red; a compatible pack's free entry
+        # is white and its locked one grey.
+        with open(os.path.join(SAMPLE_PACKS, "far-future", "tomorrow.json")) as f:
+            trial = f.read()
+
+        def pack(name, version):
+            return {"pack.json": {"name": name, "category": "test", "modes": ["combo"], "min_version": version,
+                                  "scenarios": [{"name": name + " free", "file": "t.json"},
+                                                {"name": name + " locked", "file": "t.json"}]},
+                    "t.json": trial}
+        packs = {"a-now": pack("Now", "alpha 0.6.2"), "b-later": pack("Later", "alpha 9.0.0")}
+        steps = "tap a\nwait 3\nscreenshot now\ntap b\nwait 2\ntap down\nwait 2\ntap a\nwait 3\n" + \
+                "screenshot later\n"
+        run = self.run_sim(game_with_packs(self, packs=packs, sample=False), script=OPEN_MENU + steps)
+        log = MenuLog(run)
+        white, grey, red = [0xFFFFFFFF] * 4, [0xFF808080] * 4, [0xFFFF0000] * 4
+        for shot, name, colours in [("now", "Now free", white), ("now", "Now locked", grey),
+                                    ("later", "Later free", red), ("later", "Later locked", red)]:
+            self.assertEqual(log.text(log.frame_of(shot), name)[0].colors, colours, name)
+
     def test_previews_still_animated_missing_and_the_list_scrolls(self):
         game = game_with_packs(self, packs={"drills": drill_pack()}, sample=False)
         # Each preview loads on a thread of its own: time for it (sleep) before the picture is looked at.

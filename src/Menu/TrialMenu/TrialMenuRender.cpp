@@ -87,6 +87,9 @@ void drawPackRowPlate(Pack& pack, Vector2<float>& position, bool selected) {
 
 void drawEntryRows(Pack& pack, Vector2<float>& position) {
     bool stoppedEarly = false;
+    // An incompatible pack's entry names keep the red that loading gave them: it is the row's only
+    // sign that these trials need something the player lacks.
+    bool incompatible = pack._errorSprite.texture.hasTexture();
     for (std::size_t i = entryListScroll; i < pack._entries.size(); i++) {
         TrialEntry& e = *pack._entries[i];
         int x = static_cast<int>(position.x);
@@ -108,12 +111,14 @@ void drawEntryRows(Pack& pack, Vector2<float>& position) {
                     hiddenNameSprite.setPosition({x + 100, y});
                     drawSprite(hiddenNameSprite);
                 } else {
-                    e._nameSprite.tint = editorMode ? DxVornColor::White : DxVornColor(128, 128, 128, 255);
+                    e._nameSprite.tint = incompatible ? DxVornColor::Red
+                                         : editorMode ? DxVornColor::White
+                                                      : DxVornColor(128, 128, 128, 255);
                     e._nameSprite.setPosition({x + 100, y});
                     drawSprite(e._nameSprite);
                 }
             } else {
-                e._nameSprite.tint = DxVornColor::White;
+                e._nameSprite.tint = incompatible ? DxVornColor::Red : DxVornColor::White;
                 e._nameSprite.setPosition({x + 100, y});
                 drawSprite(e._nameSprite);
                 if (e._score != -1) {
