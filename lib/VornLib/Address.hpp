@@ -30,6 +30,10 @@ inline constexpr HostAddress stageId = 0x899D0C;
 inline constexpr HostAddress musicId = 0x899D0D;
 
 // Misc. globals
+inline constexpr HostAddress battleFade = 0x8985E8;
+inline constexpr HostAddress hostStateByte = 0x89A88C;
+inline constexpr HostAddress profileFont = 0x897020;
+inline constexpr HostAddress cardBarTexture = 0x89701C;
 inline constexpr HostAddress profileInfo = 0x898868;
 inline constexpr HostAddress swrDataMissing = 0x88291C;
 inline constexpr HostAddress activeWeather = 0x8971C0;
@@ -96,6 +100,10 @@ inline constexpr HostAddress updateAnimation = 0x438C60;
 inline constexpr HostAddress playSfx = 0x464980;
 inline constexpr HostAddress cameraUpdate1 = 0x428E20;
 inline constexpr HostAddress cameraUpdate2 = 0x429040;
+inline constexpr HostAddress objectDraw = 0x438D20;
+inline constexpr HostAddress objectListDraw = 0x59BE00;
+inline constexpr HostAddress objectListUpdate = 0x633CE0;
+inline constexpr HostAddress pauseMenuConstructor = 0x444F40;
 } // namespace Address
 
 // A typed view of a host global.
@@ -109,5 +117,19 @@ template <typename F>
 inline F hostFunction(HostAddress address) {
     return reinterpret_cast<F>(address);
 }
+
+// A host routine: its address together with the one type it is called by. The sim installs its
+// stand-in through the same entry, so the two cannot disagree on the signature.
+template <typename F>
+struct HostRoutine {
+    using Type = F;
+    HostAddress address;
+
+    F function() const { return reinterpret_cast<F>(address); }
+    template <typename... Args>
+    decltype(auto) operator()(Args... args) const {
+        return function()(args...);
+    }
+};
 
 } // namespace VornLib

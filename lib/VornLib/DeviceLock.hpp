@@ -5,10 +5,13 @@
 
 namespace VornLib {
 
+// The game's critical section guarding its Direct3D device.
+inline CRITICAL_SECTION& deviceCriticalSection = hostRef<CRITICAL_SECTION>(Address::d3dDeviceLock);
+
 class DeviceLock {
 public:
-    DeviceLock() { EnterCriticalSection(&hostRef<CRITICAL_SECTION>(Address::d3dDeviceLock)); }
-    ~DeviceLock() { LeaveCriticalSection(&hostRef<CRITICAL_SECTION>(Address::d3dDeviceLock)); }
+    DeviceLock() { EnterCriticalSection(&deviceCriticalSection); }
+    ~DeviceLock() { LeaveCriticalSection(&deviceCriticalSection); }
     DeviceLock(const DeviceLock&) = delete;
     DeviceLock& operator=(const DeviceLock&) = delete;
 };

@@ -102,6 +102,7 @@ VORNLIB_CHECK_SIZE(GameList<void*>, 12);
     F(0x538, float, noSuperArmor)                         \
     F(0x560, std::uint16_t, grimoires)                    \
     F(0x573, std::uint8_t, score)                         \
+    F(0x573, std::uint8_t, trialClearedByte)              \
     F(0x57C, DeckInfo, deckInfo)                          \
     F(0x5E4, std::uint16_t, cardGauge)                    \
     F(0x5E6, std::uint8_t, cardCount)                     \
@@ -155,6 +156,7 @@ struct ObjectManager {
     void initAnimation(); // virtual slot 4
     void animate();       // virtual slot 5
     void updateAnimation();
+    void draw();
 };
 
 // A character: every object field plus the character's own.
@@ -178,16 +180,32 @@ struct ObjListManager {
         VORNLIB_FIELD(0x58, GameList<ObjectManager*>, list)
         std::uint8_t _size[0x64];
     };
+
+    void draw(int layer);
+    void update();
 };
 VORNLIB_CHECK_OFFSET(ObjListManager, list.count, 0x60);
 
-// The battle manager: slot 15 advances both characters one frame.
+// What createCharacter is called on: a work record whose words at 0x28 and 0x2C receive the created
+// left and right characters (the rest is the host's).
+struct CharacterWork {
+    union {
+        VORNLIB_FIELD(0x28, CharacterManager*, left)
+        VORNLIB_FIELD(0x2C, CharacterManager*, right)
+        std::uint8_t _size[0x30];
+    };
+};
+VORNLIB_CHECK_OFFSET(CharacterWork, left, 0x28);
+VORNLIB_CHECK_OFFSET(CharacterWork, right, 0x2C);
+
+// The battle manager: slot 15 advances both characters one frame; trials set trialStateByte to 3
+// every frame.
 struct BattleManager {
     union {
         void** vtable;
         VORNLIB_FIELD(0x0C, CharacterManager*, leftCharacterManager)
         VORNLIB_FIELD(0x10, CharacterManager*, rightCharacterManager)
-        VORNLIB_FIELD(0x904, std::uint8_t, matchState)
+        VORNLIB_FIELD(0x904, std::uint8_t, trialStateByte)
         std::uint8_t _size[0x908];
     };
 
@@ -201,6 +219,6 @@ VORNLIB_OBJECT_FIELDS(VORNLIB_CHECK_CHARACTER_FIELD)
 VORNLIB_CHARACTER_FIELDS(VORNLIB_CHECK_CHARACTER_FIELD)
 VORNLIB_CHECK_OFFSET(BattleManager, leftCharacterManager, 0x0C);
 VORNLIB_CHECK_OFFSET(BattleManager, rightCharacterManager, 0x10);
-VORNLIB_CHECK_OFFSET(BattleManager, matchState, 0x904);
+VORNLIB_CHECK_OFFSET(BattleManager, trialStateByte, 0x904);
 
 } // namespace VornLib

@@ -1,5 +1,6 @@
 #include "VornLib/Host.hpp"
 #include <windows.h>
+#include "VornLib/Routines.hpp"
 
 namespace VornLib {
 
@@ -47,9 +48,8 @@ void changeScene(int id) {
         return;
     }
     newSceneId = id;
-    hostRef<HANDLE>(Address::sceneLoaderThread) =
-        CreateThread(nullptr, 0, hostFunction<LPTHREAD_START_ROUTINE>(Address::sceneLoader), nullptr, 0,
-                     &hostRef<DWORD>(Address::sceneLoaderThreadId));
+    sceneLoaderThread = CreateThread(nullptr, 0, Routine::sceneLoader.function(), nullptr, 0,
+                                     &hostRef<DWORD>(Address::sceneLoaderThreadId));
 }
 
 void waitForSceneChange() {
@@ -60,19 +60,57 @@ void waitForSceneChange() {
 }
 
 const char* getCharacterShortName(Character id) {
-    return hostFunction<const char*(__cdecl*)(Character)>(Address::getCharacterShortName)(id);
+    return Routine::getCharacterShortName(id);
 }
 
 void pushMenu(void* menu) {
-    hostFunction<void(__thiscall*)(void*, void*)>(Address::pushMenu)(&menuManager, menu);
+    Routine::pushMenu(&menuManager, menu);
 }
 
 void playSE(int id) {
-    hostFunction<void(__cdecl*)(int)>(Address::playSE)(id);
+    Routine::playSE(id);
+}
+
+void playMusic(const char* path) {
+    Routine::playMusic(path);
+}
+
+bool checkMenuInput(int a, int b, int c, int d) {
+    return Routine::checkMenuInput(a, b, c, d);
 }
 
 void setWeather(int weather, int restart) {
-    hostFunction<void(__cdecl*)(int, int)>(Address::setWeather)(weather, restart);
+    Routine::setWeather(weather, restart);
+}
+
+CharacterManager* createCharacter(CharacterWork& work, bool right, PlayerInfo& info) {
+    return Routine::createCharacter(&work, right, &info);
+}
+
+ObjectManager* spawnObject(CharacterManager& owner, std::uint32_t action, float x, float y, Direction direction,
+                           int layer, const float* data, int dataCount) {
+    return Routine::spawnObject(&owner, action, x, y, direction, layer, data, dataCount);
+}
+
+CardInfo* findCardInfo(const DeckInfo& deck, std::uint16_t id) {
+    return Routine::findCardInfo(&deck, id);
+}
+
+void loadPaletteFile(const char* path) {
+    PaletteHolder* holder = &paletteHolder;
+    HostAddress routine = Address::paletteLoader;
+    // The host's loader takes the palette holder in EDI and the path on the stack, which the caller pops.
+    asm volatile("pushl %[path]\n\t"
+                 "call *%[routine]\n\t"
+                 "addl $4, %%esp"
+                 :
+                 : [path] "r"(path), [routine] "r"(routine), "D"(holder)
+                 : "eax", "ecx", "edx", "memory", "cc");
+}
+
+void Camera::update() {
+    Routine::cameraUpdateTarget(this);
+    Routine::cameraUpdateBackground(this);
 }
 
 void ObjectManager::initAnimation() {
@@ -84,11 +122,23 @@ void ObjectManager::animate() {
 }
 
 void ObjectManager::updateAnimation() {
-    hostFunction<void(__thiscall*)(ObjectManager*)>(Address::updateAnimation)(this);
+    Routine::updateAnimation(this);
+}
+
+void ObjectManager::draw() {
+    Routine::objectDraw(this);
+}
+
+void ObjListManager::draw(int layer) {
+    Routine::objectListDraw(this, layer);
+}
+
+void ObjListManager::update() {
+    Routine::objectListUpdate(this);
 }
 
 void CharacterManager::playSfx(int id) {
-    hostFunction<void(__thiscall*)(CharacterManager*, int)>(Address::playSfx)(this, id);
+    Routine::playSfx(this, id);
 }
 
 void BattleManager::updateCharacters() {

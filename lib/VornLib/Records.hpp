@@ -82,17 +82,36 @@ struct Skill {
 };
 VORNLIB_CHECK_SIZE(Skill, 1);
 
+// The battle camera. Scripts copy it out and back whole, so it has the host record's full size.
 struct Camera {
     union {
         VORNLIB_FIELD(0x0C, Vector2<float>, translate)
         VORNLIB_FIELD(0x14, float, scale)
         VORNLIB_FIELD(0x18, Vector2<float>, backgroundTranslate)
-        std::uint8_t _size[0x20];
+        std::uint8_t _size[0x5C];
     };
+
+    // Recomputes the camera through the game: its target, then the background that follows it.
+    void update();
 };
 VORNLIB_CHECK_OFFSET(Camera, translate, 0x0C);
 VORNLIB_CHECK_OFFSET(Camera, scale, 0x14);
 VORNLIB_CHECK_OFFSET(Camera, backgroundTranslate, 0x18);
+VORNLIB_CHECK_SIZE(Camera, 92);
+
+// The battle's fade record (the host keeps its address in a pointer cell). A trial freezes the fade
+// level and clears the two floats beside it.
+struct BattleFade {
+    union {
+        VORNLIB_FIELD(0x184, float, first)
+        VORNLIB_FIELD(0x1A8, float, second)
+        VORNLIB_FIELD(0x494, std::int8_t, fadeLevel)
+        std::uint8_t _size[0x4A0];
+    };
+};
+VORNLIB_CHECK_OFFSET(BattleFade, first, 388);
+VORNLIB_CHECK_OFFSET(BattleFade, second, 424);
+VORNLIB_CHECK_OFFSET(BattleFade, fadeLevel, 1172);
 
 // A colour field of a host record (ARGB). Records sit in anonymous unions, which take no member with
 // constructors, so they hold this plain form of DrawUtils::DxVornColor and convert to and from it.
@@ -148,5 +167,7 @@ VORNLIB_CHECK_OFFSET(CardInfo, textureHandle, 0x58);
 
 // The host's active profile; its name is a game string at 0xB4.
 struct ProfileInfo;
+// The object the game's palette loader fills.
+struct PaletteHolder;
 
 } // namespace VornLib

@@ -13,6 +13,7 @@
 #include "host/SimLog.hpp"
 #include "VornLib/GameAllocator.hpp"
 #include "VornLib/Host.hpp" // host globals only
+#include "VornLib/Routines.hpp"
 
 namespace Sim {
 namespace A = VornLib::Address;
@@ -82,7 +83,7 @@ std::map<const void*, Fighter> fighters;
 std::map<const void*, Piece> pieces;
 
 VornLib::BattleManager* manager = nullptr;
-BattleFade* fade = nullptr;
+VornLib::BattleFade* fade = nullptr;
 std::uint32_t menuBase = 0;
 std::uint32_t frames = 0;
 std::uint32_t sceneFrames = 0;
@@ -504,8 +505,7 @@ void drawCard(CharacterManager* c, Fighter& f) {
         return;
     }
     std::uint16_t id = f.drawPile[f.nextDraw++];
-    auto* info = VornLib::hostFunction<VornLib::CardInfo*(__thiscall*)(VornLib::DeckInfo*, std::uint32_t)>(
-        A::findCardInfo)(&c->deckInfo, id);
+    VornLib::CardInfo* info = VornLib::Routine::findCardInfo(&c->deckInfo, id);
     std::uint16_t cost = info == nullptr ? 1 : info->type == 1 ? 1 : info->cost;
     RawCard raw{};
     raw.bytes[0] = static_cast<std::uint8_t>(id);
@@ -1045,7 +1045,7 @@ void __thiscall hostUpdateCharacters(VornLib::BattleManager* self) {
     }
     for (CharacterManager* c : sides) {
         if (fighterOf(c) != nullptr) {
-            VornLib::hostFunction<void(__thiscall*)(VornLib::ObjListManager*)>(BA::objectListUpdate)(c->objects);
+            VornLib::Routine::objectListUpdate(c->objects);
         }
     }
     if (fighterOf(sides[0]) != nullptr && fighterOf(sides[1]) != nullptr) {
@@ -1131,7 +1131,7 @@ int __thiscall pauseRender(void*) {
 }
 
 void* __thiscall hostPauseMenuConstruct(void* block, VornLib::BattleManager* owner) {
-    std::memset(block, 0, pauseMenuSize);
+    std::memset(block, 0, VornLib::Routine::battlePauseMenuSize);
     *static_cast<HostAddress*>(block) = A::pauseMenuVtable;
     field<VornLib::BattleManager*>(block, 4) = owner;
     return block;
@@ -1160,14 +1160,14 @@ void __thiscall hostPlaySfx(CharacterManager* self, int id) {
     log().event("sfx", {{"side", f == nullptr ? -1 : f->side}, {"id", id}});
 }
 
-void* __thiscall hostCreateCharacter(void* work, bool right, VornLib::PlayerInfo* info) {
+CharacterManager* __thiscall hostCreateCharacter(VornLib::CharacterWork* work, bool right, VornLib::PlayerInfo* info) {
     CharacterManager* c = createCharacter(right, *info);
-    field<CharacterManager*>(work, right ? 0x2C : 0x28) = c;
+    (right ? work->right : work->left) = c;
     return c;
 }
 
 ObjectManager* __thiscall hostSpawnObject(CharacterManager* self, std::uint32_t action, float x, float y,
-                                          std::int8_t direction, int layer, const float* data, int count) {
+                                          VornLib::Direction direction, int layer, const float* data, int count) {
     (void)layer;
     (void)data;
     (void)count;
@@ -1202,7 +1202,7 @@ void __thiscall hostObjectDraw(ObjectManager* self) {
 void __thiscall hostListDraw(VornLib::ObjListManager* list, int layer) {
     (void)layer;
     for (ObjectManager* object : list->list.toVector()) {
-        VornLib::hostFunction<void(__thiscall*)(ObjectManager*)>(BA::objectDraw)(object);
+        VornLib::Routine::objectDraw(object);
     }
 }
 
@@ -1341,16 +1341,17 @@ void releaseCharacter(CharacterManager* c, bool freeBlock) {
 }
 
 void installBattle() {
-    writeJump(A::updateAnimation, reinterpret_cast<const void*>(&hostUpdateAnimation));
-    writeJump(A::playSfx, reinterpret_cast<const void*>(&hostPlaySfx));
-    writeJump(A::createCharacter, reinterpret_cast<const void*>(&hostCreateCharacter));
-    writeJump(A::spawnObject, reinterpret_cast<const void*>(&hostSpawnObject));
-    writeJump(A::cameraUpdate1, reinterpret_cast<const void*>(&hostCameraTarget));
-    writeJump(A::cameraUpdate2, reinterpret_cast<const void*>(&hostCameraBackground));
-    writeJump(BA::pauseMenuConstructor, reinterpret_cast<const void*>(&hostPauseMenuConstruct));
-    writeJump(BA::objectDraw, reinterpret_cast<const void*>(&hostObjectDraw));
-    writeJump(BA::objectListDraw, reinterpret_cast<const void*>(&hostListDraw));
-    writeJump(BA::objectListUpdate, reinterpret_cast<const void*>(&hostListUpdate));
+    namespace R = VornLib::Routine;
+    installRoutine(R::updateAnimation, &hostUpdateAnimation);
+    installRoutine(R::playSfx, &hostPlaySfx);
+    installRoutine(R::createCharacter, &hostCreateCharacter);
+    installRoutine(R::spawnObject, &hostSpawnObject);
+    installRoutine(R::cameraUpdateTarget, &hostCameraTarget);
+    installRoutine(R::cameraUpdateBackground, &hostCameraBackground);
+    installRoutine(R::pauseMenuConstructor, &hostPauseMenuConstruct);
+    installRoutine(R::objectDraw, &hostObjectDraw);
+    installRoutine(R::objectListDraw, &hostListDraw);
+    installRoutine(R::objectListUpdate, &hostListUpdate);
     writeSetWeather();
 
     fillTable(BA::characterVtable, 20);
@@ -1372,9 +1373,9 @@ void installBattle() {
     setVtableEntry(A::pauseMenuVtable, 2, reinterpret_cast<const void*>(&pauseProcess));
     setVtableEntry(A::pauseMenuVtable, 3, reinterpret_cast<const void*>(&pauseRender));
 
-    fade = static_cast<BattleFade*>(gameNew(sizeof(BattleFade)));
-    std::memset(fade, 0, sizeof(BattleFade));
-    VornLib::hostRef<BattleFade*>(BA::battleFade) = fade;
+    fade = static_cast<VornLib::BattleFade*>(gameNew(sizeof(VornLib::BattleFade)));
+    std::memset(fade, 0, sizeof(VornLib::BattleFade));
+    VornLib::battleFade = fade;
     VornLib::activeWeather = 21;
     VornLib::displayedWeather = 21;
 }
@@ -1394,7 +1395,7 @@ void startBattle() {
     manager->leftCharacterManager = left;
     manager->rightCharacterManager = right;
     VornLib::hostRef<VornLib::BattleManager*>(A::battleManager) = manager;
-    std::memset(fade, 0, sizeof(BattleFade));
+    std::memset(fade, 0, sizeof(VornLib::BattleFade));
     VornLib::activeWeather = 21;
     VornLib::displayedWeather = 21;
     VornLib::weatherTimer = 0;
@@ -1436,8 +1437,8 @@ int battleSceneUpdate() {
         return VornLib::Scene::battle; // paused under a menu
     }
     if (pauseCounter == 1 && !menuRanThisFrame) {
-        void* menu = gameNew(pauseMenuSize);
-        VornLib::hostFunction<void*(__thiscall*)(void*, VornLib::BattleManager*)>(BA::pauseMenuConstructor)(menu, manager);
+        void* menu = gameNew(VornLib::Routine::battlePauseMenuSize);
+        VornLib::Routine::pauseMenuConstructor(menu, manager);
         pushMenu(menu);
         return VornLib::Scene::battle;
     }
@@ -1450,8 +1451,8 @@ int battleSceneUpdate() {
         VornLib::activeWeather = 21;
         VornLib::displayedWeather = 21;
     }
-    VornLib::hostFunction<void(__thiscall*)(VornLib::Camera*)>(A::cameraUpdate1)(&VornLib::camera);
-    VornLib::hostFunction<void(__thiscall*)(VornLib::Camera*)>(A::cameraUpdate2)(&VornLib::camera);
+    VornLib::Routine::cameraUpdateTarget(&VornLib::camera);
+    VornLib::Routine::cameraUpdateBackground(&VornLib::camera);
     return VornLib::Scene::battle;
 }
 
@@ -1479,7 +1480,7 @@ void battleSceneRender() {
         for (int card = 0; card < c->cardCount; card++) {
             fillRect(side == 0 ? 20 + card * 14 : 608 - card * 14, 450, 10, 16, 0xFFC0C0C0);
         }
-        VornLib::hostFunction<void(__thiscall*)(VornLib::ObjListManager*, int)>(BA::objectListDraw)(c->objects, 1);
+        VornLib::Routine::objectListDraw(c->objects, 1);
     }
     CharacterManager* player = sides[0];
     for (int hit = 0; hit < std::min<int>(player->combo.nbHits, 30); hit++) {

@@ -9,33 +9,13 @@
 namespace Sim {
 
 namespace BattleAddress {
-// The battle's fade record (pointer cell): floats at +0x184 and +0x1A8, fade level (signed byte) at +0x494.
-inline constexpr unsigned battleFade = 0x8985E8;
 // The call inside setWeather that shows the weather's announcement (no stack arguments).
 inline constexpr unsigned weatherAnnounceCall = VornLib::Address::weatherAnnounceCall;
-// Host pause menu constructor: thiscall (block of 120 bytes, battle manager) -> block.
-inline constexpr unsigned pauseMenuConstructor = 0x444F40;
-// Game object draw (thiscall, object) and the sub-object list's draw (thiscall, list, layer) and update.
-inline constexpr unsigned objectDraw = 0x438D20;
-inline constexpr unsigned objectListDraw = 0x59BE00;
-inline constexpr unsigned objectListUpdate = 0x633CE0;
 // The sim's own virtual tables (inside the host's table range).
 inline constexpr unsigned characterVtable = 0x858800;
 inline constexpr unsigned subObjectVtable = 0x858900;
 inline constexpr unsigned battleManagerVtable = 0x858A00;
 } // namespace BattleAddress
-
-inline constexpr std::uint32_t pauseMenuSize = 120;
-
-// Fields of the fade record.
-struct BattleFade {
-    union {
-        VORNLIB_FIELD(0x184, float, first)
-        VORNLIB_FIELD(0x1A8, float, second)
-        VORNLIB_FIELD(0x494, std::int8_t, fadeLevel)
-        std::uint8_t _size[0x4A0];
-    };
-};
 
 // Installs the battle's routines and tables into the host range (called by installHost).
 void installBattle();

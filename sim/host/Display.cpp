@@ -9,7 +9,7 @@
 #include "host/DrawRecord.hpp"
 #include "host/SimLog.hpp"
 #include "host/Textures.hpp"
-#include "VornLib/Address.hpp"
+#include "VornLib/Host.hpp"
 
 namespace Sim::Display {
 namespace {
@@ -95,7 +95,7 @@ bool create() {
         return false;
     }
     ShowWindow(window, SW_SHOWNOACTIVATE);
-    VornLib::hostRef<HWND>(VornLib::Address::window) = window;
+    VornLib::window = window;
 
     direct3d = Direct3DCreate9(D3D_SDK_VERSION);
     if (direct3d == nullptr) {
@@ -118,7 +118,7 @@ bool create() {
         dev = nullptr;
         return false;
     }
-    VornLib::hostRef<IDirect3DDevice9*>(VornLib::Address::pd3dDev) = dev;
+    VornLib::pd3dDev = dev;
     DrawRecord::attach(dev);
     return true;
 }

@@ -11,6 +11,8 @@
 #include "host/TrialSupport.hpp"
 #include "host/SimLog.hpp"
 #include "VornLib/Host.hpp" // host globals only
+#include "VornLib/DeviceLock.hpp"
+#include "VornLib/Routines.hpp"
 
 namespace Sim {
 namespace A = VornLib::Address;
@@ -245,10 +247,10 @@ void installHost() {
 
     writeJump(0x81FBDC, reinterpret_cast<const void*>(&hostOperatorNew));
     writeJump(0x81F6FA, reinterpret_cast<const void*>(&hostOperatorDelete));
-    writeJump(A::pushMenu, reinterpret_cast<const void*>(&hostPushMenu));
-    writeJump(A::playSE, reinterpret_cast<const void*>(&hostPlaySE));
-    writeJump(A::getCharacterShortName, reinterpret_cast<const void*>(&hostCharacterShortName));
-    writeJump(A::sceneLoader, reinterpret_cast<const void*>(&sceneLoaderThread));
+    installRoutine(VornLib::Routine::pushMenu, &hostPushMenu);
+    installRoutine(VornLib::Routine::playSE, &hostPlaySE);
+    installRoutine(VornLib::Routine::getCharacterShortName, &hostCharacterShortName);
+    installRoutine(VornLib::Routine::sceneLoader, &sceneLoaderThread);
 
     // The input update call site: call rel32 to the host's key update, then return.
     writeBytes(inputCallSite, {0xE8, 0, 0, 0, 0, 0xC3});
@@ -297,7 +299,7 @@ void installHost() {
     VornLib::leftPlayerInfo.inputSource = reinterpret_cast<void*>(A::leftInputSource);
     VornLib::rightPlayerInfo.inputSource = reinterpret_cast<void*>(A::rightInputSource);
     VornLib::rightPlayerInfo.isRight = 1;
-    InitializeCriticalSection(&VornLib::hostRef<CRITICAL_SECTION>(A::d3dDeviceLock));
+    InitializeCriticalSection(&VornLib::deviceCriticalSection);
 
     // Protection as a loaded game has it: code read and execute, tables read only, data writable.
     DWORD previous;

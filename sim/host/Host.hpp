@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include "VornLib/Address.hpp"
 #include "VornLib/Records.hpp"
 
@@ -18,6 +19,12 @@ void installHost();
 void writeJump(HostAddress at, const void* target);
 void writeBytes(HostAddress at, std::initializer_list<std::uint8_t> bytes);
 void setVtableEntry(HostAddress table, int slot, const void* function);
+// Puts the sim's stand-in at a host routine's address. The stand-in must have exactly the type the
+// library calls the routine by.
+template <typename F>
+void installRoutine(const VornLib::HostRoutine<F>& routine, std::type_identity_t<F> standIn) {
+    writeJump(routine.address, reinterpret_cast<const void*>(standIn));
+}
 
 // The game heap behind the host's operator new and delete.
 void* gameNew(std::size_t size);

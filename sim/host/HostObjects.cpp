@@ -9,7 +9,9 @@
 #include "host/Host.hpp"
 #include "host/SimLog.hpp"
 #include "VornLib/GameAllocator.hpp"
+#include "VornLib/Host.hpp"
 #include "VornLib/HostRoutines.hpp"
+#include "VornLib/Routines.hpp"
 
 namespace Sim {
 namespace A = VornLib::Address;
@@ -282,9 +284,9 @@ struct RawCard {
 };
 using Hand = VornLib::GameDeque<RawCard>;
 
-std::uint8_t* __thiscall hostAppendToHand(VornLib::HostDequeLayout<RawCard>* hand, const RawCard* card) {
-    Hand& cards = Hand::of(*hand);
-    cards.push_back(*card);
+std::uint8_t* __thiscall hostAppendToHand(VornLib::HandContainer* hand, const VornLib::Card* card) {
+    Hand& cards = Hand::of(*reinterpret_cast<VornLib::HostDequeLayout<RawCard>*>(hand));
+    cards.push_back(*reinterpret_cast<const RawCard*>(card));
     log().event("hand", {{"action", "append"}, {"count", cards.size()}});
     return cards.back().bytes + 4;
 }
@@ -338,8 +340,8 @@ void installHostObjects() {
     writeJump(A::csvClose, reinterpret_cast<const void*>(&hostCsvClose));
     writeJump(A::csvNextCell, reinterpret_cast<const void*>(&hostCsvNextCell));
     writeJump(A::csvNextLine, reinterpret_cast<const void*>(&hostCsvNextLine));
-    writeJump(A::findCardInfo, reinterpret_cast<const void*>(&hostFindCardInfo));
-    writeJump(A::handAppend, reinterpret_cast<const void*>(&hostAppendToHand));
+    installRoutine(VornLib::Routine::findCardInfo, &hostFindCardInfo);
+    installRoutine(VornLib::Routine::handAppend, &hostAppendToHand);
 
     // The sprite, extended sprite and bitmap tables (entry 0 sits just before entry 1).
     entry(A::spriteVtableEntry1 - 4, reinterpret_cast<const void*>(&spriteDestroy));
@@ -364,8 +366,8 @@ void installHostObjects() {
     for (int slot = 0; slot < 4; slot++) {
         entry(A::bitmapVtableEntry1 + 4 * slot, reinterpret_cast<const void*>(&bitmapOne));
     }
-    VornLib::hostRef<std::int32_t>(A::cardPictureWidth) = 41;
-    VornLib::hostRef<std::int32_t>(A::cardPictureHeight) = 65;
+    VornLib::cardPictureWidth = 41;
+    VornLib::cardPictureHeight = 65;
     Archive::install();
 }
 

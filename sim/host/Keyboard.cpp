@@ -5,7 +5,7 @@
 #include <map>
 #include "host/Host.hpp"
 #include "host/SimLog.hpp"
-#include "VornLib/Address.hpp"
+#include "VornLib/Routines.hpp"
 
 namespace Sim::Keyboard {
 namespace {
@@ -44,12 +44,12 @@ SHORT keyOf(char c) {
     return static_cast<SHORT>(0x100 | (VkKeyScanA(bases[at - shifted]) & 0xFF));
 }
 
-int __cdecl hostCheckMenuInput(int, int, int, int) { return isDown(VK_ESCAPE) ? 1 : 0; }
+bool __cdecl hostCheckMenuInput(int, int, int, int) { return isDown(VK_ESCAPE); }
 
 } // namespace
 
 void install() {
-    writeJump(VornLib::Address::checkMenuInput, reinterpret_cast<const void*>(&hostCheckMenuInput));
+    installRoutine(VornLib::Routine::checkMenuInput, &hostCheckMenuInput);
 }
 
 void keyDown(int vk) {

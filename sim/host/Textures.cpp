@@ -12,6 +12,8 @@
 #include "host/Host.hpp"
 #include "host/HostObjects.hpp"
 #include "host/SimLog.hpp"
+#include "VornLib/DeviceLock.hpp"
+#include "VornLib/Host.hpp"
 #include "VornLib/HostRoutines.hpp"
 
 // Entry thunks of the two register-argument routines: allocate (manager in EDI, handle address on the
@@ -56,13 +58,13 @@ DWORD gameThread = 0;
 std::uint32_t bound[8] = {};
 std::string lastText;
 
-IDirect3DDevice9* device() { return VornLib::hostRef<IDirect3DDevice9*>(A::pd3dDev); }
+IDirect3DDevice9* device() { return VornLib::pd3dDev; }
 
 void checkLocked(const char* routine) {
     if (GetCurrentThreadId() == gameThread) {
         return;
     }
-    auto& lock = VornLib::hostRef<CRITICAL_SECTION>(A::d3dDeviceLock);
+    CRITICAL_SECTION& lock = VornLib::deviceCriticalSection;
     if (static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(lock.OwningThread)) != GetCurrentThreadId()) {
         {
             std::lock_guard guard(tableMutex);

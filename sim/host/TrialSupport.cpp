@@ -4,7 +4,7 @@
 #include <vector>
 #include "host/Host.hpp"
 #include "host/SimLog.hpp"
-#include "VornLib/Address.hpp"
+#include "VornLib/Routines.hpp"
 
 namespace Sim {
 namespace {
@@ -67,7 +67,7 @@ void runDeferredMusicLoads() {
 MusicLoop lastMusicLoop() { return {loopField(loopStartOffset), loopField(loopEndOffset)}; }
 
 void installTrialSupport() {
-    writeJump(A::playMusic, reinterpret_cast<const void*>(&hostPlayMusic));
+    installRoutine(VornLib::Routine::playMusic, &hostPlayMusic);
     // mov eax, [esp+4]; push eax; call readTrackLoopPoints; ret 4
     writeBytes(TA::musicLoad, {0x8B, 0x44, 0x24, 0x04, 0x50, 0xE8, 0, 0, 0, 0, 0xC2, 0x04, 0x00});
     std::int32_t displacement = static_cast<std::int32_t>(

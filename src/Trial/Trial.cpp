@@ -68,13 +68,9 @@ int __thiscall pauseMenuRenderHook(void*) {
     return currentTrial ? currentTrial->onPauseMenuRender() : 0;
 }
 
-void playMusic(const char* path) {
-    VornLib::hostFunction<void(__cdecl*)(const char*)>(A::playMusic)(path);
-}
-
 std::int8_t* fadeLevel() {
-    auto* record = VornLib::hostRef<std::uint8_t*>(TrialAddress::battleFade);
-    return record ? reinterpret_cast<std::int8_t*>(record + TrialAddress::fadeLevelOffset) : nullptr;
+    VornLib::BattleFade* fade = VornLib::battleFade;
+    return fade ? &fade->fadeLevel : nullptr;
 }
 
 bool confirmOrCancel() {
@@ -215,7 +211,7 @@ void Trial::startTrialMusic() {
     if (_loopStart != 0.0 || _loopEnd != 0.0) {
         installBgmLoopHook(_loopStart, _loopEnd);
     }
-    playMusic(_music.c_str());
+    VornLib::playMusic(_music.c_str());
 }
 
 void Trial::updateIntro() {

@@ -25,9 +25,6 @@ namespace TrialAddress {
 using VornLib::HostAddress;
 // The relative call of the game's music loading that reads the track's loop points.
 inline constexpr HostAddress bgmLoopCall = 0x418CC5;
-// Pointer cell of the battle's fade record; its byte at +0x494 is the fade level.
-inline constexpr HostAddress battleFade = 0x8985E8;
-inline constexpr std::uint32_t fadeLevelOffset = 0x494;
 // Loop start and end (doubles) in the game's music object.
 inline constexpr std::uint32_t musicLoopStartOffset = 0x12E8;
 inline constexpr std::uint32_t musicLoopEndOffset = 0x12F0;

@@ -83,7 +83,7 @@ void centreText(Sprite& sprite, const std::string& text, int y) {
 }
 
 void playPickerMusic(const std::string& path) {
-    VornLib::hostFunction<void(__cdecl*)(const char*)>(VornLib::Address::playMusic)(path.c_str());
+    VornLib::playMusic(path.c_str());
 }
 
 void fileAsset(const std::string& path) {
@@ -470,13 +470,5 @@ void renderAssetPicker() {
 
 void loadPalette(const char* path) {
     std::printf("Loading palette %s\n", path);
-    void* holder = reinterpret_cast<void*>(VornLib::Address::paletteHolder);
-    VornLib::HostAddress routine = VornLib::Address::paletteLoader;
-    // The host's loader takes the palette object in EDI and the path on the stack.
-    asm volatile("pushl %[path]\n\t"
-                 "call *%[routine]\n\t"
-                 "addl $4, %%esp"
-                 :
-                 : [path] "r"(path), [routine] "r"(routine), "D"(holder)
-                 : "eax", "ecx", "edx", "memory", "cc");
+    VornLib::loadPaletteFile(path);
 }

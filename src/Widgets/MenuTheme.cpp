@@ -1,6 +1,7 @@
 #include "Widgets/MenuTheme.hpp"
 #include <cstring>
 #include "VornLib/Address.hpp"
+#include "VornLib/Host.hpp"
 #include "VornLib/HostSprite.hpp"
 
 std::uint8_t menuFontScale = 0;
@@ -80,5 +81,5 @@ void drawGameCursor(int x, int y, int width, int height) {
 }
 
 bool menuEscapePressed() {
-    return VornLib::hostFunction<bool(__cdecl*)(int, int, int, int)>(VornLib::Address::checkMenuInput)(1, 0, 0, 0);
+    return VornLib::checkMenuInput(1, 0, 0, 0);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include "VornLib/Host.hpp"
 #include "VornLib/TextureManager.hpp"
 
 namespace VornLib::DrawUtils {
@@ -11,7 +12,7 @@ namespace {
 constexpr std::uint32_t vertexStride = sizeof(Vertex);
 
 IDirect3DDevice9* gameDevice() {
-    return hostRef<IDirect3DDevice9*>(Address::pd3dDev);
+    return pd3dDev;
 }
 
 void initVertices(Vertex (&vertices)[4]) {

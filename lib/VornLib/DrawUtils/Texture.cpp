@@ -5,13 +5,14 @@
 #include <utility>
 #include "VornLib/DeviceLock.hpp"
 #include "VornLib/SWRFont.hpp"
+#include "VornLib/Host.hpp"
 #include "VornLib/TextureManager.hpp"
 
 namespace VornLib::DrawUtils {
 namespace {
 
 IDirect3DDevice9* gameDevice() {
-    return hostRef<IDirect3DDevice9*>(Address::pd3dDev);
+    return pd3dDev;
 }
 
 } // namespace

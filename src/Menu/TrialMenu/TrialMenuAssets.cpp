@@ -52,14 +52,6 @@ Vector2<int> versionTextSize{0, 0};
 
 } // namespace TrialMenuParts
 
-namespace {
-
-IDirect3DDevice9* gameDevice() {
-    return VornLib::hostRef<IDirect3DDevice9*>(VornLib::Address::pd3dDev);
-}
-
-} // namespace
-
 namespace TrialMenuParts {
 
 void place(Sprite& sprite, Vector2<unsigned> size, TextureRect rect, Vector2<int> position) {
@@ -119,7 +111,7 @@ IDirect3DTexture9** createPanelTexture(Sprite& sprite) {
     HRESULT result;
     {
         VornLib::DeviceLock lock;
-        result = D3DXCreateTexture(gameDevice(), 200, 150, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, slot);
+        result = D3DXCreateTexture(VornLib::pd3dDev, 200, 150, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, slot);
     }
     if (FAILED(result)) {
         std::fprintf(stderr,

@@ -71,7 +71,7 @@ void fadeIn() {
 } // namespace
 
 void playBGM(const char* path) {
-    VornLib::hostFunction<void(__cdecl*)(const char*)>(VornLib::Address::playMusic)(path);
+    VornLib::playMusic(path);
 }
 
 int updateTrialMenu(void*) {

@@ -56,20 +56,15 @@ MoveState moveStateOf(const CharacterManager& character) {
     return state;
 }
 
-// The battle's fade record (a host object whose address the host keeps at 0x8985E8).
-char* battleFadeRecord() {
-    return VornLib::hostRef<char*>(TrialAddress::battleFade);
-}
-
 std::int8_t* fadeLevel() {
-    char* record = battleFadeRecord();
-    return record == nullptr ? nullptr : reinterpret_cast<std::int8_t*>(record + TrialAddress::fadeLevelOffset);
+    VornLib::BattleFade* fade = VornLib::battleFade;
+    return fade == nullptr ? nullptr : &fade->fadeLevel;
 }
 
 void clearFadeFields() {
-    if (char* record = battleFadeRecord()) {
-        std::memset(record + 0x184, 0, 4);
-        std::memset(record + 0x1A8, 0, 4);
+    if (VornLib::BattleFade* fade = VornLib::battleFade) {
+        fade->first = 0.0f;
+        fade->second = 0.0f;
     }
 }
 
@@ -265,7 +260,7 @@ bool ComboTrial::update(bool& gameUpdateEnabled) {
     }
     _needsReset = _idleFrames >= _failTimer;
 
-    battle->matchState = 3;
+    battle->trialStateByte = 3;
     player.score = 0;
 
     bool weatherHolds = _weather == 19 ? VornLib::displayedWeather == 19 && VornLib::activeWeather != 21

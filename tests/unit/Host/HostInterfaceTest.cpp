@@ -3,6 +3,7 @@
 #include <windows.h>
 #include "host/Game.hpp"
 #include "host/Host.hpp"
+#include "host/Keyboard.hpp"
 #include "host/SimLog.hpp"
 #include "VornLib/Host.hpp"
 
@@ -81,17 +82,47 @@ TEST(GameList, ToVectorStopsAtCountOrAtANullLink) {
 
 TEST_F(HostInterface, ChangeSceneRunsTheHostSceneLoader) {
     VornLib::changeScene(VornLib::Scene::titleScreen);
-    EXPECT_EQ(VornLib::hostRef<HANDLE>(VornLib::Address::sceneLoaderThread), nullptr) << "same scene: nothing";
+    EXPECT_EQ(VornLib::sceneLoaderThread, nullptr) << "same scene: nothing";
 
     VornLib::changeScene(VornLib::Scene::characterSelect);
     EXPECT_EQ(VornLib::newSceneId, VornLib::Scene::characterSelect);
-    HANDLE thread = VornLib::hostRef<HANDLE>(VornLib::Address::sceneLoaderThread);
-    ASSERT_NE(thread, nullptr);
+    ASSERT_NE(VornLib::sceneLoaderThread, nullptr);
     EXPECT_NE(VornLib::hostRef<DWORD>(VornLib::Address::sceneLoaderThreadId), 0u);
     VornLib::waitForSceneChange();
     EXPECT_EQ(VornLib::sceneId, VornLib::Scene::characterSelect);
-    void* scene = VornLib::hostRef<void*>(VornLib::Address::currentScene);
-    EXPECT_EQ(*static_cast<VornLib::HostAddress*>(scene), Sim::characterSelectSceneVtable);
+    EXPECT_EQ(*static_cast<VornLib::HostAddress*>(VornLib::currentScene), Sim::characterSelectSceneVtable);
+}
+
+TEST_F(HostInterface, MusicAndTheMenuEscapeCheckReachTheHostRoutines) {
+    Sim::log().clear();
+    VornLib::playMusic("data/bgm/st00.ogg");
+    std::vector<std::string> played;
+    for (const auto& event : Sim::log().events()) {
+        if (event["kind"] == "music") {
+            played.push_back(event["path"]);
+        }
+    }
+    EXPECT_EQ(played, std::vector<std::string>{"data/bgm/st00.ogg"});
+
+    EXPECT_FALSE(VornLib::checkMenuInput(1, 0, 0, 0));
+    Sim::Keyboard::keyDown(VK_ESCAPE);
+    EXPECT_TRUE(VornLib::checkMenuInput(1, 0, 0, 0));
+    Sim::Keyboard::keyUp(VK_ESCAPE);
+    EXPECT_FALSE(VornLib::checkMenuInput(1, 0, 0, 0));
+}
+
+TEST(HostGlobals, SitAtTheHostsAddresses) {
+    const std::pair<const void*, VornLib::HostAddress> globals[] = {
+        {&VornLib::sceneLoaderThread, 0x89FFF4}, {&VornLib::currentScene, 0x8A000C},
+        {&VornLib::camera, 0x898600},            {&VornLib::pd3dDev, 0x8A0E30},
+        {&VornLib::profileInfo, 0x898868},       {&VornLib::profileFont, 0x897020},
+        {&VornLib::paletteHolder, 0x896B88},     {&VornLib::cardBarTexture, 0x89701C},
+        {&VornLib::cardPictureWidth, 0x897004},  {&VornLib::cardPictureHeight, 0x897000},
+        {&VornLib::hostStateByte, 0x89A88C},     {&VornLib::battleFade, 0x8985E8},
+    };
+    for (const auto& [global, address] : globals) {
+        EXPECT_EQ(reinterpret_cast<VornLib::HostAddress>(global), address) << std::hex << address;
+    }
 }
 
 TEST_F(HostInterface, BattleManagerAndCharacterNamesComeFromTheHost) {

@@ -115,10 +115,8 @@ TEST_F(Battle, AlicesTwoCMakesTheStandingDollsShoot) {
 TEST_F(Battle, TheHostsSpawnRoutineAppendsToTheCharactersList) {
     start();
     const float data[3] = {0.0f, 1.0f, 2.0f};
-    using Spawn = ObjectManager*(__thiscall*)(CharacterManager*, std::uint32_t, float, float, std::int8_t, int,
-                                              const float*, int);
-    VornLib::hostFunction<Spawn>(A::spawnObject)(player(), 805, 200.0f, 50.0f, -1, 1, data, 3);
-    VornLib::hostFunction<Spawn>(A::spawnObject)(player(), 806, 210.0f, 60.0f, 1, 1, data, 3);
+    VornLib::spawnObject(*player(), 805, 200.0f, 50.0f, VornLib::LEFT, 1, data, 3);
+    VornLib::spawnObject(*player(), 806, 210.0f, 60.0f, VornLib::RIGHT, 1, data, 3);
     std::vector<ObjectManager*> objects = objectsOf(player());
     ASSERT_EQ(objects.size(), 2u);
     EXPECT_EQ(player()->objects->list.count, 2u);
@@ -137,13 +135,12 @@ TEST_F(Battle, TheHostBuildsAndFreesCharactersForScripts) {
     info.character = VornLib::CHARACTER_SANAE;
     info.isRight = 2;
     info.inputSource = reinterpret_cast<void*>(A::rightInputSource);
-    std::uint8_t work[0x30] = {};
+    VornLib::CharacterWork work{};
     Sim::HeapStats before = Sim::heapStats();
-    using Create = void*(__thiscall*)(void*, bool, VornLib::PlayerInfo*);
-    VornLib::hostFunction<Create>(A::createCharacter)(work, info.isRight != 0, &info);
-    auto* made = *reinterpret_cast<CharacterManager**>(work + 0x2C);
+    CharacterManager* made = VornLib::createCharacter(work, info.isRight != 0, info);
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(*reinterpret_cast<CharacterManager**>(work + 0x28), nullptr);
+    EXPECT_EQ(work.right, made);
+    EXPECT_EQ(work.left, nullptr);
     EXPECT_EQ(made->characterIndex, VornLib::CHARACTER_SANAE);
     EXPECT_EQ(made->hp, 10000);
     EXPECT_NE(made, dummy()) << "the battle's own characters are not replaced";
@@ -162,9 +159,9 @@ TEST_F(Battle, TheHostBuildsAndFreesCharactersForScripts) {
     EXPECT_EQ(after.foreignFrees, before.foreignFrees);
 
     // Without the delete flag the character's own block stays with its owner.
-    VornLib::hostFunction<Create>(A::createCharacter)(work, false, &info);
-    made = *reinterpret_cast<CharacterManager**>(work + 0x28);
+    made = VornLib::createCharacter(work, false, info);
     ASSERT_NE(made, nullptr);
+    EXPECT_EQ(work.left, made);
     reinterpret_cast<Destroy>(made->vtable[0])(made, 0);
     EXPECT_EQ(Sim::heapStats().liveBlocks, before.liveBlocks + 1);
     Sim::gameDelete(made);
@@ -182,19 +179,33 @@ TEST_F(Battle, CharacterSoundsGoThroughTheHostRoutine) {
     EXPECT_EQ(sounds[1]["side"], 1);
 }
 
+TEST_F(Battle, CameraUpdateAimsBetweenTheCharactersThenMovesTheBackground) {
+    start();
+    player()->position = {300.0f, 0.0f};
+    dummy()->position = {1100.0f, 500.0f};
+    VornLib::camera.translate = {0.0f, 0.0f};
+    VornLib::camera.backgroundTranslate = {0.0f, 0.0f};
+    VornLib::camera.scale = 0.0f;
+    VornLib::camera.update();
+    EXPECT_EQ(VornLib::camera.translate, (VornLib::Vector2<float>{60.0f, 300.0f}));
+    EXPECT_EQ(VornLib::camera.scale, 1.0f);
+    // The background follows the target computed in the same update.
+    EXPECT_EQ(VornLib::camera.backgroundTranslate, (VornLib::Vector2<float>{30.0f, 150.0f}));
+}
+
 TEST_F(Battle, TheHostRecordsTheTrialWritesExist) {
     start();
-    auto* fade = VornLib::hostRef<Sim::BattleFade*>(Sim::BattleAddress::battleFade);
+    VornLib::BattleFade* fade = VornLib::battleFade;
     ASSERT_NE(fade, nullptr);
     EXPECT_EQ(fade->fadeLevel, 0);
     fade->fadeLevel = 22;
     fade->first = 0.0f;
-    VornLib::getBattleManager()->matchState = 3;
+    VornLib::getBattleManager()->trialStateByte = 3;
     hold("", 2); // the battle draws faded and runs on
-    EXPECT_EQ(VornLib::getBattleManager()->matchState, 3);
+    EXPECT_EQ(VornLib::getBattleManager()->trialStateByte, 3);
     enterScene(VornLib::Scene::titleScreen);
     start();
-    EXPECT_EQ(VornLib::hostRef<Sim::BattleFade*>(Sim::BattleAddress::battleFade)->fadeLevel, 0)
+    EXPECT_EQ(VornLib::battleFade->fadeLevel, 0)
         << "a new battle starts unfaded";
 }
 

@@ -183,8 +183,7 @@ inline void startBattle() {
 }
 
 inline std::int8_t& fadeLevel() {
-    return *reinterpret_cast<std::int8_t*>(VornLib::hostRef<std::uint8_t*>(TrialAddress::battleFade) +
-                                           TrialAddress::fadeLevelOffset);
+    return VornLib::battleFade->fadeLevel;
 }
 
 inline void menuKeys(std::int32_t confirm, std::int32_t cancel, std::int32_t skip) {
