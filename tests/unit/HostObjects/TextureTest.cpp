@@ -10,6 +10,7 @@
 #include "host/Archive.hpp"
 #include "host/Textures.hpp"
 #include "VornLib/DrawUtils/Texture.hpp"
+#include "VornLib/Host.hpp"
 #include "VornLib/HostRoutines.hpp"
 #include "VornLib/SWRFont.hpp"
 #include "VornLib/TextureManager.hpp"
@@ -127,7 +128,7 @@ TEST_F(TextureTest, FailedCreationGivesTheReservedHandleBack) {
     // A picture that reads, on a device that cannot make textures.
     std::string path = tempFile("vantrel-two-by-two.bmp");
     writeFile(path, Sim::makeBmp(2, 2, std::vector<std::uint32_t>(4, 0x123456)));
-    auto& device = VornLib::hostRef<IDirect3DDevice9*>(VornLib::Address::pd3dDev);
+    IDirect3DDevice9*& device = VornLib::pd3dDev;
     IDirect3DDevice9* saved = device;
     device = nullptr;
     Sim::TextureStats before = Sim::textureStats();
@@ -297,7 +298,7 @@ TEST_F(TextureTest, OwnershipAndHandles) {
     EXPECT_FALSE(texture.hasTexture());
     EXPECT_EQ(empty.getHandle(), second);
     // Without the game's device a texture only drops its ownership.
-    auto& device = VornLib::hostRef<IDirect3DDevice9*>(VornLib::Address::pd3dDev);
+    IDirect3DDevice9*& device = VornLib::pd3dDev;
     IDirect3DDevice9* saved = device;
     device = nullptr;
     empty.destroy();

@@ -135,7 +135,7 @@ TEST_F(TrialBase_, LoopPointsGoToTheNextMusicLoadOnly) {
     EXPECT_TRUE(TrialTest::HostSnapshot() == before) << "call bytes and code protection as before";
     EXPECT_NE(console.find("EditLoop with loop params 12.500000 80.000000\n"), std::string::npos) << console;
 
-    VornLib::hostFunction<void(__cdecl*)(const char*)>(VornLib::Address::playMusic)("data/bgm/st01.ogg");
+    VornLib::playMusic("data/bgm/st01.ogg");
     EXPECT_EQ(Sim::lastMusicLoop().start, Sim::trackLoopStart);
 }
 
