@@ -1,12 +1,12 @@
 #include "Hooks.hpp"
 #include <cstdio>
-#include "GamePatches.hpp"
 #include "Menu/TrialMenu/TrialMenu.hpp"
 #include "Menu/TrialMenu/TrialMenuState.hpp"
 #include "Settings.hpp"
 #include "Trial/TrialBase.hpp"
 #include "VornLib/DrawUtils/Texture.hpp"
 #include "VornLib/Host.hpp"
+#include "VornLib/Patch.hpp"
 
 bool gameUpdateEnabled = true;
 bool returningToTitle = false;
@@ -16,12 +16,13 @@ namespace {
 using SceneMethod = int(__thiscall*)(void*);
 using MenuDestructor = void*(__thiscall*)(void*, unsigned char);
 
-SceneMethod originalBattleUpdate;
-SceneMethod originalBattleRender;
-SceneMethod originalTitleUpdate;
-MenuDestructor originalTrialMenuDestroy;
-SceneMethod originalTrialMenuUpdate;
-SceneMethod originalTrialMenuRender;
+// Live as long as the mod: the host calls through them every frame.
+VornLib::VtableSlot<SceneMethod> battleUpdate;
+VornLib::VtableSlot<SceneMethod> battleRender;
+VornLib::VtableSlot<SceneMethod> titleUpdate;
+VornLib::VtableSlot<MenuDestructor> trialMenuDestroy;
+VornLib::VtableSlot<SceneMethod> trialMenuUpdate;
+VornLib::VtableSlot<SceneMethod> trialMenuRender;
 
 constexpr int titleStripResource = 48;
 constexpr int titleStripHighlightResource = 52;
@@ -31,9 +32,9 @@ bool titleStripsLoaded = false;
 
 int __thiscall battleUpdateHook(void* scene) {
     if (!currentTrial) {
-        return originalBattleUpdate(scene);
+        return battleUpdate.original()(scene);
     }
-    int result = gameUpdateEnabled ? originalBattleUpdate(scene) : currentTrial->getNextScene();
+    int result = gameUpdateEnabled ? battleUpdate.original()(scene) : currentTrial->getNextScene();
     gameUpdateEnabled = true;
     if (VornLib::menuInput.keys.a != 0) {
         result = VornLib::Scene::battle;
@@ -53,7 +54,7 @@ int __thiscall battleUpdateHook(void* scene) {
 }
 
 int __thiscall battleRenderHook(void* scene) {
-    int result = originalBattleRender(scene);
+    int result = battleRender.original()(scene);
     if (currentTrial) {
         currentTrial->render();
     }
@@ -71,7 +72,7 @@ int __thiscall titleUpdateHook(void* scene) {
     *reinterpret_cast<std::uint32_t*>(object + VornLib::Address::titleStripHandleOffset) = titleStrips[0].releaseHandle();
     *reinterpret_cast<std::uint32_t*>(object + VornLib::Address::titleStripHighlightHandleOffset) = titleStrips[1].releaseHandle();
 
-    int result = originalTitleUpdate(scene);
+    int result = titleUpdate.original()(scene);
     if (startTrialRequested) {
         startTrialRequested = false;
         std::puts("Moving to LOADING !");
@@ -84,7 +85,7 @@ int __thiscall titleUpdateHook(void* scene) {
 void* __thiscall trialMenuDestroyHook(void* menu, unsigned char flags) {
     unloadMenuAssets();
     returningToTitle = false;
-    return originalTrialMenuDestroy(menu, flags);
+    return trialMenuDestroy.original()(menu, flags);
 }
 
 int __thiscall trialMenuUpdateHook(void* menu) {
@@ -104,10 +105,17 @@ constexpr VornLib::HostAddress slot(VornLib::HostAddress table, int index) {
 
 void installSceneHooks() {
     namespace A = VornLib::Address;
-    originalBattleRender = GamePatches::swapVtableEntry<SceneMethod>(slot(A::battleSceneVtable, 2), &battleRenderHook);
-    originalBattleUpdate = GamePatches::swapVtableEntry<SceneMethod>(slot(A::battleSceneVtable, 1), &battleUpdateHook);
-    originalTrialMenuRender = GamePatches::swapVtableEntry<SceneMethod>(slot(A::resultMenuVtable, 3), &trialMenuRenderHook);
-    originalTrialMenuUpdate = GamePatches::swapVtableEntry<SceneMethod>(slot(A::resultMenuVtable, 2), &trialMenuUpdateHook);
-    originalTrialMenuDestroy = GamePatches::swapVtableEntry<MenuDestructor>(slot(A::resultMenuVtable, 0), &trialMenuDestroyHook);
-    originalTitleUpdate = GamePatches::swapVtableEntry<SceneMethod>(slot(A::titleSceneVtable, 1), &titleUpdateHook);
+    using VornLib::VtableSlot;
+    static bool installed = false;
+    if (installed) {
+        return; // a second swap would take the hooks for the host's methods
+    }
+    installed = true;
+    battleRender = VtableSlot<SceneMethod>("battle render", slot(A::battleSceneVtable, 2), &battleRenderHook);
+    battleUpdate = VtableSlot<SceneMethod>("battle update", slot(A::battleSceneVtable, 1), &battleUpdateHook);
+    trialMenuRender = VtableSlot<SceneMethod>("trial menu render", slot(A::resultMenuVtable, 3), &trialMenuRenderHook);
+    trialMenuUpdate = VtableSlot<SceneMethod>("trial menu update", slot(A::resultMenuVtable, 2), &trialMenuUpdateHook);
+    trialMenuDestroy =
+        VtableSlot<MenuDestructor>("trial menu destroy", slot(A::resultMenuVtable, 0), &trialMenuDestroyHook);
+    titleUpdate = VtableSlot<SceneMethod>("title update", slot(A::titleSceneVtable, 1), &titleUpdateHook);
 }

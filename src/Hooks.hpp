@@ -7,5 +7,5 @@ extern bool gameUpdateEnabled;
 // The last battle frame left for the title screen; the trial menu then closes.
 extern bool returningToTitle;
 
-// Swaps the six slots, keeping the previous pointers (the caller lifts the page protection).
+// Swaps the six slots, keeping the originals; once, at start-up.
 void installSceneHooks();

@@ -39,14 +39,8 @@ bool initialize(HMODULE module) {
     loadSettings();
     httpChunkedErrorBox = showChunkedErrorBox;
 
-    DWORD previousProtection;
-    VirtualProtect(reinterpret_cast<void*>(VornLib::Address::vtableRangeBegin), VornLib::Address::vtableRangeSize,
-                   PAGE_EXECUTE_WRITECOPY, &previousProtection);
     installSceneHooks();
-    VirtualProtect(reinterpret_cast<void*>(VornLib::Address::vtableRangeBegin), VornLib::Address::vtableRangeSize,
-                   previousProtection, &previousProtection);
     GamePatches::installInputHook();
-    FlushInstructionCache(GetCurrentProcess(), nullptr, 0);
     std::puts("Done...");
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     return true;

@@ -80,6 +80,15 @@ inline constexpr HostAddress setRenderMode = 0x404AF0;
 // The call inside setWeather that announces the weather (no stack arguments).
 inline constexpr HostAddress weatherAnnounceCall = 0x439789;
 
+// The loader's checks that keep files on disk from being opened: a jump, a compare's operand and a
+// nine-byte branch the filesystem patch rewrites.
+inline constexpr HostAddress filesystemJump = 0x40D1FB;
+inline constexpr HostAddress filesystemCompare = 0x40D245;
+inline constexpr HostAddress filesystemBranch = 0x40D27A;
+// The two two-byte branches of the hit routine that skip its counter-hit case.
+inline constexpr HostAddress counterHitCheck1 = 0x47ABB7;
+inline constexpr HostAddress counterHitCheck2 = 0x47ABC3;
+
 // Host code
 inline constexpr HostAddress codeRangeBegin = 0x401000;
 inline constexpr std::uint32_t codeRangeSize = 0x456000;

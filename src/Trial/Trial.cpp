@@ -1,11 +1,11 @@
 #include "Trial/Trial.hpp"
-#include <windows.h>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include "Common/PathSafety.hpp"
-#include "GamePatches.hpp"
 #include "VornLib/Host.hpp"
+#include "VornLib/HostPatches.hpp"
+#include "VornLib/Patch.hpp"
 
 const std::uint16_t gameWeatherDurations[22] = {
     999, 999, 999, 999, 999, 500, 999, 999, 999, 999, 999,
@@ -25,39 +25,29 @@ constexpr HostAddress pauseRenderSlot = A::pauseMenuVtable + 12;
 constexpr int skipSound = 41;
 constexpr std::int8_t fadeLevelFrozen = 22;
 
-// The music call site has its own saved protection: the pause slots never share it.
-HostAddress savedBgmCallTarget = 0;
-DWORD savedBgmProtection = 0;
-bool bgmHookInstalled = false;
+using BgmLoopReader = int(__stdcall*)(void* music);
+
+// Points the music load's loop-point reader at bgmLoopHook until that hook has run once.
+VornLib::CallRedirect<BgmLoopReader> bgmLoopRedirect;
 
 int __stdcall bgmLoopHook(void* music) {
     std::printf("EditLoop with loop params %f %f\n", pendingLoopStart, pendingLoopEnd);
     auto* bytes = static_cast<std::uint8_t*>(music);
     std::memcpy(bytes + TrialAddress::musicLoopStartOffset, &pendingLoopStart, sizeof(double));
     std::memcpy(bytes + TrialAddress::musicLoopEndOffset, &pendingLoopEnd, sizeof(double));
-    // Code-range writes since the hook went in (a trial's patches) may have reset this page's
-    // protection: lift it again for the write, then give back what the page had before the hook.
-    DWORD ignored;
-    VirtualProtect(reinterpret_cast<void*>(TrialAddress::bgmLoopCall), 5, PAGE_EXECUTE_READWRITE, &ignored);
-    GamePatches::redirectCall(TrialAddress::bgmLoopCall, savedBgmCallTarget);
-    VirtualProtect(reinterpret_cast<void*>(TrialAddress::bgmLoopCall), 5, savedBgmProtection, &ignored);
-    FlushInstructionCache(GetCurrentProcess(), reinterpret_cast<void*>(TrialAddress::bgmLoopCall), 5);
-    bgmHookInstalled = false;
+    bgmLoopRedirect.restore();
     return 1;
 }
 
 // Installs the one-shot hook once; a second request before the game's music load only updates the
-// loop points, so the hook never saves itself as the call's previous target.
+// loop points, so the hook never saves itself as the call's original.
 void installBgmLoopHook(double start, double end) {
     pendingLoopStart = start;
     pendingLoopEnd = end;
-    if (bgmHookInstalled) {
+    if (bgmLoopRedirect) {
         return;
     }
-    VirtualProtect(reinterpret_cast<void*>(TrialAddress::bgmLoopCall), 5, PAGE_EXECUTE_WRITECOPY, &savedBgmProtection);
-    savedBgmCallTarget = GamePatches::redirectCall(TrialAddress::bgmLoopCall, &bgmLoopHook);
-    FlushInstructionCache(GetCurrentProcess(), reinterpret_cast<void*>(TrialAddress::bgmLoopCall), 5);
-    bgmHookInstalled = true;
+    bgmLoopRedirect = VornLib::CallRedirect<BgmLoopReader>("music loop points", TrialAddress::bgmLoopCall, &bgmLoopHook);
 }
 
 int __thiscall pauseMenuUpdateHook(void*) {
@@ -96,7 +86,7 @@ std::string replaceAll(std::string text, const std::string& pattern, const std::
 
 } // namespace
 
-bool isBgmLoopHookInstalled() { return bgmHookInstalled; }
+bool isBgmLoopHookInstalled() { return static_cast<bool>(bgmLoopRedirect); }
 
 std::string trialMusicPath(const nlohmann::json& music, const std::string& folder) {
     std::string path;
@@ -117,7 +107,7 @@ std::string trialMusicPath(const nlohmann::json& music, const std::string& folde
 }
 
 Trial::Trial(const char* folder, const nlohmann::json& json) {
-    GamePatches::applyFilesystemPatch();
+    VornLib::HostPatches::applyFilesystemPatch();
     try {
         _folder = folder ? folder : "";
         // An animation is code from the pack: it must come from inside the pack folder.
@@ -140,7 +130,7 @@ Trial::Trial(const char* folder, const nlohmann::json& json) {
         }
         if (auto counterHit = json.find("counter_hit");
             counterHit != json.end() && counterHit->is_boolean() && counterHit->get<bool>()) {
-            GamePatches::applyCounterHitOnlyPatch();
+            VornLib::HostPatches::applyCounterHitOnlyPatch();
         }
         auto loopPoint = [&](const char* key) {
             auto it = json.find(key);
@@ -159,35 +149,16 @@ Trial::Trial(const char* folder, const nlohmann::json& json) {
 
 Trial::~Trial() {
     removePatches();
-    restorePauseMenu();
 }
 
 void Trial::removePatches() {
-    GamePatches::removeFilesystemPatch();
-    GamePatches::removeCounterHitOnlyPatch();
+    VornLib::HostPatches::removeFilesystemPatch();
+    VornLib::HostPatches::removeCounterHitOnlyPatch();
 }
 
 void Trial::redirectPauseMenu() {
-    DWORD protection;
-    VirtualProtect(reinterpret_cast<void*>(A::vtableRangeBegin), A::vtableRangeSize, PAGE_EXECUTE_READWRITE, &protection);
-    _oldPauseUpdate = GamePatches::swapVtableEntry<PauseStep>(pauseUpdateSlot, &pauseMenuUpdateHook);
-    _oldPauseRender = GamePatches::swapVtableEntry<PauseStep>(pauseRenderSlot, &pauseMenuRenderHook);
-    DWORD ignored;
-    VirtualProtect(reinterpret_cast<void*>(A::vtableRangeBegin), A::vtableRangeSize, protection, &ignored);
-    _pauseRedirected = true;
-}
-
-void Trial::restorePauseMenu() {
-    if (!_pauseRedirected) {
-        return;
-    }
-    DWORD protection;
-    VirtualProtect(reinterpret_cast<void*>(A::vtableRangeBegin), A::vtableRangeSize, PAGE_EXECUTE_READWRITE, &protection);
-    VornLib::hostRef<PauseStep>(pauseUpdateSlot) = _oldPauseUpdate;
-    VornLib::hostRef<PauseStep>(pauseRenderSlot) = _oldPauseRender;
-    DWORD ignored;
-    VirtualProtect(reinterpret_cast<void*>(A::vtableRangeBegin), A::vtableRangeSize, protection, &ignored);
-    _pauseRedirected = false;
+    _pauseUpdate = VornLib::VtableSlot<PauseStep>("pause menu update", pauseUpdateSlot, &pauseMenuUpdateHook);
+    _pauseRender = VornLib::VtableSlot<PauseStep>("pause menu render", pauseRenderSlot, &pauseMenuRenderHook);
 }
 
 void Trial::loadTrialAnimations(bool loadIntro, bool loadOutro) {

@@ -8,6 +8,7 @@
 #include "Scripting/BattleAnimation.hpp"
 #include "Trial/TrialBase.hpp"
 #include "VornLib/Address.hpp"
+#include "VornLib/Patch.hpp"
 
 // Host weather timer value per weather id (0 to 21), the duration a trial holds its weather at.
 extern const std::uint16_t gameWeatherDurations[22];
@@ -61,8 +62,9 @@ protected:
     std::string _outroPath;
     double _loopStart = 0;
     double _loopEnd = 0;
-    PauseStep _oldPauseUpdate = nullptr;
-    PauseStep _oldPauseRender = nullptr;
+    // The host's pause menu steps, given to the running trial while it lives.
+    VornLib::VtableSlot<PauseStep> _pauseUpdate;
+    VornLib::VtableSlot<PauseStep> _pauseRender;
     std::unique_ptr<BattleAnimation> _intro;
     std::unique_ptr<BattleAnimation> _outro;
     bool _introPlayed = false;
@@ -70,8 +72,5 @@ protected:
 
 private:
     void redirectPauseMenu();
-    void restorePauseMenu();
     static void removePatches();
-
-    bool _pauseRedirected = false;
 };

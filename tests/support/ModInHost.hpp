@@ -1,7 +1,6 @@
 #pragma once
 // The mod installed in the simulated host as Initialize installs it (the scene hooks and the input
 // hook), with the host's device and the menu fonts; for test programs that link the mod's code.
-#include <windows.h>
 #include <functional>
 #include "GamePatches.hpp"
 #include "Hooks.hpp"
@@ -10,7 +9,6 @@
 #include "host/Display.hpp"
 #include "host/Game.hpp"
 #include "host/Host.hpp"
-#include "VornLib/Address.hpp"
 
 inline void installModInHost() {
     static bool installed = false;
@@ -22,11 +20,7 @@ inline void installModInHost() {
     Sim::Display::create();
     Sim::startGame();
     createMenuFonts();
-    namespace A = VornLib::Address;
-    DWORD previous;
-    VirtualProtect(reinterpret_cast<void*>(A::vtableRangeBegin), A::vtableRangeSize, PAGE_EXECUTE_WRITECOPY, &previous);
     installSceneHooks();
-    VirtualProtect(reinterpret_cast<void*>(A::vtableRangeBegin), A::vtableRangeSize, previous, &previous);
     GamePatches::installInputHook();
 }
 

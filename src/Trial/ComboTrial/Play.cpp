@@ -1,15 +1,14 @@
 // The running side of a combo trial: one battle frame at a time, the dummy held, the player followed
 // through the expected moves, attempts counted, demos played and a clear scored.
-#include <windows.h>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include "GamePatches.hpp"
 #include "Widgets/MenuTheme.hpp"
 #include "Trial/ComboTrial/ComboTrial.hpp"
 #include "Trial/ComboTrial/ComboTrialResult.hpp"
 #include "Trial/ComboTrial/MoveTables.hpp"
 #include "VornLib/Host.hpp"
+#include "VornLib/Patch.hpp"
 
 namespace {
 
@@ -72,14 +71,9 @@ void __cdecl emptyCallStub() {}
 
 // The game's weather, without the announcement call inside setWeather.
 void setWeatherQuietly(int weather) {
-    constexpr VornLib::HostAddress site = VornLib::Address::weatherAnnounceCall;
-    DWORD previous;
-    VirtualProtect(reinterpret_cast<void*>(site), 5, PAGE_EXECUTE_READWRITE, &previous);
-    VornLib::HostAddress old = GamePatches::redirectCall(site, reinterpret_cast<VornLib::HostAddress>(&emptyCallStub));
+    VornLib::CallRedirect<void(__cdecl*)()> quiet("quiet weather", VornLib::Address::weatherAnnounceCall,
+                                                  &emptyCallStub);
     VornLib::setWeather(weather, 1);
-    GamePatches::redirectCall(site, old);
-    VirtualProtect(reinterpret_cast<void*>(site), 5, previous, &previous);
-    FlushInstructionCache(GetCurrentProcess(), nullptr, 0);
 }
 
 bool isHit(const CharacterManager& character) {

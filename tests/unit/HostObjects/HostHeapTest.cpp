@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 #include "HostTestSupport.hpp"
-#include "GamePatches.hpp"
+#include "VornLib/HostPatches.hpp"
 #include "host/Archive.hpp"
 #include "host/Game.hpp"
 #include "host/HostObjects.hpp"
@@ -420,13 +420,13 @@ TEST_F(HostHeap, CsvReadsAFileOnDiskOnlyWithTheFilesystemPatch) {
         VornLib::CsvParser parser(path.c_str());
         EXPECT_EQ(parser.getNextCell(), "");
     }
-    GamePatches::applyFilesystemPatch();
+    VornLib::HostPatches::applyFilesystemPatch();
     {
         VornLib::CsvParser parser(path.c_str());
         EXPECT_EQ(parser.getNextCell(), "7");
         EXPECT_EQ(parser.getNextCell(), "on disk");
     }
-    GamePatches::removeFilesystemPatch();
+    VornLib::HostPatches::removeFilesystemPatch();
     std::remove(path.c_str());
 }
 

@@ -1,7 +1,7 @@
 // The simulated host's battle: moves from keys, hits and combo counters, jumping and crouching,
 // cards, timers, the input call site, the pause menu and the weather routine.
 #include "BattleSupport.hpp"
-#include "GamePatches.hpp"
+#include "VornLib/Patch.hpp"
 
 namespace {
 
@@ -14,10 +14,11 @@ using VornLib::CharacterManager;
 std::vector<VornLib::InputObject*> inputCalls;
 bool feedDummy = false;
 VornLib::KeyInput dummyKeys{};
-VornLib::HostAddress savedInputTarget = 0;
+using InputUpdate = void(__thiscall*)(VornLib::InputObject*);
+VornLib::CallRedirect<InputUpdate> inputRedirect;
 
 void __thiscall recordInput(VornLib::InputObject* input) {
-    reinterpret_cast<void(__thiscall*)(VornLib::InputObject*)>(savedInputTarget)(input);
+    inputRedirect.original()(input);
     inputCalls.push_back(input);
     if (feedDummy && input == VornLib::rightInputObject()) {
         input->keys = dummyKeys;
@@ -31,16 +32,10 @@ public:
         inputCalls.clear();
         feedDummy = false;
         dummyKeys = {};
-        DWORD previous;
-        VirtualProtect(reinterpret_cast<void*>(A::codeRangeBegin), A::codeRangeSize, PAGE_EXECUTE_READWRITE, &previous);
-        savedInputTarget = GamePatches::redirectCall(0x40A45D, &recordInput);
-        VirtualProtect(reinterpret_cast<void*>(A::codeRangeBegin), A::codeRangeSize, previous, &previous);
+        inputRedirect = VornLib::CallRedirect<InputUpdate>("input probe", 0x40A45D, &recordInput);
     }
     ~InputProbe() {
-        DWORD previous;
-        VirtualProtect(reinterpret_cast<void*>(A::codeRangeBegin), A::codeRangeSize, PAGE_EXECUTE_READWRITE, &previous);
-        GamePatches::redirectCall(0x40A45D, savedInputTarget);
-        VirtualProtect(reinterpret_cast<void*>(A::codeRangeBegin), A::codeRangeSize, previous, &previous);
+        inputRedirect.restore();
         feedDummy = false;
     }
     InputProbe(const InputProbe&) = delete;
@@ -589,22 +584,13 @@ TEST_F(Battle, ThePauseKeyOpensTheHostPauseMenuWhichFreezesTheBattle) {
 }
 
 TEST_F(Battle, ThePauseMenusProcessSlotRunsOncePerFrame) {
-    DWORD previous;
-    auto** table = reinterpret_cast<void**>(A::pauseMenuVtable);
-    VirtualProtect(reinterpret_cast<void*>(A::vtableRangeBegin), A::vtableRangeSize, PAGE_READWRITE, &previous);
-    void* saved = table[2];
-    table[2] = reinterpret_cast<void*>(&replacedProcess);
-    VirtualProtect(reinterpret_cast<void*>(A::vtableRangeBegin), A::vtableRangeSize, previous, &previous);
+    VornLib::VtableSlot<decltype(&replacedProcess)> process("pause process", A::pauseMenuVtable + 8, &replacedProcess);
 
     start();
     replacedProcessCalls = 0;
     play({"p"});
     hold("", 4);
     EXPECT_EQ(replacedProcessCalls, 4);
-
-    VirtualProtect(reinterpret_cast<void*>(A::vtableRangeBegin), A::vtableRangeSize, PAGE_READWRITE, &previous);
-    table[2] = saved;
-    VirtualProtect(reinterpret_cast<void*>(A::vtableRangeBegin), A::vtableRangeSize, previous, &previous);
 }
 
 TEST_F(Battle, MenusFromBeforeTheBattleAreLeftAlone) {
@@ -642,13 +628,10 @@ TEST_F(Battle, TheWeatherRoutineSetsTheWeatherAndAnnouncesIt) {
     EXPECT_EQ(events("weather")[0]["id"], 5);
 
     // The announcement call inside the routine can be pointed elsewhere, as a trial's intro does.
-    DWORD previous;
-    VirtualProtect(reinterpret_cast<void*>(0x439789), 5, PAGE_EXECUTE_READWRITE, &previous);
-    VornLib::HostAddress saved = GamePatches::redirectCall(0x439789, &quietAnnouncement);
-    setWeather(13, 1);
-    GamePatches::redirectCall(0x439789, saved);
-    VirtualProtect(reinterpret_cast<void*>(0x439789), 5, previous, &previous);
-    FlushInstructionCache(GetCurrentProcess(), nullptr, 0);
+    {
+        VornLib::CallRedirect<void(__cdecl*)()> quiet("quiet weather", 0x439789, &quietAnnouncement);
+        setWeather(13, 1);
+    }
     EXPECT_EQ(VornLib::activeWeather, 13);
     EXPECT_EQ(VornLib::weatherTimer, 750);
     EXPECT_EQ(events("weather").size(), 1u);

@@ -1,7 +1,7 @@
 // The move tables' demo inputs, fed to the player through the input call the way a trial's demo feeds
 // them, make the simulated character perform the move that the tables' recognisers expect.
 #include "BattleSupport.hpp"
-#include "GamePatches.hpp"
+#include "VornLib/Patch.hpp"
 #include "Trial/ComboTrial/MoveTables.hpp"
 
 namespace {
@@ -12,10 +12,11 @@ using VornLib::CharacterManager;
 
 bool feeding = false;
 VornLib::KeyInput fed{};
-VornLib::HostAddress savedTarget = 0;
+using InputUpdate = void(__thiscall*)(VornLib::InputObject*);
+VornLib::CallRedirect<InputUpdate> inputRedirect;
 
 void __thiscall feedPlayer(VornLib::InputObject* input) {
-    reinterpret_cast<void(__thiscall*)(VornLib::InputObject*)>(savedTarget)(input);
+    inputRedirect.original()(input);
     if (feeding && input == VornLib::leftInputObject()) {
         input->keys = fed;
     }
@@ -48,17 +49,11 @@ protected:
     void SetUp() override {
         Battle::SetUp();
         comboHit = comboDropped = false;
-        DWORD previous;
-        VirtualProtect(reinterpret_cast<void*>(A::codeRangeBegin), A::codeRangeSize, PAGE_EXECUTE_READWRITE, &previous);
-        savedTarget = GamePatches::redirectCall(0x40A45D, &feedPlayer);
-        VirtualProtect(reinterpret_cast<void*>(A::codeRangeBegin), A::codeRangeSize, previous, &previous);
+        inputRedirect = VornLib::CallRedirect<InputUpdate>("demo feed", 0x40A45D, &feedPlayer);
     }
     void TearDown() override {
         feeding = false;
-        DWORD previous;
-        VirtualProtect(reinterpret_cast<void*>(A::codeRangeBegin), A::codeRangeSize, PAGE_EXECUTE_READWRITE, &previous);
-        GamePatches::redirectCall(0x40A45D, savedTarget);
-        VirtualProtect(reinterpret_cast<void*>(A::codeRangeBegin), A::codeRangeSize, previous, &previous);
+        inputRedirect.restore();
         Battle::TearDown();
     }
 

@@ -2,7 +2,7 @@
 // the player's deck, the sample trials, and hostile files that must leave the game unpatched.
 #include <filesystem>
 #include <fstream>
-#include "GamePatches.hpp"
+#include "VornLib/HostPatches.hpp"
 #include "Menu/Packs/Characters.hpp"
 #include "Common/MessageBoxes.hpp"
 #include "TrialTestSupport.hpp"
@@ -189,8 +189,8 @@ TEST_F(ComboTrialHost, HostileFilesLeaveTheGameUnpatched) {
             EXPECT_STREQ(error.what(), message);
         }
         EXPECT_TRUE(TrialTest::HostSnapshot() == before);
-        EXPECT_FALSE(GamePatches::isFilesystemPatchApplied());
-        EXPECT_FALSE(GamePatches::isCounterHitOnlyPatchApplied());
+        EXPECT_FALSE(VornLib::HostPatches::isFilesystemPatchApplied());
+        EXPECT_FALSE(VornLib::HostPatches::isCounterHitOnlyPatchApplied());
         EXPECT_EQ(TrialTest::liveAnimations, 0);
         EXPECT_FALSE(isBgmLoopHookInstalled());
     }
@@ -261,7 +261,7 @@ TEST_F(ComboTrialHost, EveryKeySampleReadsAsWritten) {
     TestCombo t("packs\\combo-basics\\", VornLib::CHARACTER_REIMU, file);
     EXPECT_EQ(t._music, "packs\\combo-basics\\combo-theme.ogg");
     EXPECT_EQ(t._loopStart, 4.25);
-    EXPECT_TRUE(GamePatches::isCounterHitOnlyPatchApplied());
+    EXPECT_TRUE(VornLib::HostPatches::isCounterHitOnlyPatchApplied());
     EXPECT_EQ(t._failTimer, 90u);
     EXPECT_EQ(t._weather, 15);
     EXPECT_EQ(t.skillByte(4), 2);

@@ -2,7 +2,7 @@
 // menu's slots and the patches, all given back when the trial goes.
 #include "TrialTestSupport.hpp"
 #include <gtest/gtest.h>
-#include "GamePatches.hpp"
+#include "VornLib/HostPatches.hpp"
 #include "host/TrialSupport.hpp"
 
 using TrialTest::TestTrial;
@@ -55,8 +55,8 @@ TEST_F(TrialBase_, SharedKeysAndTheirTypeRules) {
     EXPECT_EQ(trial._outroPath, "pack\\out.lua");
     EXPECT_EQ(trial._loopStart, 0.0) << "a string is no loop point";
     EXPECT_EQ(trial._loopEnd, 30.0);
-    EXPECT_FALSE(GamePatches::isCounterHitOnlyPatchApplied());
-    EXPECT_TRUE(GamePatches::isFilesystemPatchApplied());
+    EXPECT_FALSE(VornLib::HostPatches::isCounterHitOnlyPatchApplied());
+    EXPECT_TRUE(VornLib::HostPatches::isFilesystemPatchApplied());
     EXPECT_FALSE(trial._introPlayed || trial._outroPlayed);
     EXPECT_TRUE(musicEvents().empty()) << "the music waits for the intro";
     ASSERT_EQ(TrialTest::loads.size(), 2u);
@@ -65,25 +65,25 @@ TEST_F(TrialBase_, SharedKeysAndTheirTypeRules) {
 
     TestTrial numbers("pack\\", header({{"intro", 5}, {"counter_hit", true}}));
     EXPECT_EQ(numbers._introPath, "");
-    EXPECT_TRUE(GamePatches::isCounterHitOnlyPatchApplied());
+    EXPECT_TRUE(VornLib::HostPatches::isCounterHitOnlyPatchApplied());
 }
 
 TEST_F(TrialBase_, PatchesAndPauseSlotsAreGivenBackExactly) {
     TrialTest::HostSnapshot before;
     {
         TestTrial trial("pack\\", header({{"counter_hit", true}}));
-        EXPECT_TRUE(GamePatches::isFilesystemPatchApplied());
-        EXPECT_TRUE(GamePatches::isCounterHitOnlyPatchApplied());
+        EXPECT_TRUE(VornLib::HostPatches::isFilesystemPatchApplied());
+        EXPECT_TRUE(VornLib::HostPatches::isCounterHitOnlyPatchApplied());
         EXPECT_NE(TrialTest::pauseSlot(2), before.pauseUpdate);
         EXPECT_NE(TrialTest::pauseSlot(3), before.pauseRender);
-        EXPECT_EQ(trial._oldPauseUpdate, before.pauseUpdate);
-        EXPECT_EQ(trial._oldPauseRender, before.pauseRender);
+        EXPECT_EQ(trial._pauseUpdate.original(), before.pauseUpdate);
+        EXPECT_EQ(trial._pauseRender.original(), before.pauseRender);
         EXPECT_EQ(TrialTest::protectionAt(VornLib::Address::pauseMenuVtable), before.tableProtection);
     }
     TrialTest::HostSnapshot after;
     EXPECT_TRUE(after == before);
-    EXPECT_FALSE(GamePatches::isFilesystemPatchApplied());
-    EXPECT_FALSE(GamePatches::isCounterHitOnlyPatchApplied());
+    EXPECT_FALSE(VornLib::HostPatches::isFilesystemPatchApplied());
+    EXPECT_FALSE(VornLib::HostPatches::isCounterHitOnlyPatchApplied());
 }
 
 TEST_F(TrialBase_, PauseMenuStepsGoToTheRunningTrial) {
@@ -305,8 +305,8 @@ TEST_F(TrialBase_, AFailedAnimationLoadLeavesTheGameAsItWas) {
             EXPECT_EQ(error.what(), c.message);
         }
         EXPECT_TRUE(TrialTest::HostSnapshot() == before);
-        EXPECT_FALSE(GamePatches::isFilesystemPatchApplied());
-        EXPECT_FALSE(GamePatches::isCounterHitOnlyPatchApplied());
+        EXPECT_FALSE(VornLib::HostPatches::isFilesystemPatchApplied());
+        EXPECT_FALSE(VornLib::HostPatches::isCounterHitOnlyPatchApplied());
         EXPECT_EQ(TrialTest::liveAnimations, 0);
         if (c.message.find("leaves the pack folder") != std::string::npos) {
             EXPECT_TRUE(TrialTest::loads.empty()) << "nothing from outside the pack is loaded";

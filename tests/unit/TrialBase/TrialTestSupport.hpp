@@ -90,8 +90,8 @@ public:
     using Trial::_outroPath;
     using Trial::_loopStart;
     using Trial::_loopEnd;
-    using Trial::_oldPauseUpdate;
-    using Trial::_oldPauseRender;
+    using Trial::_pauseUpdate;
+    using Trial::_pauseRender;
     using Trial::_introPlayed;
     using Trial::_outroPlayed;
 
