@@ -27,6 +27,7 @@
 #include "VornLib/Address.hpp"
 #include "VornLib/Host.hpp"
 #include "VornLib/HostRoutines.hpp"
+#include "VornLib/Patch.hpp"
 
 namespace ResultTest {
 
@@ -37,11 +38,9 @@ inline void installMenuCursor() {
     for (VornLib::HostAddress sprite : {0x89A6C0u, 0x89A754u, 0x89A7E8u}) {
         VornLib::hostRef<VornLib::HostAddress>(sprite) = VornLib::Address::spriteVtableEntry1 - 4;
     }
-    DWORD previous;
-    VirtualProtect(reinterpret_cast<void*>(0x404AF0), 5, PAGE_EXECUTE_READWRITE, &previous);
-    Sim::writeJump(0x404AF0, reinterpret_cast<const void*>(&renderModeStub));
-    VirtualProtect(reinterpret_cast<void*>(0x404AF0), 5, previous, &previous);
-    FlushInstructionCache(GetCurrentProcess(), nullptr, 0);
+    if (auto writable = VornLib::unprotect("render mode stub", 0x404AF0, 5)) {
+        Sim::writeJump(0x404AF0, reinterpret_cast<const void*>(&renderModeStub));
+    }
 }
 
 inline std::vector<std::uint8_t> picture(int width, int height, std::uint32_t (*colour)(int x, int y)) {

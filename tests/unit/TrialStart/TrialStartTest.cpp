@@ -14,6 +14,7 @@
 #include "host/Host.hpp"
 #include "VornLib/GameAllocator.hpp"
 #include "VornLib/Host.hpp"
+#include "VornLib/Patch.hpp"
 
 using nlohmann::json;
 using VornLib::hostRef;
@@ -135,13 +136,12 @@ protected:
     static void SetUpTestSuite() {
         Sim::installHost();
         // The host routines the start calls, as recorders.
-        DWORD protection;
-        void* code = reinterpret_cast<void*>(VornLib::Address::codeRangeBegin);
-        VirtualProtect(code, VornLib::Address::codeRangeSize, PAGE_EXECUTE_READWRITE, &protection);
-        Sim::writeJump(prepareRoutine, reinterpret_cast<const void*>(&prepareStub));
-        Sim::writeJump(profileRoutine, reinterpret_cast<const void*>(&profileStub));
-        Sim::writeJump(deviceRoutine, reinterpret_cast<const void*>(&deviceStub));
-        VirtualProtect(code, VornLib::Address::codeRangeSize, protection, &protection);
+        if (auto writable = VornLib::unprotect("start stubs", VornLib::Address::codeRangeBegin,
+                                               VornLib::Address::codeRangeSize)) {
+            Sim::writeJump(prepareRoutine, reinterpret_cast<const void*>(&prepareStub));
+            Sim::writeJump(profileRoutine, reinterpret_cast<const void*>(&profileStub));
+            Sim::writeJump(deviceRoutine, reinterpret_cast<const void*>(&deviceStub));
+        }
         messageBoxHandler = recordBox;
         trialFactories["test"] = [](const char* folder, VornLib::Character character, const json& trial) {
             return createTestTrial(folder, nullptr, character, trial);
