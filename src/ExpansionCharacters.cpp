@@ -1,6 +1,6 @@
 #include "ExpansionCharacters.hpp"
+#include "Common/Log.hpp"
 #include <cctype>
-#include <cstdio>
 #include <limits>
 #include <sstream>
 
@@ -65,10 +65,10 @@ void readExpansionCharacters(std::istream& in, std::map<int, std::string>& names
         ExpansionCharacter character;
         switch (parseExpansionCharacterLine(line, character)) {
         case ExpansionLineError::StreamFailed:
-            std::printf("Skipping line %s: Stream failed\n", line.c_str());
+            logLine("Skipping line %s: Stream failed", line.c_str());
             continue;
         case ExpansionLineError::InvalidId:
-            std::printf("Skipping line %s: Invalid id\n", line.c_str());
+            logLine("Skipping line %s: Invalid id", line.c_str());
             continue;
         case ExpansionLineError::None:
             break;

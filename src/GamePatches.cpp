@@ -1,5 +1,5 @@
 #include "GamePatches.hpp"
-#include <cstdio>
+#include "Common/Log.hpp"
 #include "Trial/TrialBase.hpp"
 #include "VornLib/Address.hpp"
 #include "VornLib/Patch.hpp"
@@ -22,7 +22,7 @@ void installInputHook() {
     if (inputUpdate) {
         return; // a second redirect would take the hook for the host's update
     }
-    std::puts("Hooked !");
+    logLine("Hooked !");
     inputUpdate = VornLib::CallRedirect<InputUpdate>("input hook", inputUpdateCall, &onInputUpdate);
 }
 

@@ -1,5 +1,5 @@
 #include "Hooks.hpp"
-#include <cstdio>
+#include "Common/Log.hpp"
 #include "Menu/TrialMenu/TrialMenu.hpp"
 #include "Menu/TrialMenu/TrialMenuState.hpp"
 #include "Settings.hpp"
@@ -75,7 +75,7 @@ int __thiscall titleUpdateHook(void* scene) {
     int result = titleUpdate.original()(scene);
     if (startTrialRequested) {
         startTrialRequested = false;
-        std::puts("Moving to LOADING !");
+        logLine("Moving to LOADING !");
         return VornLib::Scene::loadingBattle;
     }
     currentTrial.reset();

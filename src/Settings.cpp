@@ -3,11 +3,11 @@
 #include <shellapi.h>
 #include <shlwapi.h>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <fstream>
 #include <string>
+#include "Common/Log.hpp"
 #include "ExpansionCharacters.hpp"
 #include "Menu/Packs/Characters.hpp"
 #include "Trial/ComboTrial/MoveTables.hpp"
@@ -53,14 +53,14 @@ bool findConfigPath(wchar_t (&gameFolder)[MAX_PATH], wchar_t (&configPath)[confi
             std::wcscpy(gameFolder, argv[0]);
             PathRemoveFileSpecW(gameFolder);
         } else {
-            std::printf("Game path is too long, skipped\n");
+            logLine("Game path is too long, skipped");
         }
     }
 
     bool found = false;
     DWORD length = GetEnvironmentVariableW(L"SWRSTOYS", configPath, configPathSize);
     if (length >= configPathSize) {
-        std::printf("SWRSTOYS is too long, skipped\n");
+        logLine("SWRSTOYS is too long, skipped");
     } else if (length != 0) {
         found = true;
     }
@@ -69,7 +69,7 @@ bool findConfigPath(wchar_t (&gameFolder)[MAX_PATH], wchar_t (&configPath)[confi
             std::wcscpy(configPath, argv[1]);
             found = true;
         } else {
-            std::printf("Config path on the command line is too long, skipped\n");
+            logLine("Config path on the command line is too long, skipped");
         }
     }
     if (argv != nullptr) {
@@ -78,7 +78,7 @@ bool findConfigPath(wchar_t (&gameFolder)[MAX_PATH], wchar_t (&configPath)[confi
     if (!found) {
         wchar_t path[MAX_PATH];
         if (!joinPath(path, gameFolder, L"SWRSToys.ini")) {
-            std::printf("Game folder is too long for the config path, skipped\n");
+            logLine("Game folder is too long for the config path, skipped");
             return false;
         }
         std::wcscpy(configPath, path);
@@ -89,7 +89,7 @@ bool findConfigPath(wchar_t (&gameFolder)[MAX_PATH], wchar_t (&configPath)[confi
 } // namespace
 
 void loadSettings() {
-    std::puts("Loading settings...");
+    logLine("Loading settings...");
     packsSearchPattern[0] = '\0';
     if (GetPrivateProfileIntA("Vantrel", "IsPathAbsolute", 0, settingsFilePath) == 0) {
         appendBounded(packsSearchPattern, sizeof(packsSearchPattern), moduleFolder);
@@ -105,13 +105,13 @@ void loadSettings() {
 }
 
 void findVorn2Config() {
-    std::puts("Looking for Vorn2 config...");
+    logLine("Looking for Vorn2 config...");
     wchar_t gameFolder[MAX_PATH];
     wchar_t configPath[configPathSize];
     if (!findConfigPath(gameFolder, configPath)) {
         return;
     }
-    std::printf("Config file is %s\n", narrow(configPath).c_str());
+    logLine("Config file is %s", narrow(configPath).c_str());
 
     wchar_t keys[2048];
     DWORD keysLength = GetPrivateProfileStringW(L"Module", nullptr, L"", keys, 2048, configPath);
@@ -119,7 +119,7 @@ void findVorn2Config() {
     bool matched = false;
     for (const wchar_t* key = keys; key < keys + keysLength && *key != L'\0'; key += std::wcslen(key) + 1) {
         GetPrivateProfileStringW(L"Module", key, L"", value, configPathSize, configPath);
-        std::printf("Check %s\n", narrow(value).c_str());
+        logLine("Check %s", narrow(value).c_str());
         wchar_t* fileName = std::wcsrchr(value, L'/');
         fileName = fileName != nullptr ? fileName + 1 : value;
         CharLowerW(fileName);
@@ -135,7 +135,7 @@ void findVorn2Config() {
     vorn2Found = true;
     wchar_t folder[MAX_PATH];
     if (!joinPath(folder, gameFolder, value)) {
-        std::printf("Vorn2 module path is too long, skipped\n");
+        logLine("Vorn2 module path is too long, skipped");
         return;
     }
     for (wchar_t* c = folder; *c != L'\0'; c++) {
@@ -144,10 +144,10 @@ void findVorn2Config() {
         }
     }
     PathRemoveFileSpecW(folder);
-    std::printf("Found Vorn2 module folder at %s\n", narrow(folder).c_str());
+    logLine("Found Vorn2 module folder at %s", narrow(folder).c_str());
     wchar_t list[MAX_PATH];
     if (!joinPath(list, folder, L"config\\info\\characters.csv")) {
-        std::printf("Vorn2 character list path is too long, skipped\n");
+        logLine("Vorn2 character list path is too long, skipped");
         return;
     }
     loadExpansionCharacters(list);
@@ -156,7 +156,7 @@ void findVorn2Config() {
 void loadExpansionCharacters(const wchar_t* path) {
     std::ifstream in(path);
     if (!in) {
-        std::printf("%s: %s\n", narrow(path).c_str(), std::strerror(errno));
+        logLine("%s: %s", narrow(path).c_str(), std::strerror(errno));
         return;
     }
     readExpansionCharacters(in, coreCharacterNames, characterMotions);

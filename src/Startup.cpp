@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include "Common/Log.hpp"
 #include "Common/MessageBoxes.hpp"
 #include "GamePatches.hpp"
 #include "Hooks.hpp"
@@ -29,7 +30,7 @@ bool initialize(HMODULE module) {
     FILE* stream = nullptr;
     freopen_s(&stream, "CONOUT$", "w", stdout);
     freopen_s(&stream, "CONOUT$", "w", stderr);
-    std::puts("Initializing...");
+    logLine("Initializing...");
 
     GetModuleFileNameA(module, settingsFilePath, sizeof(settingsFilePath));
     settingsFilePath[sizeof(settingsFilePath) - 1] = '\0';
@@ -41,7 +42,7 @@ bool initialize(HMODULE module) {
 
     installSceneHooks();
     GamePatches::installInputHook();
-    std::puts("Done...");
+    logLine("Done...");
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     return true;
 }

@@ -1,6 +1,6 @@
 #include "VornLib/HostPatches.hpp"
-#include <cstdio>
 #include "VornLib/Address.hpp"
+#include "VornLib/LogSink.hpp"
 #include "VornLib/Patch.hpp"
 
 namespace VornLib::HostPatches {
@@ -25,7 +25,7 @@ void applyFilesystemPatch() {
     if (isFilesystemPatchApplied()) {
         return;
     }
-    std::puts("Apply filesystem patch");
+    logLine("Apply filesystem patch");
     filesystemSites[0] = BytePatch(filesystemPatchName, A::filesystemJump, {0xEB});
     filesystemSites[1] = BytePatch(filesystemPatchName, A::filesystemCompare, {0x1C});
     filesystemSites[2] = BytePatch(filesystemPatchName, A::filesystemBranch,
@@ -36,7 +36,7 @@ void removeFilesystemPatch() {
     if (!isFilesystemPatchApplied()) {
         return;
     }
-    std::puts("Remove filesystem patch");
+    logLine("Remove filesystem patch");
     for (BytePatch& site : filesystemSites) {
         site.restore();
     }
@@ -52,7 +52,7 @@ void applyCounterHitOnlyPatch() {
         return;
     }
     counterHitOnlyPatchApplied = true;
-    std::puts("Apply counter hit only patch");
+    logLine("Apply counter hit only patch");
     writeBranches({0x90, 0x90}, {0x90, 0x90});
 }
 
@@ -62,7 +62,7 @@ void removeCounterHitOnlyPatch() {
         return;
     }
     counterHitOnlyPatchApplied = false;
-    std::puts("Remove counter hit only patch");
+    logLine("Remove counter hit only patch");
     writeBranches({0x75, 0x1E}, {0x75, 0x12});
 }
 

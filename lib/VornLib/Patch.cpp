@@ -1,14 +1,14 @@
 #include "VornLib/Patch.hpp"
 #include <windows.h>
-#include <cstdio>
+#include "VornLib/LogSink.hpp"
 
 namespace VornLib {
 
 std::optional<Unprotect> unprotect(const char* patch, HostAddress address, std::size_t size) {
     DWORD previous = 0;
     if (size == 0 || !VirtualProtect(reinterpret_cast<void*>(address), size, PAGE_EXECUTE_READWRITE, &previous)) {
-        std::fprintf(stderr, "Patch \"%s\" failed: cannot unprotect %u bytes at 0x%08lX (error %lu)\n", patch,
-                     static_cast<unsigned>(size), static_cast<unsigned long>(address), GetLastError());
+        logError("Patch \"%s\" failed: cannot unprotect %u bytes at 0x%08lX (error %lu)", patch,
+                 static_cast<unsigned>(size), static_cast<unsigned long>(address), GetLastError());
         return std::nullopt;
     }
     return Unprotect(patch, address, size, previous);
@@ -24,8 +24,8 @@ Unprotect::~Unprotect() {
     }
     DWORD ignored;
     if (!VirtualProtect(reinterpret_cast<void*>(_address), _size, _previous, &ignored)) {
-        std::fprintf(stderr, "Patch \"%s\": cannot restore the protection of 0x%08lX (error %lu)\n", _patch,
-                     static_cast<unsigned long>(_address), GetLastError());
+        logError("Patch \"%s\": cannot restore the protection of 0x%08lX (error %lu)", _patch,
+                 static_cast<unsigned long>(_address), GetLastError());
     }
     FlushInstructionCache(GetCurrentProcess(), reinterpret_cast<void*>(_address), _size);
 }

@@ -1,12 +1,12 @@
 #include "Images/AnimatedImage.hpp"
 #include <d3d9.h>
 #include <d3dx9.h>
-#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <fstream>
 #include <limits>
 #include <new>
+#include "Common/Log.hpp"
 #include "Network/Http.hpp"
 #include "VornLib/Address.hpp"
 #include "VornLib/DeviceLock.hpp"
@@ -24,7 +24,7 @@ IDirect3DDevice9* gameDevice() {
 } // namespace
 
 AnimatedImage::AnimatedImage(const std::string& pathOrUrl, VornLib::Vector2<int> position, bool) : _path(pathOrUrl) {
-    std::puts("AnimatedImage() <-");
+    logLine("AnimatedImage() <-");
     bool loaded = false;
     if (_path.rfind("http://", 0) == 0) {
         try {
@@ -33,9 +33,9 @@ AnimatedImage::AnimatedImage(const std::string& pathOrUrl, VornLib::Vector2<int>
             _data.assign(response.body.begin(), response.body.end());
             loaded = true;
         } catch (const std::bad_alloc&) {
-            std::fputs("Memory allocation error\n", stderr);
+            logError("Memory allocation error");
         } catch (const std::exception& error) {
-            std::puts(error.what());
+            logLine("%s", error.what());
         }
     } else {
         loaded = readFile();
@@ -48,34 +48,34 @@ AnimatedImage::AnimatedImage(const std::string& pathOrUrl, VornLib::Vector2<int>
     _decoded = false;
     _thread = CreateThread(nullptr, 0, &AnimatedImage::gifLoaderThread, this, 0, nullptr);
     if (_thread == nullptr) {
-        std::fprintf(stderr, "CreateThread failed with code %lX\n", GetLastError());
+        logError("CreateThread failed with code %lX", GetLastError());
         _decoded = true;
     }
-    std::puts("AnimatedImage() ->");
+    logLine("AnimatedImage() ->");
 }
 
 bool AnimatedImage::readFile() {
     std::ifstream file(_path, std::ios::binary);
     if (!GetFileAttributesExA(_path.c_str(), GetFileExInfoStandard, &_fileInfo)) {
-        std::fprintf(stderr, "GetFileAttributesEx(%s) failed with code %lX\n", _path.c_str(), GetLastError());
+        logError("GetFileAttributesEx(%s) failed with code %lX", _path.c_str(), GetLastError());
         return false;
     }
     // The decoder takes a signed 32-bit length.
     if (_fileInfo.nFileSizeHigh != 0 || _fileInfo.nFileSizeLow > std::numeric_limits<std::int32_t>::max()) {
-        std::fprintf(stderr, "%s is too big\n", _path.c_str());
+        logError("%s is too big", _path.c_str());
         return false;
     }
     if (!file) {
-        std::fprintf(stderr, "Could not open %s\n", _path.c_str());
+        logError("Could not open %s", _path.c_str());
         return false;
     }
     try {
         _data.resize(_fileInfo.nFileSizeLow);
     } catch (const std::bad_alloc&) {
-        std::fputs("Memory allocation error\n", stderr);
+        logError("Memory allocation error");
         return false;
     }
-    std::printf("Reading file %s\n", _path.c_str());
+    logLine("Reading file %s", _path.c_str());
     file.read(reinterpret_cast<char*>(_data.data()), static_cast<std::streamsize>(_data.size()));
     // A file that shrank since its size was read keeps what could be read.
     _data.resize(static_cast<std::size_t>(file.gcount()));
@@ -83,7 +83,7 @@ bool AnimatedImage::readFile() {
 }
 
 AnimatedImage::~AnimatedImage() {
-    std::puts("~AnimatedImage() <-");
+    logLine("~AnimatedImage() <-");
     _stop = true;
     if (_thread != nullptr) {
         WaitForSingleObject(_thread, INFINITE);
@@ -98,7 +98,7 @@ AnimatedImage::~AnimatedImage() {
         std::lock_guard lock(_dataMutex);
         releaseData();
     }
-    std::puts("~AnimatedImage() ->");
+    logLine("~AnimatedImage() ->");
 }
 
 void AnimatedImage::releaseData() {
@@ -116,7 +116,7 @@ void AnimatedImage::frameCallback(void* self, const GifFrameHeader* header) {
 
 void AnimatedImage::decode() {
     _dataLock = std::unique_lock(_dataMutex);
-    std::printf("Loading GIF file %s\n", _path.c_str());
+    logLine("Loading GIF file %s", _path.c_str());
     std::int32_t result = 0;
     bool stopped = false;
     try {
@@ -125,7 +125,7 @@ void AnimatedImage::decode() {
     } catch (const StopDecoding&) {
         stopped = true;
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "Decoding %s failed: %s\n", _path.c_str(), error.what());
+        logError("Decoding %s failed: %s", _path.c_str(), error.what());
         result = -1;
     } catch (...) {
         result = -1;
@@ -137,12 +137,12 @@ void AnimatedImage::decode() {
         releaseData();
         _dataLock.unlock();
     } else if (result < 0) {
-        std::fprintf(stderr, "Could not load GIF %s\n", _path.c_str());
+        logError("Could not load GIF %s", _path.c_str());
         releaseData();
         _dataLock.unlock();
     } else {
         _dataLock.unlock();
-        std::printf("GIF %dx%d\n", _gifSize.x, _gifSize.y);
+        logLine("GIF %dx%d", _gifSize.x, _gifSize.y);
     }
     _decoded = true;
 }
@@ -164,7 +164,7 @@ void AnimatedImage::onGifFrame(const GifFrameHeader& header) {
         return;
     }
     if (frameCount() >= maxFrames) {
-        std::fprintf(stderr, "%s has more than %u frames; the first %u are kept\n", _path.c_str(),
+        logError("%s has more than %u frames; the first %u are kept", _path.c_str(),
                      static_cast<unsigned>(maxFrames), static_cast<unsigned>(maxFrames));
         canvasLock.unlock();
         _dataLock.lock();
@@ -173,13 +173,13 @@ void AnimatedImage::onGifFrame(const GifFrameHeader& header) {
     GifFrame frame;
     const GifComposer::Status status = _composer.compose(header, frame);
     if (status == GifComposer::Status::OutOfMemory) {
-        std::fputs("Memory allocation error\n", stderr);
+        logError("Memory allocation error");
     } else if (status == GifComposer::Status::Composed) {
         std::lock_guard framesLock(_framesMutex);
         try {
             _frames.push_back(std::move(frame));
         } catch (const std::bad_alloc&) {
-            std::fputs("Memory allocation error\n", stderr);
+            logError("Memory allocation error");
         }
     }
     _dataLock.lock();
@@ -192,7 +192,7 @@ void AnimatedImage::initCanvas(std::int32_t width, std::int32_t height) {
     // Without a canvas every frame is dropped, but the texture is still made: the image is valid
     // and shows no frame.
     if (!_composer.initCanvas(width, height)) {
-        std::fputs("Memory allocation error\n", stderr);
+        logError("Memory allocation error");
     }
     std::uint32_t handle = 0;
     IDirect3DTexture9** slot = VornLib::textureMgr.allocate(&handle);
@@ -205,10 +205,9 @@ void AnimatedImage::initCanvas(std::int32_t width, std::int32_t height) {
     }
     if (FAILED(result)) {
         VornLib::textureMgr.deallocate(handle);
-        std::fprintf(stderr,
-                     "D3DXCreateTexture(VornLib::pd3dDev, 200, 150, D3DX_DEFAULT, D3DUSAGE_RENDERTARGET, "
-                     "D3DFMT_A8B8G8R8, D3DPOOL_DEFAULT, %p) failed with code %i\n",
-                     static_cast<void*>(slot), static_cast<int>(result));
+        logError("D3DXCreateTexture(VornLib::pd3dDev, 200, 150, D3DX_DEFAULT, D3DUSAGE_RENDERTARGET, "
+                 "D3DFMT_A8B8G8R8, D3DPOOL_DEFAULT, %p) failed with code %i",
+                 static_cast<void*>(slot), static_cast<int>(result));
         return;
     }
     std::lock_guard framesLock(_framesMutex);
@@ -229,7 +228,7 @@ void AnimatedImage::uploadFrame() {
     D3DLOCKED_RECT r;
     HRESULT result = texture->LockRect(0, &r, nullptr, 0);
     if (FAILED(result)) {
-        std::fprintf(stderr, "(*this->_pphandle)->LockRect(0, &r, nullptr, D3DLOCK_DISCARD) failed with code %li\n",
+        logError("(*this->_pphandle)->LockRect(0, &r, nullptr, D3DLOCK_DISCARD) failed with code %li",
                      static_cast<long>(result));
         return;
     }
@@ -244,7 +243,7 @@ void AnimatedImage::uploadFrame() {
     }
     result = texture->UnlockRect(0);
     if (FAILED(result)) {
-        std::fprintf(stderr, "(*this->_pphandle)->UnlockRect(0) failed with code %li\n", static_cast<long>(result));
+        logError("(*this->_pphandle)->UnlockRect(0) failed with code %li", static_cast<long>(result));
         return;
     }
     _uploaded = static_cast<std::int32_t>(index);

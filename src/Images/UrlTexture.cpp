@@ -1,8 +1,8 @@
 #include "Images/UrlTexture.hpp"
 #include <d3d9.h>
 #include <d3dx9.h>
-#include <cstdio>
 #include <exception>
+#include "Common/Log.hpp"
 #include "Network/Http.hpp"
 #include "VornLib/Address.hpp"
 #include "VornLib/DeviceLock.hpp"
@@ -15,13 +15,13 @@ IDirect3DDevice9* gameDevice() {
 }
 
 void createTexture(VornLib::DrawUtils::Texture& texture, const std::string& url, const std::string& body) {
-    std::printf("Loading texture %s\n", url.c_str());
+    logLine("Loading texture %s", url.c_str());
     const void* data = body.data();
     const UINT length = static_cast<UINT>(body.size());
     D3DXIMAGE_INFO info;
     HRESULT result = D3DXGetImageInfoFromFileInMemory(data, length, &info);
     if (FAILED(result)) {
-        std::fprintf(stderr, "D3DXGetImageInfoFromFileInMemory(%p, %u, %p) failed with code %li.\n", data, length,
+        logError("D3DXGetImageInfoFromFileInMemory(%p, %u, %p) failed with code %li.", data, length,
                      static_cast<void*>(&info), static_cast<long>(result));
         return;
     }
@@ -36,13 +36,13 @@ void createTexture(VornLib::DrawUtils::Texture& texture, const std::string& url,
                                                      slot);
     }
     if (FAILED(result)) {
-        std::fprintf(stderr, "D3DXCreateTextureFromFileInMemoryEx(%p, %p, %u, %p) failed with code %li.\n",
+        logError("D3DXCreateTextureFromFileInMemoryEx(%p, %p, %u, %p) failed with code %li.",
                      static_cast<void*>(gameDevice()), data, length, static_cast<void*>(slot),
                      static_cast<long>(result));
         VornLib::textureMgr.deallocate(handle);
         return;
     }
-    std::printf("Texture handle: %x, Size: %ux%u\n", handle, info.Width, info.Height);
+    logLine("Texture handle: %x, Size: %ux%u", handle, info.Width, info.Height);
     texture.setHandle(handle, VornLib::Vector2<unsigned int>{info.Width, info.Height});
 }
 
@@ -54,12 +54,12 @@ void loadTextureFromUrl(VornLib::DrawUtils::Texture& texture, const std::string&
         try {
             body = std::move(httpGetImage(url).body);
         } catch (const std::exception& error) {
-            std::puts(error.what());
+            logLine("%s", error.what());
         }
         createTexture(texture, url, body);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "Loading %s failed: %s\n", url.c_str(), error.what());
+        logError("Loading %s failed: %s", url.c_str(), error.what());
     } catch (...) {
-        std::fprintf(stderr, "Loading %s failed\n", url.c_str());
+        logError("Loading %s failed", url.c_str());
     }
 }

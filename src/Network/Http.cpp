@@ -1,6 +1,6 @@
 #include "Network/Http.hpp"
+#include "Common/Log.hpp"
 
-#include <cstdio>
 #include <stdexcept>
 #include <utility>
 
@@ -16,7 +16,7 @@ std::string errorMessage(const HttpResponse& response)
 
 void printChunkedError(const std::string& text, const std::string& title)
 {
-    std::fprintf(stderr, "%s\n%s\n", title.c_str(), text.c_str());
+    logError("%s\n%s", title.c_str(), text.c_str());
 }
 
 } // namespace
@@ -62,16 +62,15 @@ HttpResponse makeHttpRequest(Socket& socket, const HttpRequest& request, std::si
     return response;
 }
 
-HttpResponse httpGetImage(const std::string& url)
+namespace {
+
+// The GET of an image at http://host[:port]/path.
+HttpRequest imageRequest(const std::string& url)
 {
-    Socket socket;
     const std::string rest = url.size() > 7 ? url.substr(7) : std::string();
     const std::size_t slash = rest.find('/');
     std::string host = rest.substr(0, slash);
     const std::string path = slash == std::string::npos ? "/" : rest.substr(slash);
-
-    std::printf("%s -> ", url.c_str());
-    std::fflush(stdout);
 
     std::uint16_t port = 80;
     const std::size_t colon = host.find(':');
@@ -91,17 +90,29 @@ HttpResponse httpGetImage(const std::string& url)
     request.path = path;
     request.headers["Accept"] = "image/png";
     request.headers["User-Agent"] = "Vantrel alpha 0.6.2";
+    return request;
+}
 
+} // namespace
+
+// One console line a request: "url -> code (status)", or "url -> " alone when no answer came.
+HttpResponse httpGetImage(const std::string& url)
+{
+    Socket socket;
+    HttpResponse response;
     try {
-        HttpResponse response = makeHttpRequest(socket, request);
-        std::printf("%i (%s)\n", response.code, response.statusText.c_str());
-        const auto coding = response.headers.find("Transfer-Encoding");
-        if (coding != response.headers.end() && coding->second == "chunked")
-            decodeChunkedBody(response, httpChunkedErrorBox);
-        return response;
+        response = makeHttpRequest(socket, imageRequest(url));
     } catch (const HTTPErrorException& error) {
-        const HttpResponse response = error.getResponse();
-        std::printf("%i (%s)\n", response.code, response.statusText.c_str());
+        const HttpResponse& answer = error.getResponse();
+        logLine("%s -> %i (%s)", url.c_str(), answer.code, answer.statusText.c_str());
+        throw;
+    } catch (...) {
+        logLine("%s -> ", url.c_str());
         throw;
     }
+    logLine("%s -> %i (%s)", url.c_str(), response.code, response.statusText.c_str());
+    const auto coding = response.headers.find("Transfer-Encoding");
+    if (coding != response.headers.end() && coding->second == "chunked")
+        decodeChunkedBody(response, httpChunkedErrorBox);
+    return response;
 }

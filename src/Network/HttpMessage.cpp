@@ -1,8 +1,8 @@
 #include "Network/HttpMessage.hpp"
+#include "Common/Log.hpp"
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -85,7 +85,7 @@ HeaderBlock readHeaderLines(std::string_view text, std::size_t pos, std::map<std
         const std::size_t valueStart = colon + 2;
         if (valueStart > line.size()) {
             // A bare-LF line whose colon is its last character: no room for ": " and the line end.
-            std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
+            logLine("%.*s", static_cast<int>(line.size()), line.data());
             throw std::out_of_range("Invalid HTTP header line: nothing after its colon");
         }
         const std::string_view value =

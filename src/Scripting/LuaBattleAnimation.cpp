@@ -1,6 +1,6 @@
 #include "Scripting/LuaBattleAnimation.hpp"
+#include "Common/Log.hpp"
 #include <cstdint>
-#include <cstdio>
 #include <ctime>
 #include <stdexcept>
 
@@ -8,11 +8,11 @@ using Scripting::Lua::CallResult;
 using Scripting::Lua::State;
 
 const LuaBattleAnimation::Callback LuaBattleAnimation::updateCallback{
-    "update", "update() error: %s\n", "function update() error", "Cannot fetch update function"};
+    "update", "update() error: %s", "function update() error", "Cannot fetch update function"};
 const LuaBattleAnimation::Callback LuaBattleAnimation::renderCallback{
-    "render", "render() error: %s\n", "function render() error", "Cannot fetch render function"};
+    "render", "render() error: %s", "function render() error", "Cannot fetch render function"};
 const LuaBattleAnimation::Callback LuaBattleAnimation::keyCallback{
-    "onKeyPressed", "onKeyPressed() error: %s\n", "function onKeyPressed() error", "Cannot fetch onKeyPressed function"};
+    "onKeyPressed", "onKeyPressed() error: %s", "function onKeyPressed() error", "Cannot fetch onKeyPressed function"};
 
 LuaBattleAnimation::LuaBattleAnimation(std::pair<const char*, const char*> paths, const AnimationHost& host)
     : _host(host) {
@@ -52,14 +52,14 @@ LuaBattleAnimation::LuaBattleAnimation(std::pair<const char*, const char*> paths
 }
 
 LuaBattleAnimation::~LuaBattleAnimation() {
-    std::puts("Delete Lua state");
+    logLine("Delete Lua state");
     _state.reset();
     releaseCharacters();
 }
 
 void LuaBattleAnimation::releaseCharacters() {
     for (void* character : _createdCharacters) {
-        std::printf("Deleting character %p\n", character);
+        logLine("Deleting character %p", character);
         if (_host.destroyCharacter != nullptr) {
             _host.destroyCharacter(character);
         }
@@ -81,7 +81,7 @@ bool LuaBattleAnimation::call(const Callback& callback, bool* result) {
             1);
         CallResult called = _state->call(0, 1);
         if (!called.ok) {
-            std::fprintf(stderr, callback.log, called.error.c_str());
+            logError(callback.log, called.error.c_str());
             if (_host.showError != nullptr) {
                 _host.showError(called.error.c_str(), callback.caption);
             }

@@ -1,5 +1,5 @@
 #include "Trial/ResultMenu.hpp"
-#include <cstdio>
+#include "Common/Log.hpp"
 #include "Trial/MenuSide.hpp"
 #include "Trial/TrialBase.hpp"
 #include "VornLib/Address.hpp"
@@ -87,7 +87,7 @@ bool ResultMenu::outroChosen() const {
 }
 
 void ResultMenu::_() {
-    std::puts("_ !");
+    logLine("_ !");
     VornLib::hostRef<int>(menuNotificationValue) = 22;
 }
 

@@ -1,7 +1,7 @@
 #include "Trial/Trial.hpp"
-#include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include "Common/Log.hpp"
 #include "Common/PathSafety.hpp"
 #include "VornLib/Host.hpp"
 #include "VornLib/HostPatches.hpp"
@@ -31,7 +31,7 @@ using BgmLoopReader = int(__stdcall*)(void* music);
 VornLib::CallRedirect<BgmLoopReader> bgmLoopRedirect;
 
 int __stdcall bgmLoopHook(void* music) {
-    std::printf("EditLoop with loop params %f %f\n", pendingLoopStart, pendingLoopEnd);
+    logLine("EditLoop with loop params %f %f", pendingLoopStart, pendingLoopEnd);
     auto* bytes = static_cast<std::uint8_t*>(music);
     std::memcpy(bytes + TrialAddress::musicLoopStartOffset, &pendingLoopStart, sizeof(double));
     std::memcpy(bytes + TrialAddress::musicLoopEndOffset, &pendingLoopEnd, sizeof(double));

@@ -3,8 +3,8 @@
 #include <commdlg.h>
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cstring>
+#include "Common/Log.hpp"
 #include "Widgets/MenuTheme.hpp"
 #include "Common/ModSettings.hpp"
 #include "VornLib/Host.hpp"
@@ -281,7 +281,7 @@ void fetchAssetList() {
     if (!assetTrees.empty()) {
         return;
     }
-    std::puts("Fetching asset list");
+    logLine("Fetching asset list");
     for (const char* path : VornLib::packedFiles.paths()) {
         fileAsset(path);
     }
@@ -469,6 +469,6 @@ void renderAssetPicker() {
 }
 
 void loadPalette(const char* path) {
-    std::printf("Loading palette %s\n", path);
+    logLine("Loading palette %s", path);
     VornLib::loadPaletteFile(path);
 }

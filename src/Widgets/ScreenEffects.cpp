@@ -1,7 +1,7 @@
 #include "Widgets/ScreenEffects.hpp"
 #include <d3d9.h>
-#include <cstdio>
 #include <cstdlib>
+#include "Common/Log.hpp"
 #include "VornLib/DrawUtils/DxVornColor.hpp"
 
 using VornLib::DrawUtils::DxVornColor;
@@ -26,13 +26,13 @@ void refresh(IDirect3DTexture9** handle, void (*filler)(std::uint32_t*), const c
     D3DLOCKED_RECT r;
     HRESULT result = (*handle)->LockRect(0, &r, nullptr, 0);
     if (FAILED(result)) {
-        std::fprintf(stderr, lockText, static_cast<long>(result));
+        logError(lockText, static_cast<long>(result));
         return;
     }
     filler(static_cast<std::uint32_t*>(r.pBits));
     result = (*handle)->UnlockRect(0);
     if (FAILED(result)) {
-        std::fprintf(stderr, unlockText, static_cast<long>(result));
+        logError(unlockText, static_cast<long>(result));
     }
 }
 
@@ -56,14 +56,14 @@ void addRowAlpha(std::uint32_t* pixels, std::int64_t first, int count, int alpha
 } // namespace
 
 void updateNoiseTexture() {
-    refresh(noiseTextureHandle, &fillNoise, "(*pphandle)->LockRect(0, &r, nullptr, D3DLOCK_DISCARD) failed with code %li\n",
-            "(*pphandle)->UnlockRect(0) failed with code %li\n");
+    refresh(noiseTextureHandle, &fillNoise, "(*pphandle)->LockRect(0, &r, nullptr, D3DLOCK_DISCARD) failed with code %li",
+            "(*pphandle)->UnlockRect(0) failed with code %li");
 }
 
 void updateScanlineTexture() {
     refresh(scanlineTextureHandle, &fillScanlines,
-            "(*pphandle2)->LockRect(0, &r, nullptr, D3DLOCK_DISCARD) failed with code %li\n",
-            "(*pphandle2)->UnlockRect(0) failed with code %li\n");
+            "(*pphandle2)->LockRect(0, &r, nullptr, D3DLOCK_DISCARD) failed with code %li",
+            "(*pphandle2)->UnlockRect(0) failed with code %li");
 }
 
 void fillNoise(std::uint32_t* pixels) {

@@ -1,9 +1,9 @@
 #include "VornLib/DrawUtils/Texture.hpp"
 #include <d3d9.h>
 #include <d3dx9.h>
-#include <cstdio>
 #include <utility>
 #include "VornLib/DeviceLock.hpp"
+#include "VornLib/LogSink.hpp"
 #include "VornLib/SWRFont.hpp"
 #include "VornLib/Host.hpp"
 #include "VornLib/TextureManager.hpp"
@@ -64,11 +64,11 @@ std::uint32_t Texture::releaseHandle() {
 }
 
 bool Texture::loadFromFile(const char* path) {
-    std::printf("Loading texture %s\n", path);
+    logLine("Loading texture %s", path);
     D3DXIMAGE_INFO info;
     HRESULT result = D3DXGetImageInfoFromFileA(path, &info);
     if (FAILED(result)) {
-        std::fprintf(stderr, "D3DXGetImageInfoFromFile(\"%s\", %p) failed with code %li.\n", path,
+        logError("D3DXGetImageInfoFromFile(\"%s\", %p) failed with code %li.", path,
                      static_cast<void*>(&info), static_cast<long>(result));
         return false;
     }
@@ -82,23 +82,23 @@ bool Texture::loadFromFile(const char* path) {
                                               nullptr, slot);
     }
     if (FAILED(result)) {
-        std::fprintf(stderr, "D3DXCreateTextureFromFile(%p, \"%s\", %p) failed with code %li.\n",
+        logError("D3DXCreateTextureFromFile(%p, \"%s\", %p) failed with code %li.",
                      static_cast<void*>(gameDevice()), path, static_cast<void*>(slot), static_cast<long>(result));
         textureMgr.deallocate(handle);
         return false;
     }
-    std::printf("Texture handle: %x, Size: %ux%u\n", handle, info.Width, info.Height);
+    logLine("Texture handle: %x, Size: %ux%u", handle, info.Width, info.Height);
     setHandle(handle, Vector2<unsigned int>{info.Width, info.Height});
     return true;
 }
 
 bool Texture::loadFromResource(HMODULE module, std::uintptr_t id) {
-    std::printf("Loading resource %p from module %p\n", reinterpret_cast<void*>(id), static_cast<void*>(module));
+    logLine("Loading resource %p from module %p", reinterpret_cast<void*>(id), static_cast<void*>(module));
     D3DXIMAGE_INFO info;
     const char* resource = MAKEINTRESOURCEA(id);
     HRESULT result = D3DXGetImageInfoFromResourceA(module, resource, &info);
     if (FAILED(result)) {
-        std::fprintf(stderr, "D3DXGetImageInfoFromResource(%p, %p, %p) failed with code %lx.\n",
+        logError("D3DXGetImageInfoFromResource(%p, %p, %p) failed with code %lx.",
                      static_cast<void*>(module), reinterpret_cast<void*>(id), static_cast<void*>(&info),
                      static_cast<long>(result));
         return false;
@@ -121,28 +121,28 @@ bool Texture::loadFromResource(HMODULE module, std::uintptr_t id) {
 }
 
 bool Texture::loadFromGame(const char* path) {
-    std::printf("Loading texture %s\n", path);
+    logLine("Loading texture %s", path);
     std::uint32_t handle = 0;
     Vector2<unsigned int> size{0, 0};
     if (textureMgr.loadTexture(&handle, path, &size.x, &size.y) && handle != 0) {
         setHandle(handle, size);
         return true;
     }
-    std::puts("Couldn't load texture...");
+    logLine("Couldn't load texture...");
     return false;
 }
 
 bool Texture::createFromText(const char* text, SWRFont& font, Vector2<unsigned int> box, Vector2<int>* textSize) {
-    std::printf("Creating texture for text %s (size %u,%u)\n", text, box.x, box.y);
+    logLine("Creating texture for text %s (size %u,%u)", text, box.x, box.y);
     std::uint32_t handle = 0;
     if (textureMgr.createTextTexture(&handle, text, font, box.x, box.y, textSize ? &textSize->x : nullptr,
                                      textSize ? &textSize->y : nullptr) &&
         handle != 0) {
-        std::printf("Texture handle: %x, Size: %ux%u\n", handle, box.x, box.y);
+        logLine("Texture handle: %x, Size: %ux%u", handle, box.x, box.y);
         setHandle(handle, box);
         return true;
     }
-    std::puts("Failed");
+    logLine("Failed");
     return false;
 }
 

@@ -1,9 +1,10 @@
 #include "Menu/Packs/CardLists.hpp"
-#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <map>
 #include <string>
+#include "Common/BoxCaptions.hpp"
+#include "Common/Log.hpp"
 #include "Menu/Packs/CardRules.hpp"
 #include "Menu/Packs/Characters.hpp"
 #include "Common/MessageBoxes.hpp"
@@ -29,7 +30,7 @@ namespace {
 void loadCharacterCards(std::int32_t id, const std::string& character) {
     // Any length of name: the path is not built in a fixed buffer.
     std::string path = "data/csv/" + character + "/spellcard.csv";
-    std::printf("Loading cards from %s\n", path.c_str());
+    logLine("Loading cards from %s", path.c_str());
     VornLib::CsvParser parser(path.c_str());
     std::map<std::uint16_t, CardListEntry>& cards = characterCardNames[id];
     int line = 1;
@@ -37,22 +38,28 @@ void loadCharacterCards(std::int32_t id, const std::string& character) {
         std::string idText = parser.getNextCell();
         std::uint16_t cardId = 0;
         try {
-            std::string name = parser.getNextCell();
-            std::printf("New card %s: \"%s\" ->", idText.c_str(), name.c_str());
-            cardId = parseCardId(idText);
-            name = trimCardName(name);
-            std::printf(" \"%s\"\n", name.c_str());
-            cards[cardId].name = name;
+            const std::string name = parser.getNextCell();
+            std::string trimmed;
+            try {
+                cardId = parseCardId(idText);
+                trimmed = trimCardName(name);
+            } catch (...) {
+                // The line as far as it got; the box says why.
+                logLine("New card %s: \"%s\" ->", idText.c_str(), name.c_str());
+                throw;
+            }
+            logLine("New card %s: \"%s\" -> \"%s\"", idText.c_str(), name.c_str(), trimmed.c_str());
+            cards[cardId].name = trimmed;
         } catch (const std::exception& e) {
-            cardListFailed("Loading card names failed", 1, character, path, line, idText, e);
+            cardListFailed(caption::cardNamesFailed, 1, character, path, line, idText, e);
         }
         parser.getNextCell();
         try {
             std::string cost = parser.getNextCell();
-            std::printf("Card %s has cost: %s\n", idText.c_str(), cost.c_str());
+            logLine("Card %s has cost: %s", idText.c_str(), cost.c_str());
             cards[cardId].cost = static_cast<std::int32_t>(stoulChecked(cost));
         } catch (const std::exception& e) {
-            cardListFailed("Loading card costs failed", 3, character, path, line, idText, e);
+            cardListFailed(caption::cardCostsFailed, 3, character, path, line, idText, e);
         }
         line++;
     } while (parser.goToNextLine());
@@ -68,7 +75,7 @@ void loadCardLists() {
     if (VornLib::swrDataMissing == 0) {
         characters.insert(swrCharacters.begin(), swrCharacters.end());
     }
-    std::puts("Loading cards");
+    logLine("Loading cards");
     for (const auto& [id, name] : characters) {
         loadCharacterCards(id, name);
     }

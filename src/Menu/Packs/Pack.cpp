@@ -1,8 +1,9 @@
 #include "Menu/Packs/Pack.hpp"
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include "Common/BoxCaptions.hpp"
+#include "Common/Log.hpp"
 #include "Images/UrlTexture.hpp"
 #include "Common/MessageBoxes.hpp"
 #include "Menu/Packs/PackBuilding.hpp"
@@ -29,8 +30,6 @@ const std::vector<std::string> placeholderAuthors = {
 
 namespace {
 
-constexpr const char* loadingError = "Trial pack loading error";
-constexpr const char* packWarning = "Trial pack warning";
 
 const json* stringMember(const json& object, const char* key) {
     auto it = object.find(key);
@@ -97,7 +96,7 @@ void setCompatibilityError(Pack& pack, bool swrMissing, const std::vector<std::s
 
 Pack::Pack(const std::string& folder, const json& object) {
     if (!object.is_object()) {
-        showMessageBox("Trial pack " + folder + " is not valid: pack.json doesn't contain a pack object", loadingError,
+        showMessageBox("Trial pack " + folder + " is not valid: pack.json doesn't contain a pack object", caption::trialPackLoadingError,
                        errorBox);
         // Keep the folder, so that whatever is later written for this pack lands inside it.
         _folder = folder;
@@ -115,7 +114,7 @@ Pack::Pack(const std::string& folder, const json& object) {
             std::string path = outro->get<std::string>();
             if (isPathUnsafe(path)) {
                 showMessageBox("Warning: Trial pack " + folder + " has an invalid outro path \"" + path + "\".",
-                               packWarning, warningBox);
+                               caption::trialPackWarning, warningBox);
             } else {
                 _outro = path;
                 _outroPath = folder + "/" + path;
@@ -137,7 +136,7 @@ Pack::Pack(const std::string& folder, const json& object) {
             if (isPathMember(*stand)) {
                 if (isPathUnsafe(path)) {
                     showMessageBox("Warning: Trial pack " + folder + " has an invalid preview path \"" + path + "\".",
-                                   packWarning, warningBox);
+                                   caption::trialPackWarning, warningBox);
                     loaded = false;
                 } else {
                     _standPath = path;
@@ -167,7 +166,7 @@ Pack::Pack(const std::string& folder, const json& object) {
                 if (mode.is_string()) {
                     _modes.push_back(mode.get<std::string>());
                 } else {
-                    std::puts("A mode is not a string in the pack ?");
+                    logLine("A mode is not a string in the pack ?");
                 }
             }
         }
@@ -185,7 +184,7 @@ Pack::Pack(const std::string& folder, const json& object) {
             showMessageBox("Warning: Trial pack " + folder +
                                " does not define the character list used.\nIf some Vorn2 or SWR characters are used, "
                                "you might encounter some crashes if they are not available.",
-                           packWarning, warningBox);
+                           caption::trialPackWarning, warningBox);
         }
 
         std::string requiredVersion = ownVersion;
@@ -208,12 +207,12 @@ Pack::Pack(const std::string& folder, const json& object) {
         auto scenarios = object.find("scenarios");
         if (scenarios == object.end() || !scenarios->is_array()) {
             showMessageBox("Trial pack " + folder + " is not valid: pack.json doesn't contain a valid scenarios list",
-                           loadingError, errorBox);
+                           caption::trialPackLoadingError, errorBox);
             return;
         }
         readEntries(*this, *scenarios);
     } catch (const std::exception& e) {
-        showMessageBox("Trial pack " + folder + " is not valid: pack.json: " + e.what(), loadingError, errorBox);
+        showMessageBox("Trial pack " + folder + " is not valid: pack.json: " + e.what(), caption::trialPackLoadingError, errorBox);
     }
 }
 
@@ -241,11 +240,11 @@ void readEntries(Pack& pack, const json& scenarios) {
             if (file != nullptr && isPathUnsafe(file->get<std::string>())) {
                 showMessageBox("Warning: Trial pack " + pack._folder + " has an invalid scenario file path \"" +
                                    file->get<std::string>() + "\".",
-                               packWarning, warningBox);
+                               caption::trialPackWarning, warningBox);
             } else {
                 showMessageBox("Warning: Trial pack " + pack._folder + ": scenario file #" + std::to_string(i) +
                                    " is invalid.\n",
-                               packWarning, warningBox);
+                               caption::trialPackWarning, warningBox);
             }
             continue;
         }

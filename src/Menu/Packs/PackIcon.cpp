@@ -3,6 +3,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include "Images/UrlTexture.hpp"
+#include "Common/BoxCaptions.hpp"
 #include "Common/MessageBoxes.hpp"
 #include "Menu/Packs/PackBuilding.hpp"
 #include "Common/PathSafety.hpp"
@@ -44,7 +45,7 @@ PackIcon::PackIcon(const std::string& folder, const nlohmann::json& icon) {
     if (isPathMember(icon)) {
         if (isPathUnsafe(p)) {
             showMessageBox("Warning: Trial pack " + folder + " has an invalid icon path \"" + p + "\".",
-                           "Trial pack warning", warningBox);
+                           caption::trialPackWarning, warningBox);
             return;
         }
         _path = p;

@@ -2,18 +2,18 @@
 #include <windows.h>
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <thread>
 #include <nlohmann/json.hpp>
+#include "Common/BoxCaptions.hpp"
+#include "Common/Log.hpp"
 #include "Common/MessageBoxes.hpp"
 #include "Menu/Packs/TrialEntry.hpp"
 #include "Common/ModSettings.hpp"
 
 namespace {
 
-constexpr const char* loadingError = "Trial pack loading error";
 
 void addOnce(std::vector<std::string>& list, const std::string& value) {
     if (std::find(list.begin(), list.end(), value) == list.end()) {
@@ -22,18 +22,18 @@ void addOnce(std::vector<std::string>& list, const std::string& value) {
 }
 
 void loadPackFolder(const std::string& folderPath) {
-    std::printf("Looking for pack.json in %s\n", folderPath.c_str());
+    logLine("Looking for pack.json in %s", folderPath.c_str());
     std::string jsonPath = folderPath + "\\pack.json";
     std::ifstream file(jsonPath, std::ios::binary);
     if (!file) {
-        std::printf("%s -> Not found...\n", jsonPath.c_str());
+        logLine("%s -> Not found...", jsonPath.c_str());
         return;
     }
     nlohmann::json object;
     try {
         object = nlohmann::json::parse(file);
     } catch (const std::exception& e) {
-        showMessageBox("File " + jsonPath + " is not valid: " + e.what() + ".\n", loadingError, errorBox);
+        showMessageBox("File " + jsonPath + " is not valid: " + e.what() + ".\n", caption::trialPackLoadingError, errorBox);
         return;
     }
     file.close();
@@ -42,7 +42,7 @@ void loadPackFolder(const std::string& folderPath) {
     try {
         pack = std::make_shared<Pack>(packFolder, object);
     } catch (const std::exception& e) {
-        showMessageBox("Trial pack " + packFolder + " is not valid: " + e.what(), loadingError, errorBox);
+        showMessageBox("Trial pack " + packFolder + " is not valid: " + e.what(), caption::trialPackLoadingError, errorBox);
         return;
     }
     registerPack(pack);
@@ -75,11 +75,11 @@ bool comparePacksForList(std::shared_ptr<Pack> a, std::shared_ptr<Pack> b) {
 }
 
 void loadPacks() {
-    std::printf("Loading packs in %s\n", packsSearchPattern);
+    logLine("Loading packs in %s", packsSearchPattern);
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA(packsSearchPattern, &found);
     if (search == INVALID_HANDLE_VALUE) {
-        showMessageBox(std::string("Trial packs location ") + packsSearchPattern + " is not valid.\n", loadingError,
+        showMessageBox(std::string("Trial packs location ") + packsSearchPattern + " is not valid.\n", caption::trialPackLoadingError,
                        errorBox);
         return;
     }

@@ -1,9 +1,10 @@
 #include "Menu/Packs/TrialEntry.hpp"
 #include <chrono>
-#include <cstdio>
 #include <system_error>
 #include <thread>
 #include <nlohmann/json.hpp>
+#include "Common/BoxCaptions.hpp"
+#include "Common/Log.hpp"
 #include "Images/AnimatedImage.hpp"
 #include "Images/SimpleImage.hpp"
 #include "Common/MessageBoxes.hpp"
@@ -55,7 +56,7 @@ TrialEntry::TrialEntry(std::int8_t score, const std::string& folder, const json&
         std::string path = preview->get<std::string>();
         if (isPathUnsafe(path)) {
             showMessageBox("Warning: Trial pack " + folder + " has an invalid preview path \"" + path + "\".",
-                           "Trial pack warning", warningBox);
+                           caption::trialPackWarning, warningBox);
         } else {
             _preview = path;
             _previewPath = folder + path;
@@ -113,7 +114,7 @@ void TrialEntry::loadPreview(bool force) {
     try {
         std::thread(previewLoaderThread, this).detach();
     } catch (const std::system_error& e) {
-        std::fprintf(stderr, "Cannot start the preview thread of %s: %s\n", _previewPath.c_str(), e.what());
+        logError("Cannot start the preview thread of %s: %s", _previewPath.c_str(), e.what());
         _previewThreads--;
         loadingImageCount--;
     }
@@ -175,9 +176,9 @@ void previewLoaderThread(TrialEntry* entry) {
     try {
         image = previewImageFactory(path);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "Cannot load the preview %s: %s\n", path.c_str(), e.what());
+        logError("Cannot load the preview %s: %s", path.c_str(), e.what());
     } catch (...) {
-        std::fprintf(stderr, "Cannot load the preview %s\n", path.c_str());
+        logError("Cannot load the preview %s", path.c_str());
     }
     {
         // The game thread may be drawing _previewImage: the new image waits beside it.
@@ -200,6 +201,6 @@ bool compareEntries(const TrialEntry& a, const TrialEntry& b) {
 
 std::int32_t reportLoadingImages() {
     std::int32_t count = loadingImageCount.load();
-    std::printf("Still loading %i images\n", static_cast<int>(count));
+    logLine("Still loading %i images", static_cast<int>(count));
     return count;
 }

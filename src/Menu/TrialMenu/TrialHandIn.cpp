@@ -1,8 +1,9 @@
 #include "Menu/TrialMenu/TrialHandIn.hpp"
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
+#include "Common/BoxCaptions.hpp"
+#include "Common/Log.hpp"
 #include "Common/MessageBoxes.hpp"
 #include "Menu/Packs/CardLists.hpp"
 #include "Menu/Packs/Pack.hpp"
@@ -30,10 +31,10 @@ std::vector<std::int8_t> storedRanks(const Pack& pack) {
 
 // The ranks stay in memory; the next result writes them all again.
 void reportScoreSaveFailure(const std::string& path) {
-    std::fprintf(stderr, "Cannot write %s\n", path.c_str());
+    logError("Cannot write %s", path.c_str());
     showMessageBox("Your ranks could not be saved to " + path +
                        ".\nThe ranks earned stay in memory; the next result tries to save them again.",
-                   "Saving error", errorBox);
+                   caption::savingError, errorBox);
 }
 
 // A worse result never lowers the best rank; the file is rewritten from the ranks in memory, through

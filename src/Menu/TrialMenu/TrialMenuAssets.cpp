@@ -1,9 +1,9 @@
 // The trial menu's assets: its sprites, fonts, help lines and character faces, loaded when the menu
 // opens and released when it closes.
+#include "Common/Log.hpp"
 #include "Menu/TrialMenu/TrialMenu.hpp"
 #include <d3d9.h>
 #include <d3dx9.h>
-#include <cstdio>
 #include "Common/ModSettings.hpp"
 #include "Menu/Packs/CardLists.hpp"
 #include "Menu/Packs/Characters.hpp"
@@ -114,10 +114,9 @@ IDirect3DTexture9** createPanelTexture(Sprite& sprite) {
         result = D3DXCreateTexture(VornLib::pd3dDev, 200, 150, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, slot);
     }
     if (FAILED(result)) {
-        std::fprintf(stderr,
-                     "D3DXCreateTexture(VornLib::pd3dDev, 200, 150, D3DX_DEFAULT, D3DUSAGE_RENDERTARGET, "
-                     "D3DFMT_A8B8G8R8, D3DPOOL_DEFAULT, %p) failed with code %li\n",
-                     static_cast<void*>(slot), static_cast<long>(result));
+        logError("D3DXCreateTexture(VornLib::pd3dDev, 200, 150, D3DX_DEFAULT, D3DUSAGE_RENDERTARGET, "
+                 "D3DFMT_A8B8G8R8, D3DPOOL_DEFAULT, %p) failed with code %li",
+                 static_cast<void*>(slot), static_cast<long>(result));
         VornLib::textureMgr.deallocate(handle);
         return nullptr;
     }
@@ -220,7 +219,7 @@ void loadMenuAssets() {
     }
     menuAssetsLoaded = true;
     loadCardLists();
-    std::puts("Loading assets");
+    logLine("Loading assets");
     menuFontScale = VornLib::hostRef<std::uint32_t>(VornLib::Address::fontScaleSwitch) == 1 ? 1 : 0;
     createMenuFonts();
     loadImageSprites();
@@ -259,7 +258,7 @@ void unloadMenuAssets() {
         return;
     }
     menuAssetsLoaded = false;
-    std::puts("Unloading assets");
+    logLine("Unloading assets");
     smallMenuFont.release();
     menuFont.release();
     largeMenuFont.release();

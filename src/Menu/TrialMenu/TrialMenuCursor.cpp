@@ -1,7 +1,7 @@
 // The trial menu's cursor: the filters, the help line it lights, where it may be in lists that
 // changed, the lock text it shows and the scrolling that follows it.
+#include "Common/Log.hpp"
 #include "Menu/TrialMenu/TrialMenu.hpp"
-#include <cstdio>
 #include "Menu/Packs/Pack.hpp"
 #include "Menu/Packs/Locks.hpp"
 #include "Menu/Packs/TrialEntry.hpp"
@@ -156,7 +156,7 @@ void clampMenuCursor() {
                                      filterSizes)) {
         return;
     }
-    std::printf("Menu cursor moved back into the lists: pack %i, entry %i\n", cursor.pack, cursor.entry);
+    logLine("Menu cursor moved back into the lists: pack %i, entry %i", cursor.pack, cursor.entry);
     currentPackIndex = cursor.pack;
     currentEntryIndex = cursor.entry;
     entryListOpen = cursor.listOpen;

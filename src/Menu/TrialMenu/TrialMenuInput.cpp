@@ -1,8 +1,8 @@
 // The trial menu's keys: moving through packs, entries and filter values, the editor switch and the
 // start of a trial.
+#include "Common/Log.hpp"
 #include "Menu/TrialMenu/TrialMenu.hpp"
 #include <algorithm>
-#include <cstdio>
 #include <functional>
 #include "Menu/Packs/Pack.hpp"
 #include "Menu/Packs/Locks.hpp"
@@ -34,7 +34,7 @@ void openEntryList(Pack& pack) {
 }
 
 void printCursor() {
-    std::printf("Pack: %i, Entry %i, Shown %i\n", currentPackIndex, currentEntryIndex, shownPackIndex);
+    logLine("Pack: %i, Entry %i, Shown %i", currentPackIndex, currentEntryIndex, shownPackIndex);
 }
 
 void stepFilter(bool forward) {
@@ -78,7 +78,7 @@ void listInput(const VornLib::KeyInput* keys) {
             if (isEntryLocked(currentEntryIndex) && !editorMode) {
                 VornLib::playSE(MenuSound::refuse);
             } else {
-                std::puts("Start game !");
+                logLine("Start game !");
                 VornLib::playSE(MenuSound::confirm);
                 startTrialFile(entry->_folder.c_str(), entry->_filePath);
                 return;

@@ -1,6 +1,6 @@
 // One frame of the trial menu: the result menu's requests, the previews, the widgets on top and the keys.
 #include "Menu/TrialMenu/TrialMenu.hpp"
-#include <cstdio>
+#include "Common/Log.hpp"
 #include "Menu/Packs/Pack.hpp"
 #include "Menu/Packs/TrialEntry.hpp"
 #include "Menu/TrialMenu/TrialMenuParts.hpp"
@@ -128,7 +128,7 @@ int updateTrialMenu(void*) {
                 currentEntryIndex = -1;
                 activateRowHelpLine();
             } else {
-                std::puts("Quit");
+                logLine("Quit");
                 return reportLoadingImages();
             }
         }

@@ -5,6 +5,7 @@
 #include <optional>
 #include "Menu/Packs/CardRules.hpp"
 #include "Menu/Packs/Characters.hpp"
+#include "Common/BoxCaptions.hpp"
 #include "Common/JsonValue.hpp"
 #include "Common/MessageBoxes.hpp"
 #include "Menu/TrialMenu/TrialHeader.hpp"
@@ -32,8 +33,6 @@ constexpr HostAddress leftDeviceIndex = 0x898678;
 constexpr HostAddress inputDevices = 0x899CEC;
 constexpr HostAddress rightInputProfile = 0x899054;
 
-constexpr const char* trialLoadingError = "Trial loading error";
-constexpr const char* loadingError = "Loading error";
 
 void showError(const std::string& text, const char* caption) {
     showMessageBox(text, caption, errorBox);
@@ -42,13 +41,13 @@ void showError(const std::string& text, const char* caption) {
 std::optional<json> readTrialFile(const std::string& path) {
     std::ifstream stream(path);
     if (stream.fail()) {
-        showError("Cannot load file " + path + ": " + std::strerror(errno), trialLoadingError);
+        showError("Cannot load file " + path + ": " + std::strerror(errno), caption::trialLoadingError);
         return std::nullopt;
     }
     try {
         return readTrialJson(stream);
     } catch (const std::exception& error) {
-        showError("File " + path + " is not valid: " + error.what() + ".\n", trialLoadingError);
+        showError("File " + path + " is not valid: " + error.what() + ".\n", caption::trialLoadingError);
         return std::nullopt;
     }
 }
@@ -88,7 +87,7 @@ bool replaceCurrentTrial(const std::string& path, Create create) {
     try {
         trial = create();
     } catch (const std::exception& error) {
-        showError("File " + path + " is not valid: " + error.what() + ".\n", trialLoadingError);
+        showError("File " + path + " is not valid: " + error.what() + ".\n", caption::trialLoadingError);
         return false;
     }
     if (trial == nullptr) {
@@ -107,7 +106,7 @@ bool checkMandatoryField(const std::string& key, const json& value, JsonTypeTest
             return true;
         }
     }
-    showError("The field \"" + key + "\" is not valid but is mandatory.", loadingError);
+    showError("The field \"" + key + "\" is not valid but is mandatory.", caption::loadingError);
     return false;
 }
 
@@ -120,7 +119,7 @@ bool loadSideSetup(const std::string& side, const json& object, VornLib::PlayerI
     const std::string& name = object["character"].get_ref<const std::string&>();
     int character;
     if (!findCharacterId(name, VornLib::swrDataMissing == 0, character)) {
-        showError(fieldError(side) + name + " is not a valid character.", loadingError);
+        showError(fieldError(side) + name + " is not a valid character.", caption::loadingError);
         return false;
     }
     std::vector<int> cards;
@@ -128,7 +127,7 @@ bool loadSideSetup(const std::string& side, const json& object, VornLib::PlayerI
         cards = deckCards(object["deck"]);
         validateDeck(cards);
     } catch (const std::exception& error) {
-        showError(fieldError(side) + "Deck is not valid: " + error.what(), loadingError);
+        showError(fieldError(side) + "Deck is not valid: " + error.what(), caption::loadingError);
         return false;
     }
     info.character = static_cast<VornLib::Character>(character);
@@ -143,7 +142,7 @@ void loadSideSetupForEditor(const std::string& side, const json& trial, VornLib:
     std::string name = getJsonValue<std::string>(trial, "reimu", &json::is_string, "character", side);
     int character;
     if (!findCharacterId(name, VornLib::swrDataMissing == 0, character)) {
-        showError(fieldError(side) + name + " is not a valid character.", loadingError);
+        showError(fieldError(side) + name + " is not a valid character.", caption::loadingError);
         character = coreCharacterNames.empty() ? 0 : coreCharacterNames.begin()->first;
     }
     std::vector<int> cards;
@@ -151,7 +150,7 @@ void loadSideSetupForEditor(const std::string& side, const json& trial, VornLib:
         cards = deckCards(getJsonValue<json>(trial, json::array(), &json::is_array, "deck", side));
         validateDeck(cards);
     } catch (const std::exception& error) {
-        showError(fieldError(side) + "Deck is not valid: " + error.what(), loadingError);
+        showError(fieldError(side) + "Deck is not valid: " + error.what(), caption::loadingError);
         cards.clear();
     }
     info.character = static_cast<VornLib::Character>(character);
@@ -173,7 +172,7 @@ bool loadTrialForPlay(const std::string& path, const char* folder) {
     }
     auto music = trial->find("music");
     if (music == trial->end() || !(music->is_number() || music->is_string())) {
-        showError("The field \"music\" is not valid but is mandatory.", loadingError);
+        showError("The field \"music\" is not valid but is mandatory.", caption::loadingError);
         return false;
     }
     if (!checkMandatoryField("type", *trial, &json::is_string) ||

@@ -1,6 +1,6 @@
 #include "Scripting/Lua/LuaState.hpp"
+#include "Common/Log.hpp"
 #include "Scripting/Lua/LuaStack.hpp"
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -176,7 +176,7 @@ void budgetHook(lua_State* L, lua_Debug*) {
 // Everything runs protected, so reaching the panic handler is a bug: report it and stop.
 int panic(lua_State* L) {
     const char* message = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : unknownErrorText;
-    std::fprintf(stderr, "Lua error outside a protected call: %s\n", message);
+    logError("Lua error outside a protected call: %s", message);
     std::abort();
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include "Common/BoxCaptions.hpp"
 #include "Trial/ComboTrial/MoveTables.hpp"
 
 const std::map<std::string, std::int32_t> weatherNames = {
@@ -168,7 +169,7 @@ void readSkills(const json& file, const ComboTrialReadContext& context, std::arr
             }
             if (context.warn) {
                 context.warn("Element #" + number + " in the skill array was not valid and will be discarded",
-                             "Invalid skill array");
+                             caption::invalidSkillArray);
             }
             skills[i] = skillOf(0);
             continue;
@@ -339,6 +340,6 @@ void ComboTrialFile::readComboTrialFile(const json& file, const ComboTrialReadCo
     if (_dummyCrouch && _dummyPos.y != 0.0f && context.warn) {
         context.warn("Warning: The field \"crouch\" from the dummy is set to true but the dummy is airborne so it "
                      "cannot crouch.",
-                     "Incompatible parameters");
+                     caption::incompatibleParameters);
     }
 }

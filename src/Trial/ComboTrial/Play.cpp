@@ -1,8 +1,8 @@
 // The running side of a combo trial: one battle frame at a time, the dummy held, the player followed
 // through the expected moves, attempts counted, demos played and a clear scored.
-#include <cstdio>
 #include <cstring>
 #include <string>
+#include "Common/Log.hpp"
 #include "Widgets/MenuTheme.hpp"
 #include "Trial/ComboTrial/ComboTrial.hpp"
 #include "Trial/ComboTrial/ComboTrialResult.hpp"
@@ -320,7 +320,7 @@ void ComboTrial::resetAttempt() {
         specialSlot(player) = 0;
         if (!placed) {
             // The host never produced the doll: give up the remaining dolls and reset without them.
-            std::puts("Doll placement failed");
+            logLine("Doll placement failed");
             _dollIndex = static_cast<std::int32_t>(_dolls.size());
         }
     } else if (playerCharacter == VornLib::CHARACTER_ALICE && player.objects != nullptr) {
@@ -339,7 +339,7 @@ void ComboTrial::resetAttempt() {
         player.action = dollSettingAction;
         player.object().initAnimation();
         if (!animateUntil([&] { player.object().updateAnimation(); }, [&] { return player.frameCount == 9; })) {
-            std::puts("Doll placement failed");
+            logLine("Doll placement failed");
             _dollIndex = static_cast<std::int32_t>(_dolls.size());
         } else {
             _dollIndex++;
@@ -403,17 +403,17 @@ void ComboTrial::resetAttempt() {
     }
 
     auto startSpecial = [&](const char* line, int action, bool start) {
-        std::puts(line);
+        logLine("%s", line);
         player.action = static_cast<std::uint16_t>(start ? action : 0);
         player.object().initAnimation();
         player.object().updateAnimation();
     };
     if (_mpp && playerCharacter == VornLib::CHARACTER_SUIKA) {
-        std::puts("Init MPP");
+        logLine("Init MPP");
         player.action = 605;
         player.object().initAnimation();
         if (!animateUntil([&] { player.object().updateAnimation(); }, [&] { return player.frameCount == 80; })) {
-            std::puts("MPP did not start");
+            logLine("MPP did not start");
         }
     } else if (_stones && playerCharacter == VornLib::CHARACTER_PATCHOULI) {
         startSpecial("Init Philosophers' Stone", 605, player.philosophersStoneTime < 2 || _tickTimer);

@@ -1,0 +1,17 @@
+#pragma once
+// The captions of the mod's message boxes, in one place so that a box of a kind always says the same.
+
+namespace caption {
+
+inline constexpr const char* trialPackLoadingError = "Trial pack loading error";
+inline constexpr const char* trialPackWarning = "Trial pack warning";
+inline constexpr const char* trialPackPlugin = "Trial pack plug-in";
+inline constexpr const char* trialLoadingError = "Trial loading error";
+inline constexpr const char* loadingError = "Loading error";
+inline constexpr const char* savingError = "Saving error";
+inline constexpr const char* cardNamesFailed = "Loading card names failed";
+inline constexpr const char* cardCostsFailed = "Loading card costs failed";
+inline constexpr const char* invalidSkillArray = "Invalid skill array";
+inline constexpr const char* incompatibleParameters = "Incompatible parameters";
+
+} // namespace caption
