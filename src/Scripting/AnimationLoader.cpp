@@ -7,8 +7,9 @@
 #include "Scripting/LuaBattleAnimation.hpp"
 #include "Scripting/PluginAnswers.hpp"
 #include "Scripting/Sha256.hpp"
+#include "Common/BoxCaptions.hpp"
+#include "Common/MessageBoxes.hpp"
 #include "Common/ModSettings.hpp"
-#include "VornLib/Host.hpp"
 
 namespace {
 
@@ -16,8 +17,7 @@ bool askInMessageBox(const char* packName, const char* file) {
     std::string text = std::string("The trial pack \"") + packName + "\" wants to run the plug-in \"" + file +
                        "\".\n\nA plug-in is a program: it can do anything on this computer. Allow it only if you "
                        "trust the author of the pack.\n\nRun this plug-in?";
-    return MessageBoxA(VornLib::window, text.c_str(), "Trial pack plug-in", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) ==
-           IDYES;
+    return askYesNo(text, caption::trialPackPlugin);
 }
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }

@@ -1,5 +1,5 @@
 #include "Scripting/GameAnimationHost.hpp"
-#include <windows.h>
+#include "Common/MessageBoxes.hpp"
 #include "VornLib/GameAllocator.hpp"
 #include "VornLib/Host.hpp"
 
@@ -7,7 +7,7 @@ namespace {
 
 int sceneId() { return VornLib::sceneId; }
 
-void showError(const char* text, const char* caption) { MessageBoxA(VornLib::window, text, caption, MB_ICONERROR); }
+void showError(const char* text, const char* caption) { showMessageBox(text, caption, errorBox); }
 
 // The object's own virtual destructor without freeing, then the game heap frees it.
 void destroyCharacter(void* character) {
