@@ -6,6 +6,7 @@
 #include "VornLib/Host.hpp"
 #include "Widgets/KeyRepeat.hpp"
 #include "Widgets/MenuTheme.hpp"
+#include "Widgets/SpriteText.hpp"
 
 const std::array<std::string, 4> resultMenuOptions = {
     "Go to next trial",
@@ -23,12 +24,6 @@ constexpr int titleScreenOption = 3;
 // What the menu side says of the entry just played; nothing without a menu.
 ResultFacts resultFacts() {
     return menuSide.resultFacts != nullptr ? menuSide.resultFacts() : ResultFacts{};
-}
-
-void fitToTexture(VornLib::DrawUtils::Sprite& sprite) {
-    const VornLib::Vector2<unsigned> size = sprite.texture.getSize();
-    sprite.setSize(size);
-    sprite.rect = {0, 0, static_cast<int>(size.x), static_cast<int>(size.y)};
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "Trial/ComboTrial/ComboTrial.hpp"
 #include "Trial/MenuSide.hpp"
 #include "Widgets/MenuTheme.hpp"
+#include "Widgets/SpriteText.hpp"
 #include <windows.h>
 #include "Common/MessageBoxes.hpp"
 #include "Common/ModSettings.hpp"
@@ -38,16 +39,6 @@ constexpr std::uintptr_t gearShadowResource = 16;
 constexpr std::uintptr_t walkingDollResource = 20;
 
 } // namespace
-
-void placeText(VornLib::DrawUtils::Sprite& sprite, const std::string& text, VornLib::SWRFont& font,
-               VornLib::Vector2<unsigned> box) {
-    VornLib::Vector2<int> size{0, 0};
-    if (!sprite.texture.createFromText(text.c_str(), font, box, &size)) {
-        return;
-    }
-    sprite.setSize({static_cast<unsigned>(size.x), static_cast<unsigned>(size.y)});
-    sprite.rect = {0, 0, size.x, size.y};
-}
 
 TrialBase* comboTrialFactory(const char* folder, VornLib::Character player, const nlohmann::json& json) {
     return new ComboTrial(folder, player, json);

@@ -79,9 +79,5 @@ private:
     void layOutNameSprite();
 };
 
-// The sprite shows the text drawn in the box, at the text's own size.
-void placeText(VornLib::DrawUtils::Sprite& sprite, const std::string& text, VornLib::SWRFont& font,
-               VornLib::Vector2<unsigned> box);
-
 // The creator registered for the trial type "combo".
 TrialBase* comboTrialFactory(const char* folder, VornLib::Character player, const nlohmann::json& json);

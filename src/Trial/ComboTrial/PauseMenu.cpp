@@ -2,6 +2,7 @@
 // demonstration, mirror mode, the score requirements and two ways to leave, beside the trial's preview.
 #include "Widgets/MenuTheme.hpp"
 #include "Widgets/ScreenEffects.hpp"
+#include "Widgets/SpriteText.hpp"
 #include "Common/ModSettings.hpp"
 #include "Trial/ComboTrial/ComboTrial.hpp"
 #include "Trial/MenuSide.hpp"
@@ -22,12 +23,6 @@ enum PauseItem : std::uint32_t {
     returnToTrialSelect,
     returnToTitleScreen,
 };
-
-void fitToTexture(VornLib::DrawUtils::Sprite& sprite) {
-    const VornLib::Vector2<unsigned> size = sprite.texture.getSize();
-    sprite.setSize(size);
-    sprite.rect = {0, 0, static_cast<int>(size.x), static_cast<int>(size.y)};
-}
 
 // A held direction steps on its first frame, then on frames 42, 48, 54...
 int verticalStep(int v) {

@@ -4,6 +4,7 @@
 #include <string>
 #include "Common/Log.hpp"
 #include "Widgets/MenuTheme.hpp"
+#include "Widgets/SpriteText.hpp"
 #include "Trial/ComboTrial/ComboTrial.hpp"
 #include "Trial/ComboTrial/ComboTrialResult.hpp"
 #include "Trial/ComboTrial/MoveTables.hpp"

@@ -1,6 +1,7 @@
 #include "Trial/ComboTrial/ScoreLineSprites.hpp"
 #include <string>
 #include "Widgets/MenuTheme.hpp"
+#include "Widgets/SpriteText.hpp"
 #include "Trial/ComboTrial/ScoreLines.hpp"
 
 using VornLib::DrawUtils::DxVornColor;
@@ -21,14 +22,10 @@ void placeRankLetter(Sprite& sprite, int index, int y) {
 }
 
 // A requirement text centred on its column.
-void placeText(Sprite& sprite, const std::string& text, int index, int y) {
-    VornLib::Vector2<int> size{0, 0};
-    if (!sprite.texture.createFromText(text.c_str(), menuFont, {130, 20}, &size)) {
-        return;
+void placeScoreText(Sprite& sprite, const std::string& text, int index, int y) {
+    if (placeText(sprite, text, menuFont, {130, 20})) {
+        sprite.setPosition({141 * index + 108 - static_cast<int>(sprite.getSize().x) / 2, y});
     }
-    sprite.setSize({static_cast<unsigned>(size.x), static_cast<unsigned>(size.y)});
-    sprite.rect = {0, 0, size.x, size.y};
-    sprite.setPosition({141 * index + 108 - size.x / 2, y});
 }
 
 void drawIfShown(const Sprite& sprite) {
@@ -46,11 +43,11 @@ void drawTinted(Sprite& sprite, DxVornColor tint) {
 
 void HudScoreLine::build(const ScoreElement& element, int index) {
     placeRankLetter(rankLetter, index, 320);
-    placeText(hitsText, hitsRequirementText(element), index, 349);
-    placeText(damageText, damageRequirementText(element), index, 363);
-    placeText(limitText, limitRequirementText(element), index, 377);
+    placeScoreText(hitsText, hitsRequirementText(element), index, 349);
+    placeScoreText(damageText, damageRequirementText(element), index, 363);
+    placeScoreText(limitText, limitRequirementText(element), index, 377);
     if (hasAttemptLimit(element)) {
-        placeText(attemptsText, attemptsRequirementText(element), index, 391);
+        placeScoreText(attemptsText, attemptsRequirementText(element), index, 391);
     }
 }
 
@@ -66,10 +63,10 @@ void ResultScoreLine::build(std::uint32_t attemptCount, const ScoreElement& scor
     attempts = attemptCount;
     element = scoreElement;
     placeRankLetter(rankLetter, index, 332);
-    placeText(hitsText, hitsRequirementText(element), index, 361);
-    placeText(damageText, damageRequirementText(element), index, 375);
-    placeText(limitText, limitRequirementText(element), index, 389);
-    placeText(attemptsText, attemptsRequirementText(element), index, 403);
+    placeScoreText(hitsText, hitsRequirementText(element), index, 361);
+    placeScoreText(damageText, damageRequirementText(element), index, 375);
+    placeScoreText(limitText, limitRequirementText(element), index, 389);
+    placeScoreText(attemptsText, attemptsRequirementText(element), index, 403);
 }
 
 void ResultScoreLine::updateScoreLineColors(float alpha, const VornLib::Combo& combo) {
