@@ -8,18 +8,14 @@
 #include <new>
 #include "Common/Log.hpp"
 #include "Network/Http.hpp"
-#include "VornLib/Address.hpp"
 #include "VornLib/DeviceLock.hpp"
+#include "VornLib/Host.hpp"
 #include "VornLib/TextureManager.hpp"
 
 namespace {
 
 // Thrown from the frame callback to end the worker at once; the decoder is exception safe.
 struct StopDecoding {};
-
-IDirect3DDevice9* gameDevice() {
-    return VornLib::hostRef<IDirect3DDevice9*>(VornLib::Address::pd3dDev);
-}
 
 } // namespace
 
@@ -165,7 +161,7 @@ void AnimatedImage::onGifFrame(const GifFrameHeader& header) {
     }
     if (frameCount() >= maxFrames) {
         logError("%s has more than %u frames; the first %u are kept", _path.c_str(),
-                     static_cast<unsigned>(maxFrames), static_cast<unsigned>(maxFrames));
+                 static_cast<unsigned>(maxFrames), static_cast<unsigned>(maxFrames));
         canvasLock.unlock();
         _dataLock.lock();
         throw StopDecoding{};
@@ -200,7 +196,7 @@ void AnimatedImage::initCanvas(std::int32_t width, std::int32_t height) {
     HRESULT result;
     {
         VornLib::DeviceLock lock;
-        result = D3DXCreateTexture(gameDevice(), GifFrame::kWidth, GifFrame::kHeight, 1, 0, D3DFMT_A8R8G8B8,
+        result = D3DXCreateTexture(VornLib::pd3dDev, GifFrame::kWidth, GifFrame::kHeight, 1, 0, D3DFMT_A8R8G8B8,
                                    D3DPOOL_MANAGED, slot);
     }
     if (FAILED(result)) {
@@ -229,7 +225,7 @@ void AnimatedImage::uploadFrame() {
     HRESULT result = texture->LockRect(0, &r, nullptr, 0);
     if (FAILED(result)) {
         logError("(*this->_pphandle)->LockRect(0, &r, nullptr, D3DLOCK_DISCARD) failed with code %li",
-                     static_cast<long>(result));
+                 static_cast<long>(result));
         return;
     }
     const std::uint8_t* pixels = _frames[index].pixels.get();

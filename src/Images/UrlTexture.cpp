@@ -4,15 +4,11 @@
 #include <exception>
 #include "Common/Log.hpp"
 #include "Network/Http.hpp"
-#include "VornLib/Address.hpp"
 #include "VornLib/DeviceLock.hpp"
+#include "VornLib/Host.hpp"
 #include "VornLib/TextureManager.hpp"
 
 namespace {
-
-IDirect3DDevice9* gameDevice() {
-    return VornLib::hostRef<IDirect3DDevice9*>(VornLib::Address::pd3dDev);
-}
 
 void createTexture(VornLib::DrawUtils::Texture& texture, const std::string& url, const std::string& body) {
     logLine("Loading texture %s", url.c_str());
@@ -22,7 +18,7 @@ void createTexture(VornLib::DrawUtils::Texture& texture, const std::string& url,
     HRESULT result = D3DXGetImageInfoFromFileInMemory(data, length, &info);
     if (FAILED(result)) {
         logError("D3DXGetImageInfoFromFileInMemory(%p, %u, %p) failed with code %li.", data, length,
-                     static_cast<void*>(&info), static_cast<long>(result));
+                 static_cast<void*>(&info), static_cast<long>(result));
         return;
     }
     std::uint32_t handle = 0;
@@ -30,15 +26,15 @@ void createTexture(VornLib::DrawUtils::Texture& texture, const std::string& url,
     *slot = nullptr;
     {
         VornLib::DeviceLock lock;
-        result = D3DXCreateTextureFromFileInMemoryEx(gameDevice(), data, length, info.Width, info.Height,
+        result = D3DXCreateTextureFromFileInMemoryEx(VornLib::pd3dDev, data, length, info.Width, info.Height,
                                                      info.MipLevels, D3DUSAGE_RENDERTARGET, info.Format,
                                                      D3DPOOL_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0, &info, nullptr,
                                                      slot);
     }
     if (FAILED(result)) {
         logError("D3DXCreateTextureFromFileInMemoryEx(%p, %p, %u, %p) failed with code %li.",
-                     static_cast<void*>(gameDevice()), data, length, static_cast<void*>(slot),
-                     static_cast<long>(result));
+                 static_cast<void*>(VornLib::pd3dDev), data, length, static_cast<void*>(slot),
+                 static_cast<long>(result));
         VornLib::textureMgr.deallocate(handle);
         return;
     }

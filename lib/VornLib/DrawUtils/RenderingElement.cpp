@@ -11,10 +11,6 @@ namespace {
 
 constexpr std::uint32_t vertexStride = sizeof(Vertex);
 
-IDirect3DDevice9* gameDevice() {
-    return pd3dDev;
-}
-
 void initVertices(Vertex (&vertices)[4]) {
     const float u[] = {0, 1, 1, 0};
     const float v[] = {0, 0, 1, 1};
@@ -136,7 +132,7 @@ void Sprite::draw() const {
         copy[3].y += 1;
     }
     texture.activate(0);
-    if (IDirect3DDevice9* device = gameDevice()) {
+    if (IDirect3DDevice9* device = pd3dDev) {
         device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, copy, vertexStride);
     }
 }
@@ -152,7 +148,7 @@ void GradiantRect::draw() const {
     }
     border[4] = border[0];
     textureMgr.setTexture(0, 0);
-    if (IDirect3DDevice9* device = gameDevice()) {
+    if (IDirect3DDevice9* device = pd3dDev) {
         device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, fill, vertexStride);
         device->DrawPrimitiveUP(D3DPT_LINESTRIP, 4, border, vertexStride);
     }

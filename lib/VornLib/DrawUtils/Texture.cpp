@@ -9,13 +9,6 @@
 #include "VornLib/TextureManager.hpp"
 
 namespace VornLib::DrawUtils {
-namespace {
-
-IDirect3DDevice9* gameDevice() {
-    return pd3dDev;
-}
-
-} // namespace
 
 Texture::~Texture() {
     destroy();
@@ -52,7 +45,7 @@ void Texture::swap(Texture& other) {
 
 void Texture::destroy() {
     std::lock_guard lock(_mutex);
-    if (_isCreated && gameDevice() != nullptr) {
+    if (_isCreated && pd3dDev != nullptr) {
         textureMgr.remove(_handle);
     }
     _isCreated = false;
@@ -69,7 +62,7 @@ bool Texture::loadFromFile(const char* path) {
     HRESULT result = D3DXGetImageInfoFromFileA(path, &info);
     if (FAILED(result)) {
         logError("D3DXGetImageInfoFromFile(\"%s\", %p) failed with code %li.", path,
-                     static_cast<void*>(&info), static_cast<long>(result));
+                 static_cast<void*>(&info), static_cast<long>(result));
         return false;
     }
     std::uint32_t handle = 0;
@@ -77,13 +70,13 @@ bool Texture::loadFromFile(const char* path) {
     *slot = nullptr;
     {
         DeviceLock lock;
-        result = D3DXCreateTextureFromFileExA(gameDevice(), path, info.Width, info.Height, info.MipLevels, 0,
+        result = D3DXCreateTextureFromFileExA(pd3dDev, path, info.Width, info.Height, info.MipLevels, 0,
                                               info.Format, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, &info,
                                               nullptr, slot);
     }
     if (FAILED(result)) {
         logError("D3DXCreateTextureFromFile(%p, \"%s\", %p) failed with code %li.",
-                     static_cast<void*>(gameDevice()), path, static_cast<void*>(slot), static_cast<long>(result));
+                 static_cast<void*>(pd3dDev), path, static_cast<void*>(slot), static_cast<long>(result));
         textureMgr.deallocate(handle);
         return false;
     }
@@ -99,8 +92,8 @@ bool Texture::loadFromResource(HMODULE module, std::uintptr_t id) {
     HRESULT result = D3DXGetImageInfoFromResourceA(module, resource, &info);
     if (FAILED(result)) {
         logError("D3DXGetImageInfoFromResource(%p, %p, %p) failed with code %lx.",
-                     static_cast<void*>(module), reinterpret_cast<void*>(id), static_cast<void*>(&info),
-                     static_cast<long>(result));
+                 static_cast<void*>(module), reinterpret_cast<void*>(id), static_cast<void*>(&info),
+                 static_cast<long>(result));
         return false;
     }
     std::uint32_t handle = 0;
@@ -108,7 +101,7 @@ bool Texture::loadFromResource(HMODULE module, std::uintptr_t id) {
     *slot = nullptr;
     {
         DeviceLock lock;
-        result = D3DXCreateTextureFromResourceExA(gameDevice(), module, resource, info.Width, info.Height,
+        result = D3DXCreateTextureFromResourceExA(pd3dDev, module, resource, info.Width, info.Height,
                                                   info.MipLevels, 0, info.Format, D3DPOOL_MANAGED, D3DX_DEFAULT,
                                                   D3DX_DEFAULT, 0, &info, nullptr, slot);
     }
