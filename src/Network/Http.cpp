@@ -1,5 +1,6 @@
 #include "Network/Http.hpp"
 #include "Common/Log.hpp"
+#include "Common/Version.hpp"
 
 #include <stdexcept>
 #include <utility>
@@ -89,7 +90,7 @@ HttpRequest imageRequest(const std::string& url)
     request.port = port;
     request.path = path;
     request.headers["Accept"] = "image/png";
-    request.headers["User-Agent"] = "Vantrel alpha 0.6.2";
+    request.headers["User-Agent"] = std::string("Vantrel ") + ownVersion;
     return request;
 }
 

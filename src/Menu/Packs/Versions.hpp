@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "Common/Version.hpp"
 
-// The program's own version, also the default "min_version" of a pack.
-inline constexpr const char* ownVersion = "alpha 0.6.2";
+// ownVersion (Common/Version) is also the default "min_version" of a pack.
 
 // Major, minor and build packed as ((major << 8 | minor) << 16 | build), unsigned so that majors of
 // 128 and above still order above the smaller ones. A minor above 255 or a build above 65535 spills

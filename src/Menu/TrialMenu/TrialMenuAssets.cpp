@@ -1,10 +1,11 @@
 // The trial menu's assets: its sprites, fonts, help lines and character faces, loaded when the menu
 // opens and released when it closes.
-#include "Common/Log.hpp"
 #include "Menu/TrialMenu/TrialMenu.hpp"
 #include <d3d9.h>
 #include <d3dx9.h>
+#include "Common/Log.hpp"
 #include "Common/ModSettings.hpp"
+#include "Common/Version.hpp"
 #include "Menu/Packs/CardLists.hpp"
 #include "Menu/Packs/Characters.hpp"
 #include "Menu/Packs/Pack.hpp"
@@ -179,7 +180,7 @@ void loadTextSprites() {
     }
     gameSprite(loadingGearSprite, "data/scene/logo/gear.bmp");
 
-    versionTextSize = makeText(versionSprite, "Version alpha 0.6.2 DEBUG", smallMenuFont, {300, 20});
+    versionTextSize = makeText(versionSprite, std::string("Version ") + ownVersion + " DEBUG", smallMenuFont, {300, 20});
     place(versionSprite, {static_cast<unsigned>(versionTextSize.x), static_cast<unsigned>(versionTextSize.y)},
           {0, 0, versionTextSize.x, versionTextSize.y}, {0, 0});
     for (int row = 0; row < 3; row++) {
