@@ -1,15 +1,21 @@
 #include "Trial/ComboTrial/ExpectedMove.hpp"
 #include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <optional>
 #include <stdexcept>
+#include "Common/Log.hpp"
 #include "Trial/ComboTrial/CardNames.hpp"
 #include "Trial/ComboTrial/MoveTables.hpp"
 
-std::FILE* expectedMoveLog = stdout;
+ExpectedMoveLog expectedMoveLog = [](const std::string& line) { logLine("%s", line.c_str()); };
 
 namespace {
+
+// The trace comes in pieces; a line goes out when its '\n' comes. A line cut short by a bad entry
+// stays pending, and the next entry's trace goes on from it.
+thread_local std::string pendingTraceLine;
 
 void trace(const char* format, ...) {
     if (expectedMoveLog == nullptr) {
@@ -17,8 +23,26 @@ void trace(const char* format, ...) {
     }
     va_list args;
     va_start(args, format);
-    std::vfprintf(expectedMoveLog, format, args);
+    char piece[512];
+    const int length = std::vsnprintf(piece, sizeof(piece), format, args);
     va_end(args);
+    if (length < 0) {
+        return;
+    }
+    if (static_cast<std::size_t>(length) < sizeof(piece)) {
+        pendingTraceLine.append(piece, static_cast<std::size_t>(length));
+    } else {
+        std::string whole(static_cast<std::size_t>(length) + 1, '\0');
+        va_start(args, format);
+        std::vsnprintf(whole.data(), whole.size(), format, args);
+        va_end(args);
+        whole.pop_back();
+        pendingTraceLine += whole;
+    }
+    for (std::size_t end; (end = pendingTraceLine.find('\n')) != std::string::npos;) {
+        expectedMoveLog(pendingTraceLine.substr(0, end));
+        pendingTraceLine.erase(0, end + 1);
+    }
 }
 
 bool isDigit(char c) {

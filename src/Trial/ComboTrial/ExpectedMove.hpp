@@ -1,14 +1,15 @@
 #pragma once
 // The "expected" string of a combo trial: entries such as 5c[20], !j6a:10: or 236b/623b.
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 #include "VornLib/Records.hpp"
 
-// Where the parser traces its work; null keeps it quiet.
-extern std::FILE* expectedMoveLog;
+// Where the parser traces its work, a whole line at a time (no '\n'); the console by default, null
+// keeps it quiet.
+using ExpectedMoveLog = void (*)(const std::string& line);
+extern ExpectedMoveLog expectedMoveLog;
 
 // One entry of the "expected" string. The display sprite is made from `_name` by the trial.
 class ExpectedMove {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <cstdio>
 #include <stdexcept>
 #include "Trial/ComboTrial/CardNames.hpp"
 #include "Trial/ComboTrial/ExpectedMove.hpp"
@@ -66,7 +65,7 @@ protected:
 private:
     decltype(characterCardNames) _savedCards;
     decltype(characterMotions) _savedMotions;
-    std::FILE* _savedLog = nullptr;
+    ExpectedMoveLog _savedLog = nullptr;
 };
 
 TEST(SplitExpectedCombo, SpacesSeparateEntriesOutsideParentheses) {
@@ -278,10 +277,11 @@ TEST_F(ExpectedMoves, RefusesNegativeChargeAndDelay) {
     EXPECT_EQ(parse("5c[2147483647]")._chargeTime, 2147483647);
 }
 
+std::string tracedText;
+
 TEST_F(ExpectedMoves, TracesEachEntryOnTheConsole) {
-    std::FILE* log = std::tmpfile();
-    ASSERT_NE(log, nullptr);
-    expectedMoveLog = log;
+    tracedText.clear();
+    expectedMoveLog = [](const std::string& line) { tracedText += line + "\n"; };
     std::vector<std::unique_ptr<ExpectedMove>> moves;
     parseExpectedCombo("2b/2c:4: 5C[30]", 0, moves);
     EXPECT_THROW(parseExpectedCombo("5a/zz", 0, moves), std::invalid_argument);
@@ -289,13 +289,7 @@ TEST_F(ExpectedMoves, TracesEachEntryOnTheConsole) {
     EXPECT_THROW(parseExpectedCombo("sc219", 0, moves), std::invalid_argument);
     EXPECT_THROW(parseExpectedCombo("x236b", 0, moves), std::invalid_argument);
 
-    std::rewind(log);
-    std::string text;
-    for (int c; (c = std::fgetc(log)) != EOF;) {
-        text += char(c);
-    }
-    std::fclose(log);
-    EXPECT_EQ(text,
+    EXPECT_EQ(tracedText,
               "Move 2b/2c:4: -> 2b/2c [] :4: -> 402/412 0 4 2b/2c\n"
               "Move 5C[30] -> 5c [30] :: -> 410 30 0 5[c]\n"
               "Move 5a/zz -> 5a/zz [] :: -> 300/INVALID\n"
