@@ -75,6 +75,31 @@ void updateCharacters() {
     }
 }
 
+// The menu builds the next trial before the last one goes, so a patch is shared by the live trials:
+// the first to ask applies it and the last to go removes it. A patch owned per trial would be taken
+// away from the next trial by the destructor of the one before.
+template <typename Patch, typename Make>
+std::shared_ptr<Patch> lease(std::weak_ptr<Patch>& shared, Make make) {
+    // use_count, not the pointer: a host patch's lease holds no object.
+    if (std::shared_ptr<Patch> held = shared.lock(); held.use_count() > 0) {
+        return held;
+    }
+    std::shared_ptr<Patch> made = make();
+    shared = made;
+    return made;
+}
+
+std::shared_ptr<void> leaseHostPatch(std::weak_ptr<void>& shared, void (*apply)(), void (*remove)()) {
+    return lease(shared, [&] {
+        apply();
+        return std::shared_ptr<void>(nullptr, [remove](void*) { remove(); });
+    });
+}
+
+std::weak_ptr<void> filesystemPatch;
+std::weak_ptr<void> counterHitPatch;
+std::weak_ptr<Trial::PauseRedirect> pauseRedirect;
+
 std::string replaceAll(std::string text, const std::string& pattern, const std::string& replacement) {
     std::size_t at = 0;
     while ((at = text.find(pattern, at)) != std::string::npos) {
@@ -107,59 +132,49 @@ std::string trialMusicPath(const nlohmann::json& music, const std::string& folde
 }
 
 Trial::Trial(const char* folder, const nlohmann::json& json) {
-    VornLib::HostPatches::applyFilesystemPatch();
-    try {
-        _folder = folder ? folder : "";
-        // An animation is code from the pack: it must come from inside the pack folder.
-        auto pathOf = [&](const char* key) {
-            auto it = json.find(key);
-            if (it == json.end() || !it->is_string()) {
-                return std::string();
-            }
-            std::string path = it->get<std::string>();
-            if (isPathUnsafe(path)) {
-                throw std::invalid_argument(std::string("The \"") + key + "\" field is invalid: the path \"" + path +
-                                            "\" leaves the pack folder.");
-            }
-            return _folder + path;
-        };
-        _introPath = pathOf("intro");
-        _outroPath = pathOf("outro");
-        if (auto music = json.find("music"); music != json.end()) {
-            _music = trialMusicPath(*music, _folder);
+    // Every patch and hook is a member: a constructor that throws gives back what it took.
+    _filesystemPatch = leaseHostPatch(filesystemPatch, &VornLib::HostPatches::applyFilesystemPatch,
+                                      &VornLib::HostPatches::removeFilesystemPatch);
+    _folder = folder ? folder : "";
+    // An animation is code from the pack: it must come from inside the pack folder.
+    auto pathOf = [&](const char* key) {
+        auto it = json.find(key);
+        if (it == json.end() || !it->is_string()) {
+            return std::string();
         }
-        if (auto counterHit = json.find("counter_hit");
-            counterHit != json.end() && counterHit->is_boolean() && counterHit->get<bool>()) {
-            VornLib::HostPatches::applyCounterHitOnlyPatch();
+        std::string path = it->get<std::string>();
+        if (isPathUnsafe(path)) {
+            throw std::invalid_argument(std::string("The \"") + key + "\" field is invalid: the path \"" + path +
+                                        "\" leaves the pack folder.");
         }
-        auto loopPoint = [&](const char* key) {
-            auto it = json.find(key);
-            return it != json.end() && it->is_number() ? it->get<double>() : 0.0;
-        };
-        _loopStart = loopPoint("music_loop_start");
-        _loopEnd = loopPoint("music_loop_end");
-        loadTrialAnimations(true, true);
-    } catch (...) {
-        // No destructor runs for a constructor that throws: leave the game as it was.
-        removePatches();
-        throw;
+        return _folder + path;
+    };
+    _introPath = pathOf("intro");
+    _outroPath = pathOf("outro");
+    if (auto music = json.find("music"); music != json.end()) {
+        _music = trialMusicPath(*music, _folder);
     }
-    redirectPauseMenu();
+    if (auto counterHit = json.find("counter_hit");
+        counterHit != json.end() && counterHit->is_boolean() && counterHit->get<bool>()) {
+        _counterHitPatch = leaseHostPatch(counterHitPatch, &VornLib::HostPatches::applyCounterHitOnlyPatch,
+                                          &VornLib::HostPatches::removeCounterHitOnlyPatch);
+    }
+    auto loopPoint = [&](const char* key) {
+        auto it = json.find(key);
+        return it != json.end() && it->is_number() ? it->get<double>() : 0.0;
+    };
+    _loopStart = loopPoint("music_loop_start");
+    _loopEnd = loopPoint("music_loop_end");
+    loadTrialAnimations(true, true);
+    _pauseRedirect = lease(pauseRedirect, [] {
+        auto redirect = std::make_shared<PauseRedirect>();
+        redirect->update = VornLib::VtableSlot<PauseStep>("pause menu update", pauseUpdateSlot, &pauseMenuUpdateHook);
+        redirect->render = VornLib::VtableSlot<PauseStep>("pause menu render", pauseRenderSlot, &pauseMenuRenderHook);
+        return redirect;
+    });
 }
 
-Trial::~Trial() {
-    removePatches();
-}
-
-void Trial::removePatches() {
-    VornLib::HostPatches::removeFilesystemPatch();
-    VornLib::HostPatches::removeCounterHitOnlyPatch();
-}
-
-void Trial::redirectPauseMenu() {
-    _pauseUpdate = VornLib::VtableSlot<PauseStep>("pause menu update", pauseUpdateSlot, &pauseMenuUpdateHook);
-    _pauseRender = VornLib::VtableSlot<PauseStep>("pause menu render", pauseRenderSlot, &pauseMenuRenderHook);
-}
+Trial::~Trial() = default;
 
 void Trial::loadTrialAnimations(bool loadIntro, bool loadOutro) {
     auto load = [this](const std::string& path, bool isIntro, std::unique_ptr<BattleAnimation>& slot) {

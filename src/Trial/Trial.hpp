@@ -41,6 +41,11 @@ std::string trialMusicPath(const nlohmann::json& music, const std::string& folde
 class Trial : public TrialBase {
 public:
     using PauseStep = int(__thiscall*)(void* menu);
+    // The host's pause menu steps, given to the running trial while any trial lives.
+    struct PauseRedirect {
+        VornLib::VtableSlot<PauseStep> update;
+        VornLib::VtableSlot<PauseStep> render;
+    };
 
     // Applies the trial's patches and loads its animations; throws std::invalid_argument when an
     // animation cannot be loaded, with the game left as it was.
@@ -62,15 +67,13 @@ protected:
     std::string _outroPath;
     double _loopStart = 0;
     double _loopEnd = 0;
-    // The host's pause menu steps, given to the running trial while it lives.
-    VornLib::VtableSlot<PauseStep> _pauseUpdate;
-    VornLib::VtableSlot<PauseStep> _pauseRender;
+    std::shared_ptr<PauseRedirect> _pauseRedirect;
+    // The game patches a trial needs, held while it lives (shared with the other live trials).
+    std::shared_ptr<void> _filesystemPatch;
+    std::shared_ptr<void> _counterHitPatch;
     std::unique_ptr<BattleAnimation> _intro;
     std::unique_ptr<BattleAnimation> _outro;
     bool _introPlayed = false;
     bool _outroPlayed = false;
 
-private:
-    void redirectPauseMenu();
-    static void removePatches();
 };

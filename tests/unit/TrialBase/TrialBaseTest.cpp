@@ -76,14 +76,43 @@ TEST_F(TrialBase_, PatchesAndPauseSlotsAreGivenBackExactly) {
         EXPECT_TRUE(VornLib::HostPatches::isCounterHitOnlyPatchApplied());
         EXPECT_NE(TrialTest::pauseSlot(2), before.pauseUpdate);
         EXPECT_NE(TrialTest::pauseSlot(3), before.pauseRender);
-        EXPECT_EQ(trial._pauseUpdate.original(), before.pauseUpdate);
-        EXPECT_EQ(trial._pauseRender.original(), before.pauseRender);
+        EXPECT_EQ(trial._pauseRedirect->update.original(), before.pauseUpdate);
+        EXPECT_EQ(trial._pauseRedirect->render.original(), before.pauseRender);
         EXPECT_EQ(TrialTest::protectionAt(VornLib::Address::pauseMenuVtable), before.tableProtection);
     }
     TrialTest::HostSnapshot after;
     EXPECT_TRUE(after == before);
     EXPECT_FALSE(VornLib::HostPatches::isFilesystemPatchApplied());
     EXPECT_FALSE(VornLib::HostPatches::isCounterHitOnlyPatchApplied());
+}
+
+// The menu builds the next trial before the one it replaces goes: the patches and the pause slots
+// must stay with the new trial, and the host's own come back when the last trial goes.
+TEST_F(TrialBase_, TheNextTrialKeepsThePatchesWhenTheOneBeforeGoes) {
+    TrialTest::HostSnapshot before;
+    auto first = std::make_unique<TestTrial>("pack\\", header({{"counter_hit", true}}));
+    TrialTest::HostSnapshot during;
+    auto next = std::make_unique<TestTrial>("pack\\", header({{"counter_hit", true}}));
+    first.reset();
+    TrialTest::HostSnapshot afterFirst;
+    EXPECT_TRUE(afterFirst == during) << "the next trial runs with what the first one had";
+    EXPECT_TRUE(VornLib::HostPatches::isFilesystemPatchApplied());
+    EXPECT_TRUE(VornLib::HostPatches::isCounterHitOnlyPatchApplied());
+    EXPECT_EQ(next->_pauseRedirect->update.original(), before.pauseUpdate);
+    next.reset();
+    TrialTest::HostSnapshot after;
+    EXPECT_TRUE(after == before);
+    EXPECT_FALSE(VornLib::HostPatches::isFilesystemPatchApplied());
+    EXPECT_FALSE(VornLib::HostPatches::isCounterHitOnlyPatchApplied());
+
+    // A next trial without counter hits does not keep the first one's.
+    first = std::make_unique<TestTrial>("pack\\", header({{"counter_hit", true}}));
+    next = std::make_unique<TestTrial>("pack\\", header());
+    first.reset();
+    EXPECT_FALSE(VornLib::HostPatches::isCounterHitOnlyPatchApplied());
+    EXPECT_TRUE(VornLib::HostPatches::isFilesystemPatchApplied());
+    next.reset();
+    EXPECT_TRUE(TrialTest::HostSnapshot() == before);
 }
 
 TEST_F(TrialBase_, PauseMenuStepsGoToTheRunningTrial) {

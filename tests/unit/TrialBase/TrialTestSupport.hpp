@@ -90,8 +90,7 @@ public:
     using Trial::_outroPath;
     using Trial::_loopStart;
     using Trial::_loopEnd;
-    using Trial::_pauseUpdate;
-    using Trial::_pauseRender;
+    using Trial::_pauseRedirect;
     using Trial::_introPlayed;
     using Trial::_outroPlayed;
 
