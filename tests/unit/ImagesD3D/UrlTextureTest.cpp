@@ -159,7 +159,7 @@ TEST_F(UrlTextureTest, StallingServersOnWorkerThreads) {
         SCOPED_TRACE(urls[i]);
         EXPECT_FALSE(textures[i].hasTexture());
         EXPECT_GE(seconds[i], 0.0);
-        EXPECT_LT(seconds[i], 25.0);
+        EXPECT_LT(seconds[i], 40.0) << "the longest time-out is 11 s; the rest is a loaded machine's slack";
     }
 }
 

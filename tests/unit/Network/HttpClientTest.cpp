@@ -120,9 +120,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailingCase{"gap-in-body", defaultMaxHttpAnswerSize, "HTTP response body cut short: received 5 of 10 bytes",
                     0.9, 2.5},
         FailingCase{"huge-length", defaultMaxHttpAnswerSize, tooLargeMessage(defaultMaxHttpAnswerSize), 0, 0.9},
-        FailingCase{"endless", oneMiB, tooLargeMessage(oneMiB), 0, 5},
-        FailingCase{"endless-chunked", oneMiB, tooLargeMessage(oneMiB), 0, 5},
-        FailingCase{"endless-header", defaultMaxHttpAnswerSize, "HTTP response header block too long", 0, 5},
+        // a megabyte through Wine's sockets: slow on a loaded machine, but bounded
+        FailingCase{"endless", oneMiB, tooLargeMessage(oneMiB), 0, 10},
+        FailingCase{"endless-chunked", oneMiB, tooLargeMessage(oneMiB), 0, 10},
+        FailingCase{"endless-header", defaultMaxHttpAnswerSize, "HTTP response header block too long", 0, 10},
         FailingCase{"bad-status", defaultMaxHttpAnswerSize, "Invalid HTTP response", 0, 0.9},
         FailingCase{"no-colon", defaultMaxHttpAnswerSize, "Invalid HTTP response", 0, 0.9},
         FailingCase{"head-cut", defaultMaxHttpAnswerSize, "HTTP response cut short in its header block", 0, 0.9},

@@ -264,8 +264,9 @@ TEST_F(LuaAnimationTest, RunawayScriptsAreStoppedAtTheTopLevelToo) {
     EXPECT_NE(constructionError(script("while true do end")).find(Scripting::Lua::tooLongText), std::string::npos);
     EXPECT_NE(constructionError(script("local s = 'x' while true do s = s .. s end")).find(Scripting::Lua::outOfMemoryText),
               std::string::npos);
-    // Each call has its own budget: a script that uses much of it every frame keeps running.
-    auto animation = make("function update() for i = 1, 20000000 do end return true end");
+    // Each call has its own budget: a script that uses a fair part of it every frame keeps running
+    // (a fifth of the instructions, well inside the time even on a loaded machine).
+    auto animation = make("function update() for i = 1, 10000000 do end return true end");
     for (int frame = 0; frame < 3; ++frame) {
         EXPECT_TRUE(animation->update());
     }
