@@ -6,6 +6,7 @@
 #include "VornLib/Host.hpp"
 #include "VornLib/HostPatches.hpp"
 #include "VornLib/Patch.hpp"
+#include "Widgets/MenuTheme.hpp"
 
 const std::uint16_t gameWeatherDurations[22] = {
     999, 999, 999, 999, 999, 500, 999, 999, 999, 999, 999,
@@ -22,7 +23,6 @@ using VornLib::HostAddress;
 
 constexpr HostAddress pauseUpdateSlot = A::pauseMenuVtable + 8;
 constexpr HostAddress pauseRenderSlot = A::pauseMenuVtable + 12;
-constexpr int skipSound = 41;
 constexpr std::int8_t fadeLevelFrozen = 22;
 
 using BgmLoopReader = int(__stdcall*)(void* music);
@@ -221,7 +221,7 @@ void Trial::updateIntro() {
         _intro->onKeyPressed();
     }
     if (skipPressed()) {
-        VornLib::playSE(skipSound);
+        VornLib::playSE(MenuSound::skip);
         // The intro may have ended in this very frame: the music starts once.
         if (!_introPlayed) {
             _introPlayed = true;
@@ -246,7 +246,7 @@ void Trial::updateOutro() {
         _outro->onKeyPressed();
     }
     if (skipPressed()) {
-        VornLib::playSE(skipSound);
+        VornLib::playSE(MenuSound::skip);
         _outroPlayed = true;
     }
 }

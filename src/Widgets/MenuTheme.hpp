@@ -19,11 +19,15 @@ void drawGameCursor(int x, int y, int width, int height);
 // The host's own check for the escape key in menus.
 bool menuEscapePressed();
 
-// The host's menu sounds, as VornLib::playSE takes them.
+// The host's sounds the mod plays, as VornLib::playSE takes them.
 namespace MenuSound {
 inline constexpr int move = 39;
 inline constexpr int confirm = 40;
 inline constexpr int refuse = 41;
 // Editor mode switched on (off sounds as a refusal).
 inline constexpr int editorOn = 48;
+// A skipped intro or outro.
+inline constexpr int skip = refuse;
+// A combo trial met its first score.
+inline constexpr int trialCleared = 44;
 } // namespace MenuSound

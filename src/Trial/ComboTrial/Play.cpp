@@ -225,7 +225,7 @@ bool ComboTrial::update(bool& gameUpdateEnabled) {
     }
     if (!_cleared && !_scores.empty() && _scores[0].isMet(static_cast<std::uint32_t>(_attempts), player.combo) &&
         restOptional) {
-        VornLib::playSE(44);
+        VornLib::playSE(MenuSound::trialCleared);
         if (!_demoPlaying) {
             _successCountdown = 120;
             _clearRank = getRank(_scores, static_cast<std::uint32_t>(_attempts), player.combo);
