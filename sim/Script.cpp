@@ -73,6 +73,15 @@ void performStep(const ScriptStep& step) {
             log().event("sim-error", {{"text", "copy failed"}, {"from", step.name}, {"to", step.target}});
         }
         break;
+    case ScriptStep::Lock: {
+        // Another program holding the file open without sharing, until the end of the run.
+        HANDLE file = CreateFileA(step.name.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                  nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            log().event("sim-error", {{"text", "lock failed"}, {"path", step.name}});
+        }
+        break;
+    }
     default: break;
     }
 }
@@ -173,6 +182,11 @@ std::vector<ScriptStep> parseScript(const std::string& text) {
                 ScriptStep step{ScriptStep::Copy, {}, 0, w[1], number};
                 step.target = w[2];
                 steps.push_back(step);
+            } else if (verb == "lock") {
+                if (w.size() != 2) {
+                    fail("lock needs a file");
+                }
+                steps.push_back({ScriptStep::Lock, {}, 0, w[1], number});
             } else if (verb == "file") {
                 if (w.size() < 2) {
                     fail("file needs a path or cancel");

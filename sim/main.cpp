@@ -1,5 +1,6 @@
 // vantrel-sim: the host game and its mod loader, for running the mod without the game.
 //   vantrel-sim.exe --game GAME [--script FILE] [--frames N] [--out OUT] [--digest HEX32] [--arg WORD]...
+//                   [--crash-at-file-op N]
 #include <windows.h>
 #include <cstdio>
 #include <cstring>
@@ -25,11 +26,12 @@ struct Options {
     int frames = -1;
     std::array<std::uint8_t, 16> digest = VornLib::supportedBuildDigest;
     std::vector<std::string> gameArguments;
+    int crashAtFileOp = 0;
 };
 
 [[noreturn]] void usage(const std::string& why) {
     std::fprintf(stderr, "vantrel-sim: %s\nusage: vantrel-sim.exe --game GAME [--script FILE] [--frames N] "
-                         "[--out OUT] [--digest HEX32] [--arg WORD]...\n", why.c_str());
+                         "[--out OUT] [--digest HEX32] [--arg WORD]... [--crash-at-file-op N]\n", why.c_str());
     std::exit(2);
 }
 
@@ -60,6 +62,7 @@ Options parseOptions(int argc, char** argv) {
         else if (option == "--frames") options.frames = std::stoi(value());
         else if (option == "--digest") options.digest = parseDigest(value());
         else if (option == "--arg") options.gameArguments.push_back(value());
+        else if (option == "--crash-at-file-op") options.crashAtFileOp = std::stoi(value());
         else usage("unknown option " + option);
     }
     if (options.game.empty()) {
@@ -118,7 +121,7 @@ int main(int argc, char** argv) {
     for (auto& word : options.gameArguments) {
         commandLine += L" \"" + widen(word) + L"\"";
     }
-    Sim::setInterceptSettings({commandLine});
+    Sim::setInterceptSettings({commandLine, options.crashAtFileOp});
 
     Sim::installHost();
     if (!Sim::Display::create()) {

@@ -3,6 +3,7 @@
 #include <io.h>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <commdlg.h>
 #include "host/Keyboard.hpp"
@@ -138,6 +139,128 @@ BOOL WINAPI fakeGetOpenFileNameA(LPOPENFILENAMEA dialog) {
     return TRUE;
 }
 
+// ---- file operations ----
+// Every call of the mod that changes a file is one numbered operation: creating or opening a file for
+// writing, writing to, flushing or closing such a file, renaming, deleting, changing attributes. The
+// process can be ended just before operation N, as a crash or power cut would end it; a write then
+// puts half its bytes on the disk first, as a torn write does.
+
+std::mutex fileOpsMutex;
+int fileOps = 0;
+std::map<HANDLE, std::string> writeHandles;
+
+bool writeHandle(HANDLE handle, std::string* path = nullptr) {
+    std::lock_guard lock(fileOpsMutex);
+    auto it = writeHandles.find(handle);
+    if (it == writeHandles.end()) {
+        return false;
+    }
+    if (path != nullptr) {
+        *path = it->second;
+    }
+    return true;
+}
+
+// Counts and logs one operation; true when the process is to end at it.
+bool fileOp(const char* call, const std::string& path, const std::string& to = {}) {
+    int op;
+    {
+        std::lock_guard lock(fileOpsMutex);
+        op = ++fileOps;
+    }
+    nlohmann::json fields = {{"op", op}, {"call", call}, {"path", ansiToUtf8(path.c_str())}};
+    if (!to.empty()) {
+        fields["to"] = ansiToUtf8(to.c_str());
+    }
+    const bool crash = op == settings.crashAtFileOp;
+    if (crash) {
+        fields["crash"] = true;
+    }
+    log().event("file-op", fields);
+    return crash;
+}
+
+[[noreturn]] void crashNow() {
+    drainConsole();
+    log().close();
+    TerminateProcess(GetCurrentProcess(), fileOpCrashExitCode);
+    for (;;) {
+    }
+}
+
+HANDLE WINAPI fakeCreateFileA(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                              DWORD disposition, DWORD flags, HANDLE pattern) {
+    const bool writes = (access & (GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_DATA | FILE_APPEND_DATA)) != 0 ||
+                        disposition != OPEN_EXISTING;
+    if (writes && fileOp("CreateFileA", path != nullptr ? path : "")) {
+        crashNow();
+    }
+    HANDLE handle = CreateFileA(path, access, share, security, disposition, flags, pattern);
+    if (writes && handle != INVALID_HANDLE_VALUE) {
+        std::lock_guard lock(fileOpsMutex);
+        writeHandles[handle] = path != nullptr ? path : "";
+    }
+    return handle;
+}
+
+BOOL WINAPI fakeWriteFile(HANDLE handle, LPCVOID data, DWORD size, LPDWORD written, LPOVERLAPPED overlapped) {
+    std::string path;
+    if (writeHandle(handle, &path) && fileOp("WriteFile", path)) {
+        DWORD half = 0;
+        WriteFile(handle, data, size / 2, &half, nullptr);
+        crashNow();
+    }
+    return WriteFile(handle, data, size, written, overlapped);
+}
+
+BOOL WINAPI fakeFlushFileBuffers(HANDLE handle) {
+    std::string path;
+    if (writeHandle(handle, &path) && fileOp("FlushFileBuffers", path)) {
+        crashNow();
+    }
+    return FlushFileBuffers(handle);
+}
+
+BOOL WINAPI fakeCloseHandle(HANDLE handle) {
+    std::string path;
+    if (writeHandle(handle, &path)) {
+        if (fileOp("CloseHandle", path)) {
+            crashNow();
+        }
+        std::lock_guard lock(fileOpsMutex);
+        writeHandles.erase(handle);
+    }
+    return CloseHandle(handle);
+}
+
+BOOL WINAPI fakeMoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
+    if (fileOp("MoveFileExA", from != nullptr ? from : "", to != nullptr ? to : "")) {
+        crashNow();
+    }
+    return MoveFileExA(from, to, flags);
+}
+
+BOOL WINAPI fakeMoveFileA(LPCSTR from, LPCSTR to) {
+    if (fileOp("MoveFileA", from != nullptr ? from : "", to != nullptr ? to : "")) {
+        crashNow();
+    }
+    return MoveFileA(from, to);
+}
+
+BOOL WINAPI fakeDeleteFileA(LPCSTR path) {
+    if (fileOp("DeleteFileA", path != nullptr ? path : "")) {
+        crashNow();
+    }
+    return DeleteFileA(path);
+}
+
+BOOL WINAPI fakeSetFileAttributesA(LPCSTR path, DWORD attributes) {
+    if (fileOp("SetFileAttributesA", path != nullptr ? path : "")) {
+        crashNow();
+    }
+    return SetFileAttributesA(path, attributes);
+}
+
 LPWSTR WINAPI fakeGetCommandLineW() { return const_cast<LPWSTR>(settings.commandLine.c_str()); }
 LPSTR WINAPI fakeGetCommandLineA() { return const_cast<LPSTR>(commandLineNarrow.c_str()); }
 
@@ -157,6 +280,14 @@ const Replacement replacements[] = {
     {"GetOpenFileNameA", reinterpret_cast<const void*>(&fakeGetOpenFileNameA)},
     {"GetAsyncKeyState", reinterpret_cast<const void*>(&Keyboard::getAsyncKeyState)},
     {"GetKeyboardState", reinterpret_cast<const void*>(&Keyboard::getKeyboardState)},
+    {"CreateFileA", reinterpret_cast<const void*>(&fakeCreateFileA)},
+    {"WriteFile", reinterpret_cast<const void*>(&fakeWriteFile)},
+    {"FlushFileBuffers", reinterpret_cast<const void*>(&fakeFlushFileBuffers)},
+    {"CloseHandle", reinterpret_cast<const void*>(&fakeCloseHandle)},
+    {"MoveFileExA", reinterpret_cast<const void*>(&fakeMoveFileExA)},
+    {"MoveFileA", reinterpret_cast<const void*>(&fakeMoveFileA)},
+    {"DeleteFileA", reinterpret_cast<const void*>(&fakeDeleteFileA)},
+    {"SetFileAttributesA", reinterpret_cast<const void*>(&fakeSetFileAttributesA)},
 };
 
 // ---- console capture ----

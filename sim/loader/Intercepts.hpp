@@ -1,6 +1,7 @@
 #pragma once
 // What the simulation catches in a loaded mod's imports: dialogs that would block, the console
-// that would swallow output, and the game's command line.
+// that would swallow output, the game's command line, and the calls that change files (counted, logged,
+// and the process ended at one of them on request).
 #include <windows.h>
 #include <deque>
 #include <string>
@@ -9,7 +10,11 @@ namespace Sim {
 
 struct InterceptSettings {
     std::wstring commandLine;     // what GetCommandLineW answers: the game executable and its arguments
+    int crashAtFileOp = 0;        // end the process at this file operation of the mod (from 1; 0 never)
 };
+
+// The exit code of a process ended at a file operation.
+constexpr UINT fileOpCrashExitCode = 3;
 
 void setInterceptSettings(const InterceptSettings& settings);
 // Rewrites the module's import table entries of the intercepted functions.

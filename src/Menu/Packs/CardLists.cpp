@@ -81,10 +81,10 @@ void loadCardLists() {
     }
 }
 
-void savePackScores() {
+bool savePackScores() {
     const Pack* current = currentSelection().pack;
     if (current == nullptr) {
-        return;
+        return true;
     }
     const Pack& pack = *current;
     std::vector<std::int8_t> ranks;
@@ -92,5 +92,5 @@ void savePackScores() {
     for (const auto& entry : pack._entries) {
         ranks.push_back(entry->_score);
     }
-    writeFileWithBackup(pack._scorePath, pack._folder + "/score_backup.dat", encodeScores(ranks));
+    return writeScoreFile(pack._scorePath, ranks);
 }

@@ -6,6 +6,6 @@
 // read shows a box and ends the process.
 void loadCardLists();
 
-// Writes the score.dat of the pack at currentPackIndex from its entries, keeping the old file as
-// "score_backup.dat" until the new one is written.
-void savePackScores();
+// Writes the score.dat of the pack at currentPackIndex from its entries through the crash-safe
+// writer. False when the ranks could not be saved; the old file is then kept.
+bool savePackScores();

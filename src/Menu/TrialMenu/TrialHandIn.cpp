@@ -7,7 +7,6 @@
 #include "Common/MessageBoxes.hpp"
 #include "Menu/Packs/CardLists.hpp"
 #include "Menu/Packs/Pack.hpp"
-#include "Menu/Packs/ScoreFile.hpp"
 #include "Menu/Packs/Locks.hpp"
 #include "Menu/Packs/TrialEntry.hpp"
 #include "Menu/TrialMenu/Selection.hpp"
@@ -20,15 +19,6 @@ PlayedEntry* selectedEntry() {
     return currentSelection().entry;
 }
 
-// The ranks as the score file stores them: a byte that is no rank reads back as none.
-std::vector<std::int8_t> storedRanks(const Pack& pack) {
-    std::vector<std::int8_t> ranks;
-    for (const auto& entry : pack._entries) {
-        ranks.push_back(entry->_score >= 0 && entry->_score <= 3 ? entry->_score : std::int8_t(-1));
-    }
-    return ranks;
-}
-
 // The ranks stay in memory; the next result writes them all again.
 void reportScoreSaveFailure(const std::string& path) {
     logError("Cannot write %s", path.c_str());
@@ -37,8 +27,8 @@ void reportScoreSaveFailure(const std::string& path) {
                    caption::savingError, errorBox);
 }
 
-// A worse result never lowers the best rank; the file is rewritten from the ranks in memory, through
-// the writer's backup, and a failed write is shown.
+// A worse result never lowers the best rank; the file is rewritten from the ranks in memory through the
+// crash-safe writer, and a failed save is shown.
 void saveBestRank(int rank) {
     const Selection selection = currentSelection();
     if (selection.pack == nullptr || selection.entry == nullptr) {
@@ -46,9 +36,7 @@ void saveBestRank(int rank) {
     }
     const int best = std::max(std::clamp(rank, -1, 3), static_cast<int>(selection.entry->_score));
     selection.entry->setScore(static_cast<std::int8_t>(best));
-    savePackScores();
-    const std::vector<std::int8_t> expected = storedRanks(*selection.pack);
-    if (readScoreFile(selection.pack->_scorePath, expected.size()) != expected) {
+    if (!savePackScores()) {
         reportScoreSaveFailure(selection.pack->_scorePath);
     }
 }

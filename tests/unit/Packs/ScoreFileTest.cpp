@@ -1,4 +1,4 @@
-// score.dat bytes and the backup-keeping write.
+// score.dat bytes, their crash-safe save and the reading of an interrupted one.
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <filesystem>
@@ -63,45 +63,67 @@ TEST_F(ScoreFileTest, Encodes) {
 
 TEST_F(ScoreFileTest, WritesAndDropsTheBackup) {
     write("score.dat", {1, 1});
-    ASSERT_TRUE(writeFileWithBackup(path("score.dat"), path("score_backup.dat"), {3, 255, 0}));
+    ASSERT_TRUE(writeScoreFile(path("score.dat"), {3, -1, 0}));
     EXPECT_EQ(read("score.dat"), (std::vector<std::uint8_t>{3, 255, 0}));
     EXPECT_FALSE(fs::exists(path("score_backup.dat")));
+    EXPECT_FALSE(fs::exists(path("score.dat.tmp")));
     // No previous file.
-    ASSERT_TRUE(writeFileWithBackup(path("new.dat"), path("new_backup.dat"), {2}));
-    EXPECT_EQ(read("new.dat"), (std::vector<std::uint8_t>{2}));
-    ASSERT_TRUE(writeFileWithBackup(path("new.dat"), path("new_backup.dat"), {}));
-    EXPECT_TRUE(fs::exists(path("new.dat")));
-    EXPECT_TRUE(read("new.dat").empty());
+    fs::remove(path("score.dat"));
+    ASSERT_TRUE(writeScoreFile(path("score.dat"), {2}));
+    EXPECT_EQ(read("score.dat"), (std::vector<std::uint8_t>{2}));
 }
 
-TEST_F(ScoreFileTest, LeftoverBackupLeavesEverythingAsItWas) {
+TEST_F(ScoreFileTest, LeftoverBackupNoLongerBlocksTheSave) {
     write("score.dat", {2, 3});
     write("score_backup.dat", {9});
-    EXPECT_FALSE(writeFileWithBackup(path("score.dat"), path("score_backup.dat"), {0}));
-    EXPECT_EQ(read("score.dat"), (std::vector<std::uint8_t>{2, 3}));
-    EXPECT_EQ(read("score_backup.dat"), (std::vector<std::uint8_t>{9}));
+    ASSERT_TRUE(writeScoreFile(path("score.dat"), {0, 3}));
+    EXPECT_EQ(read("score.dat"), (std::vector<std::uint8_t>{0, 3}));
+    EXPECT_FALSE(fs::exists(path("score_backup.dat")));
 }
 
-// Writes half the content, then fails, like a full disk.
-bool failingWriter(const std::string& path, const std::vector<std::uint8_t>& data) {
-    std::vector<std::uint8_t> half(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(data.size() / 2));
-    writeWholeFile(path, half);
-    return false;
+TEST_F(ScoreFileTest, ReadsTheBackupOfAnInterruptedSave) {
+    // Ended between moving the old file aside and putting the new one in place.
+    write("score_backup.dat", {3, 1});
+    EXPECT_EQ(readScoreFile(path("score.dat"), 3), (std::vector<std::int8_t>{3, 1}));
+    // A file torn to nothing by an older writer.
+    write("score.dat", {});
+    EXPECT_EQ(readScoreFile(path("score.dat"), 3), (std::vector<std::int8_t>{3, 1}));
+    // A whole file wins over a stale backup.
+    write("score.dat", {0});
+    EXPECT_EQ(readScoreFile(path("score.dat"), 3), (std::vector<std::int8_t>{0}));
 }
+
+// The real disk, except that the new file never gets into place.
+class FailingRename final : public FileStore {
+public:
+    FileStore& disk = systemFileStore();
+    bool exists(const std::string& p) override { return disk.exists(p); }
+    bool isReadOnly(const std::string& p) override { return disk.isReadOnly(p); }
+    std::optional<FileBytes> read(const std::string& p) override { return disk.read(p); }
+    bool writeDurably(const std::string& p, const FileBytes& d) override { return disk.writeDurably(p, d); }
+    bool moveOver(const std::string& from, const std::string& to) override {
+        return from != savedFileTempPath(to) && disk.moveOver(from, to);
+    }
+    bool remove(const std::string& p) override { return disk.remove(p); }
+};
 
 TEST_F(ScoreFileTest, FailedWriteRestoresTheOldFile) {
+    FailingRename failing;
     write("score.dat", {2, 3, 1, 0});
-    EXPECT_FALSE(writeFileWithBackup(path("score.dat"), path("score_backup.dat"), {0, 0, 0, 0}, failingWriter));
+    EXPECT_FALSE(writeScoreFile(path("score.dat"), {0, 0, 0, 0}, failing));
     EXPECT_EQ(read("score.dat"), (std::vector<std::uint8_t>{2, 3, 1, 0}));
     EXPECT_FALSE(fs::exists(path("score_backup.dat")));
-    // Without an old file, the partial one is removed.
-    EXPECT_FALSE(writeFileWithBackup(path("fresh.dat"), path("fresh_backup.dat"), {1, 2}, failingWriter));
+    EXPECT_FALSE(fs::exists(path("score.dat.tmp")));
+    // Without an old file, nothing is left.
+    EXPECT_FALSE(writeScoreFile(path("fresh.dat"), {1, 2}, failing));
     EXPECT_FALSE(fs::exists(path("fresh.dat")));
+    EXPECT_FALSE(fs::exists(path("fresh.dat.tmp")));
 }
 
 TEST_F(ScoreFileTest, UnwritableTargetFails) {
     fs::create_directories(_dir / "folder.dat");
-    EXPECT_FALSE(writeFileWithBackup((_dir / "nowhere" / "score.dat").string(), path("b.dat"), {1}));
+    EXPECT_FALSE(writeScoreFile((_dir / "nowhere" / "score.dat").string(), {1}));
+    EXPECT_FALSE(writeScoreFile(path("folder.dat"), {1}));
 }
 
 } // namespace

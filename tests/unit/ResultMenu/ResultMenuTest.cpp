@@ -225,30 +225,67 @@ TEST_F(ResultMenuTest, AFailedSaveIsShownAndTheRanksStay) {
     EXPECT_EQ(ResultTest::readFile(_folder / "score.dat"), bytes({2, 3}));
 }
 
-TEST_F(ResultMenuTest, ReadOnlyScoreFileNeverLosesEarnedRanks) {
-    auto made = pack("rrr", bytes({3, 1, 255}), 2, false);
-    ASSERT_TRUE(SetFileAttributesA(scorePath().c_str(), FILE_ATTRIBUTE_READONLY));
-    open(2);
-    const std::string onDisk = ResultTest::readFile(_folder / "score.dat");
-    const std::string backup = ResultTest::readFile(_folder / "score_backup.dat");
-    if (boxes().empty()) {
-        EXPECT_EQ(onDisk, bytes({3, 1, 2}));
-    } else {
+// A score file the player made read-only, or one another program holds open: the save is refused and
+// shown, the file keeps its ranks, nothing is left beside it, and the ranks earned stay in memory.
+TEST_F(ResultMenuTest, ReadOnlyOrLockedScoreFileIsKeptAndTheFailureShown) {
+    for (const bool readOnly : {true, false}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "locked");
+        clearPackRegistry();
+        boxes().clear();
+        SetFileAttributesA(scorePath().c_str(), FILE_ATTRIBUTE_NORMAL);
+        fs::remove(_folder / "score.dat");
+        auto made = pack("rrr", bytes({3, 1, 255}), 2, false);
+        HANDLE lock = INVALID_HANDLE_VALUE;
+        if (readOnly) {
+            ASSERT_TRUE(SetFileAttributesA(scorePath().c_str(), FILE_ATTRIBUTE_READONLY));
+        } else {
+            lock = CreateFileA(scorePath().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                               nullptr);
+            ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+        }
+        open(2);
+        ASSERT_EQ(boxes().size(), 1u);
         EXPECT_EQ(boxes()[0].caption, "Saving error");
-        // The earned ranks are still on disk, in the file or its backup.
-        EXPECT_TRUE(onDisk.substr(0, 2) == bytes({3, 1}) || backup.substr(0, 2) == bytes({3, 1}))
-            << "file " << onDisk.size() << " bytes, backup " << backup.size() << " bytes";
+        EXPECT_EQ(made->_entries[2]->_score, 2);
+        if (lock != INVALID_HANDLE_VALUE) {
+            CloseHandle(lock);
+        }
+        EXPECT_EQ(ResultTest::readFile(_folder / "score.dat"), bytes({3, 1, 255}));
+        EXPECT_FALSE(fs::exists(_folder / "score_backup.dat"));
+        EXPECT_FALSE(fs::exists(_folder / "score.dat.tmp"));
+        _menu.reset();
     }
-    EXPECT_EQ(made->_entries[2]->_score, 2);
 }
 
-TEST_F(ResultMenuTest, LeftOverBackupBlocksTheSaveAndIsReported) {
-    pack("rr", bytes({1, 255}), 1, false);
-    ResultTest::writeFile(_folder / "score_backup.dat", bytes({0, 0}));
-    open(2);
-    ASSERT_EQ(boxes().size(), 1u);
-    EXPECT_EQ(boxes()[0].caption, "Saving error");
-    EXPECT_EQ(ResultTest::readFile(_folder / "score.dat"), bytes({1, 255}));
+// Leftovers of a save that was cut short never block the next one.
+TEST_F(ResultMenuTest, LeftoversOfAnInterruptedSaveDoNotBlock) {
+    struct Case {
+        const char* why;
+        const char* name;
+        bool readOnly;
+    };
+    const Case cases[] = {
+        {"a stale backup", "score_backup.dat", false},
+        {"a stale read-only backup", "score_backup.dat", true},
+        {"half a temp file", "score.dat.tmp", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        clearPackRegistry();
+        boxes().clear();
+        fs::remove(_folder / "score.dat");
+        pack("rr", bytes({1, 255}), 1, false);
+        const std::string leftover = (_folder / c.name).string();
+        ResultTest::writeFile(_folder / c.name, bytes({0}));
+        if (c.readOnly) {
+            ASSERT_TRUE(SetFileAttributesA(leftover.c_str(), FILE_ATTRIBUTE_READONLY));
+        }
+        open(2);
+        EXPECT_TRUE(boxes().empty());
+        EXPECT_EQ(ResultTest::readFile(_folder / "score.dat"), bytes({1, 2}));
+        EXPECT_FALSE(fs::exists(_folder / c.name));
+        _menu.reset();
+    }
 }
 
 TEST_F(ResultMenuTest, NoCurrentEntrySavesNothingAndGreysNextTrial) {

@@ -1,0 +1,73 @@
+#include "Common/SavedFile.hpp"
+
+std::string savedFileBackupPath(const std::string& path, const std::string& backupName) {
+    const std::size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? backupName : path.substr(0, slash + 1) + backupName;
+}
+
+std::string savedFileTempPath(const std::string& path) { return path + ".tmp"; }
+
+bool notEmpty(const FileBytes& content) { return !content.empty(); }
+
+namespace {
+
+bool isWholeFile(FileStore& store, const std::string& path, ContentCheck isWhole) {
+    const std::optional<FileBytes> content = store.read(path);
+    return content && isWhole(*content);
+}
+
+} // namespace
+
+bool writeSavedFile(const std::string& path, const std::string& backupName, const FileBytes& data,
+                    ContentCheck isWhole, FileStore& store) {
+    if (store.exists(path) && store.isReadOnly(path)) {
+        return false;
+    }
+    const std::string temp = savedFileTempPath(path);
+    const std::string backup = savedFileBackupPath(path, backupName);
+    // A temp file left by an interrupted save may be half written; it is never read.
+    if (store.exists(temp)) {
+        store.remove(temp);
+    }
+    if (!store.writeDurably(temp, data)) {
+        store.remove(temp);
+        return false;
+    }
+    const bool hadFile = store.exists(path);
+    const bool hadBackup = store.exists(backup);
+    bool movedAside = false;
+    // A leftover backup beside a whole target is stale: the reader took the target. Beside a torn one it
+    // is the only good old copy, and it stays until the new file is in place.
+    if (hadFile && (!hadBackup || isWholeFile(store, path, isWhole))) {
+        if (hadBackup) {
+            store.remove(backup);
+        }
+        // When the backup name stays blocked (locked by another program), the replace below is still
+        // one atomic rename; only the fallback copy is missing.
+        movedAside = store.moveOver(path, backup);
+    }
+    if (!store.moveOver(temp, path)) {
+        if (movedAside) {
+            store.moveOver(backup, path);
+        }
+        store.remove(temp);
+        return false;
+    }
+    if (movedAside || hadBackup) {
+        store.remove(backup);
+    }
+    return true;
+}
+
+std::optional<FileBytes> readSavedFile(const std::string& path, const std::string& backupName,
+                                       ContentCheck isWhole, FileStore& store) {
+    std::optional<FileBytes> content = store.read(path);
+    if (content && isWhole(*content)) {
+        return content;
+    }
+    std::optional<FileBytes> backup = store.read(savedFileBackupPath(path, backupName));
+    if (backup && isWhole(*backup)) {
+        return backup;
+    }
+    return content;
+}

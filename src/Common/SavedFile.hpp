@@ -1,0 +1,54 @@
+#pragma once
+// Every file the mod writes goes through writeSavedFile, and is read back through readSavedFile.
+//
+// The new content goes to "<target>.tmp" in the target's folder and is flushed to the disk; the old
+// file is then moved to the backup name and the new one moved over the target, both renames written
+// through; the backup is dropped last. Whenever the process ends, the target or (between the two
+// renames) the backup holds the old or the new content whole, and readSavedFile picks it. A failed save
+// puts the old file back. Leftover temp and backup files of an interrupted save never block the next.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+using FileBytes = std::vector<std::uint8_t>;
+
+// The disk, as the writer needs it: a Win32 edge in the DLL, a POSIX one natively, fakes in tests.
+class FileStore {
+public:
+    virtual ~FileStore() = default;
+    virtual bool exists(const std::string& path) = 0;
+    // Marked read-only by the player or the system: the writer leaves such a target alone.
+    virtual bool isReadOnly(const std::string& path) = 0;
+    // The whole file, or nothing when it is missing or cannot be opened (locked, a folder).
+    virtual std::optional<FileBytes> read(const std::string& path) = 0;
+    // Creates or truncates the file, writes all of data and flushes it to the disk. A failure may
+    // leave a partial file.
+    virtual bool writeDurably(const std::string& path, const FileBytes& data) = 0;
+    // Renames from over to, replacing any file there, as one step written through to the disk.
+    virtual bool moveOver(const std::string& from, const std::string& to) = 0;
+    // Deletes the file, a read-only one too.
+    virtual bool remove(const std::string& path) = 0;
+};
+
+// The real disk of this build.
+FileStore& systemFileStore();
+
+// The backup's path: backupName in the target's folder (renames stay on one volume).
+std::string savedFileBackupPath(const std::string& path, const std::string& backupName);
+// The temporary file the new content is written to first.
+std::string savedFileTempPath(const std::string& path);
+
+// Whether a file's content is whole; by default anything but an empty file (what a torn write leaves).
+using ContentCheck = bool (*)(const FileBytes& content);
+bool notEmpty(const FileBytes& content);
+
+// True when the new content is in place. False when it could not be written or the target is
+// read-only; the previous file is then kept as it was. isWhole tells a torn target from a good one.
+bool writeSavedFile(const std::string& path, const std::string& backupName, const FileBytes& data,
+                    ContentCheck isWhole = notEmpty, FileStore& store = systemFileStore());
+
+// The target's content; the backup's when the target is missing, unreadable or fails the check while the
+// backup passes it. Nothing when neither can be read.
+std::optional<FileBytes> readSavedFile(const std::string& path, const std::string& backupName,
+                                       ContentCheck isWhole = notEmpty, FileStore& store = systemFileStore());

@@ -1,0 +1,72 @@
+// The Win32 disk of the saved-file writer. Only Win32 calls touch the disk here, so that every step of
+// a save is a call the host simulation can see (and end the process at).
+#include <windows.h>
+#include "Common/SavedFile.hpp"
+
+namespace {
+
+class Win32FileStore final : public FileStore {
+public:
+    bool exists(const std::string& path) override {
+        const DWORD attributes = GetFileAttributesA(path.c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    }
+
+    bool isReadOnly(const std::string& path) override {
+        const DWORD attributes = GetFileAttributesA(path.c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    }
+
+    std::optional<FileBytes> read(const std::string& path) override {
+        HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            return std::nullopt;
+        }
+        FileBytes content;
+        std::uint8_t buffer[4096];
+        DWORD got = 0;
+        bool ok = true;
+        while ((ok = ReadFile(file, buffer, sizeof(buffer), &got, nullptr) != 0) && got > 0) {
+            content.insert(content.end(), buffer, buffer + got);
+        }
+        CloseHandle(file);
+        if (!ok) {
+            return std::nullopt;
+        }
+        return content;
+    }
+
+    bool writeDurably(const std::string& path, const FileBytes& data) override {
+        HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                  nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            return false;
+        }
+        DWORD written = 0;
+        bool ok = data.empty() || (WriteFile(file, data.data(), static_cast<DWORD>(data.size()), &written, nullptr) &&
+                                   written == data.size());
+        // The rename that follows must never reach the disk before the content does.
+        ok = ok && FlushFileBuffers(file);
+        return CloseHandle(file) && ok;
+    }
+
+    bool moveOver(const std::string& from, const std::string& to) override {
+        return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    }
+
+    bool remove(const std::string& path) override {
+        const DWORD attributes = GetFileAttributesA(path.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+            SetFileAttributesA(path.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+        }
+        return DeleteFileA(path.c_str()) != 0;
+    }
+};
+
+} // namespace
+
+FileStore& systemFileStore() {
+    static Win32FileStore store;
+    return store;
+}

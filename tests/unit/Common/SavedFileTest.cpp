@@ -1,0 +1,364 @@
+// The saved-file writer and reader: on a disk that fails or ends the process at any call, every start
+// afterwards reads the old or the new content whole and the next save goes through; then the same rules
+// on the real disk of the build.
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include "Common/SavedFile.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The process ending in the middle of a save.
+struct Crash {};
+
+// A disk in memory. Calls that change it are counted from 1; one of them can end the process (a write
+// then leaves half its bytes, as a torn write does) or fail without effect.
+class FakeDisk final : public FileStore {
+public:
+    std::map<std::string, FileBytes> files;
+    std::set<std::string> readOnly;
+    std::set<std::string> locked; // held open by another program: no read, write, rename or delete
+    int calls = 0;
+    int crashAt = 0;
+    int failAt = 0;
+
+    bool exists(const std::string& path) override { return files.count(path) != 0; }
+    bool isReadOnly(const std::string& path) override { return readOnly.count(path) != 0; }
+    std::optional<FileBytes> read(const std::string& path) override {
+        if (!exists(path) || locked.count(path) != 0) {
+            return std::nullopt;
+        }
+        return files[path];
+    }
+    bool writeDurably(const std::string& path, const FileBytes& data) override {
+        const Step step = next();
+        if (locked.count(path) != 0 || readOnly.count(path) != 0) {
+            return false;
+        }
+        if (step != Step::go) {
+            files[path] = FileBytes(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(data.size() / 2));
+            if (step == Step::crash) {
+                throw Crash{};
+            }
+            return false;
+        }
+        files[path] = data;
+        return true;
+    }
+    bool moveOver(const std::string& from, const std::string& to) override {
+        if (!act() || !exists(from) || locked.count(from) != 0 || locked.count(to) != 0 || readOnly.count(to) != 0) {
+            return false;
+        }
+        files[to] = files[from];
+        files.erase(from);
+        readOnly.erase(to);
+        if (readOnly.erase(from) != 0) {
+            readOnly.insert(to);
+        }
+        return true;
+    }
+    bool remove(const std::string& path) override {
+        if (!act() || !exists(path) || locked.count(path) != 0) {
+            return false;
+        }
+        files.erase(path);
+        readOnly.erase(path);
+        return true;
+    }
+
+private:
+    enum class Step { go, fail, crash };
+    Step next() {
+        calls++;
+        return calls == crashAt ? Step::crash : calls == failAt ? Step::fail : Step::go;
+    }
+    bool act() {
+        const Step step = next();
+        if (step == Step::crash) {
+            throw Crash{};
+        }
+        return step == Step::go;
+    }
+};
+
+const std::string target = "pack/score.dat";
+const std::string backupName = "score_backup.dat";
+const std::string backup = "pack/score_backup.dat";
+const std::string temp = "pack/score.dat.tmp";
+const FileBytes oldContent{1, 2, 3};
+const FileBytes newContent{3, 3, 0, 255};
+
+// What a save may find: earlier saves that ended at any point, stray files of other programs.
+struct Start {
+    const char* why;
+    std::map<std::string, FileBytes> files;
+    std::set<std::string> readOnly;
+};
+const Start starts[] = {
+    {"first save", {}, {}},
+    {"old file", {{target, oldContent}}, {}},
+    {"old file and a stale backup", {{target, oldContent}, {backup, {9, 9}}}, {}},
+    {"old file and a stale read-only backup", {{target, oldContent}, {backup, {9, 9}}}, {backup}},
+    {"ended between the renames: only the backup", {{backup, oldContent}, {temp, newContent}}, {}},
+    {"old file and half a temp file", {{target, oldContent}, {temp, {7}}}, {}},
+    {"old file and a read-only temp file", {{target, oldContent}, {temp, {7}}}, {temp}},
+    {"torn file of an older writer, backup whole", {{target, {}}, {backup, oldContent}}, {}},
+};
+
+// What the next start reads, as the score file does.
+std::optional<FileBytes> nextStartReads(FakeDisk& disk) { return readSavedFile(target, backupName, notEmpty, disk); }
+
+FakeDisk diskAt(const Start& start) {
+    FakeDisk disk;
+    disk.files = start.files;
+    disk.readOnly = start.readOnly;
+    return disk;
+}
+
+int callsOfACleanSave(const Start& start) {
+    FakeDisk disk = diskAt(start);
+    EXPECT_TRUE(writeSavedFile(target, backupName, newContent, notEmpty, disk));
+    return disk.calls;
+}
+
+// Once a save went through or failed, the next one must go through and leave only the file.
+void nextSaveGoesThrough(FakeDisk& disk) {
+    disk.crashAt = disk.failAt = 0;
+    const FileBytes later{0, 0};
+    ASSERT_TRUE(writeSavedFile(target, backupName, later, notEmpty, disk));
+    EXPECT_EQ(nextStartReads(disk), later);
+    EXPECT_EQ(disk.files.size(), 1u) << "leftovers after a good save";
+}
+
+TEST(SavedFile, EndingAtEveryCallLeavesTheOldOrTheNewContent) {
+    for (const Start& start : starts) {
+        const int calls = callsOfACleanSave(start);
+        ASSERT_GE(calls, 2) << start.why; // at least the temp file and its rename
+        for (int at = 1; at <= calls; at++) {
+            SCOPED_TRACE(testing::Message() << start.why << ", ended at call " << at);
+            FakeDisk disk = diskAt(start);
+            disk.crashAt = at;
+            EXPECT_THROW(writeSavedFile(target, backupName, newContent, notEmpty, disk), Crash);
+            const std::optional<FileBytes> read = nextStartReads(disk);
+            const bool hadOld = start.files.count(target) != 0 || start.files.count(backup) != 0;
+            if (hadOld) {
+                ASSERT_TRUE(read.has_value());
+                EXPECT_TRUE(*read == oldContent || *read == newContent);
+            } else {
+                EXPECT_TRUE(!read || *read == newContent);
+            }
+            nextSaveGoesThrough(disk);
+        }
+    }
+}
+
+TEST(SavedFile, AFailingCallKeepsTheOldFileOrFinishesTheSave) {
+    for (const Start& start : starts) {
+        const int calls = callsOfACleanSave(start);
+        for (int at = 1; at <= calls; at++) {
+            SCOPED_TRACE(testing::Message() << start.why << ", call " << at << " fails");
+            FakeDisk disk = diskAt(start);
+            disk.failAt = at;
+            const bool saved = writeSavedFile(target, backupName, newContent, notEmpty, disk);
+            const std::optional<FileBytes> read = nextStartReads(disk);
+            if (saved) {
+                EXPECT_EQ(read, newContent);
+            } else if (start.files.empty()) {
+                EXPECT_FALSE(read.has_value());
+            } else {
+                EXPECT_EQ(read, oldContent);
+            }
+            EXPECT_FALSE(disk.exists(temp)) << "the temp file of a finished save";
+            nextSaveGoesThrough(disk);
+        }
+    }
+}
+
+TEST(SavedFile, AGoodSaveLeavesOnlyTheFile) {
+    for (const Start& start : starts) {
+        SCOPED_TRACE(start.why);
+        FakeDisk disk = diskAt(start);
+        ASSERT_TRUE(writeSavedFile(target, backupName, newContent, notEmpty, disk));
+        EXPECT_EQ(disk.files, (std::map<std::string, FileBytes>{{target, newContent}}));
+    }
+}
+
+TEST(SavedFile, ReadOnlyOrLockedTargetsKeepTheirContent) {
+    struct Case {
+        const char* why;
+        bool readOnly;
+        bool locked;
+    };
+    const Case cases[] = {{"read-only", true, false}, {"locked", false, true}, {"both", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        FakeDisk disk;
+        disk.files = {{target, oldContent}};
+        if (c.readOnly) {
+            disk.readOnly.insert(target);
+        }
+        if (c.locked) {
+            disk.locked.insert(target);
+        }
+        EXPECT_FALSE(writeSavedFile(target, backupName, newContent, notEmpty, disk));
+        EXPECT_EQ(disk.files, (std::map<std::string, FileBytes>{{target, oldContent}}));
+        // Once the other program lets go, saving works again.
+        disk.locked.clear();
+        if (!c.readOnly) {
+            nextSaveGoesThrough(disk);
+        }
+    }
+}
+
+TEST(SavedFile, ALockedBackupNameDoesNotBlockTheSave) {
+    FakeDisk disk;
+    disk.files = {{target, oldContent}, {backup, {9}}};
+    disk.locked.insert(backup);
+    ASSERT_TRUE(writeSavedFile(target, backupName, newContent, notEmpty, disk));
+    EXPECT_EQ(disk.files[target], newContent);
+    EXPECT_FALSE(disk.exists(temp));
+}
+
+bool endsWithBrace(const FileBytes& content) { return !content.empty() && content.back() == '}'; }
+
+TEST(SavedFile, ReaderFallsBackToTheBackup) {
+    const FileBytes json{'{', '}'};
+    const FileBytes torn{'{'};
+    struct Case {
+        const char* why;
+        std::map<std::string, FileBytes> files;
+        std::set<std::string> locked;
+        ContentCheck check;
+        std::optional<FileBytes> read;
+    };
+    const Case cases[] = {
+        {"the file", {{target, oldContent}, {backup, newContent}}, {}, notEmpty, oldContent},
+        {"no file", {{backup, oldContent}}, {}, notEmpty, oldContent},
+        {"an empty file", {{target, {}}, {backup, oldContent}}, {}, notEmpty, oldContent},
+        {"an empty file alone", {{target, {}}}, {}, notEmpty, FileBytes{}},
+        {"an empty file, an empty backup", {{target, {}}, {backup, {}}}, {}, notEmpty, FileBytes{}},
+        {"a locked file", {{target, oldContent}, {backup, newContent}}, {target}, notEmpty, newContent},
+        {"nothing", {}, {}, notEmpty, std::nullopt},
+        {"only a temp file", {{temp, newContent}}, {}, notEmpty, std::nullopt},
+        {"the caller's check", {{target, torn}, {backup, json}}, {}, endsWithBrace, json},
+        {"the caller's check fails both", {{target, torn}, {backup, torn}}, {}, endsWithBrace, torn},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        FakeDisk disk;
+        disk.files = c.files;
+        disk.locked = c.locked;
+        EXPECT_EQ(readSavedFile(target, backupName, c.check, disk), c.read);
+    }
+}
+
+TEST(SavedFile, BackupAndTempSitBesideTheTarget) {
+    EXPECT_EQ(savedFileBackupPath("packs/a/score.dat", "score_backup.dat"), "packs/a/score_backup.dat");
+    EXPECT_EQ(savedFileBackupPath("packs\\a\\t.json", "t.json.backup"), "packs\\a\\t.json.backup");
+    EXPECT_EQ(savedFileBackupPath("pack.json", "pack_backup.json"), "pack_backup.json");
+    EXPECT_EQ(savedFileTempPath("packs/a/score.dat"), "packs/a/score.dat.tmp");
+}
+
+// The same rules on the real disk of the build.
+class SavedFileOnDisk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _dir = fs::temp_directory_path() /
+               ("vantrel-saved-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(_dir);
+        fs::create_directories(_dir);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(_dir, ignored)) {
+            fs::permissions(entry.path(), fs::perms::owner_all, ignored);
+        }
+        fs::remove_all(_dir, ignored);
+    }
+    std::string path(const std::string& name) const { return (_dir / name).string(); }
+    void put(const std::string& name, const FileBytes& bytes) {
+        std::FILE* f = std::fopen(path(name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    std::set<std::string> names() const {
+        std::set<std::string> found;
+        for (const auto& entry : fs::directory_iterator(_dir)) {
+            found.insert(entry.path().filename().string());
+        }
+        return found;
+    }
+    fs::path _dir;
+};
+
+TEST_F(SavedFileOnDisk, LeftoversOfAnInterruptedSaveDoNotBlock) {
+    struct Case {
+        const char* why;
+        std::map<std::string, FileBytes> before;
+        bool readOnlyBackup;
+    };
+    const Case cases[] = {
+        {"no file", {}, false},
+        {"an old file", {{"score.dat", oldContent}}, false},
+        {"a stale backup", {{"score.dat", oldContent}, {"score_backup.dat", {9}}}, false},
+        {"a stale read-only backup", {{"score.dat", oldContent}, {"score_backup.dat", {9}}}, true},
+        {"only the backup", {{"score_backup.dat", oldContent}, {"score.dat.tmp", newContent}}, false},
+        {"half a temp file", {{"score.dat", oldContent}, {"score.dat.tmp", {7}}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        for (const auto& entry : fs::directory_iterator(_dir)) {
+            fs::permissions(entry.path(), fs::perms::owner_all);
+        }
+        fs::remove_all(_dir);
+        fs::create_directories(_dir);
+        for (const auto& [name, bytes] : c.before) {
+            put(name, bytes);
+        }
+        if (c.readOnlyBackup) {
+            fs::permissions(path("score_backup.dat"), fs::perms::owner_write | fs::perms::group_write |
+                                                          fs::perms::others_write, fs::perm_options::remove);
+        }
+        if (!c.before.empty()) {
+            EXPECT_EQ(readSavedFile(path("score.dat"), backupName), oldContent);
+        }
+        ASSERT_TRUE(writeSavedFile(path("score.dat"), backupName, newContent));
+        EXPECT_EQ(readSavedFile(path("score.dat"), backupName), newContent);
+        EXPECT_EQ(names(), (std::set<std::string>{"score.dat"}));
+    }
+}
+
+TEST_F(SavedFileOnDisk, ReadOnlyTargetIsKept) {
+    put("score.dat", oldContent);
+    fs::permissions(path("score.dat"), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    EXPECT_FALSE(writeSavedFile(path("score.dat"), backupName, newContent));
+    EXPECT_EQ(readSavedFile(path("score.dat"), backupName), oldContent);
+    EXPECT_EQ(names(), (std::set<std::string>{"score.dat"}));
+}
+
+TEST_F(SavedFileOnDisk, MissingFolderFails) {
+    EXPECT_FALSE(writeSavedFile(path("gone/score.dat"), backupName, newContent));
+    EXPECT_FALSE(readSavedFile(path("gone/score.dat"), backupName).has_value());
+    EXPECT_TRUE(names().empty());
+    // A folder where the file should be is neither read nor replaced.
+    fs::create_directories(_dir / "score.dat");
+    EXPECT_FALSE(writeSavedFile(path("score.dat"), backupName, newContent));
+    EXPECT_TRUE(fs::is_directory(_dir / "score.dat"));
+    EXPECT_EQ(names(), (std::set<std::string>{"score.dat"}));
+}
+
+TEST_F(SavedFileOnDisk, EmptyContentIsSaved) {
+    put("score.dat", oldContent);
+    ASSERT_TRUE(writeSavedFile(path("score.dat"), backupName, {}));
+    EXPECT_EQ(fs::file_size(_dir / "score.dat"), 0u);
+    EXPECT_EQ(names(), (std::set<std::string>{"score.dat"}));
+}
+
+} // namespace
