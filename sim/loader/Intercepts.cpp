@@ -145,6 +145,14 @@ BOOL WINAPI fakeGetOpenFileNameA(LPOPENFILENAMEA dialog) {
 // process can be ended just before operation N, as a crash or power cut would end it; a write then
 // puts half its bytes on the disk first, as a torn write does.
 
+// The kernel's own functions: where the mod is linked into a test program, the program's import slots
+// lead back to these fakes.
+template <typename Function>
+Function kernelFunction(const char* name) {
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), name)));
+}
+#define KERNEL(name) static const auto real##name = kernelFunction<decltype(&name)>(#name)
+
 std::mutex fileOpsMutex;
 int fileOps = 0;
 std::map<HANDLE, std::string> writeHandles;
@@ -190,12 +198,13 @@ bool fileOp(const char* call, const std::string& path, const std::string& to = {
 
 HANDLE WINAPI fakeCreateFileA(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                               DWORD disposition, DWORD flags, HANDLE pattern) {
+    KERNEL(CreateFileA);
     const bool writes = (access & (GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_DATA | FILE_APPEND_DATA)) != 0 ||
                         disposition != OPEN_EXISTING;
     if (writes && fileOp("CreateFileA", path != nullptr ? path : "")) {
         crashNow();
     }
-    HANDLE handle = CreateFileA(path, access, share, security, disposition, flags, pattern);
+    HANDLE handle = realCreateFileA(path, access, share, security, disposition, flags, pattern);
     if (writes && handle != INVALID_HANDLE_VALUE) {
         std::lock_guard lock(fileOpsMutex);
         writeHandles[handle] = path != nullptr ? path : "";
@@ -204,24 +213,27 @@ HANDLE WINAPI fakeCreateFileA(LPCSTR path, DWORD access, DWORD share, LPSECURITY
 }
 
 BOOL WINAPI fakeWriteFile(HANDLE handle, LPCVOID data, DWORD size, LPDWORD written, LPOVERLAPPED overlapped) {
+    KERNEL(WriteFile);
     std::string path;
     if (writeHandle(handle, &path) && fileOp("WriteFile", path)) {
         DWORD half = 0;
-        WriteFile(handle, data, size / 2, &half, nullptr);
+        realWriteFile(handle, data, size / 2, &half, nullptr);
         crashNow();
     }
-    return WriteFile(handle, data, size, written, overlapped);
+    return realWriteFile(handle, data, size, written, overlapped);
 }
 
 BOOL WINAPI fakeFlushFileBuffers(HANDLE handle) {
+    KERNEL(FlushFileBuffers);
     std::string path;
     if (writeHandle(handle, &path) && fileOp("FlushFileBuffers", path)) {
         crashNow();
     }
-    return FlushFileBuffers(handle);
+    return realFlushFileBuffers(handle);
 }
 
 BOOL WINAPI fakeCloseHandle(HANDLE handle) {
+    KERNEL(CloseHandle);
     std::string path;
     if (writeHandle(handle, &path)) {
         if (fileOp("CloseHandle", path)) {
@@ -230,35 +242,39 @@ BOOL WINAPI fakeCloseHandle(HANDLE handle) {
         std::lock_guard lock(fileOpsMutex);
         writeHandles.erase(handle);
     }
-    return CloseHandle(handle);
+    return realCloseHandle(handle);
 }
 
 BOOL WINAPI fakeMoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
+    KERNEL(MoveFileExA);
     if (fileOp("MoveFileExA", from != nullptr ? from : "", to != nullptr ? to : "")) {
         crashNow();
     }
-    return MoveFileExA(from, to, flags);
+    return realMoveFileExA(from, to, flags);
 }
 
 BOOL WINAPI fakeMoveFileA(LPCSTR from, LPCSTR to) {
+    KERNEL(MoveFileA);
     if (fileOp("MoveFileA", from != nullptr ? from : "", to != nullptr ? to : "")) {
         crashNow();
     }
-    return MoveFileA(from, to);
+    return realMoveFileA(from, to);
 }
 
 BOOL WINAPI fakeDeleteFileA(LPCSTR path) {
+    KERNEL(DeleteFileA);
     if (fileOp("DeleteFileA", path != nullptr ? path : "")) {
         crashNow();
     }
-    return DeleteFileA(path);
+    return realDeleteFileA(path);
 }
 
 BOOL WINAPI fakeSetFileAttributesA(LPCSTR path, DWORD attributes) {
+    KERNEL(SetFileAttributesA);
     if (fileOp("SetFileAttributesA", path != nullptr ? path : "")) {
         crashNow();
     }
-    return SetFileAttributesA(path, attributes);
+    return realSetFileAttributesA(path, attributes);
 }
 
 LPWSTR WINAPI fakeGetCommandLineW() { return const_cast<LPWSTR>(settings.commandLine.c_str()); }

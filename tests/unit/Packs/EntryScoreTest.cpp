@@ -113,16 +113,28 @@ TEST_F(EntryScores, SavedRanksComeBackToTheirTrials) {
 TEST_F(EntryScores, FailedSaveKeepsTheOldRanks) {
     std::shared_ptr<Pack> p = loadOne(regularExtraRegular, std::string("\x03\x01", 2));
     ASSERT_NE(p, nullptr);
-    // A backup left over by an earlier failure: the old file must not be truncated or moved.
-    PackTest::writeFile(_packs / "p" / "score_backup.dat", "old");
+    // A score file the player made read-only is not replaced.
+    const std::string score = (_packs / "p" / "score.dat").string();
+    ASSERT_TRUE(SetFileAttributesA(score.c_str(), FILE_ATTRIBUTE_READONLY));
     p->_entries[1]->setScore(3);
-    savePackScores();
+    EXPECT_FALSE(savePackScores());
+    SetFileAttributesA(score.c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(PackTest::readFile(_packs / "p" / "score.dat"), std::string("\x03\x01", 2));
     EXPECT_EQ(p->_entries[1]->_score, 3);
     // Without a current pack nothing is written.
     currentPackIndex = -1;
-    savePackScores();
+    EXPECT_TRUE(savePackScores());
     EXPECT_EQ(PackTest::readFile(_packs / "p" / "score.dat"), std::string("\x03\x01", 2));
+}
+
+TEST_F(EntryScores, LeftoverBackupDoesNotBlockTheSave) {
+    std::shared_ptr<Pack> p = loadOne(regularExtraRegular, std::string("\x03\x01", 2));
+    ASSERT_NE(p, nullptr);
+    PackTest::writeFile(_packs / "p" / "score_backup.dat", "old");
+    p->_entries[1]->setScore(3);
+    EXPECT_TRUE(savePackScores());
+    EXPECT_EQ(PackTest::readFile(_packs / "p" / "score.dat"), std::string("\x03\x03\xFF", 3));
+    EXPECT_FALSE(fs::exists(_packs / "p" / "score_backup.dat"));
 }
 
 TEST_F(EntryScores, RankPictureOfAStoredRankWaitsUntilShown) {
