@@ -149,7 +149,8 @@ BOOL WINAPI fakeGetOpenFileNameA(LPOPENFILENAMEA dialog) {
 // lead back to these fakes.
 template <typename Function>
 Function kernelFunction(const char* name) {
-    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), name)));
+    FARPROC function = GetProcAddress(GetModuleHandleA("kernel32.dll"), name);
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(function));
 }
 #define KERNEL(name) static const auto real##name = kernelFunction<decltype(&name)>(#name)
 

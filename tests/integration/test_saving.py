@@ -18,6 +18,8 @@ CLEAR_FIRST = SHOW_ENTRIES + PLAY_FIRST
 
 OLD = bytes([0, 1, 255, 255])
 NEW = bytes([2, 1, 255, 255])
+# The entry list's rank column: 271 pixels right of the list.
+RANK_COLUMN = 287
 CRASHED = 3  # the sim's exit code for a process ended at a file operation
 SAVE_CALLS = [
     ("CreateFileA", "score.dat.tmp"),
@@ -58,8 +60,8 @@ class Saving(SimTestCase):
         return [e for e in run.of("file-op") if "score" in name(e["path"])]
 
     def shown_ranks(self, run):
-        """The ranks the entry list draws (rank pictures of 32 x 32, a quarter of the strip each), top first,
-        on the last frame before a trial starts."""
+        """The ranks the entry list draws (rank pictures of 32 x 32, a quarter of the strip each, in the rank
+        column), top first, on the last frame before a trial starts."""
         loading = [e["frame"] for e in run.of("scene") if e["id"] == 6]
         end = loading[0] if loading else run.events[-1]["frame"] + 1
         frames = {}
@@ -68,8 +70,8 @@ class Saving(SimTestCase):
             if e["frame"] >= end or len(vertices) < 3:
                 continue
             xs, ys, us = [v[0] for v in vertices], [v[1] for v in vertices], [v[3] for v in vertices]
-            if round(max(xs) - min(xs)) == 32 and round(max(ys) - min(ys)) == 32 and \
-                    abs(max(us) - min(us) - 0.25) < 0.01:
+            if int(min(xs) + 0.5) == RANK_COLUMN and round(max(xs) - min(xs)) == 32 and \
+                    round(max(ys) - min(ys)) == 32 and abs(max(us) - min(us) - 0.25) < 0.01:
                 frames.setdefault(e["frame"], []).append((min(ys), round(min(us) * 4)))
         self.assertTrue(frames, "no rank drawn")
         return [rank for _, rank in sorted(frames[max(frames)])]
@@ -98,7 +100,7 @@ class Saving(SimTestCase):
                 self.addCleanup(shutil.rmtree, ended.out, True)
                 self.assertEqual(ended.returncode, CRASHED, ended.stderr)
                 crash = [e for e in ended.of("file-op") if e.get("crash")]
-                self.assertEqual([(e["call"], e["path"]) for e in crash], [(op["call"], op["path"])])
+                self.assertEqual([(e["call"], name(e["path"])) for e in crash], [(op["call"], name(op["path"]))])
                 # The next start reads the old ranks or the new ones, and its save goes through and
                 # leaves nothing behind.
                 again = self.run_sim(game, script=CLEAR_FIRST)
