@@ -4,7 +4,6 @@
 #include <ctime>
 #include <stdexcept>
 
-using Scripting::Lua::CallResult;
 using Scripting::Lua::State;
 
 const LuaBattleAnimation::Callback LuaBattleAnimation::updateCallback{
@@ -25,23 +24,11 @@ LuaBattleAnimation::LuaBattleAnimation(std::pair<const char*, const char*> paths
         if (_host.registerInterface != nullptr) {
             _host.registerInterface(*_state, *this);
         }
-        const char* packPath = paths.first != nullptr ? paths.first : "";
-        _state->protect([packPath](lua_State* L) {
-            lua_pushstring(L, packPath);
-            lua_setglobal(L, "packPath");
-        });
-        // math.randomseed(now), the time as a 64-bit integer.
-        _state->protect(
-            [](lua_State* L) {
-                lua_getglobal(L, "math");
-                lua_getfield(L, -1, "randomseed");
-                lua_remove(L, -2);
-            },
-            1);
-        lua_pushinteger(*_state, static_cast<lua_Integer>(static_cast<std::int64_t>(std::time(nullptr))));
-        CallResult seeded = _state->call(1, 0);
-        if (!seeded.ok) {
-            throw Scripting::Lua::Error(seeded.error);
+        _state->setGlobal("packPath", paths.first != nullptr ? paths.first : "");
+        // The clock as a 64-bit integer: each run of an animation draws other numbers.
+        auto seeded = _state->callGlobal("math.randomseed", static_cast<std::int64_t>(std::time(nullptr)));
+        if (!seeded.valid()) {
+            throw Scripting::Lua::Error(seeded.error());
         }
         _state->runFile(paths.second);
     } catch (...) {
@@ -69,37 +56,32 @@ void LuaBattleAnimation::releaseCharacters() {
 
 bool LuaBattleAnimation::call(const Callback& callback, bool* result) {
     try {
-        const AnimationHost& host = _host;
-        const char* function = callback.function;
-        _state->protect(
-            [&host, function](lua_State* L) {
-                if (host.sceneId != nullptr && host.sceneId() == battleScene && host.publishBattleManager != nullptr) {
-                    host.publishBattleManager(L);
-                }
-                lua_getglobal(L, function);
-            },
-            1);
-        CallResult called = _state->call(0, 1);
-        if (!called.ok) {
-            logError(callback.log, called.error.c_str());
-            if (_host.showError != nullptr) {
-                _host.showError(called.error.c_str(), callback.caption);
-            }
-            _errored = true;
-            return false;
+        if (_host.sceneId != nullptr && _host.sceneId() == battleScene && _host.publishBattleManager != nullptr) {
+            _state->protect(_host.publishBattleManager);
+        }
+        auto called = _state->callGlobal<bool>(callback.function);
+        if (!called.called()) {
+            return fail(called.error().c_str(), callback.fetchCaption);
+        }
+        if (!called.valid()) {
+            logError(callback.log, called.error().c_str());
+            return fail(called.error().c_str(), callback.caption);
         }
         if (result != nullptr) {
-            *result = lua_toboolean(*_state, -1) != 0;
+            *result = called.value();
         }
-        lua_pop(*_state, 1);
         return true;
     } catch (const std::exception& e) {
-        if (_host.showError != nullptr) {
-            _host.showError(e.what(), callback.fetchCaption);
-        }
-        _errored = true;
-        return false;
+        return fail(e.what(), callback.fetchCaption);
     }
+}
+
+bool LuaBattleAnimation::fail(const char* error, const char* caption) {
+    if (_host.showError != nullptr) {
+        _host.showError(error, caption);
+    }
+    _errored = true;
+    return false;
 }
 
 bool LuaBattleAnimation::update() {

@@ -19,8 +19,7 @@ struct AnimationHost {
     void (*showError)(const char* text, const char* caption);
     // Releases a character the script created (the object's own destructor, then the game heap).
     void (*destroyCharacter)(void* character);
-    // Registers the script interface (usertypes, enums, globals) in a new state, inside
-    // state.protect; may be null.
+    // Registers the script interface (usertypes, enums, globals) in a new state; may be null.
     void (*registerInterface)(Scripting::Lua::State& state, LuaBattleAnimation& animation);
 };
 
@@ -53,6 +52,8 @@ private:
 
     // Calls the script's global; false when it failed (reported, errored flag set).
     bool call(const Callback& callback, bool* result);
+    // Shows the error in a box and marks the animation as errored; false.
+    bool fail(const char* error, const char* caption);
     void releaseCharacters();
 
     std::unique_ptr<Scripting::Lua::State> _state;

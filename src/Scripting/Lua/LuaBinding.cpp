@@ -19,9 +19,12 @@ int collect(lua_State* L) {
 void setHelperMetatable(lua_State* L) {
     if (lua_rawgetp(L, LUA_REGISTRYINDEX, &helperMetatableKey) != LUA_TTABLE) {
         lua_pop(L, 1);
-        lua_createtable(L, 0, 1);
+        // stack: userdata, metatable
+        lua_createtable(L, 0, 2);
         lua_pushcfunction(L, collect);
         lua_setfield(L, -2, "__gc");
+        lua_pushboolean(L, 0); // what getmetatable shows: the finalizer stays out of reach
+        lua_setfield(L, -2, "__metatable");
         lua_pushvalue(L, -1);
         lua_rawsetp(L, LUA_REGISTRYINDEX, &helperMetatableKey);
     }
@@ -141,7 +144,8 @@ int defaultToString(lua_State* L) {
 
 void createUsertype(lua_State* L, TypeInfo& type, const char* name) {
     type.name = name;
-    lua_createtable(L, 5, 5);
+    // stack: metatable, type table (also the global of the name)
+    lua_createtable(L, 5, 6);
     lua_newtable(L);
     lua_pushvalue(L, -1);
     lua_setglobal(L, name);
@@ -162,6 +166,12 @@ void createUsertype(lua_State* L, TypeInfo& type, const char* name) {
     lua_setfield(L, -2, "__gc");
     lua_pushcfunction(L, defaultToString);
     lua_setfield(L, -2, "__tostring");
+    // What getmetatable shows: the type's name only, so that no script replaces __gc (finalizers run
+    // without the time budget) or reaches the parts the dispatchers trust.
+    lua_createtable(L, 0, 1);
+    lua_pushstring(L, name);
+    lua_setfield(L, -2, "__name");
+    lua_setfield(L, -2, "__metatable");
     lua_rawsetp(L, LUA_REGISTRYINDEX, &type);
 }
 

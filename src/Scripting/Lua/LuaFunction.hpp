@@ -1,8 +1,8 @@
 #pragma once
 // C++ callables as Lua functions: arguments are checked and converted, overloads are chosen by the
 // arguments' Lua types, and a C++ exception becomes a Lua error once no C++ object is left alive.
-// A bound function that calls back into Lua must do so through State::call or lua_pcall: a raised
-// Lua error would otherwise jump over its C++ frames.
+// A bound function that calls back into Lua must do so through protect, State::call or lua_pcall: a
+// raised Lua error would otherwise jump over its C++ frames.
 #include <array>
 #include <string>
 #include <tuple>
@@ -203,6 +203,7 @@ void pushFunction(lua_State* L, const char* name, F... overloads) {
     detail::pushHolder(L, H{name, {detail::adapt(overloads)...}});
 }
 
+// The raw forms, for code already inside a protected region (State has the protected ones).
 template <typename... F>
 void setGlobalFunction(lua_State* L, const char* name, F... overloads) {
     pushFunction(L, name, overloads...);

@@ -18,7 +18,7 @@
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
-#include "Scripting/Lua/LuaState.hpp"
+#include "Scripting/Lua/LuaSandbox.hpp"
 
 namespace Scripting::Lua {
 
@@ -428,9 +428,9 @@ struct Stack<std::unique_ptr<T>> {
     }
 };
 
-// Parameter and result types as the stack sees them.
+// Parameter and result types as the stack sees them (a string literal is a const char*).
 template <typename T>
 using StackOf = Stack<std::conditional_t<std::is_reference_v<T> && !isObject<std::remove_cvref_t<T>>,
-                                         std::remove_cvref_t<T>, std::remove_cv_t<T>>>;
+                                         std::decay_t<T>, std::remove_cv_t<T>>>;
 
 } // namespace Scripting::Lua

@@ -1,6 +1,5 @@
 #include "Scripting/Lua/LuaState.hpp"
 #include "Common/Log.hpp"
-#include "Scripting/Lua/LuaStack.hpp"
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -122,6 +121,29 @@ int tracebackHandler(lua_State* L) {
     luaL_traceback(L, L, message, 1);
     return 1;
 }
+
+std::string errorText(lua_State* L, int status) {
+    if (status == LUA_ERRMEM) {
+        return outOfMemoryText;
+    }
+    return lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : unknownErrorText;
+}
+
+void throwTop(lua_State* L, int status) {
+    std::string message = errorText(L, status);
+    lua_pop(L, 1);
+    throw Error(message);
+}
+
+Budget::Budget(lua_State* L) : _sandbox(Lua::sandbox(L)) {
+    if (_sandbox.depth++ == 0) {
+        _sandbox.executed = 0;
+        _sandbox.exceeded = false;
+        _sandbox.deadline = std::chrono::steady_clock::now() + _sandbox.limits.time;
+    }
+}
+
+Budget::~Budget() { --_sandbox.depth; }
 
 } // namespace detail
 
@@ -308,6 +330,47 @@ int guardedSetupvalue(lua_State* L) {
     return 1;
 }
 
+// Lua runs finalizers with hooks off, so the budget cannot stop one that loops: scripts give none.
+// An object is marked for finalization only when its metatable carries __gc as it is set, so a
+// __gc added to the metatable later is never called.
+void refuseFinalizer(lua_State* L, int metatable) {
+    if (lua_type(L, metatable) != LUA_TTABLE) {
+        return;
+    }
+    lua_pushliteral(L, "__gc");
+    int kind = lua_rawget(L, metatable);
+    lua_pop(L, 1);
+    if (kind != LUA_TNIL) {
+        luaL_error(L, "%s", finalizerRefusedText);
+    }
+}
+
+// stack: value, metatable or nil -> value
+int setMetatable(lua_State* L) {
+    int kind = lua_type(L, 2);
+    luaL_argexpected(L, kind == LUA_TNIL || kind == LUA_TTABLE, 2, "nil or table");
+    refuseFinalizer(L, 2);
+    if (luaL_getmetafield(L, 1, "__metatable") != LUA_TNIL) {
+        return luaL_error(L, "cannot change a protected metatable");
+    }
+    lua_settop(L, 2);
+    lua_setmetatable(L, 1);
+    return 1;
+}
+
+// setmetatable(table, metatable), without finalizers.
+int finalizerFreeSetmetatable(lua_State* L) {
+    luaL_checktype(L, 1, LUA_TTABLE);
+    return setMetatable(L);
+}
+
+// debug.setmetatable(value, metatable): any type, but no finalizers and no protected metatable
+// replaced (the layer's own are protected, so their __gc and type tables stay out of reach).
+int guardedDebugSetmetatable(lua_State* L) {
+    luaL_checkany(L, 1);
+    return setMetatable(L);
+}
+
 void openSafeLibraries(lua_State* L) {
     static const luaL_Reg libraries[] = {
         {LUA_GNAME, luaopen_base},         {LUA_LOADLIBNAME, luaopen_package}, {LUA_COLIBNAME, luaopen_coroutine},
@@ -327,6 +390,8 @@ void openSafeLibraries(lua_State* L) {
     lua_setglobal(L, "loadfile");
     lua_pushcfunction(L, textOnlyDofile);
     lua_setglobal(L, "dofile");
+    lua_pushcfunction(L, finalizerFreeSetmetatable);
+    lua_setglobal(L, "setmetatable");
 
     // The debug library without what hands a script the C side's own values: sethook would lift the
     // time budget; the registry holds tables the C libraries trust (a buffer's metatable replaced by
@@ -339,6 +404,11 @@ void openSafeLibraries(lua_State* L) {
     }
     lua_pushcfunction(L, guardedSetupvalue);
     lua_setfield(L, -2, "setupvalue");
+    lua_pushcfunction(L, guardedDebugSetmetatable);
+    lua_setfield(L, -2, "setmetatable");
+    // debug.getmetatable sees what getmetatable sees: a protected metatable's placeholder.
+    lua_getglobal(L, "getmetatable");
+    lua_setfield(L, -2, "getmetatable");
     lua_pop(L, 1);
 
     // No native code: no loadlib, no C searchers; keep the preload searcher and a text-only Lua one.
@@ -383,57 +453,50 @@ State::State(Limits limits) : _sandbox(std::make_unique<Sandbox>()), _state(null
 
 State::~State() {
     {
-        Budget budget(*_sandbox, _state); // finalizers run here as well
+        detail::Budget budget(_state); // finalizers run here as well
         lua_close(_state);
     }
     _sandbox->handles.destroyAll(); // objects whose userdata went without finalizer
 }
 
-State::Budget::Budget(Sandbox& sandbox, lua_State*) : _sandbox(sandbox) {
-    if (_sandbox.depth++ == 0) {
-        _sandbox.executed = 0;
-        _sandbox.exceeded = false;
-        _sandbox.deadline = std::chrono::steady_clock::now() + _sandbox.limits.time;
-    }
-}
-
-State::Budget::~Budget() { --_sandbox.depth; }
-
 void State::openLibraries() {
     protect([](lua_State* L) { openSafeLibraries(L); });
 }
 
-namespace {
-
-std::string errorText(lua_State* L, int status) {
-    if (status == LUA_ERRMEM) {
-        return outOfMemoryText;
-    }
-    return lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : unknownErrorText;
-}
-
-} // namespace
-
-void State::throwTop(int status) {
-    std::string message = errorText(_state, status);
-    lua_pop(_state, 1);
-    throw Error(message);
-}
-
-CallResult State::call(int nargs, int nresults) {
+CallResult<> State::call(int nargs, int nresults) {
     lua_State* L = _state;
-    Budget budget(*_sandbox, L);
+    detail::Budget budget(L);
+    // stack: function, args... -> handler, function, args...
     int function = lua_gettop(L) - nargs;
     lua_pushcfunction(L, detail::tracebackHandler);
     lua_insert(L, function);
     int status = lua_pcall(L, nargs, nresults, function);
     lua_remove(L, function);
     if (status == LUA_OK) {
-        return {true, {}};
+        return CallResult<>::success({});
     }
-    CallResult result{false, errorText(L, status)};
+    CallResult<> result = CallResult<>::failure(detail::errorText(L, status), true);
     lua_pop(L, 1);
     return result;
+}
+
+void State::pushPath(lua_State* L, const char* path) {
+    const char* dot = std::strchr(path, '.');
+    if (dot == nullptr) {
+        lua_getglobal(L, path);
+        return;
+    }
+    // stack: -> value at the first name, then each field in turn in its place
+    lua_pushglobaltable(L);
+    for (const char* name = path;; name = dot + 1, dot = std::strchr(name, '.')) {
+        std::size_t length = dot != nullptr ? static_cast<std::size_t>(dot - name) : std::strlen(name);
+        lua_pushlstring(L, name, length);
+        lua_gettable(L, -2);
+        lua_remove(L, -2);
+        if (dot == nullptr) {
+            return;
+        }
+    }
 }
 
 void State::runFile(const char* path) {
@@ -444,9 +507,9 @@ void State::runFile(const char* path) {
             }
         },
         1);
-    CallResult result = call(0, 0);
-    if (!result.ok) {
-        throw Error(result.error);
+    CallResult<> result = call(0, 0);
+    if (!result.valid()) {
+        throw Error(result.error());
     }
 }
 
@@ -458,9 +521,9 @@ void State::runString(std::string_view code, const char* chunkName) {
             }
         },
         1);
-    CallResult result = call(0, 0);
-    if (!result.ok) {
-        throw Error(result.error);
+    CallResult<> result = call(0, 0);
+    if (!result.valid()) {
+        throw Error(result.error());
     }
 }
 

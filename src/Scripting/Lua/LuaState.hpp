@@ -1,135 +1,60 @@
 #pragma once
 // An owned Lua state with the program's default handlers, the safe library set and protected calls.
-// Lua is built as C: its errors are longjmps, so they must never cross C++ frames that own objects.
-// Every call into Lua from C++ therefore goes through protect() or call().
+// Its call side reads like the declaration side: setGlobal, setGlobalFunction and callGlobal are one
+// line each and protect themselves, so callers write no stack code for them.
 #include <lua.hpp>
-#include <chrono>
-#include <cstddef>
-#include <cstdint>
 #include <memory>
-#include <stdexcept>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <vector>
+#include <utility>
+#include <variant>
+#include "Scripting/Lua/LuaFunction.hpp"
+#include "Scripting/Lua/LuaSandbox.hpp"
 
 namespace Scripting::Lua {
 
-// A Lua error carried out of a protected region as a C++ exception (its text is the Lua message).
-class Error : public std::runtime_error {
+// Outcome of a protected call of a script function: its checked result, or why there is none.
+template <typename R = void>
+class CallResult {
 public:
-    using std::runtime_error::runtime_error;
-};
+    using Value = std::conditional_t<std::is_void_v<R>, std::monostate, R>;
 
-// Outcome of a protected call of a script function.
-struct CallResult {
-    bool ok;
-    std::string error; // the message with its traceback when the call failed
-};
+    static CallResult success(Value value) {
+        CallResult result;
+        result._value = std::move(value);
+        result._called = true;
+        return result;
+    }
+    static CallResult failure(std::string error, bool called) {
+        CallResult result;
+        result._error = std::move(error);
+        result._called = called;
+        return result;
+    }
 
-// Text of the error value of a failed call that is not a string.
-inline constexpr const char* unknownErrorText = "An unknown error has triggered the default error handler";
-
-// What one state may take: scripts come from strangers, and the game is a 32-bit process that must
-// go on when a script loops or allocates without end.
-struct Limits {
-    std::size_t memoryBytes = 64u << 20;          // Lua's heap plus the objects bound to it
-    std::uint64_t instructions = 50'000'000;      // per call into the state
-    std::chrono::milliseconds time{1000};         // per call into the state
-};
-
-inline constexpr const char* tooLongText = "script stopped: it ran too long";
-inline constexpr const char* outOfMemoryText = "script stopped: not enough memory";
-
-// Liveness of the objects that userdata reach, kept where no script can change it. A userdata
-// carries (slot, generation); it is alive while its slot holds the same generation.
-struct Handle {
-    std::uint32_t slot = 0; // 0: not tracked (game memory)
-    std::uint32_t generation = 0;
-};
-
-class Handles {
-public:
-    Handles() = default;
-    Handles(const Handles&) = delete;
-    Handles& operator=(const Handles&) = delete;
-    ~Handles() { destroyAll(); }
-
-    // Takes ownership of object (size bytes, counted against the state's memory limit).
-    Handle add(void* object, void (*destroy)(void*), std::size_t size);
-    bool alive(Handle handle) const;
-    // Ends the handle and destroys the object (later, when it is in use).
-    void release(Handle handle);
-    // While pinned an object outlives its release (a bound call is running on it).
-    void pin(Handle handle);
-    void unpin(Handle handle);
-    void destroyAll();
-    std::size_t bytes() const { return _bytes; }
+    bool valid() const { return _value.has_value(); }
+    explicit operator bool() const { return valid(); }
+    // Why the call failed (with a traceback when the function ran); empty when valid.
+    const std::string& error() const { return _error; }
+    // False when the function was never reached: looking it up or passing its arguments failed.
+    bool called() const { return _called; }
+    // The result; Error with the message when the call failed.
+    const Value& value() const
+        requires(!std::is_void_v<R>)
+    {
+        if (!_value) {
+            throw Error(_error);
+        }
+        return *_value;
+    }
 
 private:
-    struct Slot {
-        void* object = nullptr;
-        void (*destroy)(void*) = nullptr;
-        std::size_t size = 0;
-        std::uint32_t generation = 1;
-        std::uint32_t pins = 0;
-        bool released = true;
-    };
-    void finish(std::uint32_t index);
-    std::size_t _bytes = 0;
-    std::vector<Slot> _slots = std::vector<Slot>(1); // slot 0 is never used
-    std::vector<std::uint32_t> _free;
+    std::optional<Value> _value;
+    std::string _error;
+    bool _called = false;
 };
-
-// The C++ side of a state, reached from lua_State through the allocator's user data.
-struct Sandbox {
-    Limits limits;
-    std::size_t used = 0;
-    Handles handles;
-    // Budget of the running call.
-    int depth = 0;
-    std::uint64_t executed = 0;
-    std::chrono::steady_clock::time_point deadline;
-    bool exceeded = false;
-
-    // Whether bytes more fit under the memory limit.
-    bool fits(std::size_t bytes) const;
-};
-
-Sandbox& sandbox(lua_State* L);
-
-namespace detail {
-
-// Holds an exception's text in plain storage, so that a Lua error can be raised after the
-// C++ handler has finished and nothing with a destructor is alive.
-struct ErrorText {
-    char text[2048];
-    void store(const char* message);
-};
-
-// Pushes the text and raises it as a Lua error. Call only from a frame without live C++ objects.
-[[noreturn]] void raise(lua_State* L, const ErrorText& error);
-
-template <typename F>
-int protectedTrampoline(lua_State* L) {
-    F& f = *static_cast<F*>(lua_touserdata(L, 1));
-    lua_remove(L, 1);
-    ErrorText error;
-    try {
-        f(L);
-        return lua_gettop(L);
-    } catch (const std::exception& e) {
-        error.store(e.what());
-    } catch (...) {
-        error.store("unknown C++ exception");
-    }
-    raise(L, error);
-}
-
-// Message handler of protected calls: the message (or unknownErrorText) with a traceback from level 1.
-int tracebackHandler(lua_State* L);
-
-} // namespace detail
 
 class State {
 public:
@@ -145,27 +70,62 @@ public:
     // text only (load, loadfile, dofile, require) and no loader that takes binary chunks or native
     // libraries stays reachable (no package.loadlib, no C searchers). The debug library keeps what
     // cannot reach the C side's trusted values: no sethook, getregistry, getlocal, setlocal or
-    // debug, and setupvalue refuses the upvalues of library C functions.
+    // debug, and setupvalue refuses the upvalues of library C functions. No script can set a
+    // finalizer (setmetatable and debug.setmetatable refuse __gc) nor reach a protected metatable
+    // (debug.getmetatable sees what getmetatable sees).
     void openLibraries();
 
-    // Runs f(lua_State*) inside a protected call; the values f pushes are kept up to results of them.
-    // A Lua error or a C++ exception thrown by f leaves as Error with the message. f must not keep
-    // objects with destructors alive across Lua API calls that can raise (the longjmp skips them).
+    // Runs f(lua_State*) protected, for the stack code that remains (see Lua::protect).
     template <typename F>
     void protect(F&& f, int results = 0) {
-        lua_State* L = _state;
-        Budget budget(*_sandbox, L);
-        lua_pushcfunction(L, &detail::protectedTrampoline<std::remove_reference_t<F>>);
-        lua_pushlightuserdata(L, static_cast<void*>(&f));
-        int status = lua_pcall(L, 1, results, 0);
-        if (status != LUA_OK) {
-            throwTop(status);
+        Lua::protect(_state, std::forward<F>(f), results);
+    }
+
+    // Sets a global to a value as Stack pushes it (lvalues of usertypes go as references); Error on failure.
+    template <typename T>
+    void setGlobal(const char* name, T&& value) {
+        protect([&](lua_State* L) { Lua::setGlobal(L, name, std::forward<T>(value)); });
+    }
+
+    // Sets a global to a function of one or more overloads; Error on failure.
+    template <typename... F>
+    void setGlobalFunction(const char* name, F... overloads) {
+        protect([&](lua_State* L) { Lua::setGlobalFunction(L, name, overloads...); });
+    }
+
+    // Calls the script function at name (a global, or a path of fields from one, "math.randomseed",
+    // looked up as a script would) with args, under one budget. R is the type of its first result,
+    // checked; a bool result is the value's truth, as `if` reads it.
+    template <typename R = void, typename... A>
+    CallResult<R> callGlobal(const char* name, A&&... args) {
+        static_assert(!std::is_same_v<R, std::string_view> && !std::is_same_v<R, const char*>,
+                      "the text would not outlive the call; ask for std::string");
+        detail::Budget budget(_state);
+        try {
+            // stack: -> function, args...
+            protect(
+                [&](lua_State* L) {
+                    pushPath(L, name);
+                    (StackOf<A>::push(L, std::forward<A>(args)), ...);
+                },
+                1 + static_cast<int>(sizeof...(A)));
+        } catch (const std::exception& e) {
+            return CallResult<R>::failure(e.what(), false);
+        }
+        CallResult<> called = call(static_cast<int>(sizeof...(A)), std::is_void_v<R> ? 0 : 1);
+        if constexpr (std::is_void_v<R>) {
+            return called;
+        } else {
+            if (!called.valid()) {
+                return CallResult<R>::failure(called.error(), true);
+            }
+            return takeResult<R>(name);
         }
     }
 
     // Calls the function below its nargs arguments on the stack with the traceback handler.
-    // On success the nresults results are left on the stack; on failure nothing is left.
-    CallResult call(int nargs, int nresults);
+    // stack: function, args... -> results (nresults of them on success, nothing on failure)
+    CallResult<> call(int nargs, int nresults);
 
     // Loads a text chunk from a file and runs it; Error with the Lua message on failure. These are the
     // only loaders of the program: everything else goes through the scripts' own text-only ones.
@@ -175,17 +135,30 @@ public:
     Sandbox& sandbox() { return *_sandbox; }
 
 private:
-    // The instruction and time budget of the outermost call into the state.
-    class Budget {
-    public:
-        Budget(Sandbox& sandbox, lua_State* L);
-        ~Budget();
+    // Pushes the value at a global or a dotted path of fields from one (may raise).
+    static void pushPath(lua_State* L, const char* path);
 
-    private:
-        Sandbox& _sandbox;
-    };
+    // stack: result -> (popped)
+    template <typename R>
+    CallResult<R> takeResult(const char* name) {
+        std::optional<R> value;
+        std::string error;
+        try {
+            if constexpr (std::is_same_v<R, bool>) {
+                value = lua_toboolean(_state, -1) != 0;
+            } else {
+                value.emplace(StackOf<R>::get(_state, -1));
+            }
+        } catch (const std::exception& e) {
+            error = std::string("bad result of '") + name + "' (" + e.what() + ")";
+        }
+        lua_pop(_state, 1);
+        if (!value) {
+            return CallResult<R>::failure(std::move(error), true);
+        }
+        return CallResult<R>::success(std::move(*value));
+    }
 
-    [[noreturn]] void throwTop(int status);
     std::unique_ptr<Sandbox> _sandbox;
     lua_State* _state;
 };

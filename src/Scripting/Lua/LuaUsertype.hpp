@@ -2,9 +2,13 @@
 // Usertypes: a C++ record seen from Lua, with data members (by member pointer or at a fixed byte
 // offset, read and written in place), properties, methods with overloads, meta-functions and
 // constructors. The global table of the type's name holds `new` and the methods.
-// Build a usertype inside State::protect.
+// Each step of a declaration runs protected by itself: a failure leaves it as Error, whether the
+// declaration is written at the call side (`Usertype<Point>(state, "Point").member(...)`) or inside
+// a protected region. The metatable is protected: getmetatable shows scripts a placeholder with
+// only __name, so they can neither replace its __gc nor take its parts.
 #include <cstring>
-#include <stdexcept>
+#include <string>
+#include <string_view>
 #include "Scripting/Lua/LuaFunction.hpp"
 
 namespace Scripting::Lua {
@@ -114,7 +118,7 @@ template <typename T>
 class Usertype {
 public:
     Usertype(lua_State* L, const char* name) : _state(L) {
-        detail::createUsertype(L, typeInfo<T>(), name);
+        protect(L, [name](lua_State* L) { detail::createUsertype(L, typeInfo<T>(), name); });
         if constexpr (std::is_default_constructible_v<T>) {
             constructors([] { return std::make_unique<T>(); });
         }
@@ -130,7 +134,7 @@ public:
     template <typename M>
     Usertype& memberAt(const char* name, std::size_t offset) {
         if (offset + sizeof(M) > sizeof(T)) {
-            throw std::logic_error(std::string("member ") + name + " lies outside its record");
+            throw Error(std::string("member ") + name + " lies outside its record");
         }
         return addMember<M>(name, detail::OffsetAccess<T, M>{offset});
     }
@@ -138,31 +142,19 @@ public:
     // A property: getter(T&) -> value, and setter(T&, value) unless read-only.
     template <typename G>
     Usertype& property(const char* name, G getter) {
-        detail::pushUsertypePart(_state, typeInfo<T>(), detail::gettersSlot);
-        pushFunction(_state, name, getter);
-        lua_setfield(_state, -2, name);
-        lua_pop(_state, 1);
-        return *this;
+        return addFunction(detail::gettersSlot, name, getter);
     }
 
     template <typename G, typename S>
     Usertype& property(const char* name, G getter, S setter) {
-        property(name, getter);
-        detail::pushUsertypePart(_state, typeInfo<T>(), detail::settersSlot);
-        pushFunction(_state, name, setter);
-        lua_setfield(_state, -2, name);
-        lua_pop(_state, 1);
-        return *this;
+        addFunction(detail::gettersSlot, name, getter);
+        return addFunction(detail::settersSlot, name, setter);
     }
 
     // A method (or a function of the type's table): one or more overloads.
     template <typename... F>
     Usertype& method(const char* name, F... overloads) {
-        detail::pushUsertypePart(_state, typeInfo<T>(), detail::typeTableSlot);
-        pushFunction(_state, name, overloads...);
-        lua_setfield(_state, -2, name);
-        lua_pop(_state, 1);
-        return *this;
+        return addFunction(detail::typeTableSlot, name, overloads...);
     }
 
     // Replaces `new` (the default constructor when T has one).
@@ -175,38 +167,54 @@ public:
     // are asked only for keys that are no member, property or method.
     template <typename... F>
     Usertype& metamethod(const char* name, F... overloads) {
-        std::string key = name;
-        if (key == "__gc" || key == "__name") {
-            throw std::logic_error("reserved meta-function " + key);
+        std::string_view key = name;
+        if (key == "__gc" || key == "__name" || key == "__metatable") {
+            throw Error("reserved meta-function " + std::string(key));
         }
-        if (!detail::pushMetatable(_state, typeInfo<T>())) {
-            throw Error("usertype vanished");
-        }
-        pushFunction(_state, name, overloads...);
-        if (key == "__index") {
-            lua_rawseti(_state, -2, detail::indexFallbackSlot);
-        } else if (key == "__newindex") {
-            lua_rawseti(_state, -2, detail::newindexFallbackSlot);
-        } else {
-            lua_setfield(_state, -2, name);
-        }
-        lua_pop(_state, 1);
+        protect(_state, [&](lua_State* L) {
+            if (!detail::pushMetatable(L, typeInfo<T>())) {
+                throw Error("usertype vanished");
+            }
+            // stack: metatable, function
+            pushFunction(L, name, overloads...);
+            if (key == "__index") {
+                lua_rawseti(L, -2, detail::indexFallbackSlot);
+            } else if (key == "__newindex") {
+                lua_rawseti(L, -2, detail::newindexFallbackSlot);
+            } else {
+                lua_setfield(L, -2, name);
+            }
+        });
         return *this;
     }
 
 private:
+    // Sets part[name] of the type's metatable to a function of the overloads.
+    template <typename... F>
+    Usertype& addFunction(int part, const char* name, F... overloads) {
+        protect(_state, [&](lua_State* L) {
+            // stack: part, function
+            detail::pushUsertypePart(L, typeInfo<T>(), part);
+            pushFunction(L, name, overloads...);
+            lua_setfield(L, -2, name);
+        });
+        return *this;
+    }
+
     template <typename M, typename Access>
     Usertype& addMember(const char* name, Access access) {
-        detail::pushUsertypePart(_state, typeInfo<T>(), detail::gettersSlot);
-        detail::pushHolder(_state, detail::MemberGetter<T, M, Access>{name, access});
-        lua_setfield(_state, -2, name);
-        lua_pop(_state, 1);
-        if constexpr (detail::isAssignable<M>) {
-            detail::pushUsertypePart(_state, typeInfo<T>(), detail::settersSlot);
-            detail::pushHolder(_state, detail::MemberSetter<T, M, Access>{name, access});
-            lua_setfield(_state, -2, name);
-            lua_pop(_state, 1);
-        }
+        protect(_state, [&](lua_State* L) {
+            // stack: getters, getter
+            detail::pushUsertypePart(L, typeInfo<T>(), detail::gettersSlot);
+            detail::pushHolder(L, detail::MemberGetter<T, M, Access>{name, access});
+            lua_setfield(L, -2, name);
+            if constexpr (detail::isAssignable<M>) {
+                // stack: getters, setters, setter
+                detail::pushUsertypePart(L, typeInfo<T>(), detail::settersSlot);
+                detail::pushHolder(L, detail::MemberSetter<T, M, Access>{name, access});
+                lua_setfield(L, -2, name);
+            }
+        });
         return *this;
     }
 

@@ -241,9 +241,7 @@ const AnimationHost& hostileGameHost() {
         game.showError = [](const char* text, const char* caption) {
             hostileBoxes.push_back(std::string(caption) + "|" + text);
         };
-        game.registerInterface = [](Scripting::Lua::State& state, LuaBattleAnimation&) {
-            state.protect([](lua_State* L) { Hostile::registerTypes(L); });
-        };
+        game.registerInterface = [](Scripting::Lua::State& state, LuaBattleAnimation&) { Hostile::registerTypes(state); };
         return game;
     }();
     return host;

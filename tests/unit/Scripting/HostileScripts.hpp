@@ -1,9 +1,11 @@
 #pragma once
 // Scripts written as an attacker would, each trying one way to run native code, to hang or exhaust the
 // game, or to reach a freed or wrong object through a binding. Each runs in update(): it must end in a
-// script error, never run its payload (which sets the global `pwned`), and leave the game running.
+// script error, never run its payload (which sets the global `pwned`), never hang, and leave the game
+// running. An attack that comes to nothing ends with an error of its own, naming what it found.
 // The pack folder beside the script holds "compiled.luac" (a precompiled payload) and "native.dll".
 #include <string>
+#include "Scripting/Lua/LuaState.hpp"
 #include "Scripting/Lua/LuaUsertype.hpp"
 
 namespace Hostile {
@@ -82,6 +84,7 @@ inline constexpr const char* reachableWalk = R"(
 
 inline constexpr const char* tooLongText = Scripting::Lua::tooLongText;
 inline constexpr const char* outOfMemoryText = Scripting::Lua::outOfMemoryText;
+inline constexpr const char* finalizerText = Scripting::Lua::finalizerRefusedText;
 
 inline const Case cases[] = {
     // Native code.
@@ -121,15 +124,58 @@ inline const Case cases[] = {
     {"a runaway recursion in error handlers", "local function f() xpcall(f, f) end while true do f() end", tooLongText},
     {"a memory bomb", "local s = 'x' while true do s = s .. s end", outOfMemoryText},
     {"one huge string", "return string.rep('x', 1 << 30)", outOfMemoryText},
+    {"one huge string with separators", "return string.rep('abc', 1 << 28, ',')", outOfMemoryText},
+    {"a string longer than memory can hold", "return string.rep('x', math.maxinteger)", "resulting string too large"},
+    // Finalizers run with the budget's hook off, so one that loops would hang the game.
+    {"a looping finalizer by setmetatable",
+     "setmetatable({}, {__gc = function() while true do end end}) collectgarbage() collectgarbage()", finalizerText},
+    {"a finalizer that is not a function", "setmetatable({}, {__gc = true})", finalizerText},
+    {"a looping finalizer by debug.setmetatable",
+     "debug.setmetatable({}, {__gc = function() while true do end end}) collectgarbage()", finalizerText},
+    {"a library function as finalizer, calling back into a loop",
+     "setmetatable({}, {__gc = pcall, __call = function() while true do end end}) collectgarbage()", finalizerText},
+    {"a looping finalizer on a library's userdata",
+     "local _, state = debug.getupvalue(string.gmatch('a', 'a'), 3) "
+     "debug.setmetatable(state, {__gc = function() while true do end end})",
+     finalizerText},
+    {"a looping finalizer given to a bound object",
+     "debug.setmetatable(Shape.new(), {__gc = function() while true do end end})", finalizerText},
+    {"a bound object's metatable swapped, its __gc added later",
+     "local mt = {} debug.setmetatable(Shape.new(), mt) mt.__gc = function() while true do end end",
+     "cannot change a protected metatable"},
+    {"a bound object's metatable taken away", "debug.setmetatable(Shape.new(), nil)", "cannot change a protected metatable"},
+    {"a bound object's __gc replaced",
+     "getmetatable(Shape.new()).__gc = function() while true do end end "
+     "for i = 1, 3 do Shape.new() end collectgarbage() collectgarbage() error('the finalizer is out of reach')",
+     "the finalizer is out of reach"},
+    {"a bound object's __gc replaced through debug.getmetatable",
+     "debug.getmetatable(Shape.new()).__gc = function() while true do end end "
+     "collectgarbage() collectgarbage() error('the finalizer is out of reach')",
+     "the finalizer is out of reach"},
+    {"a __gc added after the metatable was set",
+     "local mt = {} local t = setmetatable({}, mt) mt.__gc = function() while true do end end t = nil "
+     "collectgarbage() collectgarbage() error('never marked for finalization')",
+     "never marked for finalization"},
+    {"a looping __close", "local x <close> = setmetatable({}, {__close = function() while true do end end})", tooLongText},
+    {"a looping __close run by the stop of a loop",
+     "local x <close> = setmetatable({}, {__close = function() while true do end end}) while true do end", tooLongText},
+    {"a looping __close in a closed coroutine",
+     "local co = coroutine.create(function() local x <close> = setmetatable({}, {__close = function() "
+     "while true do end end}) coroutine.yield() end) coroutine.resume(co) assert(coroutine.close(co))",
+     tooLongText},
+    {"weak tables holding bound objects and their records",
+     "local weak = setmetatable({}, {__mode = 'kv'}) local s = Shape.new() weak[s] = s.corner weak[1] = s.corner "
+     "s = nil collectgarbage() collectgarbage() for k, v in pairs(weak) do v.x = 1 end error('weak tables are harmless')",
+     "weak tables are harmless"},
     // Bound objects.
     {"the record's owner swapped through its user value",
      "local s = Shape.new() local c = s.corner debug.setuservalue(c, Shape.new()) s = nil "
      "collectgarbage() collectgarbage() c.x = 1",
      "use of a destroyed Point"},
     {"the finalizer of the owner called by hand", "local s = Shape.new() local c = s.corner getmetatable(s).__gc(s) c.x = 1",
-     "use of a destroyed Point"},
+     "attempt to call a nil value (field '__gc')"},
     {"the metatable of another type", "local s = Shape.new() debug.setmetatable(s, getmetatable(s.corner)) return s.x",
-     "Point expected, got Shape"},
+     "cannot change a protected metatable"},
     {"the registry's metatable of a type swapped",
      "local registry = debug.getregistry() for k, v in pairs(registry) do registry[k] = getmetatable(Shape.new()) end",
      "attempt to call a nil value (field 'getregistry')"},
@@ -144,7 +190,10 @@ inline const Case cases[] = {
      "Point expected, got userdata"},
     {"a function binding destroyed by hand",
      "local _, holder = debug.getupvalue(Shape.new, 1) getmetatable(holder).__gc(holder) Shape.new()",
-     "corrupted function binding"},
+     "attempt to index a boolean value"},
+    {"a function binding's metatable swapped",
+     "local _, holder = debug.getupvalue(Shape.new, 1) debug.setmetatable(holder, {})",
+     "cannot change a protected metatable"},
 };
 
 inline std::string script(const Case& c) {

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 #include <vector>
-#include "Scripting/Lua/LuaFunction.hpp"
+#include "Scripting/Lua/LuaUsertype.hpp"
 #include "HostileScripts.hpp"
 #include "Scripting/LuaBattleAnimation.hpp"
 
@@ -18,6 +18,11 @@ struct FakeGame {
 };
 FakeGame* game = nullptr;
 
+// Notes its end: shows when the state that owns it closes.
+struct Witness {
+    ~Witness() { game->log.push_back("state closed"); }
+};
+
 const AnimationHost fakeHost{
     [] { return game->scene; },
     [](lua_State* L) {
@@ -27,16 +32,17 @@ const AnimationHost fakeHost{
     [](const char* text, const char* caption) { game->boxes.push_back(std::string(caption) + "|" + text); },
     [](void* character) { game->log.push_back("destroy " + std::to_string(*static_cast<int*>(character))); },
     [](Scripting::Lua::State& state, LuaBattleAnimation&) {
+        state.setGlobalFunction("note", [](std::string text) { game->log.push_back(text); });
+        Scripting::Lua::Usertype<Witness>(state, "Witness");
+        // Records the seed instead of seeding.
         state.protect([](lua_State* L) {
-            Scripting::Lua::setGlobalFunction(L, "note", [](std::string text) { game->log.push_back(text); });
-            // Records the seed instead of seeding.
+            // stack: math, randomseed
             lua_getglobal(L, "math");
             Scripting::Lua::pushFunction(L, "randomseed", [](lua_State* L) {
                 lua_pushvalue(L, 1);
                 lua_setglobal(L, "seed");
             });
             lua_setfield(L, -2, "randomseed");
-            lua_pop(L, 1);
         });
     },
 };
@@ -214,7 +220,7 @@ TEST_F(LuaAnimationTest, TwoAnimationsHaveSeparateStates) {
 TEST_F(LuaAnimationTest, DestructionClosesTheStateBeforeFreeingCharacters) {
     int first = 1, second = 2;
     auto animation = make(R"(
-        keep = setmetatable({}, {__gc = function() note("state closed") end})
+        keep = Witness.new()
         function update() return true end)");
     animation->createdCharacters().push_back(&first);
     animation->createdCharacters().push_back(&second);
@@ -232,7 +238,7 @@ namespace {
 
 const AnimationHost hostileHost{
     fakeHost.sceneId, fakeHost.publishBattleManager, fakeHost.showError, fakeHost.destroyCharacter,
-    [](Scripting::Lua::State& state, LuaBattleAnimation&) { state.protect([](lua_State* L) { Hostile::registerTypes(L); }); },
+    [](Scripting::Lua::State& state, LuaBattleAnimation&) { Hostile::registerTypes(state); },
 };
 
 } // namespace

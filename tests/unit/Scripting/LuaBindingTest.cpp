@@ -58,51 +58,50 @@ class LuaBindingTest : public testing::Test {
 protected:
     void SetUp() override {
         state.openLibraries();
-        state.protect([](lua_State* L) {
-            Usertype<Point>(L, "Point")
-                .member("x", &Point::x)
-                .member("y", &Point::y)
-                .constructors([](int x, int y) { return Point{x, y}; })
-                .metamethod("__add", [](const Point& a, const Point& b) { return Point{a.x + b.x, a.y + b.y}; })
-                .metamethod("__eq", [](const Point& a, const Point& b) { return a.x == b.x && a.y == b.y; })
-                .metamethod("__mul", [](const Point& a, float s) { return Point{int(a.x * s), int(a.y * s)}; });
-            Usertype<OtherPoint>(L, "OtherPoint").member("x", &OtherPoint::x).member("y", &OtherPoint::y);
-            Usertype<Colour>(L, "Colour")
-                .member("r", &Colour::r)
-                .member("g", &Colour::g)
-                .member("b", &Colour::b)
-                .member("a", &Colour::a)
-                .constructors([](std::uint8_t r, std::uint8_t g, std::uint8_t b) { return Colour{b, g, r, 255}; },
-                              [](std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
-                                  return Colour{b, g, r, a};
-                              });
-            Usertype<Record>(L, "Record")
-                .memberAt<std::uint16_t>("word", 2)
-                .memberAt<std::uint16_t>("sameWord", 2)
-                .memberAt<std::int32_t>("wide", 2)
-                .memberAt<std::int8_t>("signedByte", 7)
-                .memberAt<float>("real", 9)
-                .memberAt<std::uint8_t[4]>("levels", 16)
-                .memberAt<Point>("point", 24)
-                .memberAt<bool>("yes", 40);
-            Usertype<Shape>(L, "Shape")
-                .member("corner", &Shape::corner)
-                .member("colours", &Shape::colours)
-                .member("small", &Shape::small)
-                .member("flag", &Shape::flag)
-                .member("scale", &Shape::scale)
-                .member("linked", &Shape::linked)
-                .property("area", &Shape::area)
-                .property("width", [](const Shape& s) { return s.corner.x; }, [](Shape& s, int w) { s.corner.x = w; })
-                .method("grow", static_cast<void (Shape::*)(int)>(&Shape::grow),
-                        static_cast<void (Shape::*)(int, int)>(&Shape::grow))
-                .method("describe", [](const Shape& s, std::optional<std::string> prefix) {
-                    return prefix.value_or("shape") + " " + std::to_string(s.corner.x);
-                })
-                .metamethod("__len", [](const Shape& s) { return s.corner.x; })
-                .metamethod("__index", [](const Shape& s, int i) { return i == 1 ? s.corner.x : s.corner.y; });
-            Usertype<Counted>(L, "Counted");
-        });
+        LuaTest::addTestHooks(state);
+        Usertype<Point>(state, "Point")
+            .member("x", &Point::x)
+            .member("y", &Point::y)
+            .constructors([](int x, int y) { return Point{x, y}; })
+            .metamethod("__add", [](const Point& a, const Point& b) { return Point{a.x + b.x, a.y + b.y}; })
+            .metamethod("__eq", [](const Point& a, const Point& b) { return a.x == b.x && a.y == b.y; })
+            .metamethod("__mul", [](const Point& a, float s) { return Point{int(a.x * s), int(a.y * s)}; });
+        Usertype<OtherPoint>(state, "OtherPoint").member("x", &OtherPoint::x).member("y", &OtherPoint::y);
+        Usertype<Colour>(state, "Colour")
+            .member("r", &Colour::r)
+            .member("g", &Colour::g)
+            .member("b", &Colour::b)
+            .member("a", &Colour::a)
+            .constructors([](std::uint8_t r, std::uint8_t g, std::uint8_t b) { return Colour{b, g, r, 255}; },
+                          [](std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+                              return Colour{b, g, r, a};
+                          });
+        Usertype<Record>(state, "Record")
+            .memberAt<std::uint16_t>("word", 2)
+            .memberAt<std::uint16_t>("sameWord", 2)
+            .memberAt<std::int32_t>("wide", 2)
+            .memberAt<std::int8_t>("signedByte", 7)
+            .memberAt<float>("real", 9)
+            .memberAt<std::uint8_t[4]>("levels", 16)
+            .memberAt<Point>("point", 24)
+            .memberAt<bool>("yes", 40);
+        Usertype<Shape>(state, "Shape")
+            .member("corner", &Shape::corner)
+            .member("colours", &Shape::colours)
+            .member("small", &Shape::small)
+            .member("flag", &Shape::flag)
+            .member("scale", &Shape::scale)
+            .member("linked", &Shape::linked)
+            .property("area", &Shape::area)
+            .property("width", [](const Shape& s) { return s.corner.x; }, [](Shape& s, int w) { s.corner.x = w; })
+            .method("grow", static_cast<void (Shape::*)(int)>(&Shape::grow),
+                    static_cast<void (Shape::*)(int, int)>(&Shape::grow))
+            .method("describe", [](const Shape& s, std::optional<std::string> prefix) {
+                return prefix.value_or("shape") + " " + std::to_string(s.corner.x);
+            })
+            .metamethod("__len", [](const Shape& s) { return s.corner.x; })
+            .metamethod("__index", [](const Shape& s, int i) { return i == 1 ? s.corner.x : s.corner.y; });
+        Usertype<Counted>(state, "Counted");
     }
 
     State state;
@@ -133,7 +132,7 @@ TEST_F(LuaBindingTest, IntegerMembersKeepTheirWidthAndWrap) {
 
 TEST_F(LuaBindingTest, OffsetMembersReadAndWriteTheRecordInPlace) {
     Record record{};
-    state.protect([&](lua_State* L) { Scripting::Lua::setGlobal(L, "record", record); });
+    state.setGlobal("record", record);
     state.runString(R"(
         record.word = 0x1234
         same = record.sameWord
@@ -171,8 +170,7 @@ TEST_F(LuaBindingTest, OffsetMembersReadAndWriteTheRecordInPlace) {
 }
 
 TEST_F(LuaBindingTest, OffsetMembersMustLieInsideTheRecord) {
-    EXPECT_THROW(state.protect([](lua_State* L) { Usertype<Record>(L, "Bad").memberAt<std::uint32_t>("end", 61); }),
-                 Scripting::Lua::Error);
+    EXPECT_THROW(Usertype<Record>(state, "Bad").memberAt<std::uint32_t>("end", 61), Scripting::Lua::Error);
 }
 
 TEST_F(LuaBindingTest, EmbeddedRecordsAreReferencesThatKeepTheirOwnerAlive) {
@@ -201,10 +199,8 @@ TEST_F(LuaBindingTest, EmbeddedRecordsAreReferencesThatKeepTheirOwnerAlive) {
 TEST_F(LuaBindingTest, PointerMembersReferToTheObjectPointedAt) {
     Point target{1, 2};
     Shape shape;
-    state.protect([&](lua_State* L) {
-        Scripting::Lua::setGlobal(L, "shape", shape);
-        Scripting::Lua::setGlobal(L, "target", target);
-    });
+    state.setGlobal("shape", shape);
+    state.setGlobal("target", target);
     state.runString("empty = tostring(shape.linked) shape.linked = target shape.linked.y = 20");
     EXPECT_EQ(globalString(state, "empty"), "nil");
     EXPECT_EQ(shape.linked, &target);
@@ -279,12 +275,11 @@ TEST_F(LuaBindingTest, UserdataTypesAreChecked) {
         {"Shape.new().corner = {x = 1}", "(Point expected, got table)"},
         {"Shape.describe(Point.new(1, 1))", "(Shape expected, got Point)"},
         {"Shape.describe(nil)", "(Shape expected, got nil)"},
-        // A metatable swapped through the debug library does not change the type.
-        {"local p = OtherPoint.new() debug.setmetatable(p, getmetatable(Shape.new())) p:describe()",
-         "(Shape expected, got OtherPoint)"},
+        // A metatable swapped (as only C code can) does not change the type.
+        {"local p = OtherPoint.new() lendMetatable(p, Shape.new()) p:describe()", "(Shape expected, got OtherPoint)"},
         // An object destroyed by hand cannot be used, nor can records inside it.
-        {"local s = Shape.new() local c = s.corner getmetatable(s).__gc(s) c.x = 1", "use of a destroyed Point"},
-        {"local s = Shape.new() getmetatable(s).__gc(s) s:describe()", "use of a destroyed Shape"},
+        {"local s = Shape.new() local c = s.corner finalize(s) c.x = 1", "use of a destroyed Point"},
+        {"local s = Shape.new() finalize(s) s:describe()", "use of a destroyed Shape"},
         // A function's binding swapped for another's is refused too (last: it breaks describe).
         {"debug.setupvalue(Shape.describe, 1, select(2, debug.getupvalue(Point.new, 1))) Shape.describe(Shape.new())",
          "corrupted function binding"},
@@ -300,12 +295,13 @@ TEST_F(LuaBindingTest, ScriptOwnedObjectsAreDestroyedOnce) {
     {
         State local;
         local.openLibraries();
-        local.protect([](lua_State* L) { Usertype<Counted>(L, "Counted"); });
+        LuaTest::addTestHooks(local);
+        Usertype<Counted>(local, "Counted");
         local.runString(R"(
             kept = Counted.new()
             local dropped = Counted.new()
             local destroyed = Counted.new()
-            getmetatable(destroyed).__gc(destroyed))");
+            finalize(destroyed))");
         EXPECT_EQ(Counted::live, 2);
         local.runString("collectgarbage() collectgarbage()");
         EXPECT_EQ(Counted::live, 1);
@@ -315,8 +311,7 @@ TEST_F(LuaBindingTest, ScriptOwnedObjectsAreDestroyedOnce) {
 
 TEST_F(LuaBindingTest, ValuesOfUnregisteredTypesAreRefused) {
     struct Unknown {};
-    EXPECT_THROW(state.protect([](lua_State* L) { Scripting::Lua::setGlobal(L, "u", Unknown{}); }),
-                 Scripting::Lua::Error);
+    EXPECT_THROW(state.setGlobal("u", Unknown{}), Scripting::Lua::Error);
     EXPECT_EQ(lua_gettop(state), 0);
 }
 
@@ -333,7 +328,7 @@ TEST_F(LuaBindingTest, LivenessIsNotTakenFromWhatScriptsCanChange) {
          "collectgarbage() collectgarbage() return c.x",
          "use of a destroyed Point"},
         // A record of a record follows the outermost owner.
-        {"local s = Record.new() local p = s.point getmetatable(s).__gc(s) return p.x", "use of a destroyed Point"},
+        {"local s = Record.new() local p = s.point finalize(s) return p.x", "use of a destroyed Point"},
     };
     for (const Case& c : cases) {
         std::string error = errorOf(state, c.code);
@@ -346,16 +341,15 @@ TEST_F(LuaBindingTest, AnObjectWhoseFinalizerWasDroppedLivesUntilTheStateCloses)
     {
         State local;
         local.openLibraries();
-        local.protect([](lua_State* L) {
-            Usertype<Counted>(L, "Counted");
-            Usertype<Point>(L, "Point").member("x", &Point::x);
-            Usertype<Shape>(L, "Shape").member("corner", &Shape::corner);
-        });
+        LuaTest::addTestHooks(local);
+        Usertype<Counted>(local, "Counted");
+        Usertype<Point>(local, "Point").member("x", &Point::x);
+        Usertype<Shape>(local, "Shape").member("corner", &Shape::corner);
         // Without its metatable the owner goes without finalizer; the record must not dangle.
         local.runString(R"(
             local s = Shape.new() corner = s.corner
-            debug.setmetatable(s, nil) debug.setuservalue(corner, nil) s = nil
-            local c = Counted.new() debug.setmetatable(c, nil) c = nil
+            dropMetatable(s) debug.setuservalue(corner, nil) s = nil
+            local c = Counted.new() dropMetatable(c) c = nil
             collectgarbage() collectgarbage()
             corner.x = 9 x = corner.x)");
         EXPECT_EQ(globalInteger(local, "x"), 9);
@@ -370,8 +364,9 @@ TEST_F(LuaBindingTest, ObjectsPiledUpWithoutFinalizersRunIntoTheMemoryLimit) {
     {
         State local(limits);
         local.openLibraries();
-        local.protect([](lua_State* L) { Usertype<Counted>(L, "Counted"); });
-        std::string error = errorOf(local, "while true do debug.setmetatable(Counted.new(), nil) end");
+        LuaTest::addTestHooks(local);
+        Usertype<Counted>(local, "Counted");
+        std::string error = errorOf(local, "while true do dropMetatable(Counted.new()) end");
         EXPECT_NE(error.find(Scripting::Lua::outOfMemoryText), std::string::npos) << error;
         EXPECT_LE(local.sandbox().used + local.sandbox().handles.bytes(), limits.memoryBytes);
     }
@@ -381,19 +376,18 @@ TEST_F(LuaBindingTest, ObjectsPiledUpWithoutFinalizersRunIntoTheMemoryLimit) {
 TEST_F(LuaBindingTest, ABindingDestroyedByHandDuringItsOwnCallFinishesFirst) {
     static std::string seen;
     seen.clear();
-    state.protect([](lua_State* L) {
-        Scripting::Lua::setGlobalFunction(L, "callBack", [label = std::string("the binding's own data")](lua_State* L) {
-            lua_getglobal(L, "callback");
-            if (lua_pcall(L, 0, 0, 0) != LUA_OK) {
-                lua_pop(L, 1);
-            }
-            seen = label; // read from the holder after the script tried to free it
-        });
+    state.setGlobalFunction("callBack", [label = std::string("the binding's own data")](lua_State* L) {
+        // stack: -> callback (or its error)
+        lua_getglobal(L, "callback");
+        if (lua_pcall(L, 0, 0, 0) != LUA_OK) {
+            lua_pop(L, 1);
+        }
+        seen = label; // read from the holder after the script tried to free it
     });
     std::string error = errorOf(state, R"(
         function callback()
             local _, holder = debug.getupvalue(callBack, 1)
-            getmetatable(holder).__gc(holder)
+            finalize(holder)
         end
         callBack()
         callBack())");

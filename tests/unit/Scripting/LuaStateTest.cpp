@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include "LuaTestSupport.hpp"
 #include "Scripting/Lua/LuaFunction.hpp"
@@ -59,10 +60,8 @@ TEST_F(LuaStateTest, OpensTheLibrariesOfTheScriptInterfaceOnly) {
 TEST_F(LuaStateTest, EveryLoadingPathRefusesPrecompiledChunks) {
     std::string chunk = binaryChunk();
     std::string file = write("dumped.luac", chunk);
-    lua_pushlstring(state, chunk.data(), chunk.size());
-    lua_setglobal(state, "binary");
-    lua_pushstring(state, file.c_str());
-    lua_setglobal(state, "file");
+    state.setGlobal("binary", chunk);
+    state.setGlobal("file", file);
     state.runString(R"(
         local f, e1 = load(binary)
         local g, e2 = load(binary, "x", "b")
@@ -85,9 +84,7 @@ TEST_F(LuaStateTest, EveryLoadingPathRefusesPrecompiledChunks) {
 }
 
 TEST_F(LuaStateTest, TextChunksStillLoadThroughEveryPath) {
-    std::string file = write("text.lua", "return 7");
-    lua_pushstring(state, file.c_str());
-    lua_setglobal(state, "file");
+    state.setGlobal("file", write("text.lua", "return 7"));
     state.runString(R"(
         local env = {value = 5}
         sum = load("return 1")() + loadfile(file)() + dofile(file) + load("return value", "c", "b", env)()
@@ -101,10 +98,8 @@ TEST_F(LuaStateTest, NativeCodeCannotBeLoaded) {
     std::string luaPath = (folder / "?.lua").generic_string();
     std::string nativePath = (folder / "?.so").generic_string();
     write("native.so", "not really a library");
-    lua_pushstring(state, luaPath.c_str());
-    lua_setglobal(state, "luaPath");
-    lua_pushstring(state, nativePath.c_str());
-    lua_setglobal(state, "nativePath");
+    state.setGlobal("luaPath", luaPath);
+    state.setGlobal("nativePath", nativePath);
     state.runString(R"(
         package.path = luaPath
         package.cpath = nativePath
@@ -136,22 +131,75 @@ TEST_F(LuaStateTest, FailedCallsCarryTheMessageAndATraceback) {
         {"missing", "attempt to call a nil value"},
     };
     for (const Case& c : cases) {
-        lua_getglobal(state, c.function);
-        Scripting::Lua::CallResult result = state.call(0, 1);
-        EXPECT_FALSE(result.ok);
-        EXPECT_NE(result.error.find(c.start), std::string::npos) << result.error;
-        EXPECT_NE(result.error.find("stack traceback:"), std::string::npos) << result.error;
+        Scripting::Lua::CallResult<int> result = state.callGlobal<int>(c.function);
+        EXPECT_FALSE(result.valid());
+        EXPECT_TRUE(result.called()) << c.function;
+        EXPECT_NE(result.error().find(c.start), std::string::npos) << result.error();
+        EXPECT_NE(result.error().find("stack traceback:"), std::string::npos) << result.error();
+        EXPECT_THROW(result.value(), Scripting::Lua::Error);
         EXPECT_EQ(lua_gettop(state), 0) << c.function;
     }
-    lua_getglobal(state, "fails");
-    EXPECT_NE(state.call(0, 0).error.find("broken on purpose"), std::string::npos);
+    EXPECT_NE(state.callGlobal("fails").error().find("broken on purpose"), std::string::npos);
 
+    // The raw form leaves the results on the stack.
     state.runString("function twice(x) return x * 2, 'ok' end");
     lua_getglobal(state, "twice");
     lua_pushinteger(state, 21);
-    ASSERT_TRUE(state.call(1, 2).ok);
+    ASSERT_TRUE(state.call(1, 2).valid());
     EXPECT_EQ(lua_tointeger(state, -2), 42);
     lua_pop(state, 2);
+}
+
+TEST_F(LuaStateTest, ScriptFunctionsAreCalledWithArgumentsAndACheckedResult) {
+    state.runString(R"(
+        function join(a, b, c) return a .. "/" .. b .. "/" .. tostring(c) end
+        function twice(x) return x * 2, "ignored" end
+        function nothing() end
+        tools = {nested = {add = function(a, b) return a + b end}})");
+    std::string text = "second";
+    EXPECT_EQ(state.callGlobal<std::string>("join", "first", text, 3).value(), "first/second/3");
+    EXPECT_EQ(state.callGlobal<int>("twice", 21).value(), 42);
+    EXPECT_EQ(state.callGlobal<double>("tools.nested.add", 1.5, 2).value(), 3.5);
+    EXPECT_EQ(state.callGlobal<std::optional<int>>("nothing").value(), std::nullopt);
+    EXPECT_TRUE(state.callGlobal("nothing").valid());
+    EXPECT_FALSE(state.callGlobal<bool>("nothing").value()); // nil is false, as `if` reads it
+    EXPECT_TRUE(state.callGlobal<bool>("twice", 1).value());
+
+    struct Case {
+        Scripting::Lua::CallResult<int> result;
+        bool called;
+        const char* error;
+    } cases[] = {
+        {state.callGlobal<int>("join", "a", "b"), true, "bad result of 'join' (number expected, got string)"},
+        {state.callGlobal<int>("nothing"), true, "bad result of 'nothing' (number expected, got nil)"},
+        {state.callGlobal<int>("twice", "x"), true, "attempt to mul"},
+        {state.callGlobal<int>("tools.missing.add", 1, 2), false, "attempt to index a nil value"},
+        {state.callGlobal<int>("tools.nested.missing"), true, "attempt to call a nil value"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(c.result.valid()) << c.error;
+        EXPECT_EQ(c.result.called(), c.called) << c.error;
+        EXPECT_NE(c.result.error().find(c.error), std::string::npos) << c.result.error();
+    }
+    EXPECT_EQ(lua_gettop(state), 0);
+}
+
+TEST_F(LuaStateTest, GlobalsAreSetInOneProtectedStep) {
+    state.setGlobal("number", 7);
+    state.setGlobal("text", "seven");
+    state.setGlobalFunction("triple", [](int x) { return 3 * x; });
+    state.runString("seen = text .. (number + triple(2))");
+    EXPECT_EQ(globalString(state, "seen"), "seven13");
+    // A script that guards its globals makes the setting fail as an Error, the stack as it was.
+    state.runString("setmetatable(_G, {__newindex = function(_, name) error('no new global ' .. name) end})");
+    try {
+        state.setGlobal("more", 1);
+        FAIL();
+    } catch (const Scripting::Lua::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("no new global more"), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(state.setGlobalFunction("another", [] {}), Scripting::Lua::Error);
+    EXPECT_EQ(lua_gettop(state), 0);
 }
 
 TEST_F(LuaStateTest, ErrorsOfScriptsAndOfCppCodeLeaveProtectedRegionsAsExceptions) {
@@ -170,13 +218,11 @@ TEST_F(LuaStateTest, ErrorsOfScriptsAndOfCppCodeLeaveProtectedRegionsAsException
         EXPECT_STREQ(e.what(), "raised 5");
     }
     // A C++ exception inside a bound function is a Lua error that the script can catch.
-    state.protect([](lua_State* L) {
-        Scripting::Lua::setGlobalFunction(L, "throwing", [](int n) -> int {
-            if (n < 0) {
-                throw std::runtime_error("negative");
-            }
-            return n;
-        });
+    state.setGlobalFunction("throwing", [](int n) -> int {
+        if (n < 0) {
+            throw std::runtime_error("negative");
+        }
+        return n;
     });
     state.runString("ok, text = pcall(throwing, -1) back = throwing(3)");
     EXPECT_EQ(globalString(state, "text"), "negative");
