@@ -3,6 +3,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 #include "Scripting/Lua/LuaUsertype.hpp"
@@ -51,8 +52,10 @@ class LuaAnimationTest : public testing::Test {
 protected:
     void SetUp() override {
         game = &fake;
+        // One folder per run: other builds on the machine run this test at the same time.
         folder = std::filesystem::temp_directory_path() /
-                 ("vantrel-anim-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+                 ("vantrel-anim-" + std::to_string(std::random_device{}()) + "-" +
+                  testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(folder);
     }
     void TearDown() override {
