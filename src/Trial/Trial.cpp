@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include "Common/Log.hpp"
 #include "Common/PathSafety.hpp"
+#include "Trial/ComboTrial/TrialFileKeys.hpp"
 #include "VornLib/Host.hpp"
 #include "VornLib/HostPatches.hpp"
 #include "VornLib/Patch.hpp"
@@ -149,12 +150,12 @@ Trial::Trial(const char* folder, const nlohmann::json& json) {
         }
         return _folder + path;
     };
-    _introPath = pathOf("intro");
-    _outroPath = pathOf("outro");
-    if (auto music = json.find("music"); music != json.end()) {
+    _introPath = pathOf(TrialKeys::intro.name);
+    _outroPath = pathOf(TrialKeys::outro.name);
+    if (auto music = json.find(TrialKeys::music.name); music != json.end()) {
         _music = trialMusicPath(*music, _folder);
     }
-    if (auto counterHit = json.find("counter_hit");
+    if (auto counterHit = json.find(TrialKeys::counterHit.name);
         counterHit != json.end() && counterHit->is_boolean() && counterHit->get<bool>()) {
         _counterHitPatch = leaseHostPatch(counterHitPatch, &VornLib::HostPatches::applyCounterHitOnlyPatch,
                                           &VornLib::HostPatches::removeCounterHitOnlyPatch);
@@ -163,8 +164,8 @@ Trial::Trial(const char* folder, const nlohmann::json& json) {
         auto it = json.find(key);
         return it != json.end() && it->is_number() ? it->get<double>() : 0.0;
     };
-    _loopStart = loopPoint("music_loop_start");
-    _loopEnd = loopPoint("music_loop_end");
+    _loopStart = loopPoint(TrialKeys::musicLoopStart.name);
+    _loopEnd = loopPoint(TrialKeys::musicLoopEnd.name);
     loadTrialAnimations(true, true);
     _pauseRedirect = lease(pauseRedirect, [] {
         auto redirect = std::make_shared<PauseRedirect>();

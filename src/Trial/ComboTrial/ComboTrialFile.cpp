@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include "Common/BoxCaptions.hpp"
 #include "Trial/ComboTrial/MoveTables.hpp"
+#include "Trial/ComboTrial/TrialFileKeys.hpp"
 
 const std::map<std::string, std::int32_t> weatherNames = {
     {"sunny", 0},         {"drizzle", 1},       {"cloudy", 2},       {"blue sky", 3},   {"hail", 4},
@@ -19,6 +20,7 @@ const std::map<std::string, std::int32_t> weatherNames = {
 namespace {
 
 using nlohmann::json;
+namespace key = TrialKeys;
 
 constexpr std::int32_t alice = 3;
 constexpr std::int32_t sakuya = 2;
@@ -29,15 +31,15 @@ constexpr std::int32_t suika = 9;
 
 [[noreturn]] void fail(const std::string& text) { throw std::invalid_argument(text); }
 
-const json* find(const json& object, const char* key) {
+const json* find(const json& object, const TrialKey& key) {
     if (!object.is_object()) {
         return nullptr;
     }
-    auto it = object.find(key);
+    auto it = object.find(key.name);
     return it == object.end() ? nullptr : &*it;
 }
 
-bool readBool(const json& object, const char* key, bool fallback) {
+bool readBool(const json& object, const TrialKey& key, bool fallback) {
     const json* value = find(object, key);
     return value != nullptr && value->is_boolean() ? value->get<bool>() : fallback;
 }
@@ -129,15 +131,15 @@ void readDolls(const json& dolls, std::int32_t character, std::vector<Doll>& out
         if (!doll.is_object()) {
             fail(name + ": Value is not an object");
         }
-        const json* x = find(doll, "x");
+        const json* x = find(doll, key::dollX);
         if (x == nullptr || !x->is_number()) {
             fail(name + ": x is not a number");
         }
-        const json* y = find(doll, "y");
+        const json* y = find(doll, key::dollY);
         if (y == nullptr || !y->is_number()) {
             fail(name + ": y is not a number");
         }
-        const json* dir = find(doll, "dir");
+        const json* dir = find(doll, key::dollDir);
         if (dir == nullptr || !dir->is_number()) {
             fail(name + ": Direction is not a number");
         }
@@ -150,7 +152,7 @@ void readSkills(const json& file, const ComboTrialReadContext& context, std::arr
     skills.fill(skillOf(0xFF));
     auto motions = characterMotions.find(context.character);
     std::size_t n = motions == characterMotions.end() ? 0 : motions->second.size();
-    const json* list = find(file, "skills");
+    const json* list = find(file, key::skills);
     if (list == nullptr || !list->is_array() || list->size() != n) {
         for (std::size_t i = 0; i < n && i < trialSkillCount; i++) {
             skills[i] = skillOf(0);
@@ -183,7 +185,7 @@ void readSkills(const json& file, const ComboTrialReadContext& context, std::arr
 }
 
 void readHand(const json& file, const ComboTrialReadContext& context, std::vector<std::uint16_t>& hand) {
-    const json* list = find(file, "hand");
+    const json* list = find(file, key::hand);
     if (list == nullptr || !list->is_array()) {
         return;
     }
@@ -204,7 +206,7 @@ void readHand(const json& file, const ComboTrialReadContext& context, std::vecto
 }
 
 std::int32_t readWeather(const json& file) {
-    const json* value = find(file, "weather");
+    const json* value = find(file, key::weather);
     if (value == nullptr) {
         return noWeather;
     }
@@ -236,52 +238,52 @@ std::uint8_t ComboTrialFile::skillByte(std::size_t index) const {
 
 void ComboTrialFile::readComboTrialFile(const json& file, const ComboTrialReadContext& context) {
     static const json none;
-    const json* playerSide = find(file, "player");
-    const json* dummySide = find(file, "dummy");
+    const json* playerSide = find(file, key::player);
+    const json* dummySide = find(file, key::dummy);
     const json& player = playerSide ? *playerSide : none;
     const json& dummy = dummySide ? *dummySide : none;
 
-    const json* score = find(file, "score");
+    const json* score = find(file, key::score);
     if (score == nullptr || !score->is_array()) {
         fail("The \"score\" field is not present or invalid.");
     }
     if (score->size() != 4) {
         fail("The \"score\" field doesn't have exactly 4 elements.");
     }
-    const json* expected = find(file, "expected");
+    const json* expected = find(file, key::expected);
     if (expected == nullptr || !expected->is_string()) {
         fail("The \"expected\" field is not present or invalid.");
     }
-    const json* hint = find(file, "hint");
+    const json* hint = find(file, key::hint);
     if (hint != nullptr && !hint->is_array()) {
         fail("The \"hint\" field is not valid.");
     }
-    const json* playerPos = find(player, "pos");
+    const json* playerPos = find(player, key::playerPos);
     if (playerPos == nullptr || !playerPos->is_number()) {
         fail("The field \"pos\" in the \"player\" field is not present or invalid.");
     }
-    const json* dummyPos = find(dummy, "pos");
+    const json* dummyPos = find(dummy, key::dummyPos);
     if (dummyPos == nullptr || !dummyPos->is_object()) {
         fail("The field \"pos\" in the \"dummy\" field is not present or invalid.");
     }
-    const json* dummyX = find(*dummyPos, "x");
+    const json* dummyX = find(*dummyPos, key::dummyX);
     if (dummyX == nullptr || !dummyX->is_number()) {
         fail("The field \"x\" of the field \"pos\" in the \"dummy\" field is not present or invalid.");
     }
-    const json* dummyY = find(*dummyPos, "y");
+    const json* dummyY = find(*dummyPos, key::dummyY);
     if (dummyY == nullptr || !dummyY->is_number()) {
         fail("The field \"y\" of the field \"pos\" in the \"dummy\" field is not present or invalid.");
     }
 
-    if (const json* inputs = find(file, "inputs"); inputs != nullptr && inputs->is_array()) {
+    if (const json* inputs = find(file, key::inputs); inputs != nullptr && inputs->is_array()) {
         readMacro(*inputs, _macro);
     }
-    if (const json* dolls = find(file, "dolls"); dolls != nullptr && dolls->is_array()) {
+    if (const json* dolls = find(file, key::dolls); dolls != nullptr && dolls->is_array()) {
         readDolls(*dolls, context.character, _dolls);
     }
 
-    _dummyJump = readBool(dummy, "jump", false);
-    if (const json* timer = find(file, "fail_timer"); timer != nullptr && timer->is_number()) {
+    _dummyJump = readBool(dummy, key::jump, false);
+    if (const json* timer = find(file, key::failTimer); timer != nullptr && timer->is_number()) {
         // The reset fires once the idle frames reach the timer: 0 would reset every other frame.
         std::int64_t frames = integerOf<std::int64_t>(*timer);
         if (frames <= 0 || frames > std::numeric_limits<std::uint32_t>::max()) {
@@ -289,20 +291,20 @@ void ComboTrialFile::readComboTrialFile(const json& file, const ComboTrialReadCo
         }
         _failTimer = static_cast<std::uint32_t>(frames);
     }
-    _dummyCrouch = readBool(dummy, "crouch", false);
-    _playerAffectedByWeather = readBool(player, "affected_by_weather", true);
-    _dummyAffectedByWeather = readBool(dummy, "affected_by_weather", true);
+    _dummyCrouch = readBool(dummy, key::crouch, false);
+    _playerAffectedByWeather = readBool(player, key::playerAffectedByWeather, true);
+    _dummyAffectedByWeather = readBool(dummy, key::dummyAffectedByWeather, true);
 
     readSkills(file, context, _skills);
     readHand(file, context, _hand);
     _weather = readWeather(file);
 
-    _mpp = readBool(player, "mpp", false);
-    _stones = readBool(player, "stones", false);
-    _clones = readBool(player, "clones", false);
-    _orreries = readBool(player, "orreries", false);
-    _tickTimer = readBool(player, "tick_timer", false);
-    _privateSquare = readBool(player, "private_square", false);
+    _mpp = readBool(player, key::mpp, false);
+    _stones = readBool(player, key::stones, false);
+    _clones = readBool(player, key::clones, false);
+    _orreries = readBool(player, key::orreries, false);
+    _tickTimer = readBool(player, key::tickTimer, false);
+    _privateSquare = readBool(player, key::privateSquare, false);
     if (_mpp && context.character != suika) {
         fail("Missing Purple Power is only allowed for Suika");
     }
@@ -319,8 +321,8 @@ void ComboTrialFile::readComboTrialFile(const json& file, const ComboTrialReadCo
         fail("Spirit Clone is only allowed for Youmu");
     }
 
-    _disableLimit = readBool(file, "disable_limit", false);
-    if (const json* cost = find(file, "uniform_card_cost"); cost != nullptr && cost->is_number()) {
+    _disableLimit = readBool(file, key::disableLimit, false);
+    if (const json* cost = find(file, key::uniformCardCost); cost != nullptr && cost->is_number()) {
         _uniformCardCost = integerOf<std::uint32_t>(*cost);
     }
     _playerPosX = floatOf(*playerPos);

@@ -3,11 +3,14 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include "Trial/ComboTrial/TrialFileKeys.hpp"
 
 namespace {
 
-bool has(const nlohmann::json& element, const char* key) {
-    return element.is_object() && element.contains(key);
+namespace key = TrialKeys;
+
+bool has(const nlohmann::json& element, const TrialKey& field) {
+    return element.is_object() && element.contains(field.name);
 }
 
 // A JSON number as a 32-bit field: fractions truncate toward zero and values wrap modulo 2^32,
@@ -34,13 +37,13 @@ T numberAs(const nlohmann::json& value) {
 }
 
 template <typename T>
-void readField(const nlohmann::json& element, const char* key, T& field) {
-    if (!has(element, key)) {
+void readField(const nlohmann::json& element, const TrialKey& name, T& field) {
+    if (!has(element, name)) {
         return;
     }
-    const nlohmann::json& value = element.at(key);
+    const nlohmann::json& value = element.at(name.name);
     if (!value.is_number()) {
-        throw std::invalid_argument(std::string("Field \"") + key + "\" is specified but not a number");
+        throw std::invalid_argument(std::string("Field \"") + name.name + "\" is specified but not a number");
     }
     field = numberAs<T>(value);
 }
@@ -51,25 +54,25 @@ ScoreElement ScoreElement::fromJson(const nlohmann::json& element, const ScoreEl
     ScoreElement result;
 
     if (previous == nullptr) {
-        if (has(element, "max_attempts")) {
+        if (has(element, key::maxAttempts)) {
             throw std::invalid_argument("First score element shouldn't have the field \"max_attempts\"");
         }
-        for (const char* key : {"min_hits", "min_damage", "min_limit"}) {
-            if (!has(element, key)) {
-                throw std::invalid_argument(std::string("First score element is missing the field \"") + key + "\"");
+        for (const TrialKey& field : {key::minHits, key::minDamage, key::minLimit}) {
+            if (!has(element, field)) {
+                throw std::invalid_argument(std::string("First score element is missing the field \"") + field.name + "\"");
             }
         }
     } else {
         result = *previous;
     }
 
-    readField(element, "max_attempts", result.maxAttempts);
-    if (has(element, "max_attempts") && result.maxAttempts == 0) {
+    readField(element, key::maxAttempts, result.maxAttempts);
+    if (has(element, key::maxAttempts) && result.maxAttempts == 0) {
         throw std::invalid_argument("It's impossible to win without trying! THINK MARK! THINK!");
     }
-    readField(element, "min_hits", result.minHits);
-    readField(element, "min_damage", result.minDamage);
-    readField(element, "min_limit", result.minLimit);
+    readField(element, key::minHits, result.minHits);
+    readField(element, key::minDamage, result.minDamage);
+    readField(element, key::minLimit, result.minLimit);
     return result;
 }
 
