@@ -17,7 +17,9 @@ namespace {
 // stays pending, and the next entry's trace goes on from it.
 thread_local std::string pendingTraceLine;
 
-void trace(const char* format, ...) {
+} // namespace
+
+void expectedMoveTrace(const char* format, ...) {
     if (expectedMoveLog == nullptr) {
         return;
     }
@@ -44,6 +46,10 @@ void trace(const char* format, ...) {
         pendingTraceLine.erase(0, end + 1);
     }
 }
+
+namespace {
+
+constexpr auto trace = expectedMoveTrace;
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -78,15 +84,6 @@ std::optional<std::int32_t> leadingInteger(const std::string& text) {
         return std::nullopt;
     }
     return static_cast<std::int32_t>(value);
-}
-
-// Charge and delay counts: a number of frames, never negative.
-std::optional<std::int32_t> frameCount(const std::string& text) {
-    std::optional<std::int32_t> value = leadingInteger(text);
-    if (value && *value < 0) {
-        return std::nullopt;
-    }
-    return value;
 }
 
 std::string lowerCase(char c) {
@@ -173,28 +170,25 @@ std::uint16_t moveNameToAction(std::int32_t character, std::string& name, std::s
     return skill->second;
 }
 
-void ExpectedMove::parseExpectedMove(std::int32_t character) {
-    std::string charge;
-    std::string delay;
+MoveEntryText scanMoveEntry(const std::string& source) {
+    MoveEntryText entry;
     bool inCharge = false;
     bool inDelay = false;
-
-    _name.clear();
-    for (char c : _source) {
+    for (char c : source) {
         if (c == ':' && !inCharge) {
             inDelay = !inDelay;
-            if (inDelay && !delay.empty()) {
-                throw std::invalid_argument("Multiple delays found for move " + _source);
+            if (inDelay && !entry.delay.empty()) {
+                throw std::invalid_argument("Multiple delays found for move " + source);
             }
         }
         if (c == '[' && !inCharge && !inDelay) {
             inCharge = true;
-            if (!charge.empty()) {
-                throw std::invalid_argument("Multiple charge timers found for move " + _source);
+            if (!entry.charge.empty()) {
+                throw std::invalid_argument("Multiple charge timers found for move " + source);
             }
         }
         if (c == '!') {
-            _optional = true;
+            entry.optional = true;
             continue;
         }
         if (c == ']' || inDelay) {
@@ -204,91 +198,122 @@ void ExpectedMove::parseExpectedMove(std::int32_t character) {
             continue;
         }
         if (inDelay) {
-            delay += c;
+            entry.delay += c;
         } else if (inCharge) {
-            charge += c;
+            entry.charge += c;
         } else {
-            _name += lowerCase(c);
+            entry.name += lowerCase(c);
         }
     }
-    trace("Move %s -> %s [%s] :%s: -> ", _source.c_str(), _name.c_str(), charge.c_str(), delay.c_str());
+    return entry;
+}
 
-    _alternatives.clear();
+void resolveAlternatives(const std::string& nameText, std::int32_t character, ResolvedAlternatives& resolved) {
     std::vector<std::string> alternatives;
     for (std::size_t start = 0;;) {
-        std::size_t slash = _name.find('/', start);
-        alternatives.push_back(_name.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        std::size_t slash = nameText.find('/', start);
+        alternatives.push_back(
+            nameText.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
         if (slash == std::string::npos) {
             break;
         }
         start = slash + 1;
     }
 
-    std::string display;
-    std::string firstName;
-    bool haveFirstName = false;
     for (std::size_t i = 0; i < alternatives.size(); ++i) {
-        std::string resolved = alternatives[i];
+        std::string name = alternatives[i];
         std::string text;
         std::uint16_t id;
         try {
-            id = moveNameToAction(character, resolved, text);
+            id = moveNameToAction(character, name, text);
         } catch (const std::exception&) {
             trace("INVALID\n");
             throw std::invalid_argument(alternatives[i] + " is not a recognized move name");
         }
-        _alternatives.push_back(id);
-        if (!haveFirstName) {
-            firstName = resolved;
-            haveFirstName = true;
+        resolved.actions.push_back(id);
+        resolved.names.push_back(alternatives[i]);
+        if (i == 0) {
+            resolved.firstName = name;
         }
         bool last = i + 1 == alternatives.size();
         trace("%i%s", int(id), last ? " " : "/");
-        display += text;
+        resolved.display += text;
         if (!last) {
-            display += "/";
+            resolved.display += "/";
         }
     }
-    _name = display;
+}
+
+std::optional<std::int32_t> readFrameCount(const std::string& text) {
+    std::optional<std::int32_t> value = leadingInteger(text);
+    if (value && *value < 0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// A charged move shows its button part in brackets: 5[c], j6[a], 5[aaa].
+std::string chargeMarked(const std::string& display) {
+    if (display.empty()) {
+        return display;
+    }
+    std::ptrdiff_t split = std::ptrdiff_t(display.size()) - 2;
+    if (!isDigit(display.back())) {
+        while (split >= 0 && !isDigit(display[std::size_t(split)])) {
+            --split;
+        }
+    }
+    std::size_t head = static_cast<std::size_t>(split + 1);
+    return display.substr(0, head) + "[" + display.substr(head) + "]";
+}
+
+void ExpectedMove::parseExpectedMove(std::int32_t character) {
+    MoveEntryText entry = scanMoveEntry(_source);
+    _optional = _optional || entry.optional;
+    _name = entry.name;
+    trace("Move %s -> %s [%s] :%s: -> ", _source.c_str(), _name.c_str(), entry.charge.c_str(), entry.delay.c_str());
+
+    _alternatives.clear();
+    ResolvedAlternatives resolved;
+    try {
+        resolveAlternatives(_name, character, resolved);
+    } catch (...) {
+        _alternatives = std::move(resolved.actions);
+        throw;
+    }
+    _alternatives = std::move(resolved.actions);
+    _name = resolved.display;
 
     _chargeTime = 0;
-    if (!charge.empty()) {
-        std::optional<std::int32_t> value = frameCount(charge);
+    if (!entry.charge.empty()) {
+        std::optional<std::int32_t> value = readFrameCount(entry.charge);
         if (!value) {
             trace("INVALID\n");
-            throw std::invalid_argument(charge + " is not a valid charge timer");
+            throw std::invalid_argument(entry.charge + " is not a valid charge timer");
         }
         _chargeTime = *value;
     }
     trace("%i ", int(_chargeTime));
 
     _delay = 0;
-    if (!delay.empty()) {
-        std::optional<std::int32_t> value = frameCount(delay);
+    if (!entry.delay.empty()) {
+        std::optional<std::int32_t> value = readFrameCount(entry.delay);
         if (!value) {
             trace("INVALID ");
-            throw std::invalid_argument(delay + " is not a valid delay");
+            throw std::invalid_argument(entry.delay + " is not a valid delay");
         }
         _delay = *value;
     }
     trace("%i ", int(_delay));
 
-    auto inputs = moveInputs.find(firstName);
+    auto inputs = moveInputs.find(resolved.firstName);
     if (inputs == moveInputs.end()) {
-        throw std::invalid_argument(firstName + " is not yet implemented");
+        throw std::invalid_argument(resolved.firstName + " is not yet implemented");
     }
     _demoInputs = inputs->second;
 
-    // A charged move shows its button part in brackets: 5[c], j6[a], 5[aaa].
-    if (_chargeTime != 0 && !_name.empty()) {
-        std::ptrdiff_t split = std::ptrdiff_t(_name.size()) - 2;
-        if (!isDigit(_name.back())) {
-            while (split >= 0 && !isDigit(_name[split])) {
-                --split;
-            }
-        }
-        std::size_t head = static_cast<std::size_t>(split + 1);
-        _name = _name.substr(0, head) + "[" + _name.substr(head) + "]";
+    if (_chargeTime != 0) {
+        _name = chargeMarked(_name);
     }
     trace("%s\n", _name.c_str());
 }

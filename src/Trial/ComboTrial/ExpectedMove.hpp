@@ -2,6 +2,7 @@
 // The "expected" string of a combo trial: entries such as 5c[20], !j6a:10: or 236b/623b.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 #include "VornLib/Records.hpp"
@@ -10,6 +11,8 @@
 // keeps it quiet.
 using ExpectedMoveLog = void (*)(const std::string& line);
 extern ExpectedMoveLog expectedMoveLog;
+// One printf-style line piece of that trace.
+void expectedMoveTrace(const char* format, ...);
 
 // One entry of the "expected" string. The display sprite is made from `_name` by the trial.
 class ExpectedMove {
@@ -42,3 +45,34 @@ void parseExpectedCombo(const std::string& expected, std::int32_t character,
 // A skill written by slot ("dskill1b") is rewritten to its motion form ("d236b").
 // Throws a std::exception when the name is unknown.
 std::uint16_t moveNameToAction(std::int32_t character, std::string& name, std::string& display);
+
+// The steps of reading one entry, shared with the editor so that both read a combo text alike.
+
+// An entry's marks, brackets and colons taken apart: the lower-cased name text, the charge text
+// (between "[" and "]") and the delay text (after ":"). Throws the "Multiple ..." errors.
+struct MoveEntryText {
+    bool optional = false;
+    std::string name;
+    std::string charge;
+    std::string delay;
+};
+MoveEntryText scanMoveEntry(const std::string& source);
+
+// The name text's alternatives (cut at "/") resolved in order. On failure, "<alternative> is not a
+// recognized move name", with the alternatives resolved so far kept.
+struct ResolvedAlternatives {
+    std::vector<std::uint16_t> actions;
+    // Each alternative as written.
+    std::vector<std::string> names;
+    // The first alternative as the resolution left it: the key of its demo inputs.
+    std::string firstName;
+    // The display texts joined with "/".
+    std::string display;
+};
+void resolveAlternatives(const std::string& nameText, std::int32_t character, ResolvedAlternatives& resolved);
+
+// A charge or delay text as a frame count: a leading base-10 number from 0 to 2147483647.
+std::optional<std::int32_t> readFrameCount(const std::string& text);
+
+// The display of a charged move: its button part in brackets (5[c], j6[a], mpp[5]).
+std::string chargeMarked(const std::string& display);
