@@ -1,5 +1,9 @@
 #pragma once
 // Typed JSON getter with a default.
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 #include <nlohmann/json.hpp>
@@ -27,4 +31,39 @@ T getJsonValue(nlohmann::json value, T defaultValue, bool (nlohmann::json::*test
         return defaultValue;
     }
     return it->template get<T>();
+}
+
+// A number as the JSON library converts it to an integer: fractions truncate toward zero, integers wrap.
+// Floating values beyond 64 bits saturate instead of being undefined.
+template <typename T>
+T jsonIntegerOf(const nlohmann::json& value) {
+    if (value.is_number_unsigned()) {
+        return static_cast<T>(value.get<std::uint64_t>());
+    }
+    if (value.is_number_integer()) {
+        return static_cast<T>(value.get<std::int64_t>());
+    }
+    if (value.is_boolean()) {
+        return static_cast<T>(value.get<bool>());
+    }
+    double number = std::trunc(value.get<double>());
+    if (number >= 9223372036854775808.0) {
+        return static_cast<T>(std::numeric_limits<std::int64_t>::max());
+    }
+    if (number < -9223372036854775808.0) {
+        return static_cast<T>(std::numeric_limits<std::int64_t>::min());
+    }
+    return static_cast<T>(static_cast<std::int64_t>(number));
+}
+
+// A number as a float, saturating where a double is beyond the float range.
+inline float jsonFloatOf(const nlohmann::json& value) {
+    double number = value.get<double>();
+    if (number > FLT_MAX) {
+        return FLT_MAX;
+    }
+    if (number < -FLT_MAX) {
+        return -FLT_MAX;
+    }
+    return static_cast<float>(number);
 }

@@ -1,4 +1,5 @@
 #include "Trial/ComboTrial/ComboTrialFile.hpp"
+#include "Common/JsonValue.hpp"
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -44,40 +45,6 @@ bool readBool(const json& object, const TrialKey& key, bool fallback) {
     return value != nullptr && value->is_boolean() ? value->get<bool>() : fallback;
 }
 
-// An integer field as the JSON library converts it: fractions truncate toward zero, integers wrap.
-// Floating values beyond 64 bits saturate instead of being undefined.
-template <typename T>
-T integerOf(const json& value) {
-    if (value.is_number_unsigned()) {
-        return static_cast<T>(value.get<std::uint64_t>());
-    }
-    if (value.is_number_integer()) {
-        return static_cast<T>(value.get<std::int64_t>());
-    }
-    if (value.is_boolean()) {
-        return static_cast<T>(value.get<bool>());
-    }
-    double number = std::trunc(value.get<double>());
-    if (number >= 9223372036854775808.0) {
-        return static_cast<T>(std::numeric_limits<std::int64_t>::max());
-    }
-    if (number < -9223372036854775808.0) {
-        return static_cast<T>(std::numeric_limits<std::int64_t>::min());
-    }
-    return static_cast<T>(static_cast<std::int64_t>(number));
-}
-
-float floatOf(const json& value) {
-    double number = value.get<double>();
-    if (number > FLT_MAX) {
-        return FLT_MAX;
-    }
-    if (number < -FLT_MAX) {
-        return -FLT_MAX;
-    }
-    return static_cast<float>(number);
-}
-
 std::string lowerAscii(std::string text) {
     for (char& c : text) {
         if (c >= 'A' && c <= 'Z') {
@@ -113,9 +80,9 @@ void readMacro(const json& inputs, std::vector<MacroItem>& macro) {
                                   &entry.input.b,          &entry.input.c,        &entry.input.d,
                                   &entry.input.changeCard, &entry.input.spellcard};
         for (std::size_t k = 0; k < 8; k++) {
-            *fields[k] = integerOf<std::int32_t>(item[k]);
+            *fields[k] = jsonIntegerOf<std::int32_t>(item[k]);
         }
-        entry.frames = integerOf<std::uint32_t>(item[8]);
+        entry.frames = jsonIntegerOf<std::uint32_t>(item[8]);
         macro.push_back(entry);
         number++;
     }
@@ -143,7 +110,7 @@ void readDolls(const json& dolls, std::int32_t character, std::vector<Doll>& out
         if (dir == nullptr || !dir->is_number()) {
             fail(name + ": Direction is not a number");
         }
-        out.push_back({floatOf(*x), floatOf(*y), integerOf<std::int8_t>(*dir)});
+        out.push_back({jsonFloatOf(*x), jsonFloatOf(*y), jsonIntegerOf<std::int8_t>(*dir)});
         index++;
     }
 }
@@ -162,7 +129,7 @@ void readSkills(const json& file, const ComboTrialReadContext& context, std::arr
     for (std::size_t i = 0; i < n; i++) {
         const json& pair = (*list)[i];
         bool valid = pair.is_array() && pair.size() == 2 && pair[0].is_number() && pair[1].is_number();
-        std::int64_t variant = valid ? integerOf<std::int64_t>(pair[0]) : -1;
+        std::int64_t variant = valid ? jsonIntegerOf<std::int64_t>(pair[0]) : -1;
         valid = valid && variant >= 0 && variant <= 2;
         std::string number = std::to_string(i);
         if (!valid) {
@@ -180,7 +147,7 @@ void readSkills(const json& file, const ComboTrialReadContext& context, std::arr
         if (index >= trialSkillCount) {
             fail("Element #" + number + " in the skill array is past the 15 skill slots of a trial");
         }
-        skills[index] = skillOf(static_cast<std::uint8_t>(integerOf<std::uint64_t>(pair[1]) & 0x7F));
+        skills[index] = skillOf(static_cast<std::uint8_t>(jsonIntegerOf<std::uint64_t>(pair[1]) & 0x7F));
     }
 }
 
@@ -193,7 +160,7 @@ void readHand(const json& file, const ComboTrialReadContext& context, std::vecto
         if (!card.is_number() && !card.is_boolean()) {
             fail("Hand contains invalid values");
         }
-        hand.push_back(integerOf<std::uint16_t>(card));
+        hand.push_back(jsonIntegerOf<std::uint16_t>(card));
     }
     if (hand.size() > maxHandSize) {
         fail("Hand contains more than " + std::to_string(maxHandSize) + " cards");
@@ -211,7 +178,7 @@ std::int32_t readWeather(const json& file) {
         return noWeather;
     }
     if (value->is_number()) {
-        std::int64_t id = integerOf<std::int64_t>(*value);
+        std::int64_t id = jsonIntegerOf<std::int64_t>(*value);
         if (id < 0 || id >= weatherCount) {
             fail(value->dump() + " is not a valid weather id");
         }
@@ -285,7 +252,7 @@ void ComboTrialFile::readComboTrialFile(const json& file, const ComboTrialReadCo
     _dummyJump = readBool(dummy, key::jump, false);
     if (const json* timer = find(file, key::failTimer); timer != nullptr && timer->is_number()) {
         // The reset fires once the idle frames reach the timer: 0 would reset every other frame.
-        std::int64_t frames = integerOf<std::int64_t>(*timer);
+        std::int64_t frames = jsonIntegerOf<std::int64_t>(*timer);
         if (frames <= 0 || frames > std::numeric_limits<std::uint32_t>::max()) {
             fail("The \"fail_timer\" field is not valid: it must be a positive number of frames.");
         }
@@ -323,10 +290,10 @@ void ComboTrialFile::readComboTrialFile(const json& file, const ComboTrialReadCo
 
     _disableLimit = readBool(file, key::disableLimit, false);
     if (const json* cost = find(file, key::uniformCardCost); cost != nullptr && cost->is_number()) {
-        _uniformCardCost = integerOf<std::uint32_t>(*cost);
+        _uniformCardCost = jsonIntegerOf<std::uint32_t>(*cost);
     }
-    _playerPosX = floatOf(*playerPos);
-    _dummyPos = {floatOf(*dummyX), floatOf(*dummyY)};
+    _playerPosX = jsonFloatOf(*playerPos);
+    _dummyPos = {jsonFloatOf(*dummyX), jsonFloatOf(*dummyY)};
 
     parseExpectedCombo(expected->get<std::string>(), context.character, _moves);
 
