@@ -174,7 +174,11 @@ std::unique_ptr<EditorMove> moveFromRecordedAction(const RecordedAction& recorde
     moveNameToAction(character, name, display);
     expectedMoveTrace("%s\n", name.c_str());
     move->names = {name};
-    move->inputs = moveInputs.at(name);
+    auto demo = moveInputs.find(name);
+    if (demo == moveInputs.end()) {
+        throw std::invalid_argument(name + " is not yet implemented");
+    }
+    move->inputs = demo->second;
 
     std::int64_t delay = std::int64_t(recorded.delay) - std::int64_t(move->inputs.size()) + 1;
     move->delay = delay > 0 ? static_cast<std::uint32_t>(delay) : 0;

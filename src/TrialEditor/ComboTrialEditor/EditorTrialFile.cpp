@@ -364,3 +364,7 @@ json writeTrialJson(const EditorTrial& trial, const TrialSetup& setup,
     }
     return file;
 }
+
+std::string trialFileText(const json& file) {
+    return file.dump(4);
+}

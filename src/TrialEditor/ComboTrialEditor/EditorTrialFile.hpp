@@ -71,3 +71,7 @@ std::vector<std::pair<int, int>> skillList(const std::array<std::uint8_t, trialS
 // "Cannot find action string for action " error.
 nlohmann::json writeTrialJson(const EditorTrial& trial, const TrialSetup& setup,
                               const std::function<std::string(std::int32_t)>& characterName);
+
+// The text of a trial file: four blanks per level, non-ASCII text kept as it is, no line break after
+// the last brace. Text that is not valid UTF-8 throws the JSON library's error.
+std::string trialFileText(const nlohmann::json& file);

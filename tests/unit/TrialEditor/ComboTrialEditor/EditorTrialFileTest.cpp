@@ -206,4 +206,10 @@ TEST_F(EditorTrialFile, TheWriterUsesExactlyTheKeyTable) {
     EXPECT_EQ(written, table);
 }
 
+TEST_F(EditorTrialFile, TheFileText) {
+    EXPECT_EQ(trialFileText(json{{"b", {{"c", 1}}}, {"a", "caf\xc3\xa9"}}),
+              "{\n    \"a\": \"caf\xc3\xa9\",\n    \"b\": {\n        \"c\": 1\n    }\n}");
+    EXPECT_THROW(trialFileText(json{{"intro", "bad\xff"}}), json::type_error);
+}
+
 } // namespace
