@@ -13,5 +13,12 @@ inline constexpr const char* cardNamesFailed = "Loading card names failed";
 inline constexpr const char* cardCostsFailed = "Loading card costs failed";
 inline constexpr const char* invalidSkillArray = "Invalid skill array";
 inline constexpr const char* incompatibleParameters = "Incompatible parameters";
+inline constexpr const char* invalidScoreElement = "Invalid score element";
+inline constexpr const char* invalidCombo = "Invalid combo";
+inline constexpr const char* invalidMoveString = "Invalid move string";
+inline constexpr const char* tooManyMoves = "Too many moves";
+inline constexpr const char* invalidChargeAndDelay = "Invalid charge&delay string";
+inline constexpr const char* invalidCharge = "Invalid charge string";
+inline constexpr const char* invalidDelay = "Invalid delay string";
 
 } // namespace caption

@@ -1,5 +1,6 @@
 #include "TrialEditor/ComboTrialEditor/EditorScores.hpp"
 #include <stdexcept>
+#include "Common/BoxCaptions.hpp"
 #include "Common/JsonValue.hpp"
 #include "Trial/ComboTrial/TrialFileKeys.hpp"
 
@@ -66,7 +67,7 @@ std::vector<ScoreElement> readEditorScores(const json& file, const ScoreWarning&
             if (warn) {
                 warn("Score element #" + std::to_string(i) + " is invalid : " + error.what()
                          + "\nIt takes the requirements of the element before it.",
-                     "Invalid score element");
+                     caption::invalidScoreElement);
             }
             scores.push_back(previous ? *previous : ScoreElement{});
         }

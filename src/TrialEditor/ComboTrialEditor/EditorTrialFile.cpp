@@ -1,5 +1,6 @@
 #include "TrialEditor/ComboTrialEditor/EditorTrialFile.hpp"
 #include <stdexcept>
+#include "Common/BoxCaptions.hpp"
 #include "Common/JsonValue.hpp"
 #include "Trial/ComboTrial/MoveTables.hpp"
 #include "Trial/ComboTrial/TrialFileKeys.hpp"
@@ -130,7 +131,7 @@ void readSkills(const json& file, const ComboTrialReadContext& context, std::arr
         if (!valid) {
             if (context.warn) {
                 context.warn("Element #" + std::to_string(i) + " in the skill array was not valid and will be discarded",
-                             "Invalid skill array");
+                             caption::invalidSkillArray);
             }
             if (i < trialSkillCount) {
                 skills[i] = 0;
@@ -234,7 +235,7 @@ EditorTrial readEditorTrial(const json& file, const ComboTrialReadContext& conte
     } catch (const std::exception& error) {
         // The entries from the failing one on keep their text, which a save writes back as it was.
         if (context.warn && !(trial.moves.size() == 1 && trial.moves.front()->source.empty())) {
-            context.warn(std::string("Invalid combo string: ") + error.what(), "Invalid combo");
+            context.warn(std::string("Invalid combo string: ") + error.what(), caption::invalidCombo);
         }
     }
     trial.scores = readEditorScores(file, context.warn);

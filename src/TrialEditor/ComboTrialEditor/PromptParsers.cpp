@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
+#include "Common/BoxCaptions.hpp"
 
 namespace {
 
@@ -20,8 +21,8 @@ bool isDigit(char c) {
 }
 
 // One frame count of the timing prompt; `name` is "charge" or "delay".
-std::optional<PromptBox> frameCountRefusal(const PromptNumber& number, const std::string& name) {
-    std::string caption = "Invalid " + name + " string";
+std::optional<PromptBox> frameCountRefusal(const PromptNumber& number, const std::string& name,
+                                           const char* caption) {
     if (number.refusal == NumberRefusal::notANumber) {
         return PromptBox{"The " + name + " value is not a valid number.", caption};
     }
@@ -84,16 +85,16 @@ TimingAnswer readTimingAnswer(const std::string& text) {
     TimingAnswer answer;
     std::size_t separator = text.find('&');
     if (separator == std::string::npos) {
-        answer.outcome = refusedWith({"Missing separator.", "Invalid charge&delay string"});
+        answer.outcome = refusedWith({"Missing separator.", caption::invalidChargeAndDelay});
         return answer;
     }
     PromptNumber charge = readPromptNumber(text.substr(0, separator));
-    if (auto box = frameCountRefusal(charge, "charge")) {
+    if (auto box = frameCountRefusal(charge, "charge", caption::invalidCharge)) {
         answer.outcome = refusedWith(*box);
         return answer;
     }
     PromptNumber delay = readPromptNumber(text.substr(separator + 1));
-    if (auto box = frameCountRefusal(delay, "delay")) {
+    if (auto box = frameCountRefusal(delay, "delay", caption::invalidDelay)) {
         answer.outcome = refusedWith(*box);
         return answer;
     }
@@ -166,7 +167,7 @@ PromptOutcome addFileMoves(EditorMoves& moves, std::uint32_t& cursor, const std:
         }
     } catch (const std::exception& error) {
         moves.erase(inserted(), inserted() + std::ptrdiff_t(entries.size()));
-        return refusedWith({error.what(), "Invalid move string"});
+        return refusedWith({error.what(), caption::invalidMoveString});
     }
     cursor = static_cast<std::uint32_t>(first);
     return {true, std::nullopt};
@@ -176,14 +177,14 @@ PromptOutcome correctMove(EditorMove& move, const std::string& text, const std::
                           std::int32_t character) {
     std::vector<std::string> entries = splitComboText(text);
     if (entries.size() > 1) {
-        return refusedWith({"You cannot have multiple moves when editing a move.", "Too many moves"});
+        return refusedWith({"You cannot have multiple moves when editing a move.", caption::tooManyMoves});
     }
     move.source = entries.front();
     try {
         move.parse(character);
         return {true, std::nullopt};
     } catch (const std::exception& error) {
-        PromptOutcome refusal = refusedWith({error.what(), "Invalid move string"});
+        PromptOutcome refusal = refusedWith({error.what(), caption::invalidMoveString});
         move.source = previousText;
         try {
             move.parse(character);
@@ -200,7 +201,7 @@ PromptOutcome replaceCombo(EditorMoves& moves, const std::string& text, const st
         parseCombo(text, character, moves);
         return {true, std::nullopt};
     } catch (const std::exception& error) {
-        PromptOutcome refusal = refusedWith({std::string("Invalid combo string: ") + error.what(), "Invalid combo"});
+        PromptOutcome refusal = refusedWith({std::string("Invalid combo string: ") + error.what(), caption::invalidCombo});
         try {
             parseCombo(previousText, character, moves);
         } catch (const std::exception&) {
