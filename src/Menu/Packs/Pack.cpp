@@ -4,7 +4,6 @@
 #include <nlohmann/json.hpp>
 #include "Common/BoxCaptions.hpp"
 #include "Common/Log.hpp"
-#include "Images/UrlTexture.hpp"
 #include "Common/MessageBoxes.hpp"
 #include "Menu/Packs/PackBuilding.hpp"
 #include "Menu/Packs/PackIcon.hpp"
@@ -140,11 +139,7 @@ Pack::Pack(const std::string& folder, const json& object) {
                     loaded = false;
                 } else {
                     _standPath = path;
-                    if (folder.rfind("http://", 0) == 0) {
-                        loadTextureFromUrl(_standSprite.texture, folder + path);
-                    } else {
-                        _standSprite.texture.loadFromFile((folder + "/" + path).c_str());
-                    }
+                    loadPackPicture(_standSprite.texture, folder, path);
                     _standIsPath = true;
                 }
             } else {

@@ -23,6 +23,10 @@ void setCompatibilityError(Pack& pack, bool swrMissing, const std::vector<std::s
 void setTextSprite(VornLib::DrawUtils::Sprite& sprite, const std::string& text, VornLib::SWRFont& font,
                    VornLib::Vector2<unsigned int> box, bool drawnSize);
 
+// A pack's picture given as a path: fetched over HTTP for a pack served from a URL, else read from
+// the pack folder.
+void loadPackPicture(VornLib::DrawUtils::Texture& texture, const std::string& folder, const std::string& path);
+
 // "isPath" of an "icon" or "stand" object: false when absent; a value that is not a boolean throws
 // the JSON library's type error.
 bool isPathMember(const nlohmann::json& object);

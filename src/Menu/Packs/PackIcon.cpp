@@ -49,11 +49,7 @@ PackIcon::PackIcon(const std::string& folder, const nlohmann::json& icon) {
             return;
         }
         _path = p;
-        if (folder.rfind("http://", 0) == 0) {
-            loadTextureFromUrl(_sprite.texture, folder + p);
-        } else {
-            _sprite.texture.loadFromFile((folder + "/" + p).c_str());
-        }
+        loadPackPicture(_sprite.texture, folder, p);
         _isPath = true;
     } else {
         _path = p;
@@ -84,4 +80,12 @@ PackIcon::PackIcon(const std::string& folder, const nlohmann::json& icon) {
     VornLib::DrawUtils::DxVornColor faded = VornLib::DrawUtils::DxVornColor::White * 0.25f;
     _sprite.fillColors[2] = faded;
     _sprite.fillColors[3] = faded;
+}
+
+void loadPackPicture(VornLib::DrawUtils::Texture& texture, const std::string& folder, const std::string& path) {
+    if (folder.rfind("http://", 0) == 0) {
+        loadTextureFromUrl(texture, folder + path);
+    } else {
+        texture.loadFromFile((folder + "/" + path).c_str());
+    }
 }
