@@ -2,6 +2,7 @@
 // Fixed addresses of the supported host build. Everything the mod knows about where the host keeps
 // its data and code is listed here.
 #include <cstdint>
+#include "VornLib/HostImage.h"
 
 namespace VornLib {
 
@@ -28,6 +29,14 @@ inline constexpr HostAddress leftPlayerInfo = 0x899D10;
 inline constexpr HostAddress rightPlayerInfo = 0x899D30;
 inline constexpr HostAddress stageId = 0x899D0C;
 inline constexpr HostAddress musicId = 0x899D0D;
+// The input wiring of the battle setup: the two sides' device cells, the game's "no device" cell, the
+// left player's device index, the device list and the right side's input profile.
+inline constexpr HostAddress leftInputDevice = 0x898680;
+inline constexpr HostAddress rightInputDevice = 0x898684;
+inline constexpr HostAddress noInputDevice = 0x8986A8;
+inline constexpr HostAddress leftDeviceIndex = 0x898678;
+inline constexpr HostAddress inputDevices = 0x899CEC;
+inline constexpr HostAddress rightInputProfile = 0x899054;
 
 // Misc. globals
 inline constexpr HostAddress battleFade = 0x8985E8;
@@ -47,6 +56,8 @@ inline constexpr HostAddress d3dDeviceLock = 0x8A0E14;
 inline constexpr HostAddress window = 0x89FF90;
 inline constexpr HostAddress cardPictureWidth = 0x897004;
 inline constexpr HostAddress cardPictureHeight = 0x897000;
+// The game's menu notification value.
+inline constexpr HostAddress menuNotificationValue = 0x882A94;
 
 // Virtual tables (all inside the range below)
 inline constexpr HostAddress vtableRangeBegin = 0x857000;
@@ -63,6 +74,12 @@ inline constexpr HostAddress configMenuVtable = 0x85918C;
 inline constexpr HostAddress deckMenuVtable = 0x859870;
 inline constexpr HostAddress deckMenuVtable2 = 0x859980;
 inline constexpr HostAddress keysMenuVtable = 0x859A3C;
+inline constexpr HostAddress loadingSceneVtable = 0x857C00;
+inline constexpr HostAddress characterSelectSceneVtable = 0x857D00;
+inline constexpr HostAddress otherSceneVtable = 0x857E00;
+inline constexpr HostAddress characterVtable = 0x858800;
+inline constexpr HostAddress subObjectVtable = 0x858900;
+inline constexpr HostAddress battleManagerVtable = 0x858A00;
 
 // Title scene fields: the texture handles of its menu's label strips, plain and highlighted.
 inline constexpr std::uint32_t titleStripHandleOffset = 0x4C8;
@@ -88,10 +105,18 @@ inline constexpr HostAddress filesystemBranch = 0x40D27A;
 // The two two-byte branches of the hit routine that skip its counter-hit case.
 inline constexpr HostAddress counterHitCheck1 = 0x47ABB7;
 inline constexpr HostAddress counterHitCheck2 = 0x47ABC3;
+// The call that updates an input object each frame (the mod's input hook redirects it).
+inline constexpr HostAddress inputUpdateCall = 0x40A45D;
+// The music loader (stdcall, on the music object); its relative call at +5 reads the loop points.
+inline constexpr HostAddress musicLoad = 0x418CC0;
+inline constexpr HostAddress musicLoopPointCall = musicLoad + 5;
 
 // Host code
-inline constexpr HostAddress codeRangeBegin = 0x401000;
+inline constexpr HostAddress codeRangeBegin = VORNLIB_HOST_IMAGE_BEGIN;
 inline constexpr std::uint32_t codeRangeSize = 0x456000;
+// The whole host image, code and data: from its first page to the end of its globals.
+inline constexpr HostAddress imageBegin = VORNLIB_HOST_IMAGE_BEGIN;
+inline constexpr HostAddress imageEnd = VORNLIB_HOST_IMAGE_END;
 
 // Host routines
 inline constexpr HostAddress pushMenu = 0x43E130;
@@ -113,6 +138,9 @@ inline constexpr HostAddress objectDraw = 0x438D20;
 inline constexpr HostAddress objectListDraw = 0x59BE00;
 inline constexpr HostAddress objectListUpdate = 0x633CE0;
 inline constexpr HostAddress pauseMenuConstructor = 0x444F40;
+inline constexpr HostAddress prepareBattleSetup = 0x43E9A0;
+inline constexpr HostAddress setInputProfile = 0x434BF0;
+inline constexpr HostAddress inputDeviceFor = 0x43E3B0;
 } // namespace Address
 
 // A typed view of a host global.

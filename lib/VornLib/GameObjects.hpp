@@ -78,6 +78,7 @@ VORNLIB_CHECK_SIZE(GameList<void*>, 12);
 // Fields that only characters have.
 #define VORNLIB_CHARACTER_FIELDS(F)                       \
     F(0x164, std::int32_t*, soundTable)                   \
+    F(0x170, struct CharacterManager*, opponent)          \
     F(0x34A, std::uint8_t, characterIndex)                \
     F(0x34E, std::uint8_t, playerIndex)                   \
     F(0x350, bool, isRightPglayer)                        \
@@ -211,6 +212,17 @@ struct BattleManager {
 
     void updateCharacters();
 };
+
+// The battle's pause menu, built by the host's constructor on a block of the game heap.
+struct BattlePauseMenu {
+    union {
+        void** vtable;
+        VORNLIB_FIELD(0x04, BattleManager*, battle)
+        std::uint8_t _size[120];
+    };
+};
+VORNLIB_CHECK_OFFSET(BattlePauseMenu, battle, 0x04);
+VORNLIB_CHECK_SIZE(BattlePauseMenu, 120);
 
 #define VORNLIB_CHECK_OBJECT_FIELD(offset, type, name) VORNLIB_CHECK_OFFSET(ObjectManager, name, offset);
 #define VORNLIB_CHECK_CHARACTER_FIELD(offset, type, name) VORNLIB_CHECK_OFFSET(CharacterManager, name, offset);

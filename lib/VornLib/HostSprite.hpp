@@ -73,6 +73,36 @@ public:
     void* _pixels = nullptr;
 };
 
+// The texture part of a sprite: its handle and the rectangle of the texture it shows.
+struct SpriteTexture {
+    std::uint32_t handle;
+    std::int32_t x, y, width, height;
+};
+VORNLIB_CHECK_SIZE(SpriteTexture, 20);
+
+// Fields of a host sprite (Sprite or SpriteEx) the program reads and writes: (offset, type, name).
+#define VORNLIB_SPRITE_FIELDS(F)       \
+    F(0x08, SpriteTexture, texture)    \
+    F(0x88, float, scaleX)             \
+    F(0x8C, float, scaleY)             \
+    F(0x90, float, rotation)
+
+// A view of those fields on a sprite of the game's.
+struct SpriteFields {
+    union {
+#define VORNLIB_SPRITE_FIELD(offset, type, name) VORNLIB_FIELD(offset, type, name)
+        VORNLIB_SPRITE_FIELDS(VORNLIB_SPRITE_FIELD)
+#undef VORNLIB_SPRITE_FIELD
+        std::uint8_t _size[148];
+    };
+
+    static SpriteFields& of(void* sprite) { return *static_cast<SpriteFields*>(sprite); }
+};
+#define VORNLIB_CHECK_SPRITE_FIELD(offset, type, name) VORNLIB_CHECK_OFFSET(SpriteFields, name, offset);
+VORNLIB_SPRITE_FIELDS(VORNLIB_CHECK_SPRITE_FIELD)
+#undef VORNLIB_CHECK_SPRITE_FIELD
+VORNLIB_CHECK_SIZE(SpriteFields, 148);
+
 VORNLIB_CHECK_SIZE(IColor, 4);
 VORNLIB_CHECK_SIZE(SpriteBase, 128);
 VORNLIB_CHECK_SIZE(Sprite, 148);

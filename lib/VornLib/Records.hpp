@@ -144,8 +144,27 @@ struct Box {
 };
 VORNLIB_CHECK_SIZE(Box, 16);
 
+// An object's current image: the number of the picture it shows.
+struct FrameData {
+    union {
+        VORNLIB_FIELD(0x0A, std::uint16_t, imageNumber)
+        std::uint8_t _size[16];
+    };
+};
+VORNLIB_CHECK_OFFSET(FrameData, imageNumber, 0x0A);
+
+// The game's music object: the loop points (seconds) the music loader reads for a track.
+struct MusicObject {
+    union {
+        VORNLIB_FIELD(0x12E8, double, loopStart)
+        VORNLIB_FIELD(0x12F0, double, loopEnd)
+        std::uint8_t _size[0x1300];
+    };
+};
+VORNLIB_CHECK_OFFSET(MusicObject, loopStart, 0x12E8);
+VORNLIB_CHECK_OFFSET(MusicObject, loopEnd, 0x12F0);
+
 // Opaque host records.
-struct FrameData;
 struct FrameDataReader;
 struct KeyManager;
 struct DeckInfo {
@@ -164,6 +183,22 @@ struct CardInfo {
 VORNLIB_CHECK_OFFSET(CardInfo, type, 0x1C);
 VORNLIB_CHECK_OFFSET(CardInfo, cost, 0x1E);
 VORNLIB_CHECK_OFFSET(CardInfo, textureHandle, 0x58);
+
+// The title scene: the texture handles of its menu's label strips, plain and highlighted, and the
+// title menu's cursor, the entry it is on and the entry it moves to.
+struct TitleScene {
+    union {
+        VORNLIB_FIELD(0x4C8, std::uint32_t, stripHandle)
+        VORNLIB_FIELD(0x56C, std::uint32_t, stripHighlightHandle)
+        VORNLIB_FIELD(0x61C, std::int32_t, cursorEntry)
+        VORNLIB_FIELD(0x620, std::int32_t, cursorTargetEntry)
+        std::uint8_t _size[0x624];
+    };
+};
+VORNLIB_CHECK_OFFSET(TitleScene, stripHandle, 0x4C8);
+VORNLIB_CHECK_OFFSET(TitleScene, stripHighlightHandle, 0x56C);
+VORNLIB_CHECK_OFFSET(TitleScene, cursorEntry, 0x61C);
+VORNLIB_CHECK_OFFSET(TitleScene, cursorTargetEntry, 0x620);
 
 // The host's active profile; its name is a game string at 0xB4.
 struct ProfileInfo;

@@ -28,7 +28,7 @@ inline constexpr HostRoutine<void(__thiscall*)(Camera* camera)> cameraUpdateBack
 // The battle pause menu's constructor, on a block of battlePauseMenuSize bytes of the game heap.
 inline constexpr HostRoutine<void*(__thiscall*)(void* block, BattleManager* battle)> pauseMenuConstructor{
     Address::pauseMenuConstructor};
-inline constexpr std::uint32_t battlePauseMenuSize = 120;
+inline constexpr std::uint32_t battlePauseMenuSize = sizeof(BattlePauseMenu);
 
 // Game objects
 inline constexpr HostRoutine<void(__thiscall*)(ObjectManager* object)> updateAnimation{Address::updateAnimation};
@@ -43,6 +43,14 @@ inline constexpr HostRoutine<CardInfo*(__thiscall*)(const DeckInfo* deck, std::u
     Address::findCardInfo};
 inline constexpr HostRoutine<std::uint8_t*(__thiscall*)(HandContainer* hand, const Card* card)> handAppend{
     Address::handAppend};
+
+// Battle setup from a menu: the game's preparation (mode, option), a side's input profile (on a
+// profile record, a device index or -1 for none) and the device record of a device index.
+inline constexpr HostRoutine<int(__cdecl*)(int mode, int option)> prepareBattleSetup{Address::prepareBattleSetup};
+inline constexpr HostRoutine<std::uint32_t(__thiscall*)(void* profile, std::uint32_t device)> setInputProfile{
+    Address::setInputProfile};
+inline constexpr HostRoutine<std::uint32_t(__thiscall*)(void* devices, std::uint32_t index)> inputDeviceFor{
+    Address::inputDeviceFor};
 
 // The scene loader, started as a thread routine.
 inline constexpr HostRoutine<unsigned long(__stdcall*)(void* parameter)> sceneLoader{Address::sceneLoader};

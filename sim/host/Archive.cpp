@@ -326,7 +326,7 @@ void remove(const std::string& path) {
 } // namespace Archive
 
 bool filesystemPatchInForce() {
-    return *reinterpret_cast<const std::uint8_t*>(0x40D1FB) == 0xEB;
+    return *reinterpret_cast<const std::uint8_t*>(VornLib::Address::filesystemJump) == 0xEB;
 }
 
 bool readGameFile(const std::string& path, std::vector<std::uint8_t>& data) {

@@ -32,8 +32,8 @@ void startBattle() {
     rightInput()->keys = {};
     CharacterManager* left = createCharacter(false, VornLib::leftPlayerInfo);
     CharacterManager* right = createCharacter(true, VornLib::rightPlayerInfo);
-    field<CharacterManager*>(left, opponentOffset) = right;
-    field<CharacterManager*>(right, opponentOffset) = left;
+    left->opponent = right;
+    right->opponent = left;
     manager->leftCharacterManager = left;
     manager->rightCharacterManager = right;
     VornLib::hostRef<VornLib::BattleManager*>(A::battleManager) = manager;

@@ -11,10 +11,10 @@ namespace Sim {
 namespace BattleAddress {
 // The call inside setWeather that shows the weather's announcement (no stack arguments).
 inline constexpr unsigned weatherAnnounceCall = VornLib::Address::weatherAnnounceCall;
-// The sim's own virtual tables (inside the host's table range).
-inline constexpr unsigned characterVtable = 0x858800;
-inline constexpr unsigned subObjectVtable = 0x858900;
-inline constexpr unsigned battleManagerVtable = 0x858A00;
+// The virtual tables of characters, sub-objects and the battle manager.
+inline constexpr unsigned characterVtable = VornLib::Address::characterVtable;
+inline constexpr unsigned subObjectVtable = VornLib::Address::subObjectVtable;
+inline constexpr unsigned battleManagerVtable = VornLib::Address::battleManagerVtable;
 } // namespace BattleAddress
 
 // Installs the battle's routines and tables into the host range (called by installHost).

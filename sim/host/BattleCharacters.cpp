@@ -286,8 +286,8 @@ void registerCards(CharacterManager* c, const std::vector<std::uint16_t>& deck) 
 using namespace BattleModel;
 
 CharacterManager* createCharacter(bool right, const VornLib::PlayerInfo& info) {
-    auto* c = static_cast<CharacterManager*>(gameNew(characterSize));
-    std::memset(c, 0, characterSize);
+    auto* c = static_cast<CharacterManager*>(gameNew(sizeof(CharacterManager)));
+    std::memset(c, 0, sizeof(CharacterManager));
     c->vtable = reinterpret_cast<void**>(BA::characterVtable);
     Fighter& f = fighters[c];
     f.side = right ? 1 : 0;

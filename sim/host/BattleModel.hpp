@@ -25,9 +25,6 @@ constexpr float fallSpeed = 0.6f;
 constexpr std::uint16_t fullHp = 10000;
 constexpr std::uint16_t fullSpirit = 1000;
 constexpr std::uint16_t skillSpirit = 200;
-constexpr std::uint32_t characterSize = 0x928;
-constexpr std::uint32_t objectSize = 0x270;
-constexpr std::uint32_t opponentOffset = 0x170;
 constexpr int historySize = 16;
 constexpr int motionWindow = 12;
 constexpr std::uint16_t cardGaugeStep = 50;
@@ -95,7 +92,7 @@ T& field(void* object, std::uint32_t offset) {
 }
 
 inline std::uint16_t& imageNumber(ObjectManager* object) {
-    return field<std::uint16_t>(object->image, 10);
+    return object->image->imageNumber;
 }
 
 struct MoveData {

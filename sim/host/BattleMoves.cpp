@@ -118,7 +118,7 @@ int blockDuration(ObjectManager* object, bool character, int block) {
         }
     }
     MoveData data;
-    if (moveData(action, static_cast<VornLib::Character>(field<std::uint8_t>(object, 0x34A)), data)) {
+    if (moveData(action, static_cast<VornLib::Character>(reinterpret_cast<CharacterManager*>(object)->characterIndex), data)) {
         const int durations[3] = {data.startup, data.active, data.recovery};
         return block < 3 ? durations[block] : 1;
     }
@@ -133,7 +133,7 @@ int blockCount(ObjectManager* object, bool character) {
         default: return 1;
         }
     }
-    return isAttack(object->action, static_cast<VornLib::Character>(field<std::uint8_t>(object, 0x34A))) ? 3 : 1;
+    return isAttack(object->action, static_cast<VornLib::Character>(reinterpret_cast<CharacterManager*>(object)->characterIndex)) ? 3 : 1;
 }
 
 // The next block of a doll: from flying out straight to standing.

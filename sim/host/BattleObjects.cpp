@@ -11,8 +11,8 @@ namespace BattleModel {
 ObjectList& listOf(CharacterManager* c) { return c->objects->list; }
 
 ObjectManager* spawn(CharacterManager* owner, std::uint16_t action, float x, float y, std::int8_t direction) {
-    auto* object = static_cast<ObjectManager*>(gameNew(objectSize));
-    std::memset(object, 0, objectSize);
+    auto* object = static_cast<ObjectManager*>(gameNew(sizeof(ObjectManager)));
+    std::memset(object, 0, sizeof(ObjectManager));
     object->vtable = reinterpret_cast<void**>(BA::subObjectVtable);
     object->position = {x, y};
     object->direction = static_cast<VornLib::Direction>(direction < 0 ? -1 : 1);

@@ -65,8 +65,9 @@ int __thiscall pauseProcess(void*) {
 
 void* __thiscall hostPauseMenuConstruct(void* block, VornLib::BattleManager* owner) {
     std::memset(block, 0, VornLib::Routine::battlePauseMenuSize);
-    *static_cast<HostAddress*>(block) = A::pauseMenuVtable;
-    field<VornLib::BattleManager*>(block, 4) = owner;
+    auto* menu = static_cast<VornLib::BattlePauseMenu*>(block);
+    menu->vtable = reinterpret_cast<void**>(A::pauseMenuVtable);
+    menu->battle = owner;
     return block;
 }
 
@@ -125,7 +126,7 @@ void __thiscall hostCameraBackground(VornLib::Camera* self) {
 
 void writeSetWeather() {
     // push ebp; mov ebp, esp; push [ebp+12]; push [ebp+8]; call applyWeather; add esp, 8; nop x 8;
-    // 0x439789: call announceWeather; pop ebp; ret
+    // weatherAnnounceCall: call announceWeather; pop ebp; ret
     writeBytes(A::setWeather, {0x55, 0x8B, 0xEC, 0xFF, 0x75, 0x0C, 0xFF, 0x75, 0x08, 0xE8, 0, 0, 0, 0, 0x83, 0xC4,
                                0x08, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0xE8, 0, 0, 0, 0, 0x5D, 0xC3});
     auto relative = [](HostAddress call, const void* target) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 #include "host/SimLog.hpp"
+#include "VornLib/Host.hpp"
 #include "host/Textures.hpp"
 
 namespace Sim::DrawRecord {
@@ -114,7 +115,7 @@ void setLogging(bool on) {
 std::vector<std::uint32_t> backBuffer(int& width, int& height) {
     std::vector<std::uint32_t> pixels;
     width = height = 0;
-    IDirect3DDevice9* device = *reinterpret_cast<IDirect3DDevice9**>(0x8A0E30);
+    IDirect3DDevice9* device = VornLib::pd3dDev;
     if (device == nullptr) {
         return pixels;
     }

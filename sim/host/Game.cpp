@@ -84,8 +84,8 @@ int __thiscall titleUpdate(SceneObject* self) {
 }
 
 int __thiscall titleRender(SceneObject* self) {
-    Display::drawTitle(menus().count != 0 ? -1 : cursor, *reinterpret_cast<std::uint32_t*>(reinterpret_cast<char*>(self) + titleStripOffset),
-                       *reinterpret_cast<std::uint32_t*>(reinterpret_cast<char*>(self) + titleStripHighlightOffset));
+    const auto* title = reinterpret_cast<const VornLib::TitleScene*>(self);
+    Display::drawTitle(menus().count != 0 ? -1 : cursor, title->stripHandle, title->stripHighlightHandle);
     if (menus().count != 0) {
         for (void* menu : menus().toVector()) {
             callMenuSlot(menu, 3);

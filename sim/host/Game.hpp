@@ -6,14 +6,10 @@
 
 namespace Sim {
 
-// Scene tables of scenes the mod does not name (the simulation's own addresses in the table range).
-inline constexpr unsigned loadingSceneVtable = 0x857C00;
-inline constexpr unsigned characterSelectSceneVtable = 0x857D00;
-inline constexpr unsigned otherSceneVtable = 0x857E00;
-
-// Title scene fields the mod writes: the label strip texture handles.
-inline constexpr unsigned titleStripOffset = VornLib::Address::titleStripHandleOffset;
-inline constexpr unsigned titleStripHighlightOffset = VornLib::Address::titleStripHighlightHandleOffset;
+// Scene tables of scenes the mod does not otherwise use.
+inline constexpr unsigned loadingSceneVtable = VornLib::Address::loadingSceneVtable;
+inline constexpr unsigned characterSelectSceneVtable = VornLib::Address::characterSelectSceneVtable;
+inline constexpr unsigned otherSceneVtable = VornLib::Address::otherSceneVtable;
 
 void installScenes();
 // The host's scene loader thread routine: builds the scene newSceneId names.

@@ -12,6 +12,7 @@
 #include "host/SimLog.hpp"
 #include "VornLib/Host.hpp" // host globals only
 #include "VornLib/DeviceLock.hpp"
+#include "VornLib/HostRoutines.hpp"
 #include "VornLib/Routines.hpp"
 
 namespace Sim {
@@ -184,7 +185,7 @@ void __thiscall hostUpdateKeys(VornLib::InputObject* self) {
     advanceKeyCounters(self->keys, self == inputObjects[0] ? heldKeys : none);
 }
 
-constexpr HostAddress inputCallSite = 0x40A45D;
+constexpr HostAddress inputCallSite = A::inputUpdateCall;
 } // namespace
 
 DeviceKeys& deviceKeys() { return heldKeys; }
@@ -245,8 +246,8 @@ void installHost() {
     // Code range: int3 everywhere, so a stray call stops at once.
     std::memset(reinterpret_cast<void*>(A::codeRangeBegin), 0xCC, A::codeRangeSize);
 
-    writeJump(0x81FBDC, reinterpret_cast<const void*>(&hostOperatorNew));
-    writeJump(0x81F6FA, reinterpret_cast<const void*>(&hostOperatorDelete));
+    writeJump(A::operatorNew, reinterpret_cast<const void*>(&hostOperatorNew));
+    writeJump(A::operatorDelete, reinterpret_cast<const void*>(&hostOperatorDelete));
     installRoutine(VornLib::Routine::pushMenu, &hostPushMenu);
     installRoutine(VornLib::Routine::playSE, &hostPlaySE);
     installRoutine(VornLib::Routine::getCharacterShortName, &hostCharacterShortName);
@@ -259,11 +260,11 @@ void installHost() {
     std::memcpy(reinterpret_cast<void*>(inputCallSite + 1), &displacement, 4);
 
     // Bytes at the sites of the mod's switchable patches.
-    writeBytes(0x40D1FB, {0x75});
-    writeBytes(0x40D245, {0x0C});
-    writeBytes(0x40D27A, {0x0F, 0x84, 0x12, 0x34, 0x00, 0x00, 0x8B, 0x45, 0x08});
-    writeBytes(0x47ABB7, {0x75, 0x1E});
-    writeBytes(0x47ABC3, {0x75, 0x12});
+    writeBytes(A::filesystemJump, {0x75});
+    writeBytes(A::filesystemCompare, {0x0C});
+    writeBytes(A::filesystemBranch, {0x0F, 0x84, 0x12, 0x34, 0x00, 0x00, 0x8B, 0x45, 0x08});
+    writeBytes(A::counterHitCheck1, {0x75, 0x1E});
+    writeBytes(A::counterHitCheck2, {0x75, 0x12});
 
     for (auto& [kind, table] : menuTables) {
         setVtableEntry(table, 0, reinterpret_cast<const void*>(&menuDestroy));

@@ -210,7 +210,6 @@ bool __thiscall hostCsvNextLine(Parser* parser) {
 // ---- sprites ----
 
 // Where the host sprite keeps what setTexture gave it.
-constexpr std::size_t spriteTextureOffset = 0x08;
 
 void __thiscall spriteDestroy(void* self, unsigned int flags) {
     if (flags & 1) {
@@ -225,22 +224,21 @@ int __thiscall spriteSeven(void*, std::uint32_t, std::uint32_t, std::uint32_t, s
 int __thiscall spriteSetTexture(void* self, std::uint32_t handle, std::int32_t x, std::int32_t y, std::int32_t width,
                                 std::int32_t height) {
     HostSpriteTexture texture{handle, x, y, width, height};
-    std::memcpy(static_cast<char*>(self) + spriteTextureOffset, &texture, sizeof(texture));
+    static_assert(sizeof(texture) == sizeof(VornLib::SpriteTexture));
+    std::memcpy(&VornLib::SpriteFields::of(self).texture, &texture, sizeof(texture));
     return 1;
 }
 int __thiscall spriteFour(void*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) { return 0; }
 // The menu cursor: three host sprites the game keeps at fixed places; drawing the bar logs its
 // rectangle (x, y, and the size its scales stand for).
-constexpr VornLib::HostAddress cursorSprites[3] = {0x89A6C0, 0x89A754, 0x89A7E8};
-constexpr VornLib::HostAddress cursorRenderMode = 0x404AF0;
 
 int __thiscall spriteTwo(void* self, std::uint32_t xBits, std::uint32_t yBits) {
-    if (reinterpret_cast<VornLib::HostAddress>(self) == cursorSprites[0]) {
+    if (reinterpret_cast<VornLib::HostAddress>(self) == VornLib::Address::menuCursorSprites[0]) {
         float x, y, scaleX, scaleY;
         std::memcpy(&x, &xBits, 4);
         std::memcpy(&y, &yBits, 4);
-        std::memcpy(&scaleX, static_cast<char*>(self) + 0x88, 4);
-        std::memcpy(&scaleY, static_cast<char*>(self) + 0x8C, 4);
+        std::memcpy(&scaleX, &VornLib::SpriteFields::of(self).scaleX, 4);
+        std::memcpy(&scaleY, &VornLib::SpriteFields::of(self).scaleY, 4);
         log().event("cursor", {{"x", x}, {"y", y}, {"width", static_cast<int>(scaleX / 0.00195313f + 0.5f)},
                                {"height", static_cast<int>(scaleY * 16 + 0.5f)}});
     }
@@ -249,7 +247,6 @@ int __thiscall spriteTwo(void* self, std::uint32_t xBits, std::uint32_t yBits) {
 void __thiscall hostCursorRenderMode(void*, int) {}
 
 // What the game does before a battle is set up from a menu; the sim only notes the call.
-constexpr VornLib::HostAddress prepareBattleSetup = 0x43E9A0;
 int __cdecl hostPrepareBattleSetup(int mode, int option) {
     log().event("battle-setup", {{"mode", mode}, {"option", option}});
     return 0;
@@ -257,10 +254,8 @@ int __cdecl hostPrepareBattleSetup(int mode, int option) {
 
 // The player's input profile and device: the sim's sides read their inputs behind the sources the
 // trial start wires, so the device is the game's "no device" cell.
-constexpr VornLib::HostAddress setInputProfile = 0x434BF0;
-constexpr VornLib::HostAddress inputDeviceFor = 0x43E3B0;
 std::uint32_t __thiscall hostSetInputProfile(void*, std::uint32_t) { return 0; }
-std::uint32_t __thiscall hostInputDeviceFor(void*, std::uint32_t) { return 0x8986A8; }
+std::uint32_t __thiscall hostInputDeviceFor(void*, std::uint32_t) { return VornLib::Address::noInputDevice; }
 int __thiscall bitmapOne(void*, std::uint32_t) { return 0; }
 
 // ---- cards ----
@@ -310,7 +305,8 @@ std::size_t liveFonts() {
 
 HostSpriteTexture hostSpriteTexture(const void* sprite) {
     HostSpriteTexture texture;
-    std::memcpy(&texture, static_cast<const char*>(sprite) + spriteTextureOffset, sizeof(texture));
+    static_assert(sizeof(texture) == sizeof(VornLib::SpriteTexture));
+    std::memcpy(&texture, &VornLib::SpriteFields::of(const_cast<void*>(sprite)).texture, sizeof(texture));
     return texture;
 }
 
@@ -352,13 +348,13 @@ void installHostObjects() {
     entry(A::spriteVtableEntry1 + 16, reinterpret_cast<const void*>(&spriteSetTexture));
     entry(A::spriteVtableEntry1 + 20, reinterpret_cast<const void*>(&spriteFour));
     entry(A::spriteVtableEntry1 + 24, reinterpret_cast<const void*>(&spriteTwo));
-    for (VornLib::HostAddress cursor : cursorSprites) {
+    for (VornLib::HostAddress cursor : VornLib::Address::menuCursorSprites) {
         entry(cursor, reinterpret_cast<const void*>(A::spriteVtableEntry1 - 4));
     }
-    writeJump(cursorRenderMode, reinterpret_cast<const void*>(&hostCursorRenderMode));
-    writeJump(prepareBattleSetup, reinterpret_cast<const void*>(&hostPrepareBattleSetup));
-    writeJump(setInputProfile, reinterpret_cast<const void*>(&hostSetInputProfile));
-    writeJump(inputDeviceFor, reinterpret_cast<const void*>(&hostInputDeviceFor));
+    writeJump(VornLib::Address::setRenderMode, reinterpret_cast<const void*>(&hostCursorRenderMode));
+    installRoutine(VornLib::Routine::prepareBattleSetup, &hostPrepareBattleSetup);
+    installRoutine(VornLib::Routine::setInputProfile, &hostSetInputProfile);
+    installRoutine(VornLib::Routine::inputDeviceFor, &hostInputDeviceFor);
     entry(A::spriteExVtableEntry1 - 4, reinterpret_cast<const void*>(&spriteDestroy));
     for (int slot = 0; slot < 3; slot++) {
         entry(A::spriteExVtableEntry1 + 4 * slot, reinterpret_cast<const void*>(&spriteOne));

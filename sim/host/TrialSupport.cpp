@@ -12,24 +12,13 @@ namespace {
 namespace A = VornLib::Address;
 namespace TA = TrialSupportAddress;
 
-constexpr std::uint32_t loopStartOffset = 0x12E8;
-constexpr std::uint32_t loopEndOffset = 0x12F0;
-
-alignas(8) std::uint8_t musicObject[0x1300];
-
-double loopField(std::uint32_t offset) {
-    double value;
-    std::memcpy(&value, musicObject + offset, sizeof(double));
-    return value;
-}
+VornLib::MusicObject musicObject;
 
 // The game's own loop-point reader: every track loops between the same two points.
 int __stdcall readTrackLoopPoints(void* music) {
-    auto* bytes = static_cast<std::uint8_t*>(music);
-    const double start = trackLoopStart;
-    const double end = trackLoopEnd;
-    std::memcpy(bytes + loopStartOffset, &start, sizeof(double));
-    std::memcpy(bytes + loopEndOffset, &end, sizeof(double));
+    auto* object = static_cast<VornLib::MusicObject*>(music);
+    object->loopStart = trackLoopStart;
+    object->loopEnd = trackLoopEnd;
     return 1;
 }
 
@@ -37,11 +26,11 @@ bool musicDeferred = false;
 std::vector<std::string> deferredMusic;
 
 void loadMusic(const char* path) {
-    std::memset(musicObject, 0, sizeof(musicObject));
-    VornLib::hostFunction<int(__stdcall*)(void*)>(TA::musicLoad)(musicObject);
+    std::memset(&musicObject, 0, sizeof(musicObject));
+    VornLib::hostFunction<int(__stdcall*)(void*)>(TA::musicLoad)(&musicObject);
     log().event("music", {{"path", path ? path : ""},
-                          {"loopStart", loopField(loopStartOffset)},
-                          {"loopEnd", loopField(loopEndOffset)}});
+                          {"loopStart", musicObject.loopStart},
+                          {"loopEnd", musicObject.loopEnd}});
 }
 
 void __cdecl hostPlayMusic(const char* path) {
@@ -64,7 +53,7 @@ void runDeferredMusicLoads() {
     }
 }
 
-MusicLoop lastMusicLoop() { return {loopField(loopStartOffset), loopField(loopEndOffset)}; }
+MusicLoop lastMusicLoop() { return {musicObject.loopStart, musicObject.loopEnd}; }
 
 void installTrialSupport() {
     installRoutine(VornLib::Routine::playMusic, &hostPlayMusic);

@@ -2,13 +2,14 @@
 // The host's music loading as trials meet it: the music routine loads the track through a relative
 // call that reads the track's loop points into the music object.
 #include <cstdint>
+#include "VornLib/Address.hpp"
 
 namespace Sim {
 
 namespace TrialSupportAddress {
-// Music loading (stdcall, music object); its relative call at +5 (0x418CC5) reads the loop points.
-inline constexpr unsigned musicLoad = 0x418CC0;
-inline constexpr unsigned loopPointCall = 0x418CC5;
+// Music loading (stdcall, music object); its relative call at +5 reads the loop points.
+inline constexpr unsigned musicLoad = VornLib::Address::musicLoad;
+inline constexpr unsigned loopPointCall = VornLib::Address::musicLoopPointCall;
 } // namespace TrialSupportAddress
 
 // Loop points of the last music load, as the music object holds them after the load.

@@ -18,7 +18,6 @@ const char* const watchPackOutroText = "Watch pack outro";
 
 namespace {
 
-constexpr VornLib::HostAddress menuNotificationValue = 0x882A94;
 constexpr int titleScreenOption = 3;
 
 // What the menu side says of the entry just played; nothing without a menu.
@@ -83,7 +82,7 @@ bool ResultMenu::outroChosen() const {
 
 void ResultMenu::_() {
     logLine("_ !");
-    VornLib::hostRef<int>(menuNotificationValue) = 22;
+    VornLib::hostRef<int>(VornLib::Address::menuNotificationValue) = 22;
 }
 
 int ResultMenu::onProcess() {

@@ -25,7 +25,7 @@ extern double pendingLoopEnd;
 namespace TrialAddress {
 using VornLib::HostAddress;
 // The relative call of the game's music loading that reads the track's loop points.
-inline constexpr HostAddress bgmLoopCall = 0x418CC5;
+inline constexpr HostAddress bgmLoopCall = VornLib::Address::musicLoopPointCall;
 // Loop start and end (doubles) in the game's music object.
 inline constexpr std::uint32_t musicLoopStartOffset = 0x12E8;
 inline constexpr std::uint32_t musicLoopEndOffset = 0x12F0;

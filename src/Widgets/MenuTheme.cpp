@@ -33,9 +33,9 @@ void buildFont(VornLib::SWRFont& font, int height) {
 
 struct CursorSprite {
     VornLib::Sprite* sprite;
-    float& scaleX() { return *reinterpret_cast<float*>(reinterpret_cast<char*>(sprite) + 0x88); }
-    float& scaleY() { return *reinterpret_cast<float*>(reinterpret_cast<char*>(sprite) + 0x8C); }
-    float& rotation() { return *reinterpret_cast<float*>(reinterpret_cast<char*>(sprite) + 0x90); }
+    float& scaleX() { return VornLib::SpriteFields::of(sprite).scaleX; }
+    float& scaleY() { return VornLib::SpriteFields::of(sprite).scaleY; }
+    float& rotation() { return VornLib::SpriteFields::of(sprite).rotation; }
     void draw(float x, float y) {
         std::uint32_t bitsX, bitsY;
         std::memcpy(&bitsX, &x, 4);

@@ -140,9 +140,9 @@ int updateTrialMenu(void*) {
     }
 
     // Keeps the title menu's cursor on the Trial entry.
-    if (char* scene = VornLib::hostRef<char*>(VornLib::Address::currentScene)) {
-        *reinterpret_cast<std::int32_t*>(scene + 0x61C) = 8;
-        *reinterpret_cast<std::int32_t*>(scene + 0x620) = 8;
+    if (auto* scene = static_cast<VornLib::TitleScene*>(VornLib::currentScene)) {
+        scene->cursorEntry = 8;
+        scene->cursorTargetEntry = 8;
     }
     // No pack outro plays yet: only the fade back in after one.
     fadeIn();

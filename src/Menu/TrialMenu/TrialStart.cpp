@@ -14,24 +14,14 @@
 #include "Trial/EditorFactory.hpp"
 #include "VornLib/GameAllocator.hpp"
 #include "VornLib/Host.hpp"
+#include "VornLib/Routines.hpp"
 
 namespace {
 
 using json = nlohmann::json;
-using VornLib::HostAddress;
-using VornLib::hostFunction;
 using VornLib::hostRef;
-
-// Host routines and cells of the battle setup's input wiring.
-constexpr HostAddress prepareBattleSetup = 0x43E9A0;
-constexpr HostAddress setInputProfile = 0x434BF0;
-constexpr HostAddress inputDeviceFor = 0x43E3B0;
-constexpr HostAddress leftInputDevice = 0x898680;
-constexpr HostAddress rightInputDevice = 0x898684;
-constexpr HostAddress noInputDevice = 0x8986A8;
-constexpr HostAddress leftDeviceIndex = 0x898678;
-constexpr HostAddress inputDevices = 0x899CEC;
-constexpr HostAddress rightInputProfile = 0x899054;
+namespace Address = VornLib::Address;
+namespace Routine = VornLib::Routine;
 
 
 void showError(const std::string& text, const char* caption) {
@@ -53,19 +43,19 @@ std::optional<json> readTrialFile(const std::string& path) {
 }
 
 void wireSideInput(VornLib::PlayerInfo& info, bool isRight) {
-    auto callMember = hostFunction<std::uint32_t(__thiscall*)(void*, std::uint32_t)>;
     if (isRight) {
-        hostRef<std::uint32_t>(rightInputDevice) = noInputDevice;
-        callMember(setInputProfile)(reinterpret_cast<void*>(rightInputProfile), static_cast<std::uint32_t>(-1));
-        info.inputSource = reinterpret_cast<void*>(VornLib::Address::rightInputSource);
+        hostRef<std::uint32_t>(Address::rightInputDevice) = Address::noInputDevice;
+        Routine::setInputProfile(reinterpret_cast<void*>(Address::rightInputProfile), static_cast<std::uint32_t>(-1));
+        info.inputSource = reinterpret_cast<void*>(Address::rightInputSource);
         return;
     }
-    std::int8_t device = hostRef<std::int8_t>(leftDeviceIndex);
+    std::int8_t device = hostRef<std::int8_t>(Address::leftDeviceIndex);
     std::uint32_t deviceArgument = static_cast<std::uint8_t>(device);
-    hostRef<std::uint32_t>(leftInputDevice) =
-        device < 0 ? noInputDevice : callMember(inputDeviceFor)(reinterpret_cast<void*>(inputDevices), deviceArgument);
-    callMember(setInputProfile)(reinterpret_cast<void*>(VornLib::Address::profileInfo), deviceArgument);
-    info.inputSource = reinterpret_cast<void*>(VornLib::Address::leftInputSource);
+    hostRef<std::uint32_t>(Address::leftInputDevice) =
+        device < 0 ? Address::noInputDevice
+                   : Routine::inputDeviceFor(reinterpret_cast<void*>(Address::inputDevices), deviceArgument);
+    Routine::setInputProfile(reinterpret_cast<void*>(Address::profileInfo), deviceArgument);
+    info.inputSource = reinterpret_cast<void*>(Address::leftInputSource);
 }
 
 void writeDeck(VornLib::PlayerInfo& info, const std::vector<int>& cards) {
@@ -205,7 +195,7 @@ bool loadTrialForEditor(const std::string& path, const char* folder) {
 }
 
 void startTrialFile(const char* folder, const std::string& path) {
-    hostFunction<int(__cdecl*)(int, int)>(prepareBattleSetup)(3, 0);
+    Routine::prepareBattleSetup(3, 0);
     if (editorMode ? loadTrialForEditor(path, folder) : loadTrialForPlay(path, folder)) {
         startTrialRequested = true;
     }

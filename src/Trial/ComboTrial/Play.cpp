@@ -41,7 +41,7 @@ std::uint16_t imageId(const VornLib::ObjectManager& object) {
     if (object.image == nullptr) {
         return 0;
     }
-    return *reinterpret_cast<const std::uint16_t*>(reinterpret_cast<const char*>(object.image) + 10);
+    return object.image->imageNumber;
 }
 
 MoveState moveStateOf(const CharacterManager& character) {
@@ -429,14 +429,12 @@ void ComboTrial::resetAttempt() {
         player.object().initAnimation();
     }
 
-    auto* playerBytes = reinterpret_cast<float*>(reinterpret_cast<char*>(&player) + 0x11C);
     player.position = {offset + sign * _playerPosX, 0};
     player.speed = {0, 0};
-    playerBytes[0] = 1.0f; // +0x11C
-    playerBytes[1] = 1.0f; // +0x120
-    playerBytes[2] = 0;    // +0x124
-    playerBytes[3] = 0;    // +0x128
-    playerBytes[4] = 0;    // +0x12C
+    player.renderInfos.scale = {1.0f, 1.0f};
+    player.renderInfos.xRotation = 0;
+    player.renderInfos.yRotation = 0;
+    player.renderInfos.zRotation = 0;
     if (playerCharacter == VornLib::CHARACTER_SANAE) {
         player.suwakoTimeLeft = 0;
         player.kanakoTimeLeft = 0;
@@ -444,13 +442,12 @@ void ComboTrial::resetAttempt() {
     std::memcpy(player.skillMap, _skills.data(), _skills.size());
     specialSlot(player) = static_cast<std::uint16_t>(_dolls.size());
 
-    auto* dummyBytes = reinterpret_cast<float*>(reinterpret_cast<char*>(&dummy) + 0x11C);
     dummy.hp = 10000;
     dummy.currentSpirit = 1000;
     dummy.maxSpirit = 1000;
-    dummyBytes[2] = 0;
-    dummyBytes[3] = 0;
-    dummyBytes[4] = 0;
+    dummy.renderInfos.xRotation = 0;
+    dummy.renderInfos.yRotation = 0;
+    dummy.renderInfos.zRotation = 0;
     dummy.action = _dummyPos.y != 0 ? 9 : _dummyCrouch ? 2 : 0;
     dummy.object().initAnimation();
     dummy.position = {offset + sign * _dummyPos.x, _dummyPos.y};

@@ -113,12 +113,12 @@ TEST_F(HostInterface, MusicAndTheMenuEscapeCheckReachTheHostRoutines) {
 
 TEST(HostGlobals, SitAtTheHostsAddresses) {
     const std::pair<const void*, VornLib::HostAddress> globals[] = {
-        {&VornLib::sceneLoaderThread, 0x89FFF4}, {&VornLib::currentScene, 0x8A000C},
-        {&VornLib::camera, 0x898600},            {&VornLib::pd3dDev, 0x8A0E30},
-        {&VornLib::profileInfo, 0x898868},       {&VornLib::profileFont, 0x897020},
-        {&VornLib::paletteHolder, 0x896B88},     {&VornLib::cardBarTexture, 0x89701C},
-        {&VornLib::cardPictureWidth, 0x897004},  {&VornLib::cardPictureHeight, 0x897000},
-        {&VornLib::hostStateByte, 0x89A88C},     {&VornLib::battleFade, 0x8985E8},
+        {&VornLib::sceneLoaderThread, VornLib::Address::sceneLoaderThread}, {&VornLib::currentScene, VornLib::Address::currentScene},
+        {&VornLib::camera, VornLib::Address::camera},            {&VornLib::pd3dDev, VornLib::Address::pd3dDev},
+        {&VornLib::profileInfo, VornLib::Address::profileInfo},       {&VornLib::profileFont, VornLib::Address::profileFont},
+        {&VornLib::paletteHolder, VornLib::Address::paletteHolder},     {&VornLib::cardBarTexture, VornLib::Address::cardBarTexture},
+        {&VornLib::cardPictureWidth, VornLib::Address::cardPictureWidth},  {&VornLib::cardPictureHeight, VornLib::Address::cardPictureHeight},
+        {&VornLib::hostStateByte, VornLib::Address::hostStateByte},     {&VornLib::battleFade, VornLib::Address::battleFade},
     };
     for (const auto& [global, address] : globals) {
         EXPECT_EQ(reinterpret_cast<VornLib::HostAddress>(global), address) << std::hex << address;

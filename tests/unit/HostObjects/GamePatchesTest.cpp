@@ -45,8 +45,8 @@ TEST(InputHook, TrialSeesAndChangesBothSides) {
     }
     // The call site now calls the hook.
     std::int32_t displacement;
-    std::memcpy(&displacement, reinterpret_cast<void*>(0x40A45E), 4);
-    EXPECT_EQ(0x40A462 + displacement, reinterpret_cast<HostAddress>(&GamePatches::onInputUpdate));
+    std::memcpy(&displacement, reinterpret_cast<void*>(VornLib::Address::inputUpdateCall + 1), 4);
+    EXPECT_EQ(VornLib::Address::inputUpdateCall + 5 + displacement, reinterpret_cast<HostAddress>(&GamePatches::onInputUpdate));
 
     auto* player = Sim::leftInput();
     auto* dummy = Sim::rightInput();

@@ -165,7 +165,7 @@ protected:
 };
 
 TEST_F(PauseMenuTest, HostPauseMenuSlotsReachTheRunningTrial) {
-    constexpr VornLib::HostAddress pauseMenuTable = 0x859154;
+    constexpr VornLib::HostAddress pauseMenuTable = VornLib::Address::pauseMenuVtable;
     auto update = VornLib::hostRef<Trial::PauseStep>(pauseMenuTable + 8);
     auto render = VornLib::hostRef<Trial::PauseStep>(pauseMenuTable + 12);
     TrialProbe* trial = _trial.get();

@@ -407,12 +407,12 @@ TEST_F(ResultMenuTest, GreyedOptionCanHoldTheCursor) {
 TEST_F(ResultMenuTest, NotificationSlot) {
     pack("rr", "", 0, false);
     ResultProbe& menu = open(1);
-    VornLib::hostRef<int>(0x882A94) = 0;
+    VornLib::hostRef<int>(VornLib::Address::menuNotificationValue) = 0;
     testing::internal::CaptureStdout();
     menu._();
     std::fflush(stdout);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "_ !\n");
-    EXPECT_EQ(VornLib::hostRef<int>(0x882A94), 22);
+    EXPECT_EQ(VornLib::hostRef<int>(VornLib::Address::menuNotificationValue), 22);
 }
 
 // Draw calls whose first vertex is at (x, y) (the sprite draw shifts by half a pixel).

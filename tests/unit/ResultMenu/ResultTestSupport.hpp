@@ -38,8 +38,8 @@ inline void installMenuCursor() {
     for (VornLib::HostAddress sprite : {0x89A6C0u, 0x89A754u, 0x89A7E8u}) {
         VornLib::hostRef<VornLib::HostAddress>(sprite) = VornLib::Address::spriteVtableEntry1 - 4;
     }
-    if (auto writable = VornLib::unprotect("render mode stub", 0x404AF0, 5)) {
-        Sim::writeJump(0x404AF0, reinterpret_cast<const void*>(&renderModeStub));
+    if (auto writable = VornLib::unprotect("render mode stub", VornLib::Address::setRenderMode, 5)) {
+        Sim::writeJump(VornLib::Address::setRenderMode, reinterpret_cast<const void*>(&renderModeStub));
     }
 }
 

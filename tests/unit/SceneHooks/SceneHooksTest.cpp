@@ -245,9 +245,9 @@ TEST_F(SceneHooks, DestroyingTheTrialMenuAlwaysClearsReturningToTitle) {
 
 TEST_F(SceneHooks, TitleStripsGoToTheTitleSceneAndAreNeverFreed) {
     frames(2);
-    auto* title = VornLib::hostRef<char*>(VornLib::Address::currentScene);
-    std::uint32_t plain = *reinterpret_cast<std::uint32_t*>(title + Sim::titleStripOffset);
-    std::uint32_t highlight = *reinterpret_cast<std::uint32_t*>(title + Sim::titleStripHighlightOffset);
+    const auto* title = static_cast<const VornLib::TitleScene*>(VornLib::currentScene);
+    std::uint32_t plain = title->stripHandle;
+    std::uint32_t highlight = title->stripHighlightHandle;
     // No resources in the test program: the loads failed and handle 0 is written.
     EXPECT_EQ(plain, 0u);
     EXPECT_EQ(highlight, 0u);

@@ -13,7 +13,7 @@ using VornLib::ObjectManager;
 std::vector<ObjectManager*> objectsOf(CharacterManager* c) { return c->objects->list.toVector(); }
 
 std::uint16_t imageOf(ObjectManager* object) {
-    return *reinterpret_cast<std::uint16_t*>(reinterpret_cast<std::uint8_t*>(object->image) + 10);
+    return object->image->imageNumber;
 }
 
 } // namespace

@@ -32,7 +32,7 @@ public:
         inputCalls.clear();
         feedDummy = false;
         dummyKeys = {};
-        inputRedirect = VornLib::CallRedirect<InputUpdate>("input probe", 0x40A45D, &recordInput);
+        inputRedirect = VornLib::CallRedirect<InputUpdate>("input probe", VornLib::Address::inputUpdateCall, &recordInput);
     }
     ~InputProbe() {
         inputRedirect.restore();
@@ -629,7 +629,7 @@ TEST_F(Battle, TheWeatherRoutineSetsTheWeatherAndAnnouncesIt) {
 
     // The announcement call inside the routine can be pointed elsewhere, as a trial's intro does.
     {
-        VornLib::CallRedirect<void(__cdecl*)()> quiet("quiet weather", 0x439789, &quietAnnouncement);
+        VornLib::CallRedirect<void(__cdecl*)()> quiet("quiet weather", VornLib::Address::weatherAnnounceCall, &quietAnnouncement);
         setWeather(13, 1);
     }
     EXPECT_EQ(VornLib::activeWeather, 13);

@@ -49,7 +49,7 @@ protected:
     void SetUp() override {
         Battle::SetUp();
         comboHit = comboDropped = false;
-        inputRedirect = VornLib::CallRedirect<InputUpdate>("demo feed", 0x40A45D, &feedPlayer);
+        inputRedirect = VornLib::CallRedirect<InputUpdate>("demo feed", VornLib::Address::inputUpdateCall, &feedPlayer);
     }
     void TearDown() override {
         feeding = false;

@@ -140,8 +140,8 @@ struct HostSnapshot {
             auto* bytes = reinterpret_cast<const std::uint8_t*>(from);
             return std::vector<std::uint8_t>(bytes, bytes + size);
         };
-        patchSites = copy(0x40D1F0, 0xA0);
-        auto counterHit = copy(0x47ABB0, 0x20);
+        patchSites = copy(VornLib::Address::filesystemJump - 0x0B, 0xA0);
+        auto counterHit = copy(VornLib::Address::counterHitCheck1 - 7, 0x20);
         patchSites.insert(patchSites.end(), counterHit.begin(), counterHit.end());
         musicCall = copy(TrialAddress::bgmLoopCall - 5, 13);
         pauseUpdate = pauseSlot(2);

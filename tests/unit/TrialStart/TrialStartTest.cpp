@@ -51,9 +51,9 @@ RoutineCall snapshot(VornLib::HostAddress routine, const void* receiver, std::in
             VornLib::leftPlayerInfo.effectiveDeck._size, VornLib::rightPlayerInfo.character};
 }
 
-constexpr VornLib::HostAddress prepareRoutine = 0x43E9A0;
-constexpr VornLib::HostAddress profileRoutine = 0x434BF0;
-constexpr VornLib::HostAddress deviceRoutine = 0x43E3B0;
+constexpr VornLib::HostAddress prepareRoutine = VornLib::Address::prepareBattleSetup;
+constexpr VornLib::HostAddress profileRoutine = VornLib::Address::setInputProfile;
+constexpr VornLib::HostAddress deviceRoutine = VornLib::Address::inputDeviceFor;
 constexpr std::uint32_t deviceBase = 0x51000000;
 
 int __cdecl prepareStub(int first, int second) {
@@ -159,7 +159,7 @@ protected:
         editorMode = false;
         startTrialRequested = false;
         VornLib::swrDataMissing = 1;
-        hostRef<std::int8_t>(0x898678) = 2;
+        hostRef<std::int8_t>(VornLib::Address::leftDeviceIndex) = 2;
         for (VornLib::PlayerInfo* info : {&VornLib::leftPlayerInfo, &VornLib::rightPlayerInfo}) {
             VornLib::GameDeque<std::uint16_t>::of(info->effectiveDeck).clear();
             info->character = VornLib::CHARACTER_SUWAKO;
@@ -169,8 +169,8 @@ protected:
         }
         VornLib::stageId = 99;
         VornLib::musicId = 99;
-        hostRef<std::uint32_t>(0x898680) = 0;
-        hostRef<std::uint32_t>(0x898684) = 0;
+        hostRef<std::uint32_t>(VornLib::Address::leftInputDevice) = 0;
+        hostRef<std::uint32_t>(VornLib::Address::rightInputDevice) = 0;
     }
 
     void TearDown() override {
@@ -228,17 +228,17 @@ TEST_F(TrialStart, PlayWritesTheSetupThenCreatesTheTrial) {
     EXPECT_EQ(left.character, VornLib::CHARACTER_MARISA);
     EXPECT_EQ(left.isRight, 0);
     EXPECT_EQ(left.palette, 3);
-    EXPECT_EQ(left.inputSource, reinterpret_cast<void*>(0x8989A0));
+    EXPECT_EQ(left.inputSource, reinterpret_cast<void*>(VornLib::Address::leftInputSource));
     EXPECT_EQ(deckOf(left), twentyCardIds(100));
     EXPECT_EQ(right.character, VornLib::CHARACTER_REIMU);
     EXPECT_EQ(right.isRight, 1);
     EXPECT_EQ(right.palette, 7);
-    EXPECT_EQ(right.inputSource, reinterpret_cast<void*>(0x89918C));
+    EXPECT_EQ(right.inputSource, reinterpret_cast<void*>(VornLib::Address::rightInputSource));
     EXPECT_TRUE(deckOf(right).empty());
     EXPECT_EQ(VornLib::stageId, 14);
     EXPECT_EQ(VornLib::musicId, 7);
-    EXPECT_EQ(hostRef<std::uint32_t>(0x898680), deviceBase + 2);
-    EXPECT_EQ(hostRef<std::uint32_t>(0x898684), 0x8986A8u);
+    EXPECT_EQ(hostRef<std::uint32_t>(VornLib::Address::leftInputDevice), deviceBase + 2);
+    EXPECT_EQ(hostRef<std::uint32_t>(VornLib::Address::rightInputDevice), VornLib::Address::noInputDevice);
 
     // The trial is created last, from the setup as written.
     ASSERT_EQ(creations.size(), 1u);
@@ -249,7 +249,7 @@ TEST_F(TrialStart, PlayWritesTheSetupThenCreatesTheTrial) {
     EXPECT_EQ(created.left.character, VornLib::CHARACTER_MARISA);
     EXPECT_EQ(created.left.effectiveDeck._size, 20u);
     EXPECT_EQ(created.right.character, VornLib::CHARACTER_REIMU);
-    EXPECT_EQ(created.right.inputSource, reinterpret_cast<void*>(0x89918C));
+    EXPECT_EQ(created.right.inputSource, reinterpret_cast<void*>(VornLib::Address::rightInputSource));
     EXPECT_EQ(created.stage, 14);
     EXPECT_EQ(created.music, 7);
 }
@@ -283,9 +283,9 @@ TEST_F(TrialStart, HostRoutinesInTheirOrder) {
 TEST_F(TrialStart, PlayerWithoutDeviceGetsTheEmptyDevice) {
     for (std::int8_t device : {std::int8_t(-1), std::int8_t(-128)}) {
         calls.clear();
-        hostRef<std::int8_t>(0x898678) = device;
+        hostRef<std::int8_t>(VornLib::Address::leftDeviceIndex) = device;
         startOver(write(validTrial()));
-        EXPECT_EQ(hostRef<std::uint32_t>(0x898680), 0x8986A8u);
+        EXPECT_EQ(hostRef<std::uint32_t>(VornLib::Address::leftInputDevice), VornLib::Address::noInputDevice);
         ASSERT_EQ(calls.size(), 3u) << "no device lookup";
         EXPECT_EQ(calls[1].routine, profileRoutine);
         EXPECT_EQ(calls[1].receiver, 0x898868u);
@@ -570,8 +570,8 @@ TEST_F(TrialStart, EditorDefaultsForAFileWithOnlyAType) {
     }
     EXPECT_EQ(creations[0].left.isRight, 0);
     EXPECT_EQ(creations[0].right.isRight, 1);
-    EXPECT_EQ(creations[0].left.inputSource, reinterpret_cast<void*>(0x8989A0));
-    EXPECT_EQ(creations[0].right.inputSource, reinterpret_cast<void*>(0x89918C));
+    EXPECT_EQ(creations[0].left.inputSource, reinterpret_cast<void*>(VornLib::Address::leftInputSource));
+    EXPECT_EQ(creations[0].right.inputSource, reinterpret_cast<void*>(VornLib::Address::rightInputSource));
     EXPECT_EQ(creations[0].stage, 6);
     EXPECT_EQ(creations[0].music, 6);
 }

@@ -1,8 +1,12 @@
 /* A second mod, as another author would write one: it finds the trial mod's queries with
-   GetProcAddress and, every title and battle frame, prints their answers when they change. */
+   GetProcAddress and, every title and battle frame, prints their answers when they change. It takes
+   the host's addresses from the library's header and nothing else of the trial mod. */
 #include <windows.h>
 #include <stdio.h>
 #include <string.h>
+#include "VornLib/Address.hpp"
+
+namespace Address = VornLib::Address;
 
 typedef int(__thiscall* SceneUpdate)(void* scene);
 typedef char (*BoolQuery)(void);
@@ -49,24 +53,25 @@ static int __thiscall battleUpdate(void* scene) {
     return result;
 }
 
-static void* swapEntry(DWORD address, void* function) {
+static void* swapEntry(VornLib::HostAddress address, void* function) {
     void** entry = (void**)address;
     void* previous = *entry;
     *entry = function;
     return previous;
 }
 
-__declspec(dllexport) BOOL CheckVersion(const unsigned char* digest) {
+extern "C" __declspec(dllexport) BOOL CheckVersion(const unsigned char* digest) {
     (void)digest;
     return TRUE;
 }
 
-__declspec(dllexport) BOOL Initialize(HMODULE module) {
+extern "C" __declspec(dllexport) BOOL Initialize(HMODULE module) {
     (void)module;
     DWORD previous;
-    VirtualProtect((void*)0x857000, 0x2B000, PAGE_EXECUTE_WRITECOPY, &previous);
-    previousTitleUpdate = (SceneUpdate)swapEntry(0x857FAC + 4, (void*)titleUpdate);
-    previousBattleUpdate = (SceneUpdate)swapEntry(0x8574A0 + 4, (void*)battleUpdate);
-    VirtualProtect((void*)0x857000, 0x2B000, previous, &previous);
+    void* tables = (void*)Address::vtableRangeBegin;
+    VirtualProtect(tables, Address::vtableRangeSize, PAGE_EXECUTE_WRITECOPY, &previous);
+    previousTitleUpdate = (SceneUpdate)swapEntry(Address::titleSceneVtable + 4, (void*)titleUpdate);
+    previousBattleUpdate = (SceneUpdate)swapEntry(Address::battleSceneVtable + 4, (void*)battleUpdate);
+    VirtualProtect(tables, Address::vtableRangeSize, previous, &previous);
     return TRUE;
 }
