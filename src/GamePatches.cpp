@@ -9,8 +9,6 @@ namespace {
 
 namespace A = VornLib::Address;
 
-constexpr VornLib::HostAddress inputUpdateCall = 0x40A45D;
-
 using InputUpdate = void(__thiscall*)(VornLib::InputObject*);
 
 // Lives as long as the mod: the host calls through it every frame.
@@ -23,7 +21,7 @@ void installInputHook() {
         return; // a second redirect would take the hook for the host's update
     }
     logLine("Hooked !");
-    inputUpdate = VornLib::CallRedirect<InputUpdate>("input hook", inputUpdateCall, &onInputUpdate);
+    inputUpdate = VornLib::CallRedirect<InputUpdate>("input hook", A::inputUpdateCall, &onInputUpdate);
 }
 
 void __thiscall onInputUpdate(VornLib::InputObject* input) {

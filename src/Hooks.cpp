@@ -68,9 +68,9 @@ int __thiscall titleUpdateHook(void* scene) {
         titleStripsLoaded = true;
     }
     // The title scene draws its menu with these handles; the textures must never free them.
-    auto* object = static_cast<char*>(scene);
-    *reinterpret_cast<std::uint32_t*>(object + VornLib::Address::titleStripHandleOffset) = titleStrips[0].releaseHandle();
-    *reinterpret_cast<std::uint32_t*>(object + VornLib::Address::titleStripHighlightHandleOffset) = titleStrips[1].releaseHandle();
+    auto* title = static_cast<VornLib::TitleScene*>(scene);
+    title->stripHandle = titleStrips[0].releaseHandle();
+    title->stripHighlightHandle = titleStrips[1].releaseHandle();
 
     int result = titleUpdate.original()(scene);
     if (startTrialRequested) {

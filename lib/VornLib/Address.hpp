@@ -81,10 +81,6 @@ inline constexpr HostAddress characterVtable = 0x858800;
 inline constexpr HostAddress subObjectVtable = 0x858900;
 inline constexpr HostAddress battleManagerVtable = 0x858A00;
 
-// Title scene fields: the texture handles of its menu's label strips, plain and highlighted.
-inline constexpr std::uint32_t titleStripHandleOffset = 0x4C8;
-inline constexpr std::uint32_t titleStripHighlightHandleOffset = 0x56C;
-
 // The game's text-size switch: 1 when it draws menu texts one size up.
 inline constexpr HostAddress fontScaleSwitch = 0x411C64;
 

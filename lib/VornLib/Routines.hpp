@@ -8,6 +8,8 @@
 namespace VornLib::Routine {
 
 // Menus and sounds
+// The render-mode switch, on the game's render state object.
+inline constexpr HostRoutine<void(__thiscall*)(void* renderState, int mode)> setRenderMode{Address::setRenderMode};
 inline constexpr HostRoutine<void(__thiscall*)(GameList<void*>* menuStack, void* menu)> pushMenu{Address::pushMenu};
 inline constexpr HostRoutine<void(__cdecl*)(int id)> playSE{Address::playSE};
 inline constexpr HostRoutine<void(__cdecl*)(const char* path)> playMusic{Address::playMusic};
@@ -51,6 +53,9 @@ inline constexpr HostRoutine<std::uint32_t(__thiscall*)(void* profile, std::uint
     Address::setInputProfile};
 inline constexpr HostRoutine<std::uint32_t(__thiscall*)(void* devices, std::uint32_t index)> inputDeviceFor{
     Address::inputDeviceFor};
+
+// The music loader, on the game's music object.
+inline constexpr HostRoutine<int(__stdcall*)(void* music)> musicLoad{Address::musicLoad};
 
 // The scene loader, started as a thread routine.
 inline constexpr HostRoutine<unsigned long(__stdcall*)(void* parameter)> sceneLoader{Address::sceneLoader};

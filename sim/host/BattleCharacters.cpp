@@ -204,7 +204,7 @@ void hit(CharacterManager* a, CharacterManager* d, const MoveData& move) {
         a->cardGauge = static_cast<std::uint16_t>(a->cardGauge - cardGaugeFull);
         drawCard(a, fa);
     }
-    VornLib::hostFunction<void(__thiscall*)(CharacterManager*, int)>(A::playSfx)(a, strength == 2 ? 2 : 1);
+    VornLib::Routine::playSfx(a, strength == 2 ? 2 : 1);
     log().event("hit", {{"side", fa.side}, {"action", a->action}, {"dummy", d->action}, {"hits", a->combo.nbHits},
                         {"damage", a->combo.damage}, {"limit", a->combo.limit}});
 }

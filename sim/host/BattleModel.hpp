@@ -86,11 +86,6 @@ inline Fighter* fighterOf(const void* object) {
     return it == fighters.end() ? nullptr : &it->second;
 }
 
-template <typename T>
-T& field(void* object, std::uint32_t offset) {
-    return *reinterpret_cast<T*>(static_cast<std::uint8_t*>(object) + offset);
-}
-
 inline std::uint16_t& imageNumber(ObjectManager* object) {
     return object->image->imageNumber;
 }

@@ -351,7 +351,7 @@ void installHostObjects() {
     for (VornLib::HostAddress cursor : VornLib::Address::menuCursorSprites) {
         entry(cursor, reinterpret_cast<const void*>(A::spriteVtableEntry1 - 4));
     }
-    writeJump(VornLib::Address::setRenderMode, reinterpret_cast<const void*>(&hostCursorRenderMode));
+    installRoutine(VornLib::Routine::setRenderMode, &hostCursorRenderMode);
     installRoutine(VornLib::Routine::prepareBattleSetup, &hostPrepareBattleSetup);
     installRoutine(VornLib::Routine::setInputProfile, &hostSetInputProfile);
     installRoutine(VornLib::Routine::inputDeviceFor, &hostInputDeviceFor);

@@ -27,7 +27,7 @@ std::vector<std::string> deferredMusic;
 
 void loadMusic(const char* path) {
     std::memset(&musicObject, 0, sizeof(musicObject));
-    VornLib::hostFunction<int(__stdcall*)(void*)>(TA::musicLoad)(&musicObject);
+    VornLib::Routine::musicLoad(&musicObject);
     log().event("music", {{"path", path ? path : ""},
                           {"loopStart", musicObject.loopStart},
                           {"loopEnd", musicObject.loopEnd}});

@@ -33,9 +33,9 @@ VornLib::CallRedirect<BgmLoopReader> bgmLoopRedirect;
 
 int __stdcall bgmLoopHook(void* music) {
     logLine("EditLoop with loop params %f %f", pendingLoopStart, pendingLoopEnd);
-    auto* bytes = static_cast<std::uint8_t*>(music);
-    std::memcpy(bytes + TrialAddress::musicLoopStartOffset, &pendingLoopStart, sizeof(double));
-    std::memcpy(bytes + TrialAddress::musicLoopEndOffset, &pendingLoopEnd, sizeof(double));
+    auto* object = static_cast<VornLib::MusicObject*>(music);
+    object->loopStart = pendingLoopStart;
+    object->loopEnd = pendingLoopEnd;
     bgmLoopRedirect.restore();
     return 1;
 }
@@ -48,7 +48,7 @@ void installBgmLoopHook(double start, double end) {
     if (bgmLoopRedirect) {
         return;
     }
-    bgmLoopRedirect = VornLib::CallRedirect<BgmLoopReader>("music loop points", TrialAddress::bgmLoopCall, &bgmLoopHook);
+    bgmLoopRedirect = VornLib::CallRedirect<BgmLoopReader>("music loop points", VornLib::Address::musicLoopPointCall, &bgmLoopHook);
 }
 
 int __thiscall pauseMenuUpdateHook(void*) {

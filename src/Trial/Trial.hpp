@@ -22,15 +22,6 @@ extern BattleAnimationLoader battleAnimationLoader;
 extern double pendingLoopStart;
 extern double pendingLoopEnd;
 
-namespace TrialAddress {
-using VornLib::HostAddress;
-// The relative call of the game's music loading that reads the track's loop points.
-inline constexpr HostAddress bgmLoopCall = VornLib::Address::musicLoopPointCall;
-// Loop start and end (doubles) in the game's music object.
-inline constexpr std::uint32_t musicLoopStartOffset = 0x12E8;
-inline constexpr std::uint32_t musicLoopEndOffset = 0x12F0;
-} // namespace TrialAddress
-
 // True while the one-shot loop-point hook waits for the game's next music load.
 bool isBgmLoopHookInstalled();
 

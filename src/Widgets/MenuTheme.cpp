@@ -3,6 +3,7 @@
 #include "VornLib/Address.hpp"
 #include "VornLib/Host.hpp"
 #include "VornLib/HostSprite.hpp"
+#include "VornLib/Routines.hpp"
 
 std::uint8_t menuFontScale = 0;
 
@@ -49,9 +50,7 @@ CursorSprite cursorSprite(int index) {
 }
 
 void renderMode(int mode) {
-    namespace A = VornLib::Address;
-    VornLib::hostFunction<void(__thiscall*)(void*, int)>(A::setRenderMode)(reinterpret_cast<void*>(A::renderStateObject),
-                                                                           mode);
+    VornLib::Routine::setRenderMode(reinterpret_cast<void*>(VornLib::Address::renderStateObject), mode);
 }
 
 } // namespace

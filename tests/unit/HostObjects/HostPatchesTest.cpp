@@ -15,8 +15,8 @@ struct Site {
     HostAddress address;
     std::size_t size;
 };
-const Site filesystemSites[] = {{0x40D1FB, 1}, {0x40D245, 1}, {0x40D27A, 9}};
-const Site counterHitSites[] = {{0x47ABB7, 2}, {0x47ABC3, 2}};
+const Site filesystemSites[] = {{VornLib::Address::filesystemJump, 1}, {VornLib::Address::filesystemCompare, 1}, {VornLib::Address::filesystemBranch, 9}};
+const Site counterHitSites[] = {{VornLib::Address::counterHitCheck1, 2}, {VornLib::Address::counterHitCheck2, 2}};
 
 DWORD protectionAt(HostAddress address) {
     MEMORY_BASIC_INFORMATION info{};
@@ -62,8 +62,8 @@ TEST_F(HostPatchesTest, FilesystemPatchBytes) {
     EXPECT_EQ(bytesAt(filesystemSites[2]),
               (std::vector<std::uint8_t>{0x74, 0x91, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90}));
     // The byte after the last site is not touched.
-    EXPECT_NE(*reinterpret_cast<std::uint8_t*>(0x40D283), 0x90);
-    EXPECT_EQ(protectionAt(0x40D27A), static_cast<DWORD>(PAGE_EXECUTE_READ)) << "the code is read-only again";
+    EXPECT_NE(*reinterpret_cast<std::uint8_t*>(VornLib::Address::filesystemBranch + 9), 0x90);
+    EXPECT_EQ(protectionAt(VornLib::Address::filesystemBranch), static_cast<DWORD>(PAGE_EXECUTE_READ)) << "the code is read-only again";
 
     testing::internal::CaptureStdout();
     VornLib::HostPatches::applyFilesystemPatch(); // a second apply is the same application
@@ -86,11 +86,11 @@ TEST_F(HostPatchesTest, RemoveWithoutApplyChangesNothing) {
 
 TEST_F(HostPatchesTest, FilesystemPatchSavesTheBytesOfEachApply) {
     // Whatever the host holds at the time of an apply is what the removal restores.
-    writeHostBytes(0x40D245, {0x0D});
+    writeHostBytes(VornLib::Address::filesystemCompare, {0x0D});
     VornLib::HostPatches::applyFilesystemPatch();
     VornLib::HostPatches::removeFilesystemPatch();
     EXPECT_EQ(bytesAt(filesystemSites[1]), (std::vector<std::uint8_t>{0x0D}));
-    writeHostBytes(0x40D245, {0x0C});
+    writeHostBytes(VornLib::Address::filesystemCompare, {0x0C});
 }
 
 TEST_F(HostPatchesTest, CounterHitOnlyPatch) {
@@ -101,7 +101,7 @@ TEST_F(HostPatchesTest, CounterHitOnlyPatch) {
     EXPECT_EQ(bytesAt(counterHitSites[0]), (std::vector<std::uint8_t>{0x90, 0x90}));
     EXPECT_EQ(bytesAt(counterHitSites[1]), (std::vector<std::uint8_t>{0x90, 0x90}));
     // The removal writes the host's instructions, not what was there before the apply.
-    writeHostBytes(0x47ABB7, {0x11, 0x22});
+    writeHostBytes(VornLib::Address::counterHitCheck1, {0x11, 0x22});
     testing::internal::CaptureStdout();
     VornLib::HostPatches::removeCounterHitOnlyPatch();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Remove counter hit only patch\n");

@@ -2,6 +2,7 @@
 // cards, timers, the input call site, the pause menu and the weather routine.
 #include "BattleSupport.hpp"
 #include "VornLib/Patch.hpp"
+#include "VornLib/Routines.hpp"
 
 namespace {
 
@@ -614,12 +615,11 @@ TEST_F(Battle, MenusFromBeforeTheBattleAreLeftAlone) {
 
 namespace {
 void __cdecl quietAnnouncement() {}
-using SetWeather = void(__cdecl*)(int, int);
 } // namespace
 
 TEST_F(Battle, TheWeatherRoutineSetsTheWeatherAndAnnouncesIt) {
     start();
-    auto setWeather = VornLib::hostFunction<SetWeather>(A::setWeather);
+    const auto& setWeather = VornLib::Routine::setWeather;
     setWeather(5, 1);
     EXPECT_EQ(VornLib::activeWeather, 5);
     EXPECT_EQ(VornLib::displayedWeather, 5);
@@ -643,7 +643,7 @@ TEST_F(Battle, TheWeatherRoutineSetsTheWeatherAndAnnouncesIt) {
 
 TEST_F(Battle, TheWeatherEndsWhenItsTimerRunsOut) {
     start();
-    VornLib::hostFunction<SetWeather>(A::setWeather)(2, 1);
+    VornLib::Routine::setWeather(2, 1);
     EXPECT_EQ(VornLib::weatherTimer, 999);
     VornLib::weatherTimer = 3;
     hold("", 2);

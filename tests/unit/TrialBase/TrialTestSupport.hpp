@@ -143,11 +143,11 @@ struct HostSnapshot {
         patchSites = copy(VornLib::Address::filesystemJump - 0x0B, 0xA0);
         auto counterHit = copy(VornLib::Address::counterHitCheck1 - 7, 0x20);
         patchSites.insert(patchSites.end(), counterHit.begin(), counterHit.end());
-        musicCall = copy(TrialAddress::bgmLoopCall - 5, 13);
+        musicCall = copy(VornLib::Address::musicLoad, 13);
         pauseUpdate = pauseSlot(2);
         pauseRender = pauseSlot(3);
         tableProtection = protectionAt(VornLib::Address::pauseMenuVtable);
-        codeProtection = protectionAt(TrialAddress::bgmLoopCall);
+        codeProtection = protectionAt(VornLib::Address::musicLoopPointCall);
     }
     bool operator==(const HostSnapshot&) const = default;
 };

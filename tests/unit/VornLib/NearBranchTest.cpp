@@ -13,12 +13,13 @@ TEST(NearBranch, TargetAndDisplacementAreInverse) {
         std::int32_t displacement;
         HostAddress target;
     };
+    // Sites outside the host's range: the arithmetic is the same anywhere.
     const Case cases[] = {
-        {"forward", 0x40A45D, 0x100, 0x40A562},
-        {"backward", 0x40A45D, -0x1234, 0x40922E},
-        {"to the next instruction", 0x439789, 0, 0x43978E},
-        {"onto itself", 0x418CC5, -5, 0x418CC5},
-        {"far forward", 0x401000, 0x7FFFFFFF, 0x80401004},
+        {"forward", 0x1000A45D, 0x100, 0x1000A562},
+        {"backward", 0x1000A45D, -0x1234, 0x1000922E},
+        {"to the next instruction", 0x10039789, 0, 0x1003978E},
+        {"onto itself", 0x10018CC5, -5, 0x10018CC5},
+        {"far forward", 0x10001000, 0x7FFFFFFF, 0x90001004},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
