@@ -14,13 +14,19 @@ namespace {
 bool* keyFlag(const std::string& name) {
     DeviceKeys& keys = deviceKeys();
     static const std::map<std::string, bool DeviceKeys::*> names = {
-        {"left", &DeviceKeys::left},   {"right", &DeviceKeys::right},
-        {"up", &DeviceKeys::up},       {"down", &DeviceKeys::down},
-        {"a", &DeviceKeys::a},         {"b", &DeviceKeys::b},
-        {"c", &DeviceKeys::c},         {"d", &DeviceKeys::d},
-        {"change", &DeviceKeys::changeCard}, {"spell", &DeviceKeys::spellcard},
-        {"pause", &DeviceKeys::pause}, {"confirm", &DeviceKeys::a},
-        {"cancel", &DeviceKeys::b},
+            {"left", &DeviceKeys::left},
+            {"right", &DeviceKeys::right},
+            {"up", &DeviceKeys::up},
+            {"down", &DeviceKeys::down},
+            {"a", &DeviceKeys::a},
+            {"b", &DeviceKeys::b},
+            {"c", &DeviceKeys::c},
+            {"d", &DeviceKeys::d},
+            {"change", &DeviceKeys::changeCard},
+            {"spell", &DeviceKeys::spellcard},
+            {"pause", &DeviceKeys::pause},
+            {"confirm", &DeviceKeys::a},
+            {"cancel", &DeviceKeys::b},
     };
     auto it = names.find(name);
     return it == names.end() ? nullptr : &(keys.*(it->second));
@@ -28,8 +34,8 @@ bool* keyFlag(const std::string& name) {
 
 int answerId(const std::string& word) {
     static const std::map<std::string, int> answers = {
-        {"ok", IDOK}, {"cancel", IDCANCEL}, {"abort", IDABORT}, {"retry", IDRETRY},
-        {"ignore", IDIGNORE}, {"yes", IDYES}, {"no", IDNO},
+            {"ok", IDOK},         {"cancel", IDCANCEL}, {"abort", IDABORT}, {"retry", IDRETRY},
+            {"ignore", IDIGNORE}, {"yes", IDYES},       {"no", IDNO},
     };
     auto it = answers.find(word);
     if (it != answers.end()) {
@@ -59,30 +65,39 @@ bool setKey(const std::string& name, bool down) {
 
 void performStep(const ScriptStep& step) {
     switch (step.kind) {
-    case ScriptStep::KeyDown: Keyboard::keyDown(step.count); break;
-    case ScriptStep::KeyUp: Keyboard::keyUp(step.count); break;
-    case ScriptStep::Type: Keyboard::typeText(step.name); break;
-    case ScriptStep::FileAnswer: queueFileDialogAnswer(step.name); break;
-    case ScriptStep::Sleep:
-        // Time for the game's worker threads (image loads) without a frame passing.
-        Sleep(static_cast<DWORD>(step.count));
-        break;
-    case ScriptStep::Copy:
-        // An outside edit of the game folder at an exact frame.
-        if (!CopyFileA(step.name.c_str(), step.target.c_str(), FALSE)) {
-            log().event("sim-error", {{"text", "copy failed"}, {"from", step.name}, {"to", step.target}});
+        case ScriptStep::KeyDown:
+            Keyboard::keyDown(step.count);
+            break;
+        case ScriptStep::KeyUp:
+            Keyboard::keyUp(step.count);
+            break;
+        case ScriptStep::Type:
+            Keyboard::typeText(step.name);
+            break;
+        case ScriptStep::FileAnswer:
+            queueFileDialogAnswer(step.name);
+            break;
+        case ScriptStep::Sleep:
+            // Time for the game's worker threads (image loads) without a frame passing.
+            Sleep(static_cast<DWORD>(step.count));
+            break;
+        case ScriptStep::Copy:
+            // An outside edit of the game folder at an exact frame.
+            if (!CopyFileA(step.name.c_str(), step.target.c_str(), FALSE)) {
+                log().event("sim-error", {{"text", "copy failed"}, {"from", step.name}, {"to", step.target}});
+            }
+            break;
+        case ScriptStep::Lock: {
+            // Another program holding the file open without sharing, until the end of the run.
+            HANDLE file = CreateFileA(step.name.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                      nullptr);
+            if (file == INVALID_HANDLE_VALUE) {
+                log().event("sim-error", {{"text", "lock failed"}, {"path", step.name}});
+            }
+            break;
         }
-        break;
-    case ScriptStep::Lock: {
-        // Another program holding the file open without sharing, until the end of the run.
-        HANDLE file = CreateFileA(step.name.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                  nullptr);
-        if (file == INVALID_HANDLE_VALUE) {
-            log().event("sim-error", {{"text", "lock failed"}, {"path", step.name}});
-        }
-        break;
-    }
-    default: break;
+        default:
+            break;
     }
 }
 
@@ -120,7 +135,8 @@ std::vector<ScriptStep> parseScript(const std::string& text) {
         try {
             const std::string& verb = w[0];
             if (verb == "press" || verb == "release") {
-                steps.push_back({verb == "press" ? ScriptStep::Press : ScriptStep::Release, needKeys(1, w.size()), 0, "", number});
+                steps.push_back({verb == "press" ? ScriptStep::Press : ScriptStep::Release, needKeys(1, w.size()), 0,
+                                 "", number});
             } else if (verb == "hold" || verb == "tap") {
                 std::size_t keysEnd = verb == "hold" ? w.size() - 1 : w.size();
                 if (verb == "hold" && w.size() < 3) {

@@ -12,7 +12,7 @@ struct ScriptStep {
     std::string name;              // Screenshot; Type: the text; FileAnswer: the path (empty: cancel); Copy: source;
                                    // Lock: the file
     int line = 0;
-    std::string target = {};       // Copy: destination (both relative to the game folder)
+    std::string target = {}; // Copy: destination (both relative to the game folder)
 };
 
 // Parses a script; throws std::runtime_error naming the line of the first bad step.

@@ -30,8 +30,10 @@ struct Options {
 };
 
 [[noreturn]] void usage(const std::string& why) {
-    std::fprintf(stderr, "vantrel-sim: %s\nusage: vantrel-sim.exe --game GAME [--script FILE] [--frames N] "
-                         "[--out OUT] [--digest HEX32] [--arg WORD]... [--crash-at-file-op N]\n", why.c_str());
+    std::fprintf(stderr,
+                 "vantrel-sim: %s\nusage: vantrel-sim.exe --game GAME [--script FILE] [--frames N] "
+                 "[--out OUT] [--digest HEX32] [--arg WORD]... [--crash-at-file-op N]\n",
+                 why.c_str());
     std::exit(2);
 }
 
@@ -56,14 +58,22 @@ Options parseOptions(int argc, char** argv) {
             }
             return argv[++i];
         };
-        if (option == "--game") options.game = value();
-        else if (option == "--script") options.script = value();
-        else if (option == "--out") options.out = value();
-        else if (option == "--frames") options.frames = std::stoi(value());
-        else if (option == "--digest") options.digest = parseDigest(value());
-        else if (option == "--arg") options.gameArguments.push_back(value());
-        else if (option == "--crash-at-file-op") options.crashAtFileOp = std::stoi(value());
-        else usage("unknown option " + option);
+        if (option == "--game")
+            options.game = value();
+        else if (option == "--script")
+            options.script = value();
+        else if (option == "--out")
+            options.out = value();
+        else if (option == "--frames")
+            options.frames = std::stoi(value());
+        else if (option == "--digest")
+            options.digest = parseDigest(value());
+        else if (option == "--arg")
+            options.gameArguments.push_back(value());
+        else if (option == "--crash-at-file-op")
+            options.crashAtFileOp = std::stoi(value());
+        else
+            usage("unknown option " + option);
     }
     if (options.game.empty()) {
         usage("--game is required");
@@ -134,28 +144,28 @@ int main(int argc, char** argv) {
     int framesRun = 0;
     for (const Sim::ScriptStep& step : steps) {
         switch (step.kind) {
-        case Sim::ScriptStep::Press:
-        case Sim::ScriptStep::Release:
-            for (auto& key : step.keys) {
-                Sim::setKey(key, step.kind == Sim::ScriptStep::Press);
-            }
-            break;
-        case Sim::ScriptStep::Wait:
-            for (int i = 0; i < step.count && !Sim::gameQuit(); i++, framesRun++) {
+            case Sim::ScriptStep::Press:
+            case Sim::ScriptStep::Release:
+                for (auto& key : step.keys) {
+                    Sim::setKey(key, step.kind == Sim::ScriptStep::Press);
+                }
+                break;
+            case Sim::ScriptStep::Wait:
+                for (int i = 0; i < step.count && !Sim::gameQuit(); i++, framesRun++) {
+                    frame();
+                }
+                break;
+            case Sim::ScriptStep::Answer:
+                Sim::queueMessageBoxAnswer(step.count);
+                break;
+            case Sim::ScriptStep::Screenshot:
+                Sim::Display::requestScreenshot(out + "\\" + step.name + ".png");
                 frame();
-            }
-            break;
-        case Sim::ScriptStep::Answer:
-            Sim::queueMessageBoxAnswer(step.count);
-            break;
-        case Sim::ScriptStep::Screenshot:
-            Sim::Display::requestScreenshot(out + "\\" + step.name + ".png");
-            frame();
-            framesRun++;
-            break;
-        default:
-            Sim::performStep(step);
-            break;
+                framesRun++;
+                break;
+            default:
+                Sim::performStep(step);
+                break;
         }
         if (Sim::gameQuit()) {
             break;

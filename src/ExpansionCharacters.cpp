@@ -64,14 +64,14 @@ void readExpansionCharacters(std::istream& in, std::map<int, std::string>& names
         }
         ExpansionCharacter character;
         switch (parseExpansionCharacterLine(line, character)) {
-        case ExpansionLineError::StreamFailed:
-            logLine("Skipping line %s: Stream failed", line.c_str());
-            continue;
-        case ExpansionLineError::InvalidId:
-            logLine("Skipping line %s: Invalid id", line.c_str());
-            continue;
-        case ExpansionLineError::None:
-            break;
+            case ExpansionLineError::StreamFailed:
+                logLine("Skipping line %s: Stream failed", line.c_str());
+                continue;
+            case ExpansionLineError::InvalidId:
+                logLine("Skipping line %s: Invalid id", line.c_str());
+                continue;
+            case ExpansionLineError::None:
+                break;
         }
         motions[character.id] = std::move(character.motions);
         names[character.id] = std::move(character.name);

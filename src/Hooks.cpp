@@ -116,6 +116,6 @@ void installSceneHooks() {
     trialMenuRender = VtableSlot<SceneMethod>("trial menu render", slot(A::resultMenuVtable, 3), &trialMenuRenderHook);
     trialMenuUpdate = VtableSlot<SceneMethod>("trial menu update", slot(A::resultMenuVtable, 2), &trialMenuUpdateHook);
     trialMenuDestroy =
-        VtableSlot<MenuDestructor>("trial menu destroy", slot(A::resultMenuVtable, 0), &trialMenuDestroyHook);
+            VtableSlot<MenuDestructor>("trial menu destroy", slot(A::resultMenuVtable, 0), &trialMenuDestroyHook);
     titleUpdate = VtableSlot<SceneMethod>("title update", slot(A::titleSceneVtable, 1), &titleUpdateHook);
 }

@@ -12,8 +12,7 @@
 namespace {
 
 template <typename F>
-double bestMs(F&& f, int rounds)
-{
+double bestMs(F&& f, int rounds) {
     double best = 1e300;
     for (int i = 0; i < rounds; ++i) {
         auto t0 = std::chrono::steady_clock::now();
@@ -30,10 +29,9 @@ constexpr const char* kName = "crc32-i686";
 constexpr const char* kName = "crc32";
 #endif
 
-}  // namespace
+} // namespace
 
-int main()
-{
+int main() {
     const size_t size = size_t(64) << 20;
     std::vector<uint8_t> data(size);
     std::mt19937_64 rng(42);

@@ -22,8 +22,7 @@ struct Reader {
     size_t at;
 };
 
-int readFromMemory(GifFileType* gif, GifByteType* out, int n)
-{
+int readFromMemory(GifFileType* gif, GifByteType* out, int n) {
     auto* r = static_cast<Reader*>(gif->UserData);
     size_t k = std::min<size_t>(size_t(n), r->data->size() - r->at);
     std::memcpy(out, r->data->data() + r->at, k);
@@ -32,8 +31,7 @@ int readFromMemory(GifFileType* gif, GifByteType* out, int n)
 }
 
 // Indices of every image into `out` (reused); returns the number of images.
-int giflibDecode(const Bytes& file, Bytes& out)
-{
+int giflibDecode(const Bytes& file, Bytes& out) {
     Reader reader{&file, 0};
     int error = 0;
     GifFileType* gif = DGifOpen(&reader, readFromMemory, &error);
@@ -78,8 +76,7 @@ struct OurContext {
     int images;
 };
 
-int ourDecode(const Bytes& file, Bytes& out)
-{
+int ourDecode(const Bytes& file, Bytes& out) {
     OurContext ctx{&out, 0};
     auto onFrame = [](void* p, const GifFrameHeader* h) {
         auto* c = static_cast<OurContext*>(p);
@@ -91,17 +88,15 @@ int ourDecode(const Bytes& file, Bytes& out)
 }
 
 template <typename F>
-double timeMs(F&& f)
-{
+double timeMs(F&& f) {
     auto t0 = std::chrono::steady_clock::now();
     f();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
-}  // namespace
+} // namespace
 
-int main()
-{
+int main() {
     std::vector<Bytes> files;
     for (const auto& e : std::filesystem::directory_iterator(GIF_CORPUS_DIR)) {
         const std::string name = e.path().filename().string();
@@ -120,15 +115,15 @@ int main()
     double oursMs = 1e300, peerMs = 1e300;
     for (int round = 0; round < 7; ++round) {
         oursMs = std::min(oursMs, timeMs([&] {
-            for (int i = 0; i < repeat; ++i)
-                for (const Bytes& f : files)
-                    ourDecode(f, a);
-        }));
+                              for (int i = 0; i < repeat; ++i)
+                                  for (const Bytes& f : files)
+                                      ourDecode(f, a);
+                          }));
         peerMs = std::min(peerMs, timeMs([&] {
-            for (int i = 0; i < repeat; ++i)
-                for (const Bytes& f : files)
-                    giflibDecode(f, b);
-        }));
+                              for (int i = 0; i < repeat; ++i)
+                                  for (const Bytes& f : files)
+                                      giflibDecode(f, b);
+                          }));
     }
     std::printf("gif-decode: %.2f (%.1f ms vs %.1f ms)\n", peerMs / oursMs, oursMs, peerMs);
     return 0;

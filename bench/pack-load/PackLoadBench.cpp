@@ -48,8 +48,8 @@ void generate(const fs::path& root) {
                            "\"scenarios\": [";
         for (int e = 0; e < entriesPerPack; e++) {
             json += std::string(e ? ", " : "") + "{\"file\": \"t" + std::to_string(e) + ".json\", \"name\": \"Trial " +
-                    std::to_string(e) + "\", \"description\": \"Route " + std::to_string(e) +
-                    "\", \"preview\": \"t" + std::to_string(e) + ".png\"" + (e >= 17 ? ", \"extra\": true" : "") + "}";
+                    std::to_string(e) + "\", \"description\": \"Route " + std::to_string(e) + "\", \"preview\": \"t" +
+                    std::to_string(e) + ".png\"" + (e >= 17 ? ", \"extra\": true" : "") + "}";
         }
         json += "]}";
         writeFile(folder / "pack.json", json);

@@ -50,29 +50,29 @@ struct GameList {
 VORNLIB_CHECK_SIZE(GameList<void*>, 12);
 
 // Fields of every game object: (offset, type, name).
-#define VORNLIB_OBJECT_FIELDS(F)                          \
-    F(0x0EC, Vector2<float>, position)                    \
-    F(0x0F4, Vector2<float>, speed)                       \
-    F(0x0FC, Vector2<float>, gravity)                     \
-    F(0x104, Direction, direction)                        \
-    F(0x110, RenderInfo, renderInfos)                     \
-    F(0x13C, std::uint16_t, action)                       \
-    F(0x13E, std::uint16_t, actionBlockId)                \
-    F(0x140, std::uint16_t, animationCounter)             \
-    F(0x142, std::uint16_t, animationSubFrame)            \
-    F(0x144, std::uint32_t, frameCount)                   \
-    F(0x148, std::uint16_t, animationCounterMax)          \
-    F(0x14C, std::uint16_t, animationSubFrameMax)         \
-    F(0x150, FrameData*, image)                           \
-    F(0x158, FrameData*, frameData)                       \
-    F(0x15C, FrameDataReader*, frameDataReader)           \
-    F(0x184, std::int16_t, hp)                            \
-    F(0x188, std::uint32_t, superarmorDamageTaken)        \
-    F(0x194, std::int8_t, hitCount)                       \
-    F(0x196, std::uint16_t, hitstop)                      \
-    F(0x1CB, std::uint8_t, hitBoxCount)                   \
-    F(0x1CC, std::uint8_t, hurtBoxCount)                  \
-    F(0x1D0, BoxArray, hurtBoxes)                           \
+#define VORNLIB_OBJECT_FIELDS(F)                   \
+    F(0x0EC, Vector2<float>, position)             \
+    F(0x0F4, Vector2<float>, speed)                \
+    F(0x0FC, Vector2<float>, gravity)              \
+    F(0x104, Direction, direction)                 \
+    F(0x110, RenderInfo, renderInfos)              \
+    F(0x13C, std::uint16_t, action)                \
+    F(0x13E, std::uint16_t, actionBlockId)         \
+    F(0x140, std::uint16_t, animationCounter)      \
+    F(0x142, std::uint16_t, animationSubFrame)     \
+    F(0x144, std::uint32_t, frameCount)            \
+    F(0x148, std::uint16_t, animationCounterMax)   \
+    F(0x14C, std::uint16_t, animationSubFrameMax)  \
+    F(0x150, FrameData*, image)                    \
+    F(0x158, FrameData*, frameData)                \
+    F(0x15C, FrameDataReader*, frameDataReader)    \
+    F(0x184, std::int16_t, hp)                     \
+    F(0x188, std::uint32_t, superarmorDamageTaken) \
+    F(0x194, std::int8_t, hitCount)                \
+    F(0x196, std::uint16_t, hitstop)               \
+    F(0x1CB, std::uint8_t, hitBoxCount)            \
+    F(0x1CC, std::uint8_t, hurtBoxCount)           \
+    F(0x1D0, BoxArray, hurtBoxes)                  \
     F(0x220, BoxArray, hitBoxes)
 
 // Fields that only characters have.
@@ -109,12 +109,12 @@ VORNLIB_CHECK_SIZE(GameList<void*>, 12);
     F(0x5E6, std::uint8_t, cardCount)                     \
     F(0x5E7, std::uint8_t, cardSlotCount)                 \
     F(0x5E8, HandContainer, hand)                         \
-    F(0x6A4, SkillLevelArray, skillLevels)               \
-    F(0x6C4, SkillArray, skillMap)                         \
+    F(0x6A4, SkillLevelArray, skillLevels)                \
+    F(0x6C4, SkillArray, skillMap)                        \
     F(0x6F8, struct ObjListManager*, objects)             \
     F(0x750, KeyManager*, keyManager)                     \
     F(0x754, KeyInput, keyMap)                            \
-    F(0x7C8, KeyCombination, keyCombination)             \
+    F(0x7C8, KeyCombination, keyCombination)              \
     F(0x7CC, bool, nameHidden)                            \
     F(0x7F4, std::int8_t, chargedAttack)                  \
     F(0x7F7, bool, damageLimited)                         \

@@ -20,22 +20,32 @@ int getCurrentMenu() {
         return 9;
     }
     switch (*top) {
-    case Address::vsNetworkMenuVtable: return 1;
-    case Address::replayMenuVtable: return 2;
-    case Address::musicroomMenuVtable: return 3;
-    case Address::resultMenuVtable: return 4;
-    case Address::profileMenuVtable: return 5;
-    case Address::configMenuVtable: return 6;
-    case Address::deckMenuVtable:
-    case Address::deckMenuVtable2: return 7;
-    case Address::keysMenuVtable: return 8;
-    default: return 9;
+        case Address::vsNetworkMenuVtable:
+            return 1;
+        case Address::replayMenuVtable:
+            return 2;
+        case Address::musicroomMenuVtable:
+            return 3;
+        case Address::resultMenuVtable:
+            return 4;
+        case Address::profileMenuVtable:
+            return 5;
+        case Address::configMenuVtable:
+            return 6;
+        case Address::deckMenuVtable:
+        case Address::deckMenuVtable2:
+            return 7;
+        case Address::keysMenuVtable:
+            return 8;
+        default:
+            return 9;
     }
 }
 
 std::string getCurrentMenuName() {
-    static const char* const names[] = {"Title screen", "VSNetwork", "Replay", "Musicroom", "Result",
-                                        "Profile", "Config", "Deck construction", "Keys", "Unknown menu"};
+    static const char* const names[] = {"Title screen", "VSNetwork",   "Replay", "Musicroom",
+                                        "Result",       "Profile",     "Config", "Deck construction",
+                                        "Keys",         "Unknown menu"};
     int menu = getCurrentMenu();
     if (menu < 0 || menu > 9) {
         return "Invalid menu";

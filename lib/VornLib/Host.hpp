@@ -45,8 +45,12 @@ inline std::uint8_t& hostStateByte = hostRef<std::uint8_t>(Address::hostStateByt
 inline BattleFade*& battleFade = hostRef<BattleFade*>(Address::battleFade);
 
 // The input object that a side's input source leads to.
-inline InputObject* leftInputObject() { return hostRef<InputObject*>(Address::leftInputSource); }
-inline InputObject* rightInputObject() { return hostRef<InputObject*>(Address::rightInputSource); }
+inline InputObject* leftInputObject() {
+    return hostRef<InputObject*>(Address::leftInputSource);
+}
+inline InputObject* rightInputObject() {
+    return hostRef<InputObject*>(Address::rightInputSource);
+}
 
 BattleManager* getBattleManager();
 

@@ -15,8 +15,11 @@ template <typename T, typename Alloc>
 class HostDeque : public HostDequeLayout<T> {
 public:
     // Elements per block, as the host lays them out.
-    static constexpr std::uint32_t blockSize =
-        sizeof(T) <= 1 ? 16 : sizeof(T) <= 2 ? 8 : sizeof(T) <= 4 ? 4 : sizeof(T) <= 8 ? 2 : 1;
+    static constexpr std::uint32_t blockSize = sizeof(T) <= 1   ? 16
+                                               : sizeof(T) <= 2 ? 8
+                                               : sizeof(T) <= 4 ? 4
+                                               : sizeof(T) <= 8 ? 2
+                                                                : 1;
     static constexpr std::uint32_t minimumMapSize = 8;
 
     HostDeque() : HostDequeLayout<T>{nullptr, nullptr, 0, 0, 0} {}

@@ -28,8 +28,8 @@ void applyFilesystemPatch() {
     logLine("Apply filesystem patch");
     filesystemSites[0] = BytePatch(filesystemPatchName, A::filesystemJump, {0xEB});
     filesystemSites[1] = BytePatch(filesystemPatchName, A::filesystemCompare, {0x1C});
-    filesystemSites[2] = BytePatch(filesystemPatchName, A::filesystemBranch,
-                                   {0x74, 0x91, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90});
+    filesystemSites[2] =
+            BytePatch(filesystemPatchName, A::filesystemBranch, {0x74, 0x91, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90});
 }
 
 void removeFilesystemPatch() {
@@ -66,6 +66,8 @@ void removeCounterHitOnlyPatch() {
     writeBranches({0x75, 0x1E}, {0x75, 0x12});
 }
 
-bool isCounterHitOnlyPatchApplied() { return counterHitOnlyPatchApplied; }
+bool isCounterHitOnlyPatchApplied() {
+    return counterHitOnlyPatchApplied;
+}
 
 } // namespace VornLib::HostPatches

@@ -81,10 +81,10 @@ struct SpriteTexture {
 VORNLIB_CHECK_SIZE(SpriteTexture, 20);
 
 // Fields of a host sprite (Sprite or SpriteEx) the program reads and writes: (offset, type, name).
-#define VORNLIB_SPRITE_FIELDS(F)       \
-    F(0x08, SpriteTexture, texture)    \
-    F(0x88, float, scaleX)             \
-    F(0x8C, float, scaleY)             \
+#define VORNLIB_SPRITE_FIELDS(F)    \
+    F(0x08, SpriteTexture, texture) \
+    F(0x88, float, scaleX)          \
+    F(0x8C, float, scaleY)          \
     F(0x90, float, rotation)
 
 // A view of those fields on a sprite of the game's.
@@ -96,7 +96,9 @@ struct SpriteFields {
         std::uint8_t _size[148];
     };
 
-    static SpriteFields& of(void* sprite) { return *static_cast<SpriteFields*>(sprite); }
+    static SpriteFields& of(void* sprite) {
+        return *static_cast<SpriteFields*>(sprite);
+    }
 };
 #define VORNLIB_CHECK_SPRITE_FIELD(offset, type, name) VORNLIB_CHECK_OFFSET(SpriteFields, name, offset);
 VORNLIB_SPRITE_FIELDS(VORNLIB_CHECK_SPRITE_FIELD)

@@ -15,8 +15,8 @@ std::optional<Unprotect> unprotect(const char* patch, HostAddress address, std::
 }
 
 Unprotect::Unprotect(Unprotect&& other) noexcept
-    : _patch(other._patch), _address(other._address), _size(std::exchange(other._size, 0)),
-      _previous(other._previous) {}
+        : _patch(other._patch), _address(other._address), _size(std::exchange(other._size, 0)),
+          _previous(other._previous) {}
 
 Unprotect::~Unprotect() {
     if (_size == 0) {
@@ -39,8 +39,7 @@ bool writeHost(const char* patch, HostAddress address, const void* bytes, std::s
     return true;
 }
 
-BytePatch::BytePatch(const char* patch, HostAddress address, std::vector<std::uint8_t> bytes)
-    : _patch(patch) {
+BytePatch::BytePatch(const char* patch, HostAddress address, std::vector<std::uint8_t> bytes) : _patch(patch) {
     if (auto writable = unprotect(patch, address, bytes.size())) {
         auto* code = reinterpret_cast<std::uint8_t*>(address);
         _original.assign(code, code + bytes.size());
@@ -50,7 +49,7 @@ BytePatch::BytePatch(const char* patch, HostAddress address, std::vector<std::ui
 }
 
 BytePatch::BytePatch(BytePatch&& other) noexcept
-    : _patch(other._patch), _address(std::exchange(other._address, 0)), _original(std::move(other._original)) {}
+        : _patch(other._patch), _address(std::exchange(other._address, 0)), _original(std::move(other._original)) {}
 
 BytePatch& BytePatch::operator=(BytePatch&& other) noexcept {
     if (this != &other) {

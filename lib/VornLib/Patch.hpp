@@ -44,7 +44,7 @@ public:
 private:
     friend std::optional<Unprotect> unprotect(const char*, HostAddress, std::size_t);
     Unprotect(const char* patch, HostAddress address, std::size_t size, unsigned long previous)
-        : _patch(patch), _address(address), _size(size), _previous(previous) {}
+            : _patch(patch), _address(address), _size(size), _previous(previous) {}
 
     const char* _patch;
     HostAddress _address;

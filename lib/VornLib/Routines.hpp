@@ -19,40 +19,41 @@ inline constexpr HostRoutine<bool(__cdecl*)(int, int, int, int)> checkMenuInput{
 // Battle
 inline constexpr HostRoutine<void(__cdecl*)(int weather, int restart)> setWeather{Address::setWeather};
 inline constexpr HostRoutine<CharacterManager*(__thiscall*)(CharacterWork* work, bool right, PlayerInfo* info)>
-    createCharacter{Address::createCharacter};
+        createCharacter{Address::createCharacter};
 inline constexpr HostRoutine<ObjectManager*(__thiscall*)(CharacterManager* owner, std::uint32_t action, float x,
                                                          float y, Direction direction, int layer, const float* data,
                                                          int dataCount)>
-    spawnObject{Address::spawnObject};
+        spawnObject{Address::spawnObject};
 inline constexpr HostRoutine<const char*(__cdecl*)(Character id)> getCharacterShortName{Address::getCharacterShortName};
 inline constexpr HostRoutine<void(__thiscall*)(Camera* camera)> cameraUpdateTarget{Address::cameraUpdate1};
 inline constexpr HostRoutine<void(__thiscall*)(Camera* camera)> cameraUpdateBackground{Address::cameraUpdate2};
 // The battle pause menu's constructor, on a block of battlePauseMenuSize bytes of the game heap.
 inline constexpr HostRoutine<void*(__thiscall*)(void* block, BattleManager* battle)> pauseMenuConstructor{
-    Address::pauseMenuConstructor};
+        Address::pauseMenuConstructor};
 inline constexpr std::uint32_t battlePauseMenuSize = sizeof(BattlePauseMenu);
 
 // Game objects
 inline constexpr HostRoutine<void(__thiscall*)(ObjectManager* object)> updateAnimation{Address::updateAnimation};
 inline constexpr HostRoutine<void(__thiscall*)(ObjectManager* object)> objectDraw{Address::objectDraw};
-inline constexpr HostRoutine<void(__thiscall*)(ObjListManager* list, int layer)> objectListDraw{Address::objectListDraw};
+inline constexpr HostRoutine<void(__thiscall*)(ObjListManager* list, int layer)> objectListDraw{
+        Address::objectListDraw};
 inline constexpr HostRoutine<void(__thiscall*)(ObjListManager* list)> objectListUpdate{Address::objectListUpdate};
 inline constexpr HostRoutine<void(__thiscall*)(CharacterManager* character, int id)> playSfx{Address::playSfx};
 
 // Cards: the lookup on a character's deck info, and the hand append, which returns the address 4
 // bytes into the new element.
 inline constexpr HostRoutine<CardInfo*(__thiscall*)(const DeckInfo* deck, std::uint32_t id)> findCardInfo{
-    Address::findCardInfo};
+        Address::findCardInfo};
 inline constexpr HostRoutine<std::uint8_t*(__thiscall*)(HandContainer* hand, const Card* card)> handAppend{
-    Address::handAppend};
+        Address::handAppend};
 
 // Battle setup from a menu: the game's preparation (mode, option), a side's input profile (on a
 // profile record, a device index or -1 for none) and the device record of a device index.
 inline constexpr HostRoutine<int(__cdecl*)(int mode, int option)> prepareBattleSetup{Address::prepareBattleSetup};
 inline constexpr HostRoutine<std::uint32_t(__thiscall*)(void* profile, std::uint32_t device)> setInputProfile{
-    Address::setInputProfile};
+        Address::setInputProfile};
 inline constexpr HostRoutine<std::uint32_t(__thiscall*)(void* devices, std::uint32_t index)> inputDeviceFor{
-    Address::inputDeviceFor};
+        Address::inputDeviceFor};
 
 // The music loader, on the game's music object.
 inline constexpr HostRoutine<int(__stdcall*)(void* music)> musicLoad{Address::musicLoad};

@@ -12,7 +12,7 @@ struct FontDescription {
     std::uint8_t r1, g1, b1; // first (top) colour
     std::uint8_t r2, g2, b2; // second (bottom) colour
     std::int32_t height;
-    std::int32_t weight;     // 400 for normal
+    std::int32_t weight; // 400 for normal
     bool italic;
     bool shadow;
     bool styleFlag;

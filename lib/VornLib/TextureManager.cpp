@@ -48,16 +48,14 @@ void TextureManager::deallocate(std::uint32_t handle) {
     vornlibTextureDeallocate(this, handle);
 }
 
-bool TextureManager::loadTexture(std::uint32_t* handle, const char* path, std::uint32_t* width,
-                                 std::uint32_t* height) {
+bool TextureManager::loadTexture(std::uint32_t* handle, const char* path, std::uint32_t* width, std::uint32_t* height) {
     DeviceLock lock;
     using Load = int(__thiscall*)(TextureManager*, std::uint32_t*, const char*, std::uint32_t*, std::uint32_t*);
     return hostFunction<Load>(Address::textureLoad)(this, handle, path, width, height) != 0;
 }
 
-bool TextureManager::createTextTexture(std::uint32_t* handle, const char* text, SWRFont& font,
-                                       std::uint32_t boxWidth, std::uint32_t boxHeight, std::int32_t* textWidth,
-                                       std::int32_t* textHeight) {
+bool TextureManager::createTextTexture(std::uint32_t* handle, const char* text, SWRFont& font, std::uint32_t boxWidth,
+                                       std::uint32_t boxHeight, std::int32_t* textWidth, std::int32_t* textHeight) {
     using Create = int(__thiscall*)(TextureManager*, std::uint32_t*, const char*, SWRFont*, std::uint32_t,
                                     std::uint32_t, std::int32_t*, std::int32_t*);
     std::string escaped;
@@ -66,8 +64,8 @@ bool TextureManager::createTextTexture(std::uint32_t* handle, const char* text, 
         text = escaped.c_str();
     }
     DeviceLock lock;
-    return hostFunction<Create>(Address::textureCreateText)(this, handle, text, &font, boxWidth, boxHeight,
-                                                            textWidth, textHeight) != 0;
+    return hostFunction<Create>(Address::textureCreateText)(this, handle, text, &font, boxWidth, boxHeight, textWidth,
+                                                            textHeight) != 0;
 }
 
 void TextureManager::remove(std::uint32_t handle) {
@@ -76,8 +74,8 @@ void TextureManager::remove(std::uint32_t handle) {
 }
 
 void TextureManager::setTexture(std::uint32_t handle, std::uint32_t stage) {
-    hostFunction<void(__thiscall*)(TextureManager*, std::uint32_t, std::uint32_t)>(Address::textureSet)(
-        this, handle, stage);
+    hostFunction<void(__thiscall*)(TextureManager*, std::uint32_t, std::uint32_t)>(Address::textureSet)(this, handle,
+                                                                                                        stage);
 }
 
 } // namespace VornLib

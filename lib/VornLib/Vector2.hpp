@@ -30,9 +30,7 @@ struct Vector2 {
                               dx * s + dy * c + static_cast<float>(center.y)};
     }
 
-    Vector2& operator+=(const Vector2& other)
-        requires std::is_same_v<T, float>
-    {
+    Vector2& operator+=(const Vector2& other) requires std::is_same_v<T, float> {
         x += other.x;
         y += other.y;
         return *this;
@@ -90,7 +88,8 @@ Vector2<unsigned int> operator/(const Vector2<T>& a, unsigned int n) {
 
 // An int vector moved by a fractional one, truncated towards zero.
 inline Vector2<int> operator+(const Vector2<int>& a, const Vector2<float>& f) {
-    return Vector2<int>{static_cast<int>(static_cast<float>(a.x) + f.x), static_cast<int>(static_cast<float>(a.y) + f.y)};
+    return Vector2<int>{static_cast<int>(static_cast<float>(a.x) + f.x),
+                        static_cast<int>(static_cast<float>(a.y) + f.y)};
 }
 
 inline Vector2<int> operator+(const Vector2<int>& a, const Vector2<double>& f) {

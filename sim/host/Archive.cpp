@@ -196,11 +196,11 @@ void addTrialMenuFiles() {
         return edge ? 0xFF8090C0u : 0xC0141C30u;
     });
     files["data/scene/select/bg/bg_cursor0.bmp"] =
-        picture(16, 16, [&](int x, int y) { return ink(y > 3 && y < 12 && x >= 11 - y && x <= 4 + y); });
+            picture(16, 16, [&](int x, int y) { return ink(y > 3 && y < 12 && x >= 11 - y && x <= 4 + y); });
     files["data/scene/select/bg/bg_cursor1.bmp"] =
-        picture(16, 16, [&](int x, int y) { return ink(y > 3 && y < 12 && x >= y && x <= 15 - y); });
-    files["data/infoeffect/weatherOrbWhite.bmp"] =
-        picture(32, 24, [](int x, int y) { return (x - 16) * (x - 16) + (y - 12) * (y - 12) < 60 ? 0xFFF0F0FFu : 0u; });
+            picture(16, 16, [&](int x, int y) { return ink(y > 3 && y < 12 && x >= y && x <= 15 - y); });
+    files["data/infoeffect/weatherOrbWhite.bmp"] = picture(
+            32, 24, [](int x, int y) { return (x - 16) * (x - 16) + (y - 12) * (y - 12) < 60 ? 0xFFF0F0FFu : 0u; });
     // Two arrows side by side: left, then right.
     files["data/profile/deck2/sayuu.bmp"] = picture(32, 16, [&](int x, int y) {
         int d = y < 8 ? 7 - y : y - 8;
@@ -214,7 +214,8 @@ void addTrialMenuFiles() {
     };
     files["data/scene/logo/gear.bmp"] = picture(25, 25, gear);
     files["data/scene/title/2_menu_gear.bmp"] = picture(25, 25, gear);
-    files["data/scene/title/2_menu_hari.bmp"] = picture(13, 19, [](int x, int) { return x > 4 && x < 8 ? 0xFFE04040u : 0u; });
+    files["data/scene/title/2_menu_hari.bmp"] =
+            picture(13, 19, [](int x, int) { return x > 4 && x < 8 ? 0xFFE04040u : 0u; });
 }
 
 std::string lastPalette;
@@ -284,8 +285,9 @@ void install() {
         return;
     }
     static const char* const characters[] = {
-        "reimu", "marisa", "sakuya", "alice", "patchouli", "youmu", "remilia", "yuyuko", "yukari", "suika",
-        "udonge", "aya", "komachi", "iku", "tenshi", "sanae", "chirno", "meirin", "utsuho", "suwako", "namazu",
+            "reimu",  "marisa", "sakuya", "alice",  "patchouli", "youmu",   "remilia",
+            "yuyuko", "yukari", "suika",  "udonge", "aya",       "komachi", "iku",
+            "tenshi", "sanae",  "chirno", "meirin", "utsuho",    "suwako",  "namazu",
     };
     for (const char* character : characters) {
         files[std::string("data/csv/") + character + "/spellcard.csv"] = text(cardList(character));

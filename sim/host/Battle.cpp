@@ -49,7 +49,8 @@ void startBattle() {
     pauseCounter = 0;
     log().event("battle", {{"left", static_cast<int>(VornLib::leftPlayerInfo.character)},
                            {"right", static_cast<int>(VornLib::rightPlayerInfo.character)},
-                           {"leftHand", left->cardCount}, {"rightHand", right->cardCount}});
+                           {"leftHand", left->cardCount},
+                           {"rightHand", right->cardCount}});
 }
 
 void endBattle() {
@@ -66,10 +67,18 @@ void endBattle() {
     VornLib::hostRef<VornLib::BattleManager*>(A::battleManager) = nullptr;
 }
 
-bool battleRunning() { return manager != nullptr; }
-std::uint32_t battleMenuBase() { return menuBase; }
-std::uint32_t battleFrames() { return frames; }
-std::uint32_t battleSceneFrames() { return sceneFrames; }
+bool battleRunning() {
+    return manager != nullptr;
+}
+std::uint32_t battleMenuBase() {
+    return menuBase;
+}
+std::uint32_t battleFrames() {
+    return frames;
+}
+std::uint32_t battleSceneFrames() {
+    return sceneFrames;
+}
 
 int battleSceneUpdate() {
     if (manager == nullptr) {

@@ -66,26 +66,34 @@ void characterAnimationEvents(CharacterManager* c) {
     }
     f.spawned = true;
     switch (character) {
-    case VornLib::CHARACTER_SUIKA:
-        if (action == 605) c->missingPurplePowerTimeLeft = 480;
-        break;
-    case VornLib::CHARACTER_PATCHOULI:
-        if (action == 605) c->philosophersStoneTime = 900;
-        break;
-    case VornLib::CHARACTER_MARISA:
-        if (action == 615) c->orreriesTimeLeft = 600;
-        break;
-    case VornLib::CHARACTER_SAKUYA:
-        if (action == 601) c->privateSquare = 300;
-        break;
-    case VornLib::CHARACTER_YOUMU:
-        if (action == 605) c->youmuCloneTimeLeft = 600;
-        break;
-    case VornLib::CHARACTER_SANAE:
-        if (action == 608) c->kanakoTimeLeft = 600;
-        if (action == 609) c->suwakoTimeLeft = 600;
-        break;
-    default: break;
+        case VornLib::CHARACTER_SUIKA:
+            if (action == 605)
+                c->missingPurplePowerTimeLeft = 480;
+            break;
+        case VornLib::CHARACTER_PATCHOULI:
+            if (action == 605)
+                c->philosophersStoneTime = 900;
+            break;
+        case VornLib::CHARACTER_MARISA:
+            if (action == 615)
+                c->orreriesTimeLeft = 600;
+            break;
+        case VornLib::CHARACTER_SAKUYA:
+            if (action == 601)
+                c->privateSquare = 300;
+            break;
+        case VornLib::CHARACTER_YOUMU:
+            if (action == 605)
+                c->youmuCloneTimeLeft = 600;
+            break;
+        case VornLib::CHARACTER_SANAE:
+            if (action == 608)
+                c->kanakoTimeLeft = 600;
+            if (action == 609)
+                c->suwakoTimeLeft = 600;
+            break;
+        default:
+            break;
     }
 }
 
@@ -139,12 +147,18 @@ void afterAction(CharacterManager* c, Fighter& f) {
         return;
     }
     switch (action) {
-    case 1: setAction(c, 2); return;
-    case 3:
-    case 10:
-    case 200:
-    case 201: setAction(c, 0); c->speed.x = 0.0f; return;
-    default: break;
+        case 1:
+            setAction(c, 2);
+            return;
+        case 3:
+        case 10:
+        case 200:
+        case 201:
+            setAction(c, 0);
+            c->speed.x = 0.0f;
+            return;
+        default:
+            break;
     }
     if (airborne(c)) {
         setAction(c, 9);
@@ -205,8 +219,12 @@ void hit(CharacterManager* a, CharacterManager* d, const MoveData& move) {
         drawCard(a, fa);
     }
     VornLib::Routine::playSfx(a, strength == 2 ? 2 : 1);
-    log().event("hit", {{"side", fa.side}, {"action", a->action}, {"dummy", d->action}, {"hits", a->combo.nbHits},
-                        {"damage", a->combo.damage}, {"limit", a->combo.limit}});
+    log().event("hit", {{"side", fa.side},
+                        {"action", a->action},
+                        {"dummy", d->action},
+                        {"hits", a->combo.nbHits},
+                        {"damage", a->combo.damage},
+                        {"limit", a->combo.limit}});
 }
 
 void checkHit(CharacterManager* a, CharacterManager* d) {
@@ -340,7 +358,9 @@ CharacterManager* createCharacter(bool right, const VornLib::PlayerInfo& info) {
     return c;
 }
 
-void destroyCharacter(CharacterManager* c) { releaseCharacter(c, true); }
+void destroyCharacter(CharacterManager* c) {
+    releaseCharacter(c, true);
+}
 
 void releaseCharacter(CharacterManager* c, bool freeBlock) {
     if (fighterOf(c) == nullptr) {

@@ -54,13 +54,16 @@ bool motionEntered(const Fighter& f, const char* motion) {
 // Special-move motions in skill-slot order, by character id.
 const std::vector<const char*>& motionsOf(int character) {
     static const std::map<int, std::vector<const char*>> motions = {
-        {0, {"236", "214", "421", "623"}},  {1, {"214", "623", "22", "236"}},  {2, {"623", "214", "236", "22"}},
-        {3, {"236", "623", "214", "22"}},   {4, {"236", "22", "623", "214", "421"}},
-        {5, {"236", "623", "214", "22"}},   {6, {"236", "214", "623", "22"}},  {7, {"214", "236", "421", "623"}},
-        {8, {"236", "623", "214", "421"}},  {9, {"236", "623", "214", "22"}},  {10, {"236", "214", "623", "22"}},
-        {11, {"236", "214", "22", "421"}},  {12, {"236", "623", "22", "214"}}, {13, {"236", "623", "22", "214"}},
-        {14, {"214", "22", "236", "623"}},  {15, {"236", "22", "623", "214"}}, {16, {"236", "214", "22", "623"}},
-        {17, {"214", "623", "22", "236"}},  {18, {"623", "236", "22", "214"}}, {19, {"214", "623", "236", "22"}},
+            {0, {"236", "214", "421", "623"}},       {1, {"214", "623", "22", "236"}},
+            {2, {"623", "214", "236", "22"}},        {3, {"236", "623", "214", "22"}},
+            {4, {"236", "22", "623", "214", "421"}}, {5, {"236", "623", "214", "22"}},
+            {6, {"236", "214", "623", "22"}},        {7, {"214", "236", "421", "623"}},
+            {8, {"236", "623", "214", "421"}},       {9, {"236", "623", "214", "22"}},
+            {10, {"236", "214", "623", "22"}},       {11, {"236", "214", "22", "421"}},
+            {12, {"236", "623", "22", "214"}},       {13, {"236", "623", "22", "214"}},
+            {14, {"214", "22", "236", "623"}},       {15, {"236", "22", "623", "214"}},
+            {16, {"236", "214", "22", "623"}},       {17, {"214", "623", "22", "236"}},
+            {18, {"623", "236", "22", "214"}},       {19, {"214", "623", "236", "22"}},
     };
     static const std::vector<const char*> generic = {"236", "623", "214", "22"};
     auto it = motions.find(character);
@@ -81,7 +84,9 @@ int skillVariant(CharacterManager* c, int slot, int slotCount) {
     return 0;
 }
 
-bool airborne(CharacterManager* c) { return c->position.y > 0.0f || c->speed.y > 0.0f; }
+bool airborne(CharacterManager* c) {
+    return c->position.y > 0.0f || c->speed.y > 0.0f;
+}
 
 bool isFree(CharacterManager* c) {
     std::uint16_t a = c->action;
@@ -89,10 +94,14 @@ bool isFree(CharacterManager* c) {
 }
 
 int tierOf(std::uint16_t action) {
-    if (isSpell(action)) return 4;
-    if (isSkill(action)) return 3;
-    if (isBullet(action)) return 2;
-    if (action >= 300 && action < 400) return 1;
+    if (isSpell(action))
+        return 4;
+    if (isSkill(action))
+        return 3;
+    if (isBullet(action))
+        return 2;
+    if (action >= 300 && action < 400)
+        return 1;
     return 0;
 }
 
@@ -169,9 +178,18 @@ bool useCard(CharacterManager* c, bool air) {
 void startJump(CharacterManager* c, int digit) {
     float dir = c->direction;
     switch (digit) {
-    case 7: setAction(c, 8); c->speed = {-5.0f * dir, 14.0f}; break;
-    case 9: setAction(c, 7); c->speed = {5.0f * dir, 14.0f}; break;
-    default: setAction(c, 6); c->speed = {0.0f, 14.0f}; break;
+        case 7:
+            setAction(c, 8);
+            c->speed = {-5.0f * dir, 14.0f};
+            break;
+        case 9:
+            setAction(c, 7);
+            c->speed = {5.0f * dir, 14.0f};
+            break;
+        default:
+            setAction(c, 6);
+            c->speed = {0.0f, 14.0f};
+            break;
     }
 }
 
@@ -213,50 +231,68 @@ bool startAttack(CharacterManager* c, std::uint16_t action) {
 
 std::uint16_t groundA(int digit) {
     switch (digit) {
-    case 6: return 302;
-    case 3: return 304;
-    case 1:
-    case 2: return 303;
-    case 4: return 330;
-    default: return 300;
+        case 6:
+            return 302;
+        case 3:
+            return 304;
+        case 1:
+        case 2:
+            return 303;
+        case 4:
+            return 330;
+        default:
+            return 300;
     }
 }
 
 std::uint16_t airA(int digit) {
     switch (digit) {
-    case 6:
-    case 9: return 307;
-    case 1:
-    case 2:
-    case 3: return 308;
-    case 7:
-    case 8: return 309;
-    default: return 306;
+        case 6:
+        case 9:
+            return 307;
+        case 1:
+        case 2:
+        case 3:
+            return 308;
+        case 7:
+        case 8:
+            return 309;
+        default:
+            return 306;
     }
 }
 
 std::uint16_t bulletAction(bool c, bool air, int digit) {
     if (!air) {
         switch (digit) {
-        case 6:
-        case 9: return c ? 411 : 401;
-        case 1:
-        case 2: return c ? 412 : 402;
-        case 3: return c ? 412 : 403;
-        case 4:
-        case 7: return c ? 413 : 407;
-        default: return c ? 410 : 400;
+            case 6:
+            case 9:
+                return c ? 411 : 401;
+            case 1:
+            case 2:
+                return c ? 412 : 402;
+            case 3:
+                return c ? 412 : 403;
+            case 4:
+            case 7:
+                return c ? 413 : 407;
+            default:
+                return c ? 410 : 400;
         }
     }
     switch (digit) {
-    case 6:
-    case 9: return c ? 415 : 405;
-    case 2:
-    case 3: return c ? 416 : 406;
-    case 1:
-    case 4:
-    case 7: return c ? 417 : 409;
-    default: return c ? 414 : 404;
+        case 6:
+        case 9:
+            return c ? 415 : 405;
+        case 2:
+        case 3:
+            return c ? 416 : 406;
+        case 1:
+        case 4:
+        case 7:
+            return c ? 417 : 409;
+        default:
+            return c ? 414 : 404;
     }
 }
 
@@ -296,7 +332,8 @@ void decide(CharacterManager* c, Fighter& f) {
                 continue;
             }
             int variant = skillVariant(c, static_cast<int>(slot), static_cast<int>(motions.size()));
-            auto action = static_cast<std::uint16_t>(500 + 20 * slot + 5 * variant + 2 * (air ? 1 : 0) + (k.c == 1 ? 1 : 0));
+            auto action =
+                    static_cast<std::uint16_t>(500 + 20 * slot + 5 * variant + 2 * (air ? 1 : 0) + (k.c == 1 ? 1 : 0));
             if ((free || canCancelInto(c, action)) && startAttack(c, action)) {
                 return;
             }
@@ -326,12 +363,28 @@ void decide(CharacterManager* c, Fighter& f) {
             }
         } else {
             switch (digit) {
-            case 7: setAction(c, 210); c->speed = {-7.0f * facing(c), 18.0f}; return;
-            case 8: setAction(c, 208); c->speed = {0.0f, 18.0f}; return;
-            case 9: setAction(c, 209); c->speed = {7.0f * facing(c), 18.0f}; return;
-            case 6: setAction(c, 200); c->speed = {8.0f * facing(c), 0.0f}; return;
-            case 4: setAction(c, 201); c->speed = {-7.0f * facing(c), 0.0f}; return;
-            default: break;
+                case 7:
+                    setAction(c, 210);
+                    c->speed = {-7.0f * facing(c), 18.0f};
+                    return;
+                case 8:
+                    setAction(c, 208);
+                    c->speed = {0.0f, 18.0f};
+                    return;
+                case 9:
+                    setAction(c, 209);
+                    c->speed = {7.0f * facing(c), 18.0f};
+                    return;
+                case 6:
+                    setAction(c, 200);
+                    c->speed = {8.0f * facing(c), 0.0f};
+                    return;
+                case 4:
+                    setAction(c, 201);
+                    c->speed = {-7.0f * facing(c), 0.0f};
+                    return;
+                default:
+                    break;
             }
         }
     }
@@ -339,12 +392,23 @@ void decide(CharacterManager* c, Fighter& f) {
         std::uint16_t chained = 0;
         if (c->actionBlockId >= 1) {
             switch (current) {
-            case 300: chained = 320; break;
-            case 320: chained = 321; break;
-            case 321: chained = digit == 3 ? 324 : 322; break;
-            case 322: chained = 323; break;
-            case 306: chained = 325; break;
-            default: break;
+                case 300:
+                    chained = 320;
+                    break;
+                case 320:
+                    chained = 321;
+                    break;
+                case 321:
+                    chained = digit == 3 ? 324 : 322;
+                    break;
+                case 322:
+                    chained = 323;
+                    break;
+                case 306:
+                    chained = 325;
+                    break;
+                default:
+                    break;
             }
         }
         if (chained != 0 && startAttack(c, chained)) {

@@ -10,34 +10,49 @@ namespace BattleModel {
 // ---- moves ----
 
 const std::map<std::uint16_t, MoveData> normalMoves = {
-    {300, {3, 3, 8, 1, 340, 300, 10, 22, 0, false}},    {301, {5, 3, 12, 1, 340, 400, 10, 22, 0, false}},
-    {302, {8, 4, 16, 1, 340, 600, 20, 22, 0, false}},   {303, {4, 3, 10, 1, 340, 350, 10, 22, 0, false}},
-    {304, {7, 4, 14, 1, 340, 500, 20, 24, 0, true}},    {305, {6, 4, 16, 1, 340, 700, 20, 22, 0, false}},
-    {306, {4, 4, 10, 1, 340, 350, 10, 22, 0, false}},   {307, {6, 4, 12, 1, 340, 500, 20, 22, 0, false}},
-    {308, {6, 4, 12, 1, 340, 500, 20, 22, 0, false}},   {309, {6, 4, 12, 1, 340, 500, 20, 24, 0, true}},
-    {311, {5, 3, 12, 1, 340, 400, 10, 22, 0, false}},   {320, {3, 3, 10, 1, 340, 300, 10, 22, 0, false}},
-    {321, {4, 3, 12, 1, 340, 350, 10, 22, 0, false}},   {322, {5, 4, 14, 1, 340, 400, 15, 22, 0, false}},
-    {323, {6, 4, 20, 1, 340, 600, 20, 24, 0, false}},   {324, {6, 4, 18, 1, 340, 500, 20, 24, 0, true}},
-    {325, {4, 4, 12, 1, 340, 400, 15, 22, 0, false}},   {330, {5, 3, 12, 1, 340, 400, 15, 22, 0, false}},
-    {331, {7, 4, 14, 1, 340, 500, 20, 24, 0, true}},    {332, {8, 4, 16, 1, 340, 600, 20, 22, 0, false}},
+        {300, {3, 3, 8, 1, 340, 300, 10, 22, 0, false}},  {301, {5, 3, 12, 1, 340, 400, 10, 22, 0, false}},
+        {302, {8, 4, 16, 1, 340, 600, 20, 22, 0, false}}, {303, {4, 3, 10, 1, 340, 350, 10, 22, 0, false}},
+        {304, {7, 4, 14, 1, 340, 500, 20, 24, 0, true}},  {305, {6, 4, 16, 1, 340, 700, 20, 22, 0, false}},
+        {306, {4, 4, 10, 1, 340, 350, 10, 22, 0, false}}, {307, {6, 4, 12, 1, 340, 500, 20, 22, 0, false}},
+        {308, {6, 4, 12, 1, 340, 500, 20, 22, 0, false}}, {309, {6, 4, 12, 1, 340, 500, 20, 24, 0, true}},
+        {311, {5, 3, 12, 1, 340, 400, 10, 22, 0, false}}, {320, {3, 3, 10, 1, 340, 300, 10, 22, 0, false}},
+        {321, {4, 3, 12, 1, 340, 350, 10, 22, 0, false}}, {322, {5, 4, 14, 1, 340, 400, 15, 22, 0, false}},
+        {323, {6, 4, 20, 1, 340, 600, 20, 24, 0, false}}, {324, {6, 4, 18, 1, 340, 500, 20, 24, 0, true}},
+        {325, {4, 4, 12, 1, 340, 400, 15, 22, 0, false}}, {330, {5, 3, 12, 1, 340, 400, 15, 22, 0, false}},
+        {331, {7, 4, 14, 1, 340, 500, 20, 24, 0, true}},  {332, {8, 4, 16, 1, 340, 600, 20, 22, 0, false}},
 };
 
-bool isBullet(std::uint16_t action) { return action >= 400 && action <= 418; }
-bool isCBullet(std::uint16_t action) { return action >= 410 && action <= 418; }
-bool isSkill(std::uint16_t action) { return action >= 500 && action <= 599; }
-bool isSpell(std::uint16_t action) { return action >= 600 && action <= 669; }
-bool isSystemCard(std::uint16_t action) { return action >= 690 && action <= 699; }
+bool isBullet(std::uint16_t action) {
+    return action >= 400 && action <= 418;
+}
+bool isCBullet(std::uint16_t action) {
+    return action >= 410 && action <= 418;
+}
+bool isSkill(std::uint16_t action) {
+    return action >= 500 && action <= 599;
+}
+bool isSpell(std::uint16_t action) {
+    return action >= 600 && action <= 669;
+}
+bool isSystemCard(std::uint16_t action) {
+    return action >= 690 && action <= 699;
+}
 
 // Spell cards that start a special-move timer of their character (see characterAnimationEvents).
 bool isTimerSpell(VornLib::Character character, std::uint16_t action) {
     switch (character) {
-    case VornLib::CHARACTER_SUIKA:
-    case VornLib::CHARACTER_PATCHOULI:
-    case VornLib::CHARACTER_YOUMU: return action == 605;
-    case VornLib::CHARACTER_MARISA: return action == 615;
-    case VornLib::CHARACTER_SAKUYA: return action == 601;
-    case VornLib::CHARACTER_SANAE: return action == 608 || action == 609;
-    default: return false;
+        case VornLib::CHARACTER_SUIKA:
+        case VornLib::CHARACTER_PATCHOULI:
+        case VornLib::CHARACTER_YOUMU:
+            return action == 605;
+        case VornLib::CHARACTER_MARISA:
+            return action == 615;
+        case VornLib::CHARACTER_SAKUYA:
+            return action == 601;
+        case VornLib::CHARACTER_SANAE:
+            return action == 608 || action == 609;
+        default:
+            return false;
     }
 }
 
@@ -86,23 +101,35 @@ bool isAttack(std::uint16_t action, VornLib::Character character) {
     return moveData(action, character, data);
 }
 
-float facing(const CharacterManager* c) { return static_cast<float>(c->direction); }
+float facing(const CharacterManager* c) {
+    return static_cast<float>(c->direction);
+}
 
-bool isHitState(std::uint16_t action) { return action >= 50 && action < 200; }
-bool isAirHit(std::uint16_t action) { return action >= 70 && action <= 89; }
+bool isHitState(std::uint16_t action) {
+    return action >= 50 && action < 200;
+}
+bool isAirHit(std::uint16_t action) {
+    return action >= 70 && action <= 89;
+}
 
 // Timed actions without hits: duration of their one block (0 = loops).
 int plainDuration(std::uint16_t action) {
     switch (action) {
-    case 1:
-    case 3:
-    case 10: return 3;
-    case 200: return 16;
-    case 201: return 14;
-    case 202:
-    case 203: return 14;
-    case 214: return 20;
-    default: return 0;
+        case 1:
+        case 3:
+        case 10:
+            return 3;
+        case 200:
+            return 16;
+        case 201:
+            return 14;
+        case 202:
+        case 203:
+            return 14;
+        case 214:
+            return 20;
+        default:
+            return 0;
     }
 }
 
@@ -111,14 +138,19 @@ int blockDuration(ObjectManager* object, bool character, int block) {
     std::uint16_t action = object->action;
     if (!character) {
         switch (action) {
-        case dollAction: return block == 0 ? 6 : block == 7 ? 10 : 0;
-        case dollShotAction: return 4;
-        case sparkAction: return 20;
-        default: return 0;
+            case dollAction:
+                return block == 0 ? 6 : block == 7 ? 10 : 0;
+            case dollShotAction:
+                return 4;
+            case sparkAction:
+                return 20;
+            default:
+                return 0;
         }
     }
     MoveData data;
-    if (moveData(action, static_cast<VornLib::Character>(reinterpret_cast<CharacterManager*>(object)->characterIndex), data)) {
+    if (moveData(action, static_cast<VornLib::Character>(reinterpret_cast<CharacterManager*>(object)->characterIndex),
+                 data)) {
         const int durations[3] = {data.startup, data.active, data.recovery};
         return block < 3 ? durations[block] : 1;
     }
@@ -128,12 +160,18 @@ int blockDuration(ObjectManager* object, bool character, int block) {
 int blockCount(ObjectManager* object, bool character) {
     if (!character) {
         switch (object->action) {
-        case dollAction: return 9;
-        case dollShotAction: return 4;
-        default: return 1;
+            case dollAction:
+                return 9;
+            case dollShotAction:
+                return 4;
+            default:
+                return 1;
         }
     }
-    return isAttack(object->action, static_cast<VornLib::Character>(reinterpret_cast<CharacterManager*>(object)->characterIndex)) ? 3 : 1;
+    return isAttack(object->action,
+                    static_cast<VornLib::Character>(reinterpret_cast<CharacterManager*>(object)->characterIndex))
+                   ? 3
+                   : 1;
 }
 
 // The next block of a doll: from flying out straight to standing.

@@ -8,7 +8,9 @@ namespace BattleModel {
 
 // ---- sub-objects ----
 
-ObjectList& listOf(CharacterManager* c) { return c->objects->list; }
+ObjectList& listOf(CharacterManager* c) {
+    return c->objects->list;
+}
 
 ObjectManager* spawn(CharacterManager* owner, std::uint16_t action, float x, float y, std::int8_t direction) {
     auto* object = static_cast<ObjectManager*>(gameNew(sizeof(ObjectManager)));

@@ -26,11 +26,17 @@ int __thiscall pauseRender(void*) {
 }
 
 // Screen place of a stage position (the whole 1280-unit stage on the 640-pixel screen).
-int screenX(float x) { return static_cast<int>(x / 2.0f); }
-int screenY(float y) { return 400 - static_cast<int>(y / 2.0f); }
+int screenX(float x) {
+    return static_cast<int>(x / 2.0f);
+}
+int screenY(float y) {
+    return 400 - static_cast<int>(y / 2.0f);
+}
 
 void __thiscall hostObjectDraw(ObjectManager* self) {
-    std::uint32_t colour = self->action == dollShotAction ? 0xFFFFE060 : self->action == dollAction ? 0xFFE0A0E0 : 0xFFFFFFFF;
+    std::uint32_t colour = self->action == dollShotAction ? 0xFFFFE060
+                           : self->action == dollAction   ? 0xFFE0A0E0
+                                                          : 0xFFFFFFFF;
     fillRect(screenX(self->position.x) - 5, screenY(self->position.y) - 10, 10, 10, colour);
 }
 

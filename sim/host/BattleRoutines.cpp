@@ -9,10 +9,18 @@ namespace BattleModel {
 
 // ---- virtual tables ----
 
-void __thiscall objectInitAnimation(ObjectManager* self) { initObjectAnimation(self); }
-void __thiscall objectAnimate(ObjectManager* self) { animationStep(self); }
-void __thiscall hostUpdateAnimation(ObjectManager* self) { animationStep(self); }
-void __thiscall pieceUpdate(ObjectManager* self) { updatePiece(self); }
+void __thiscall objectInitAnimation(ObjectManager* self) {
+    initObjectAnimation(self);
+}
+void __thiscall objectAnimate(ObjectManager* self) {
+    animationStep(self);
+}
+void __thiscall hostUpdateAnimation(ObjectManager* self) {
+    animationStep(self);
+}
+void __thiscall pieceUpdate(ObjectManager* self) {
+    updatePiece(self);
+}
 void __thiscall characterUpdateMove(CharacterManager* self) {
     if (fighterOf(self) != nullptr) {
         stepCharacter(self);
@@ -58,7 +66,9 @@ void* __thiscall pauseDestroy(void* self, unsigned char flags) {
     }
     return self;
 }
-int __thiscall pauseNotify(void*) { return 0; }
+int __thiscall pauseNotify(void*) {
+    return 0;
+}
 int __thiscall pauseProcess(void*) {
     return pauseCounter == 1 || VornLib::menuInput.keys.b == 1 ? 0 : 1;
 }
@@ -149,12 +159,16 @@ using namespace BattleModel;
 
 std::uint16_t weatherDuration(int weather) {
     switch (weather) {
-    case 5: return 500;
-    case 13:
-    case 15:
-    case 18: return 750;
-    case 21: return 0;
-    default: return weather >= 0 && weather < 21 ? 999 : 0;
+        case 5:
+            return 500;
+        case 13:
+        case 15:
+        case 18:
+            return 750;
+        case 21:
+            return 0;
+        default:
+            return weather >= 0 && weather < 21 ? 999 : 0;
     }
 }
 

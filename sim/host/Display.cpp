@@ -88,9 +88,9 @@ bool create() {
     RegisterClassA(&windowClass);
     RECT frame = {0, 0, width, height};
     AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
-    window = CreateWindowExA(0, "VantrelSimGame", "Host simulation", WS_OVERLAPPEDWINDOW, 0, 0,
-                             frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
-                             windowClass.hInstance, nullptr);
+    window =
+            CreateWindowExA(0, "VantrelSimGame", "Host simulation", WS_OVERLAPPEDWINDOW, 0, 0, frame.right - frame.left,
+                            frame.bottom - frame.top, nullptr, nullptr, windowClass.hInstance, nullptr);
     if (window == nullptr) {
         return false;
     }
@@ -110,9 +110,9 @@ bool create() {
     parameters.BackBufferHeight = height;
     parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
     parameters.hDeviceWindow = window;
-    HRESULT result = direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
-                                            D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED,
-                                            &parameters, &dev);
+    HRESULT result =
+            direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
+                                   D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED, &parameters, &dev);
     if (FAILED(result)) {
         log().event("sim-error", {{"text", "CreateDevice failed"}, {"code", static_cast<long>(result)}});
         dev = nullptr;
@@ -138,9 +138,13 @@ void destroy() {
     }
 }
 
-IDirect3DDevice9* device() { return dev; }
+IDirect3DDevice9* device() {
+    return dev;
+}
 
-void requestScreenshot(const std::string& path) { pendingScreenshot = path; }
+void requestScreenshot(const std::string& path) {
+    pendingScreenshot = path;
+}
 
 void beginFrame() {
     MSG message;
@@ -219,8 +223,8 @@ bool screenshot(const std::string& path) {
     IDirect3DSurface9* copy = nullptr;
     bool ok = false;
     if (SUCCEEDED(dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer)) &&
-        SUCCEEDED(dev->CreateOffscreenPlainSurface(width, height, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &copy,
-                                                   nullptr)) &&
+        SUCCEEDED(
+                dev->CreateOffscreenPlainSurface(width, height, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr)) &&
         SUCCEEDED(dev->GetRenderTargetData(backBuffer, copy))) {
         D3DLOCKED_RECT locked;
         if (SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
@@ -234,8 +238,10 @@ bool screenshot(const std::string& path) {
             ok = writePng(path, pixels, width, height);
         }
     }
-    if (copy != nullptr) copy->Release();
-    if (backBuffer != nullptr) backBuffer->Release();
+    if (copy != nullptr)
+        copy->Release();
+    if (backBuffer != nullptr)
+        backBuffer->Release();
     return ok;
 }
 

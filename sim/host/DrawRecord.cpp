@@ -24,18 +24,23 @@ void* table[deviceMethods];
 
 unsigned vertexCount(D3DPRIMITIVETYPE type, UINT count) {
     switch (type) {
-    case D3DPT_POINTLIST: return count;
-    case D3DPT_LINELIST: return count * 2;
-    case D3DPT_LINESTRIP: return count + 1;
-    case D3DPT_TRIANGLELIST: return count * 3;
-    case D3DPT_TRIANGLESTRIP:
-    case D3DPT_TRIANGLEFAN: return count + 2;
-    default: return 0;
+        case D3DPT_POINTLIST:
+            return count;
+        case D3DPT_LINELIST:
+            return count * 2;
+        case D3DPT_LINESTRIP:
+            return count + 1;
+        case D3DPT_TRIANGLELIST:
+            return count * 3;
+        case D3DPT_TRIANGLESTRIP:
+        case D3DPT_TRIANGLEFAN:
+            return count + 2;
+        default:
+            return 0;
     }
 }
 
-HRESULT WINAPI recordDraw(IDirect3DDevice9* device, D3DPRIMITIVETYPE type, UINT count, const void* data,
-                          UINT stride) {
+HRESULT WINAPI recordDraw(IDirect3DDevice9* device, D3DPRIMITIVETYPE type, UINT count, const void* data, UINT stride) {
     DrawCall call{static_cast<int>(type), count, stride, boundHandle(0), {}};
     if (data != nullptr && stride >= sizeof(DrawVertex)) {
         for (unsigned i = 0; i < vertexCount(type, count); i++) {
@@ -54,8 +59,9 @@ HRESULT WINAPI recordDraw(IDirect3DDevice9* device, D3DPRIMITIVETYPE type, UINT 
         for (const DrawVertex& v : call.vertices) {
             vertices.push_back({v.x, v.y, v.color, v.u, v.v});
         }
-        log().event("draw", {{"primitive", call.primitive}, {"count", count}, {"texture", call.texture},
-                             {"vertices", vertices}});
+        log().event(
+                "draw",
+                {{"primitive", call.primitive}, {"count", count}, {"texture", call.texture}, {"vertices", vertices}});
     }
     {
         std::lock_guard lock(recordMutex);
@@ -140,8 +146,10 @@ std::vector<std::uint32_t> backBuffer(int& width, int& height) {
             copy->UnlockRect();
         }
     }
-    if (copy != nullptr) copy->Release();
-    if (back != nullptr) back->Release();
+    if (copy != nullptr)
+        copy->Release();
+    if (back != nullptr)
+        back->Release();
     return pixels;
 }
 

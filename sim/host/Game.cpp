@@ -44,7 +44,9 @@ bool stepped(int counter) {
     return held == 1 || (held >= 36 && held % 6 == 0);
 }
 
-VornLib::GameList<void*>& menus() { return VornLib::menuManager; }
+VornLib::GameList<void*>& menus() {
+    return VornLib::menuManager;
+}
 
 void* topMenu() {
     return menus().count == 0 ? nullptr : menus().sentinel->previous->value;
@@ -70,14 +72,29 @@ int __thiscall titleUpdate(SceneObject* self) {
     if (keys.a == 1) {
         playSound(40);
         switch (cursor) {
-        case 4: pushMenu(createHostMenu(HostMenu::VSNetwork)); break;
-        case 6: pushMenu(createHostMenu(HostMenu::Replay)); break;
-        case 7: pushMenu(createHostMenu(HostMenu::Musicroom)); break;
-        case 8: pushMenu(createHostMenu(HostMenu::Result)); break;
-        case 9: pushMenu(createHostMenu(HostMenu::Profile)); break;
-        case 10: pushMenu(createHostMenu(HostMenu::Config)); break;
-        case 11: quit = true; break;
-        default: return VornLib::Scene::characterSelect;
+            case 4:
+                pushMenu(createHostMenu(HostMenu::VSNetwork));
+                break;
+            case 6:
+                pushMenu(createHostMenu(HostMenu::Replay));
+                break;
+            case 7:
+                pushMenu(createHostMenu(HostMenu::Musicroom));
+                break;
+            case 8:
+                pushMenu(createHostMenu(HostMenu::Result));
+                break;
+            case 9:
+                pushMenu(createHostMenu(HostMenu::Profile));
+                break;
+            case 10:
+                pushMenu(createHostMenu(HostMenu::Config));
+                break;
+            case 11:
+                quit = true;
+                break;
+            default:
+                return VornLib::Scene::characterSelect;
         }
     }
     return VornLib::Scene::titleScreen;
@@ -130,16 +147,25 @@ void setSceneTable(HostAddress table, const void* update, const void* render) {
 
 HostAddress tableOfScene(int id) {
     switch (id) {
-    case VornLib::Scene::titleScreen: return A::titleSceneVtable;
-    case VornLib::Scene::battle: return A::battleSceneVtable;
-    case VornLib::Scene::loadingBattle: return loadingSceneVtable;
-    case VornLib::Scene::characterSelect: return characterSelectSceneVtable;
-    default: return otherSceneVtable;
+        case VornLib::Scene::titleScreen:
+            return A::titleSceneVtable;
+        case VornLib::Scene::battle:
+            return A::battleSceneVtable;
+        case VornLib::Scene::loadingBattle:
+            return loadingSceneVtable;
+        case VornLib::Scene::characterSelect:
+            return characterSelectSceneVtable;
+        default:
+            return otherSceneVtable;
     }
 }
 
-void*& currentSceneCell() { return VornLib::hostRef<void*>(A::currentScene); }
-HANDLE& loaderThreadCell() { return VornLib::hostRef<HANDLE>(A::sceneLoaderThread); }
+void*& currentSceneCell() {
+    return VornLib::hostRef<void*>(A::currentScene);
+}
+HANDLE& loaderThreadCell() {
+    return VornLib::hostRef<HANDLE>(A::sceneLoaderThread);
+}
 
 // Waits for a scene loader that the game or the mod started.
 void joinSceneLoader() {
@@ -218,7 +244,11 @@ void runFrame() {
     log().setFrame(log().frame() + 1);
 }
 
-bool gameQuit() { return quit; }
-int titleCursor() { return cursor; }
+bool gameQuit() {
+    return quit;
+}
+int titleCursor() {
+    return cursor;
+}
 
 } // namespace Sim

@@ -27,8 +27,12 @@ std::mutex& heapMutex = *new std::mutex;
 std::unordered_map<void*, std::size_t>& heapBlocks = *new std::unordered_map<void*, std::size_t>;
 HeapStats heap{};
 
-void* __cdecl hostOperatorNew(std::size_t size) { return gameNew(size); }
-void __cdecl hostOperatorDelete(void* block) { gameDelete(block); }
+void* __cdecl hostOperatorNew(std::size_t size) {
+    return gameNew(size);
+}
+void __cdecl hostOperatorDelete(void* block) {
+    gameDelete(block);
+}
 } // namespace
 
 void* gameNew(std::size_t size) {
@@ -91,10 +95,10 @@ struct SimMenu {
 };
 
 const std::pair<HostMenu, HostAddress> menuTables[] = {
-    {HostMenu::VSNetwork, A::vsNetworkMenuVtable}, {HostMenu::Replay, A::replayMenuVtable},
-    {HostMenu::Musicroom, A::musicroomMenuVtable}, {HostMenu::Result, A::resultMenuVtable},
-    {HostMenu::Profile, A::profileMenuVtable},     {HostMenu::Config, A::configMenuVtable},
-    {HostMenu::DeckConstruction, A::deckMenuVtable}, {HostMenu::Keys, A::keysMenuVtable},
+        {HostMenu::VSNetwork, A::vsNetworkMenuVtable},   {HostMenu::Replay, A::replayMenuVtable},
+        {HostMenu::Musicroom, A::musicroomMenuVtable},   {HostMenu::Result, A::resultMenuVtable},
+        {HostMenu::Profile, A::profileMenuVtable},       {HostMenu::Config, A::configMenuVtable},
+        {HostMenu::DeckConstruction, A::deckMenuVtable}, {HostMenu::Keys, A::keysMenuVtable},
 };
 
 void* __thiscall menuDestroy(SimMenu* self, unsigned char flags) {
@@ -103,13 +107,17 @@ void* __thiscall menuDestroy(SimMenu* self, unsigned char flags) {
     }
     return self;
 }
-int __thiscall menuNotify(SimMenu*) { return 0; }
+int __thiscall menuNotify(SimMenu*) {
+    return 0;
+}
 // A host menu stays until cancel is pressed.
 int __thiscall menuProcess(SimMenu* self) {
     self->frames++;
     return VornLib::menuInput.keys.b == 1 ? 0 : 1;
 }
-int __thiscall menuRender(SimMenu*) { return 0; }
+int __thiscall menuRender(SimMenu*) {
+    return 0;
+}
 
 using MenuList = VornLib::GameList<void*>;
 
@@ -140,20 +148,31 @@ void* createHostMenu(HostMenu menu) {
 std::string menuName(const void* menu) {
     HostAddress table = *static_cast<const HostAddress*>(menu);
     switch (table) {
-    case A::vsNetworkMenuVtable: return "VSNetwork";
-    case A::replayMenuVtable: return "Replay";
-    case A::musicroomMenuVtable: return "Musicroom";
-    case A::resultMenuVtable: return "Result";
-    case A::profileMenuVtable: return "Profile";
-    case A::configMenuVtable: return "Config";
-    case A::deckMenuVtable:
-    case A::deckMenuVtable2: return "Deck construction";
-    case A::keysMenuVtable: return "Keys";
-    default: return "other";
+        case A::vsNetworkMenuVtable:
+            return "VSNetwork";
+        case A::replayMenuVtable:
+            return "Replay";
+        case A::musicroomMenuVtable:
+            return "Musicroom";
+        case A::resultMenuVtable:
+            return "Result";
+        case A::profileMenuVtable:
+            return "Profile";
+        case A::configMenuVtable:
+            return "Config";
+        case A::deckMenuVtable:
+        case A::deckMenuVtable2:
+            return "Deck construction";
+        case A::keysMenuVtable:
+            return "Keys";
+        default:
+            return "other";
     }
 }
 
-void pushMenu(void* menu) { hostPushMenu(&VornLib::menuManager, menu); }
+void pushMenu(void* menu) {
+    hostPushMenu(&VornLib::menuManager, menu);
+}
 
 void popMenu() {
     MenuList& list = VornLib::menuManager;
@@ -188,7 +207,9 @@ void __thiscall hostUpdateKeys(VornLib::InputObject* self) {
 constexpr HostAddress inputCallSite = A::inputUpdateCall;
 } // namespace
 
-DeviceKeys& deviceKeys() { return heldKeys; }
+DeviceKeys& deviceKeys() {
+    return heldKeys;
+}
 
 void advanceKeyCounters(VornLib::KeyInput& keys, const DeviceKeys& held) {
     auto button = [](std::int32_t& counter, bool down) { counter = down ? counter + 1 : 0; };
@@ -211,8 +232,12 @@ void advanceKeyCounters(VornLib::KeyInput& keys, const DeviceKeys& held) {
     button(keys.spellcard, held.spellcard);
 }
 
-VornLib::InputObject* leftInput() { return inputObjects[0]; }
-VornLib::InputObject* rightInput() { return inputObjects[1]; }
+VornLib::InputObject* leftInput() {
+    return inputObjects[0];
+}
+VornLib::InputObject* rightInput() {
+    return inputObjects[1];
+}
 
 void updateSideInput(VornLib::InputObject* side) {
     VornLib::hostFunction<void(__thiscall*)(VornLib::InputObject*)>(inputCallSite)(side);
@@ -220,18 +245,22 @@ void updateSideInput(VornLib::InputObject* side) {
 
 // ---- other host routines ----
 
-void playSound(int id) { log().event("sound", {{"id", id}}); }
+void playSound(int id) {
+    log().event("sound", {{"id", id}});
+}
 
 namespace {
 const char* __cdecl hostCharacterShortName(VornLib::Character id) {
     static const char* const names[] = {
-        "reimu", "marisa", "sakuya", "alice", "patchouli", "youmu", "remilia", "yuyuko", "yukari",
-        "suika", "udonge", "aya", "komachi", "iku", "tenshi", "sanae", "chirno", "meirin", "utsuho",
-        "suwako", "random", "namazu",
+            "reimu",  "marisa", "sakuya", "alice",  "patchouli", "youmu",  "remilia", "yuyuko",
+            "yukari", "suika",  "udonge", "aya",    "komachi",   "iku",    "tenshi",  "sanae",
+            "chirno", "meirin", "utsuho", "suwako", "random",    "namazu",
     };
     return id < sizeof(names) / sizeof(names[0]) ? names[id] : "";
 }
-void __cdecl hostPlaySE(int id) { playSound(id); }
+void __cdecl hostPlaySE(int id) {
+    playSound(id);
+}
 } // namespace
 
 // ---- layout ----
@@ -255,8 +284,8 @@ void installHost() {
 
     // The input update call site: call rel32 to the host's key update, then return.
     writeBytes(inputCallSite, {0xE8, 0, 0, 0, 0, 0xC3});
-    std::int32_t displacement = static_cast<std::int32_t>(
-        reinterpret_cast<std::uintptr_t>(&hostUpdateKeys) - (inputCallSite + 5));
+    std::int32_t displacement =
+            static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(&hostUpdateKeys) - (inputCallSite + 5));
     std::memcpy(reinterpret_cast<void*>(inputCallSite + 1), &displacement, 4);
 
     // Bytes at the sites of the mod's switchable patches.

@@ -93,9 +93,8 @@ void makeGdiFont(FontState& state) {
         return;
     }
     const VornLib::FontDescription& d = state.description;
-    state.font = CreateFontA(-d.height, 0, 0, 0, d.weight, d.italic, FALSE, FALSE, DEFAULT_CHARSET,
-                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY, DEFAULT_PITCH,
-                             d.faceName);
+    state.font = CreateFontA(-d.height, 0, 0, 0, d.weight, d.italic, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY, DEFAULT_PITCH, d.faceName);
 }
 
 void __thiscall hostFontCreate(void* self) {
@@ -124,7 +123,8 @@ void __thiscall hostFontSetDescription(void* self, const VornLib::FontDescriptio
     state.description.faceName[sizeof(state.description.faceName) - 1] = '\0';
     state.hasDescription = true;
     auto* name = reinterpret_cast<RawString*>(static_cast<char*>(self) + fontNameOffset);
-    assignString(*name, state.description.faceName, static_cast<std::uint32_t>(std::strlen(state.description.faceName)));
+    assignString(*name, state.description.faceName,
+                 static_cast<std::uint32_t>(std::strlen(state.description.faceName)));
     makeGdiFont(state);
 }
 
@@ -228,7 +228,9 @@ int __thiscall spriteSetTexture(void* self, std::uint32_t handle, std::int32_t x
     std::memcpy(&VornLib::SpriteFields::of(self).texture, &texture, sizeof(texture));
     return 1;
 }
-int __thiscall spriteFour(void*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) { return 0; }
+int __thiscall spriteFour(void*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {
+    return 0;
+}
 // The menu cursor: three host sprites the game keeps at fixed places; drawing the bar logs its
 // rectangle (x, y, and the size its scales stand for).
 
@@ -239,7 +241,9 @@ int __thiscall spriteTwo(void* self, std::uint32_t xBits, std::uint32_t yBits) {
         std::memcpy(&y, &yBits, 4);
         std::memcpy(&scaleX, &VornLib::SpriteFields::of(self).scaleX, 4);
         std::memcpy(&scaleY, &VornLib::SpriteFields::of(self).scaleY, 4);
-        log().event("cursor", {{"x", x}, {"y", y}, {"width", static_cast<int>(scaleX / 0.00195313f + 0.5f)},
+        log().event("cursor", {{"x", x},
+                               {"y", y},
+                               {"width", static_cast<int>(scaleX / 0.00195313f + 0.5f)},
                                {"height", static_cast<int>(scaleY * 16 + 0.5f)}});
     }
     return 0;
@@ -254,9 +258,15 @@ int __cdecl hostPrepareBattleSetup(int mode, int option) {
 
 // The player's input profile and device: the sim's sides read their inputs behind the sources the
 // trial start wires, so the device is the game's "no device" cell.
-std::uint32_t __thiscall hostSetInputProfile(void*, std::uint32_t) { return 0; }
-std::uint32_t __thiscall hostInputDeviceFor(void*, std::uint32_t) { return VornLib::Address::noInputDevice; }
-int __thiscall bitmapOne(void*, std::uint32_t) { return 0; }
+std::uint32_t __thiscall hostSetInputProfile(void*, std::uint32_t) {
+    return 0;
+}
+std::uint32_t __thiscall hostInputDeviceFor(void*, std::uint32_t) {
+    return VornLib::Address::noInputDevice;
+}
+int __thiscall bitmapOne(void*, std::uint32_t) {
+    return 0;
+}
 
 // ---- cards ----
 

@@ -44,7 +44,9 @@ SHORT keyOf(char c) {
     return static_cast<SHORT>(0x100 | (VkKeyScanA(bases[at - shifted]) & 0xFF));
 }
 
-bool __cdecl hostCheckMenuInput(int, int, int, int) { return isDown(VK_ESCAPE); }
+bool __cdecl hostCheckMenuInput(int, int, int, int) {
+    return isDown(VK_ESCAPE);
+}
 
 } // namespace
 
@@ -89,9 +91,13 @@ void typeText(const std::string& text) {
     }
 }
 
-bool isDown(int vk) { return (keys[vk & 0xFF] & 0x80) != 0; }
+bool isDown(int vk) {
+    return (keys[vk & 0xFF] & 0x80) != 0;
+}
 
-void reset() { std::memset(keys, 0, sizeof(keys)); }
+void reset() {
+    std::memset(keys, 0, sizeof(keys));
+}
 
 SHORT WINAPI getAsyncKeyState(int vk) {
     return isDown(vk) ? static_cast<SHORT>(0x8000) : 0;
@@ -107,10 +113,10 @@ BOOL WINAPI getKeyboardState(PBYTE state) {
 
 int keyCode(const std::string& name) {
     static const std::map<std::string, int> names = {
-        {"enter", VK_RETURN}, {"return", VK_RETURN}, {"escape", VK_ESCAPE}, {"esc", VK_ESCAPE},
-        {"backspace", VK_BACK}, {"delete", VK_DELETE}, {"left", VK_LEFT}, {"right", VK_RIGHT},
-        {"up", VK_UP}, {"down", VK_DOWN}, {"home", VK_HOME}, {"end", VK_END}, {"shift", VK_SHIFT},
-        {"space", VK_SPACE}, {"tab", VK_TAB},
+            {"enter", VK_RETURN},   {"return", VK_RETURN}, {"escape", VK_ESCAPE}, {"esc", VK_ESCAPE},
+            {"backspace", VK_BACK}, {"delete", VK_DELETE}, {"left", VK_LEFT},     {"right", VK_RIGHT},
+            {"up", VK_UP},          {"down", VK_DOWN},     {"home", VK_HOME},     {"end", VK_END},
+            {"shift", VK_SHIFT},    {"space", VK_SPACE},   {"tab", VK_TAB},
     };
     if (auto it = names.find(name); it != names.end()) {
         return it->second;
@@ -118,7 +124,8 @@ int keyCode(const std::string& name) {
     if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0]))) {
         return std::toupper(static_cast<unsigned char>(name[0]));
     }
-    if (!name.empty() && std::all_of(name.begin(), name.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+    if (!name.empty() &&
+        std::all_of(name.begin(), name.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
         int code = std::stoi(name);
         return code > 0 && code < 256 ? code : -1;
     }

@@ -58,7 +58,9 @@ DWORD gameThread = 0;
 std::uint32_t bound[8] = {};
 std::string lastText;
 
-IDirect3DDevice9* device() { return VornLib::pd3dDev; }
+IDirect3DDevice9* device() {
+    return VornLib::pd3dDev;
+}
 
 void checkLocked(const char* routine) {
     if (GetCurrentThreadId() == gameThread) {
@@ -119,14 +121,16 @@ int __thiscall hostLoadTexture(void*, std::uint32_t* handle, const char* path, s
     D3DXIMAGE_INFO info;
     IDirect3DTexture9* texture = nullptr;
     HRESULT result = D3DXCreateTextureFromFileInMemoryEx(
-        device(), data.data(), static_cast<UINT>(data.size()), D3DX_DEFAULT_NONPOW2, D3DX_DEFAULT_NONPOW2, 1, 0,
-        D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_DEFAULT, 0, &info, nullptr, &texture);
+            device(), data.data(), static_cast<UINT>(data.size()), D3DX_DEFAULT_NONPOW2, D3DX_DEFAULT_NONPOW2, 1, 0,
+            D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_DEFAULT, 0, &info, nullptr, &texture);
     if (FAILED(result)) {
         return 0;
     }
     *handle = keep(texture);
-    if (width != nullptr) *width = info.Width;
-    if (height != nullptr) *height = info.Height;
+    if (width != nullptr)
+        *width = info.Width;
+    if (height != nullptr)
+        *height = info.Height;
     return 1;
 }
 
@@ -170,7 +174,8 @@ int createTextTexture(std::uint32_t* handle, const std::string& original, void* 
         return 0;
     }
     HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
-    HGDIOBJ oldFont = SelectObject(dc, state->font ? static_cast<HGDIOBJ>(state->font) : GetStockObject(DEFAULT_GUI_FONT));
+    HGDIOBJ oldFont =
+            SelectObject(dc, state->font ? static_cast<HGDIOBJ>(state->font) : GetStockObject(DEFAULT_GUI_FONT));
     std::memset(bits, 0, static_cast<std::size_t>(boxWidth) * boxHeight * 4);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(255, 255, 255));
@@ -187,15 +192,16 @@ int createTextTexture(std::uint32_t* handle, const std::string& original, void* 
     int height = y;
 
     IDirect3DTexture9* texture = nullptr;
-    bool ok = SUCCEEDED(device()->CreateTexture(boxWidth, boxHeight, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
-                                                &texture, nullptr));
+    bool ok = SUCCEEDED(
+            device()->CreateTexture(boxWidth, boxHeight, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr));
     if (ok) {
         D3DLOCKED_RECT locked;
         ok = SUCCEEDED(texture->LockRect(0, &locked, nullptr, 0));
         if (ok) {
             const VornLib::FontDescription& d = state->description;
             for (int row = 0; row < boxHeight; row++) {
-                auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) + row * locked.Pitch);
+                auto* out =
+                        reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) + row * locked.Pitch);
                 const auto* in = static_cast<const std::uint32_t*>(bits) + static_cast<std::size_t>(row) * boxWidth;
                 // Top colour to bottom colour.
                 int r = d.r1 + (d.r2 - d.r1) * row / std::max(1, boxHeight - 1);
@@ -220,8 +226,10 @@ int createTextTexture(std::uint32_t* handle, const std::string& original, void* 
         return 0;
     }
     *handle = keep(texture);
-    if (textWidth != nullptr) *textWidth = std::min(width, boxWidth);
-    if (textHeight != nullptr) *textHeight = std::min(height, boxHeight);
+    if (textWidth != nullptr)
+        *textWidth = std::min(width, boxWidth);
+    if (textHeight != nullptr)
+        *textHeight = std::min(height, boxHeight);
     return 1;
 }
 
@@ -271,8 +279,8 @@ TextureStats textureStats() {
     std::lock_guard guard(tableMutex);
     TextureStats current = stats;
     current.liveHandles = slots.size();
-    current.liveTextures = static_cast<std::size_t>(
-        std::count_if(slots.begin(), slots.end(), [](const auto& entry) { return entry.second->texture != nullptr; }));
+    current.liveTextures = static_cast<std::size_t>(std::count_if(
+            slots.begin(), slots.end(), [](const auto& entry) { return entry.second->texture != nullptr; }));
     return current;
 }
 
@@ -287,7 +295,9 @@ bool isHandleLive(std::uint32_t handle) {
     return slots.count(handle) != 0;
 }
 
-std::uint32_t boundHandle(std::uint32_t stage) { return stage < 8 ? bound[stage] : 0; }
+std::uint32_t boundHandle(std::uint32_t stage) {
+    return stage < 8 ? bound[stage] : 0;
+}
 
 std::string lastTextureText() {
     std::lock_guard guard(tableMutex);

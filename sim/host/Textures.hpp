@@ -15,9 +15,9 @@ struct TextureStats {
     std::size_t liveHandles;
     std::size_t allocations;
     std::size_t frees;
-    std::size_t liveTextures;    // handles holding a texture
-    std::size_t unlockedCalls;   // calls from another thread without the device lock
-    std::size_t leakedTextures;  // textures dropped by deallocate without being released
+    std::size_t liveTextures;   // handles holding a texture
+    std::size_t unlockedCalls;  // calls from another thread without the device lock
+    std::size_t leakedTextures; // textures dropped by deallocate without being released
 };
 TextureStats textureStats();
 

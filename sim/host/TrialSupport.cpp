@@ -28,9 +28,8 @@ std::vector<std::string> deferredMusic;
 void loadMusic(const char* path) {
     std::memset(&musicObject, 0, sizeof(musicObject));
     VornLib::Routine::musicLoad(&musicObject);
-    log().event("music", {{"path", path ? path : ""},
-                          {"loopStart", musicObject.loopStart},
-                          {"loopEnd", musicObject.loopEnd}});
+    log().event("music",
+                {{"path", path ? path : ""}, {"loopStart", musicObject.loopStart}, {"loopEnd", musicObject.loopEnd}});
 }
 
 void __cdecl hostPlayMusic(const char* path) {
@@ -43,7 +42,9 @@ void __cdecl hostPlayMusic(const char* path) {
 
 } // namespace
 
-void deferMusicLoads(bool deferred) { musicDeferred = deferred; }
+void deferMusicLoads(bool deferred) {
+    musicDeferred = deferred;
+}
 
 void runDeferredMusicLoads() {
     std::vector<std::string> paths;
@@ -53,14 +54,16 @@ void runDeferredMusicLoads() {
     }
 }
 
-MusicLoop lastMusicLoop() { return {musicObject.loopStart, musicObject.loopEnd}; }
+MusicLoop lastMusicLoop() {
+    return {musicObject.loopStart, musicObject.loopEnd};
+}
 
 void installTrialSupport() {
     installRoutine(VornLib::Routine::playMusic, &hostPlayMusic);
     // mov eax, [esp+4]; push eax; call readTrackLoopPoints; ret 4
     writeBytes(TA::musicLoad, {0x8B, 0x44, 0x24, 0x04, 0x50, 0xE8, 0, 0, 0, 0, 0xC2, 0x04, 0x00});
-    std::int32_t displacement = static_cast<std::int32_t>(
-        reinterpret_cast<std::uintptr_t>(&readTrackLoopPoints) - (TA::loopPointCall + 5));
+    std::int32_t displacement =
+            static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(&readTrackLoopPoints) - (TA::loopPointCall + 5));
     std::memcpy(reinterpret_cast<void*>(TA::loopPointCall + 1), &displacement, 4);
 }
 

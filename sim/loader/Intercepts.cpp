@@ -43,22 +43,32 @@ std::string ansiToUtf8(const char* text) {
 
 const char* iconName(UINT type) {
     switch (type & MB_ICONMASK) {
-    case MB_ICONERROR: return "error";
-    case MB_ICONWARNING: return "warning";
-    case MB_ICONINFORMATION: return "information";
-    case MB_ICONQUESTION: return "question";
-    default: return "none";
+        case MB_ICONERROR:
+            return "error";
+        case MB_ICONWARNING:
+            return "warning";
+        case MB_ICONINFORMATION:
+            return "information";
+        case MB_ICONQUESTION:
+            return "question";
+        default:
+            return "none";
     }
 }
 
 int defaultAnswer(UINT type) {
     switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL: return IDOK;
-    case MB_ABORTRETRYIGNORE: return IDABORT;
-    case MB_YESNOCANCEL:
-    case MB_YESNO: return IDYES;
-    case MB_RETRYCANCEL: return IDRETRY;
-    default: return IDOK;
+        case MB_OKCANCEL:
+            return IDOK;
+        case MB_ABORTRETRYIGNORE:
+            return IDABORT;
+        case MB_YESNOCANCEL:
+        case MB_YESNO:
+            return IDYES;
+        case MB_RETRYCANCEL:
+            return IDRETRY;
+        default:
+            return IDOK;
     }
 }
 
@@ -73,8 +83,11 @@ int answerMessageBox(const std::string& text, const std::string& caption, UINT t
             answers.pop_front();
         }
     }
-    log().event("messagebox", {{"text", text}, {"caption", caption}, {"icon", iconName(type)},
-                               {"buttons", type & MB_TYPEMASK}, {"answer", answer}});
+    log().event("messagebox", {{"text", text},
+                               {"caption", caption},
+                               {"icon", iconName(type)},
+                               {"buttons", type & MB_TYPEMASK},
+                               {"answer", answer}});
     return answer;
 }
 
@@ -86,7 +99,9 @@ int WINAPI fakeMessageBoxW(HWND, LPCWSTR text, LPCWSTR caption, UINT type) {
     return answerMessageBox(toUtf8(text), toUtf8(caption), type);
 }
 
-BOOL WINAPI fakeAllocConsole() { return TRUE; }
+BOOL WINAPI fakeAllocConsole() {
+    return TRUE;
+}
 
 // The console streams already lead to the capture files: reopening them on CONOUT$ changes nothing.
 errno_t __cdecl fakeFreopenS(FILE** result, const char* path, const char* mode, FILE* stream) {
@@ -197,8 +212,8 @@ bool fileOp(const char* call, const std::string& path, const std::string& to = {
     }
 }
 
-HANDLE WINAPI fakeCreateFileA(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
-                              DWORD disposition, DWORD flags, HANDLE pattern) {
+HANDLE WINAPI fakeCreateFileA(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition,
+                              DWORD flags, HANDLE pattern) {
     KERNEL(CreateFileA);
     const bool writes = (access & (GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_DATA | FILE_APPEND_DATA)) != 0 ||
                         disposition != OPEN_EXISTING;
@@ -278,8 +293,12 @@ BOOL WINAPI fakeSetFileAttributesA(LPCSTR path, DWORD attributes) {
     return realSetFileAttributesA(path, attributes);
 }
 
-LPWSTR WINAPI fakeGetCommandLineW() { return const_cast<LPWSTR>(settings.commandLine.c_str()); }
-LPSTR WINAPI fakeGetCommandLineA() { return const_cast<LPSTR>(commandLineNarrow.c_str()); }
+LPWSTR WINAPI fakeGetCommandLineW() {
+    return const_cast<LPWSTR>(settings.commandLine.c_str());
+}
+LPSTR WINAPI fakeGetCommandLineA() {
+    return const_cast<LPSTR>(commandLineNarrow.c_str());
+}
 
 struct Replacement {
     const char* name;
@@ -287,24 +306,24 @@ struct Replacement {
 };
 
 const Replacement replacements[] = {
-    {"MessageBoxA", reinterpret_cast<const void*>(&fakeMessageBoxA)},
-    {"MessageBoxW", reinterpret_cast<const void*>(&fakeMessageBoxW)},
-    {"AllocConsole", reinterpret_cast<const void*>(&fakeAllocConsole)},
-    {"freopen_s", reinterpret_cast<const void*>(&fakeFreopenS)},
-    {"freopen", reinterpret_cast<const void*>(&fakeFreopen)},
-    {"GetCommandLineW", reinterpret_cast<const void*>(&fakeGetCommandLineW)},
-    {"GetCommandLineA", reinterpret_cast<const void*>(&fakeGetCommandLineA)},
-    {"GetOpenFileNameA", reinterpret_cast<const void*>(&fakeGetOpenFileNameA)},
-    {"GetAsyncKeyState", reinterpret_cast<const void*>(&Keyboard::getAsyncKeyState)},
-    {"GetKeyboardState", reinterpret_cast<const void*>(&Keyboard::getKeyboardState)},
-    {"CreateFileA", reinterpret_cast<const void*>(&fakeCreateFileA)},
-    {"WriteFile", reinterpret_cast<const void*>(&fakeWriteFile)},
-    {"FlushFileBuffers", reinterpret_cast<const void*>(&fakeFlushFileBuffers)},
-    {"CloseHandle", reinterpret_cast<const void*>(&fakeCloseHandle)},
-    {"MoveFileExA", reinterpret_cast<const void*>(&fakeMoveFileExA)},
-    {"MoveFileA", reinterpret_cast<const void*>(&fakeMoveFileA)},
-    {"DeleteFileA", reinterpret_cast<const void*>(&fakeDeleteFileA)},
-    {"SetFileAttributesA", reinterpret_cast<const void*>(&fakeSetFileAttributesA)},
+        {"MessageBoxA", reinterpret_cast<const void*>(&fakeMessageBoxA)},
+        {"MessageBoxW", reinterpret_cast<const void*>(&fakeMessageBoxW)},
+        {"AllocConsole", reinterpret_cast<const void*>(&fakeAllocConsole)},
+        {"freopen_s", reinterpret_cast<const void*>(&fakeFreopenS)},
+        {"freopen", reinterpret_cast<const void*>(&fakeFreopen)},
+        {"GetCommandLineW", reinterpret_cast<const void*>(&fakeGetCommandLineW)},
+        {"GetCommandLineA", reinterpret_cast<const void*>(&fakeGetCommandLineA)},
+        {"GetOpenFileNameA", reinterpret_cast<const void*>(&fakeGetOpenFileNameA)},
+        {"GetAsyncKeyState", reinterpret_cast<const void*>(&Keyboard::getAsyncKeyState)},
+        {"GetKeyboardState", reinterpret_cast<const void*>(&Keyboard::getKeyboardState)},
+        {"CreateFileA", reinterpret_cast<const void*>(&fakeCreateFileA)},
+        {"WriteFile", reinterpret_cast<const void*>(&fakeWriteFile)},
+        {"FlushFileBuffers", reinterpret_cast<const void*>(&fakeFlushFileBuffers)},
+        {"CloseHandle", reinterpret_cast<const void*>(&fakeCloseHandle)},
+        {"MoveFileExA", reinterpret_cast<const void*>(&fakeMoveFileExA)},
+        {"MoveFileA", reinterpret_cast<const void*>(&fakeMoveFileA)},
+        {"DeleteFileA", reinterpret_cast<const void*>(&fakeDeleteFileA)},
+        {"SetFileAttributesA", reinterpret_cast<const void*>(&fakeSetFileAttributesA)},
 };
 
 // ---- console capture ----
@@ -315,7 +334,8 @@ struct CapturedStream {
     HANDLE reader = INVALID_HANDLE_VALUE;
     std::string pending;
 };
-CapturedStream capturedStreams[2] = {{"stdout", {}, INVALID_HANDLE_VALUE, {}}, {"stderr", {}, INVALID_HANDLE_VALUE, {}}};
+CapturedStream capturedStreams[2] = {{"stdout", {}, INVALID_HANDLE_VALUE, {}},
+                                     {"stderr", {}, INVALID_HANDLE_VALUE, {}}};
 
 void drainStream(CapturedStream& stream) {
     if (stream.reader == INVALID_HANDLE_VALUE) {
@@ -357,10 +377,10 @@ void interceptImports(HMODULE module) {
     if (directory.VirtualAddress == 0) {
         return;
     }
-    for (auto* import = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress);
-         import->Name != 0; import++) {
+    for (auto* import = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress); import->Name != 0;
+         import++) {
         auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(
-            base + (import->OriginalFirstThunk ? import->OriginalFirstThunk : import->FirstThunk));
+                base + (import->OriginalFirstThunk ? import->OriginalFirstThunk : import->FirstThunk));
         auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + import->FirstThunk);
         for (; names->u1.AddressOfData != 0; names++, slots++) {
             if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) {
@@ -398,8 +418,8 @@ void captureConsole(const std::string& folder) {
             continue;
         }
         std::setvbuf(streams[i], nullptr, _IONBF, 0);
-        captured.reader = CreateFileA(captured.path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        captured.reader = CreateFileA(captured.path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     }
 }
 

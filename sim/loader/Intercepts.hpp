@@ -9,8 +9,8 @@
 namespace Sim {
 
 struct InterceptSettings {
-    std::wstring commandLine;     // what GetCommandLineW answers: the game executable and its arguments
-    int crashAtFileOp = 0;        // end the process at this file operation of the mod (from 1; 0 never)
+    std::wstring commandLine; // what GetCommandLineW answers: the game executable and its arguments
+    int crashAtFileOp = 0;    // end the process at this file operation of the mod (from 1; 0 never)
 };
 
 // The exit code of a process ended at a file operation.

@@ -5,9 +5,13 @@ std::string savedFileBackupPath(const std::string& path, const std::string& back
     return slash == std::string::npos ? backupName : path.substr(0, slash + 1) + backupName;
 }
 
-std::string savedFileTempPath(const std::string& path) { return path + ".tmp"; }
+std::string savedFileTempPath(const std::string& path) {
+    return path + ".tmp";
+}
 
-bool notEmpty(const FileBytes& content) { return !content.empty(); }
+bool notEmpty(const FileBytes& content) {
+    return !content.empty();
+}
 
 namespace {
 
@@ -18,8 +22,8 @@ bool isWholeFile(FileStore& store, const std::string& path, ContentCheck isWhole
 
 } // namespace
 
-bool writeSavedFile(const std::string& path, const std::string& backupName, const FileBytes& data,
-                    ContentCheck isWhole, FileStore& store) {
+bool writeSavedFile(const std::string& path, const std::string& backupName, const FileBytes& data, ContentCheck isWhole,
+                    FileStore& store) {
     if (store.exists(path) && store.isReadOnly(path)) {
         return false;
     }
@@ -59,8 +63,8 @@ bool writeSavedFile(const std::string& path, const std::string& backupName, cons
     return true;
 }
 
-std::optional<FileBytes> readSavedFile(const std::string& path, const std::string& backupName,
-                                       ContentCheck isWhole, FileStore& store) {
+std::optional<FileBytes> readSavedFile(const std::string& path, const std::string& backupName, ContentCheck isWhole,
+                                       FileStore& store) {
     std::optional<FileBytes> content = store.read(path);
     if (content && isWhole(*content)) {
         return content;

@@ -160,8 +160,8 @@ void AnimatedImage::onGifFrame(const GifFrameHeader& header) {
         return;
     }
     if (frameCount() >= maxFrames) {
-        logError("%s has more than %u frames; the first %u are kept", _path.c_str(),
-                 static_cast<unsigned>(maxFrames), static_cast<unsigned>(maxFrames));
+        logError("%s has more than %u frames; the first %u are kept", _path.c_str(), static_cast<unsigned>(maxFrames),
+                 static_cast<unsigned>(maxFrames));
         canvasLock.unlock();
         _dataLock.lock();
         throw StopDecoding{};

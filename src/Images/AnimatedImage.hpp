@@ -56,8 +56,8 @@ private:
     IDirect3DTexture9** _pphandle = nullptr;
     VornLib::DrawUtils::Sprite _sprite;
     std::vector<GifFrame> _frames;
-    GifFrameClock _clock;           // the shown frame and the time spent on it
-    std::int32_t _uploaded = -1;    // frame in the texture, -1 for none
+    GifFrameClock _clock;            // the shown frame and the time spent on it
+    std::int32_t _uploaded = -1;     // frame in the texture, -1 for none
     mutable std::mutex _framesMutex; // _frames, _clock, _uploaded, _pphandle and the sprite
     std::mutex _canvasMutex;         // _composer
     std::string _path;

@@ -8,8 +8,7 @@ namespace {
 
 constexpr int32_t kTableBytes = kGifLzwTableEntries * 4;
 
-uint32_t readLe16(const uint8_t* p)
-{
+uint32_t readLe16(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8);
 }
 
@@ -24,8 +23,7 @@ struct PendingControl {
     uint8_t transparent = 0;
 };
 
-void applyControl(GifFrameHeader& header, const PendingControl& control)
-{
+void applyControl(GifFrameHeader& header, const PendingControl& control) {
     if (!control.present) {
         header.delay = 0;
         header.transparentIndex = -1;
@@ -38,10 +36,9 @@ void applyControl(GifFrameHeader& header, const PendingControl& control)
     header.disposal = (control.flags & 0x10) ? 0 : (control.flags >> 2) & 3;
 }
 
-}  // namespace
+} // namespace
 
-int32_t skipGifSubBlocks(const uint8_t*& cursor, int32_t remaining)
-{
+int32_t skipGifSubBlocks(const uint8_t*& cursor, int32_t remaining) {
     if (remaining <= 0)
         return remaining - 1;
     ++cursor;
@@ -61,9 +58,8 @@ int32_t skipGifSubBlocks(const uint8_t*& cursor, int32_t remaining)
     return remaining;
 }
 
-int32_t readGifPalette(uint8_t globalFlags, const uint8_t*& cursor, const uint8_t*& palette,
-                       uint8_t descriptorFlags, int32_t& remaining, int32_t skip)
-{
+int32_t readGifPalette(uint8_t globalFlags, const uint8_t*& cursor, const uint8_t*& palette, uint8_t descriptorFlags,
+                       int32_t& remaining, int32_t skip) {
     if (remaining - skip <= 0)
         return -2;
     cursor += skip;
@@ -80,8 +76,7 @@ int32_t readGifPalette(uint8_t globalFlags, const uint8_t*& cursor, const uint8_
     return (globalFlags & 0x80) ? 2 << (globalFlags & 7) : 0;
 }
 
-int32_t decodeGifLzw(const uint8_t*& cursor, int32_t& remaining, uint32_t* table, uint8_t* start, uint8_t* end)
-{
+int32_t decodeGifLzw(const uint8_t*& cursor, int32_t& remaining, uint32_t* table, uint8_t* start, uint8_t* end) {
     const uint8_t* p = cursor;
     int32_t left = remaining;
     if (left - 1 <= 2)
@@ -105,7 +100,7 @@ int32_t decodeGifLzw(const uint8_t*& cursor, int32_t& remaining, uint32_t* table
     uint32_t previous = clearCode;
     uint32_t bits = 0;
     uint32_t bitCount = 0;
-    const size_t limit = static_cast<size_t>(end - start);  // the last byte of a string may land on end itself
+    const size_t limit = static_cast<size_t>(end - start); // the last byte of a string may land on end itself
     size_t position = 0;
 
     for (;;) {
@@ -214,8 +209,7 @@ int32_t decodeGifLzw(const uint8_t*& cursor, int32_t& remaining, uint32_t* table
 }
 
 int32_t decodeGif(const uint8_t* data, int32_t size, GifCallback onFrame, GifCallback onExtension, void* context,
-                  int32_t skip, uint64_t maxBufferBytes)
-{
+                  int32_t skip, uint64_t maxBufferBytes) {
     if (!data || size <= 13 || std::memcmp(data, "GIF8", 4) != 0 || (data[4] != '7' && data[4] != '9') ||
         data[5] != 'a' || skip < 0 || !onFrame)
         return 0;

@@ -17,22 +17,22 @@
 #include <cstdint>
 
 struct GifFrameHeader {
-    int32_t width;             // logical screen width
-    int32_t height;            // logical screen height
-    int32_t colorCount;        // entries of the palette in force for this image (1..256)
-    int32_t backgroundIndex;   // background colour index from the screen descriptor (may exceed colorCount)
-    int32_t transparentIndex;  // from the pending graphic control extension, or -1 (may exceed colorCount)
-    int32_t interlaced;        // 1 when the image's rows are stored interlaced
-    int32_t disposal;          // 0-3; 0 when none was given or for the reserved methods 4-7
+    int32_t width;            // logical screen width
+    int32_t height;           // logical screen height
+    int32_t colorCount;       // entries of the palette in force for this image (1..256)
+    int32_t backgroundIndex;  // background colour index from the screen descriptor (may exceed colorCount)
+    int32_t transparentIndex; // from the pending graphic control extension, or -1 (may exceed colorCount)
+    int32_t interlaced;       // 1 when the image's rows are stored interlaced
+    int32_t disposal;         // 0-3; 0 when none was given or for the reserved methods 4-7
     int32_t frameWidth;
     int32_t frameHeight;
     int32_t frameX;
     int32_t frameY;
-    int32_t delay;       // hundredths of a second; -delay-1 when the user-input flag is set; 0 without extension
-    int32_t frameIndex;  // 0-based index of the image in the file
-    int32_t frameCount;  // images found by the first pass; negative when the trailer was not reached
-    const uint8_t* pixels;   // frameWidth * frameHeight indices in data order (interlaced rows not reordered)
-    const uint8_t* palette;  // colorCount entries of 3 bytes (red, green, blue), inside the file
+    int32_t delay;          // hundredths of a second; -delay-1 when the user-input flag is set; 0 without extension
+    int32_t frameIndex;     // 0-based index of the image in the file
+    int32_t frameCount;     // images found by the first pass; negative when the trailer was not reached
+    const uint8_t* pixels;  // frameWidth * frameHeight indices in data order (interlaced rows not reordered)
+    const uint8_t* palette; // colorCount entries of 3 bytes (red, green, blue), inside the file
 };
 
 // Receives a copy of the header; `pixels` belongs to the decoder and is overwritten by the next image.
@@ -61,8 +61,8 @@ int32_t skipGifSubBlocks(const uint8_t*& cursor, int32_t remaining);
 // remains after them. With a local colour table (flag bit 7), points `palette` at it, steps over it and returns its
 // size (-1 when nothing remains after it); otherwise returns the global table's size from `globalFlags` (0 when
 // there is none) and leaves `palette` alone. `remaining` (bytes from `cursor`) is updated.
-int32_t readGifPalette(uint8_t globalFlags, const uint8_t*& cursor, const uint8_t*& palette,
-                       uint8_t descriptorFlags, int32_t& remaining, int32_t skip);
+int32_t readGifPalette(uint8_t globalFlags, const uint8_t*& cursor, const uint8_t*& palette, uint8_t descriptorFlags,
+                       int32_t& remaining, int32_t skip);
 
 inline constexpr int32_t kGifLzwTableEntries = 4096;
 

@@ -14,14 +14,12 @@ struct Row {
 constexpr Row kInterlacedPasses[] = {{0, 8}, {4, 8}, {2, 4}, {1, 2}};
 constexpr Row kPlainPass[] = {{0, 1}};
 
-int32_t rowsInPass(Row pass, int32_t height)
-{
+int32_t rowsInPass(Row pass, int32_t height) {
     return pass.first < height ? (height - pass.first + pass.step - 1) / pass.step : 0;
 }
 
 // Colour of a palette index as 4 canvas bytes; false when the index has no colour (out of the palette).
-bool paletteColour(const GifFrameHeader& header, int32_t index, uint8_t* bgra)
-{
+bool paletteColour(const GifFrameHeader& header, int32_t index, uint8_t* bgra) {
     if (index < 0 || index >= header.colorCount || !header.palette)
         return false;
     const uint8_t* rgb = header.palette + 3 * index;
@@ -32,10 +30,9 @@ bool paletteColour(const GifFrameHeader& header, int32_t index, uint8_t* bgra)
     return true;
 }
 
-}  // namespace
+} // namespace
 
-void scaleGifCanvas(const uint8_t* canvas, int32_t width, int32_t height, uint8_t* out)
-{
+void scaleGifCanvas(const uint8_t* canvas, int32_t width, int32_t height, uint8_t* out) {
     for (int32_t y = 0; y < GifFrame::kHeight; ++y) {
         const int64_t sourceRow = static_cast<int64_t>(y) * height / GifFrame::kHeight;
         const uint8_t* row = canvas + sourceRow * width * 4;
@@ -47,20 +44,16 @@ void scaleGifCanvas(const uint8_t* canvas, int32_t width, int32_t height, uint8_
     }
 }
 
-GifComposer::GifComposer(uint64_t maxCanvasPixels) : _maxCanvasPixels(std::min(maxCanvasPixels, kMaxCanvasPixels))
-{
-}
+GifComposer::GifComposer(uint64_t maxCanvasPixels) : _maxCanvasPixels(std::min(maxCanvasPixels, kMaxCanvasPixels)) {}
 
-void GifComposer::releaseCanvases()
-{
+void GifComposer::releaseCanvases() {
     _canvas.reset();
     _previousCanvas.reset();
     _width = 0;
     _height = 0;
 }
 
-bool GifComposer::initCanvas(int32_t width, int32_t height)
-{
+bool GifComposer::initCanvas(int32_t width, int32_t height) {
     releaseCanvases();
     _lastSavedFrame = 0;
     if (width <= 0 || height <= 0)
@@ -80,8 +73,7 @@ bool GifComposer::initCanvas(int32_t width, int32_t height)
     return true;
 }
 
-GifComposer::Status GifComposer::compose(const GifFrameHeader& header, GifFrame& frame)
-{
+GifComposer::Status GifComposer::compose(const GifFrameHeader& header, GifFrame& frame) {
     if (!hasCanvas())
         return Status::NoCanvas;
     frame.delay = header.delay < 0 ? 0 : static_cast<uint32_t>(header.delay) * 10;
@@ -93,8 +85,7 @@ GifComposer::Status GifComposer::compose(const GifFrameHeader& header, GifFrame&
     return frame.pixels ? Status::Composed : Status::OutOfMemory;
 }
 
-void GifComposer::draw(const GifFrameHeader& header)
-{
+void GifComposer::draw(const GifFrameHeader& header) {
     if (!hasCanvas() || !header.pixels || header.frameWidth <= 0 || header.frameHeight <= 0 || header.frameX < 0 ||
         header.frameY < 0)
         return;
@@ -121,7 +112,7 @@ void GifComposer::draw(const GifFrameHeader& header)
             const int64_t row = pass.first + static_cast<int64_t>(i) * pass.step;
             const int64_t rowStart = width * row + offset;
             if (rowStart >= end)
-                break;  // later rows of this pass lie further on
+                break; // later rows of this pass lie further on
             const uint8_t* source = header.pixels + (dataRow + i) * frameWidth;
             const int64_t columns = std::min(frameWidth, end - rowStart);
             uint8_t* target = canvas + rowStart * 4;
@@ -135,8 +126,7 @@ void GifComposer::draw(const GifFrameHeader& header)
     }
 }
 
-void GifComposer::fill(const GifFrameHeader& header, int32_t x, int32_t y, int32_t w, int32_t h)
-{
+void GifComposer::fill(const GifFrameHeader& header, int32_t x, int32_t y, int32_t w, int32_t h) {
     if (x < 0 || y < 0)
         return;
     const int32_t index = header.transparentIndex >= 0 ? header.transparentIndex : header.backgroundIndex;
@@ -158,8 +148,7 @@ void GifComposer::fill(const GifFrameHeader& header, int32_t x, int32_t y, int32
     }
 }
 
-void GifComposer::dispose(const GifFrameHeader& header)
-{
+void GifComposer::dispose(const GifFrameHeader& header) {
     if (!hasCanvas())
         return;
     const size_t bytes = static_cast<size_t>(_width) * static_cast<size_t>(_height) * 4;
@@ -177,7 +166,6 @@ void GifComposer::dispose(const GifFrameHeader& header)
         fill(header, header.frameX, header.frameY, header.frameWidth, header.frameHeight);
 }
 
-bool GifFrameClock::update(const std::vector<GifFrame>& frames)
-{
+bool GifFrameClock::update(const std::vector<GifFrame>& frames) {
     return update(frames.size(), [&frames](size_t i) { return frames[i].delay; });
 }

@@ -48,10 +48,10 @@ struct GifFreeDeleter {
 struct GifFrame {
     static constexpr int32_t kWidth = 200;
     static constexpr int32_t kHeight = 150;
-    static constexpr size_t kBytes = static_cast<size_t>(kWidth) * kHeight * 4;  // 120,000
+    static constexpr size_t kBytes = static_cast<size_t>(kWidth) * kHeight * 4; // 120,000
 
-    uint32_t delay = 0;                                   // milliseconds
-    std::unique_ptr<uint8_t[], GifFreeDeleter> pixels;  // kBytes, B G R A; null in a new frame
+    uint32_t delay = 0;                                // milliseconds
+    std::unique_ptr<uint8_t[], GifFreeDeleter> pixels; // kBytes, B G R A; null in a new frame
 };
 
 // Nearest-neighbour scaling of a width x height B G R A canvas to GifFrame::kWidth x kHeight:
@@ -64,9 +64,9 @@ public:
     static constexpr uint64_t kMaxCanvasPixels = uint64_t(1) << 30;
 
     enum class Status {
-        Composed,     // `frame` holds the scaled picture and its delay
-        NoCanvas,     // no canvas (initCanvas not called or failed): frame dropped
-        OutOfMemory,  // the frame's pixels could not be allocated: frame dropped, canvas still advanced
+        Composed,    // `frame` holds the scaled picture and its delay
+        NoCanvas,    // no canvas (initCanvas not called or failed): frame dropped
+        OutOfMemory, // the frame's pixels could not be allocated: frame dropped, canvas still advanced
     };
 
     explicit GifComposer(uint64_t maxCanvasPixels = kMaxCanvasPixels);
@@ -135,8 +135,7 @@ private:
 };
 
 template <typename DelayOf>
-bool GifFrameClock::update(size_t count, DelayOf delayOf)
-{
+bool GifFrameClock::update(size_t count, DelayOf delayOf) {
     _elapsed += kGameFrameMs;
     if (count == 0)
         return false;

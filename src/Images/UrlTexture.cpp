@@ -26,10 +26,9 @@ void createTexture(VornLib::DrawUtils::Texture& texture, const std::string& url,
     *slot = nullptr;
     {
         VornLib::DeviceLock lock;
-        result = D3DXCreateTextureFromFileInMemoryEx(VornLib::pd3dDev, data, length, info.Width, info.Height,
-                                                     info.MipLevels, D3DUSAGE_RENDERTARGET, info.Format,
-                                                     D3DPOOL_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0, &info, nullptr,
-                                                     slot);
+        result = D3DXCreateTextureFromFileInMemoryEx(
+                VornLib::pd3dDev, data, length, info.Width, info.Height, info.MipLevels, D3DUSAGE_RENDERTARGET,
+                info.Format, D3DPOOL_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0, &info, nullptr, slot);
     }
     if (FAILED(result)) {
         logError("D3DXCreateTextureFromFileInMemoryEx(%p, %p, %u, %p) failed with code %li.",

@@ -29,7 +29,7 @@ void crc32ForceTablePath(bool force);
 
 // Equivalent forms, kept for comparison and measurement; all chain like crc32.
 namespace crc32variants {
-uint32_t slice16(const void* data, uint32_t length, uint32_t previous = 0);  // the table path of crc32
+uint32_t slice16(const void* data, uint32_t length, uint32_t previous = 0); // the table path of crc32
 #if defined(__i386__) || defined(__x86_64__)
 // The folding paths of crc32 for every length; each only on a processor that crc32PathFor grants it.
 uint32_t carryless(const void* data, uint32_t length, uint32_t previous = 0);
@@ -37,15 +37,15 @@ uint32_t carrylessWide(const void* data, uint32_t length, uint32_t previous = 0)
 #endif
 uint32_t bitwise(const void* data, uint32_t length, uint32_t previous = 0);
 uint32_t bitwiseBranchless(const void* data, uint32_t length, uint32_t previous = 0);
-uint32_t tableless(const void* data, uint32_t length, uint32_t previous = 0);  // a byte at a time, no table
-uint32_t nibble(const void* data, uint32_t length, uint32_t previous = 0);     // 16-entry table, twice a byte
-uint32_t byte(const void* data, uint32_t length, uint32_t previous = 0);       // 256-entry table
+uint32_t tableless(const void* data, uint32_t length, uint32_t previous = 0); // a byte at a time, no table
+uint32_t nibble(const void* data, uint32_t length, uint32_t previous = 0);    // 16-entry table, twice a byte
+uint32_t byte(const void* data, uint32_t length, uint32_t previous = 0);      // 256-entry table
 uint32_t slice4(const void* data, uint32_t length, uint32_t previous = 0);
 uint32_t slice8(const void* data, uint32_t length, uint32_t previous = 0);
-uint32_t slice8x4(const void* data, uint32_t length, uint32_t previous = 0);  // 32 bytes a round
+uint32_t slice8x4(const void* data, uint32_t length, uint32_t previous = 0); // 32 bytes a round
 // Slicing by 16 that touches the data `distance` bytes ahead; rounds run while distance + 64 bytes remain.
 uint32_t slice16Prefetch(const void* data, uint32_t length, uint32_t previous = 0, uint32_t distance = 256);
-}  // namespace crc32variants
+} // namespace crc32variants
 
 // CRC of the concatenation of two blocks from their CRCs and the second block's length (0 gives crcA).
 uint32_t crc32Combine(uint32_t crcA, uint32_t crcB, uint64_t lengthB);

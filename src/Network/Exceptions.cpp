@@ -4,7 +4,6 @@
 
 BaseException::BaseException(std::string message) : _message(std::move(message)) {}
 
-const char* BaseException::what() const noexcept
-{
+const char* BaseException::what() const noexcept {
     return _message.c_str();
 }

@@ -40,12 +40,11 @@ public:
 };
 
 // These put their class name and ": " before the message.
-#define VANTREL_PREFIXED_EXCEPTION(Name)                                     \
-    class Name : public NetworkException {                                   \
-    public:                                                                  \
-        explicit Name(const std::string& message)                            \
-            : NetworkException(#Name ": " + message) {}                      \
-        Name(const Name& other) = default;                                   \
+#define VANTREL_PREFIXED_EXCEPTION(Name)                                                      \
+    class Name : public NetworkException {                                                    \
+    public:                                                                                   \
+        explicit Name(const std::string& message) : NetworkException(#Name ": " + message) {} \
+        Name(const Name& other) = default;                                                    \
     }
 
 VANTREL_PREFIXED_EXCEPTION(SocketCreationErrorException);

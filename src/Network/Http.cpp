@@ -7,16 +7,14 @@
 
 namespace {
 
-std::string errorMessage(const HttpResponse& response)
-{
+std::string errorMessage(const HttpResponse& response) {
     std::string message = response.request.host;
     if (response.request.port != 80)
         message += ":" + std::to_string(response.request.port);
     return message + " responded with code " + std::to_string(response.code) + " " + response.statusText;
 }
 
-void printChunkedError(const std::string& text, const std::string& title)
-{
+void printChunkedError(const std::string& text, const std::string& title) {
     logError("%s\n%s", title.c_str(), text.c_str());
 }
 
@@ -25,18 +23,14 @@ void printChunkedError(const std::string& text, const std::string& title)
 ChunkedErrorBox httpChunkedErrorBox = printChunkedError;
 
 HTTPErrorException::HTTPErrorException(const HttpResponse& response)
-    : NetworkException(errorMessage(response)), _response(response)
-{
-}
+        : NetworkException(errorMessage(response)), _response(response) {}
 
-HttpResponse HTTPErrorException::getResponse() const
-{
+HttpResponse HTTPErrorException::getResponse() const {
     return _response;
 }
 
 std::string makeRawRequest(Socket& socket, const std::string& host, std::uint16_t port, const std::string& data,
-                           std::size_t maxAnswerSize)
-{
+                           std::size_t maxAnswerSize) {
     const std::uint32_t address = inetAddress(host);
     if (address != inetAddressNone)
         socket.connectToAddress(address, port);
@@ -45,13 +39,12 @@ std::string makeRawRequest(Socket& socket, const std::string& host, std::uint16_
     socket.send(data);
     HttpAnswerFraming framing(maxAnswerSize);
     std::string answer =
-        socket.readUntilIdle([&framing](std::string_view received) { return framing.isComplete(received); });
+            socket.readUntilIdle([&framing](std::string_view received) { return framing.isComplete(received); });
     socket.disconnect();
     return answer;
 }
 
-HttpResponse makeHttpRequest(Socket& socket, const HttpRequest& request, std::size_t maxAnswerSize)
-{
+HttpResponse makeHttpRequest(Socket& socket, const HttpRequest& request, std::size_t maxAnswerSize) {
     if (socket.isOpen())
         throw AlreadyOpenedException("This socket is already opened");
     std::string answer = makeRawRequest(socket, request.host, static_cast<std::uint16_t>(request.port),
@@ -66,8 +59,7 @@ HttpResponse makeHttpRequest(Socket& socket, const HttpRequest& request, std::si
 namespace {
 
 // The GET of an image at http://host[:port]/path.
-HttpRequest imageRequest(const std::string& url)
-{
+HttpRequest imageRequest(const std::string& url) {
     const std::string rest = url.size() > 7 ? url.substr(7) : std::string();
     const std::size_t slash = rest.find('/');
     std::string host = rest.substr(0, slash);
@@ -97,8 +89,7 @@ HttpRequest imageRequest(const std::string& url)
 } // namespace
 
 // One console line a request: "url -> code (status)", or "url -> " alone when no answer came.
-HttpResponse httpGetImage(const std::string& url)
-{
+HttpResponse httpGetImage(const std::string& url) {
     Socket socket;
     HttpResponse response;
     try {

@@ -11,23 +11,19 @@ namespace {
 const char* const invalidResponse = "Invalid HTTP response";
 const char* const invalidRequest = "Invalid HTTP request";
 
-bool isSpace(char c)
-{
+bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-bool isBlank(char c)
-{
+bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-char lower(char c)
-{
+char lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b)
-{
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); i++)
@@ -36,8 +32,7 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b)
     return true;
 }
 
-std::string_view trimBlanks(std::string_view text)
-{
+std::string_view trimBlanks(std::string_view text) {
     while (!text.empty() && isBlank(text.front()))
         text.remove_prefix(1);
     while (!text.empty() && isBlank(text.back()))
@@ -45,15 +40,13 @@ std::string_view trimBlanks(std::string_view text)
     return text;
 }
 
-void skipSpaces(std::string_view text, std::size_t& pos)
-{
+void skipSpaces(std::string_view text, std::size_t& pos) {
     while (pos < text.size() && isSpace(text[pos]))
         pos++;
 }
 
 // A whitespace-separated word, as a stream would read it; empty when the text has none.
-std::string_view readWord(std::string_view text, std::size_t& pos)
-{
+std::string_view readWord(std::string_view text, std::size_t& pos) {
     skipSpaces(text, pos);
     const std::size_t start = pos;
     while (pos < text.size() && !isSpace(text[pos]))
@@ -70,8 +63,7 @@ struct HeaderBlock {
 // the text. Key: the text before the first ':'; value: from two characters after it (skipping ": ")
 // up to the line's last character, which is taken for the carriage return even when it is none.
 HeaderBlock readHeaderLines(std::string_view text, std::size_t pos, std::map<std::string, std::string>& headers,
-                            const char* error)
-{
+                            const char* error) {
     while (pos < text.size()) {
         const std::size_t lineEnd = text.find('\n', pos);
         const bool terminated = lineEnd != std::string_view::npos;
@@ -89,15 +81,14 @@ HeaderBlock readHeaderLines(std::string_view text, std::size_t pos, std::map<std
             throw std::out_of_range("Invalid HTTP header line: nothing after its colon");
         }
         const std::string_view value =
-            valueStart == line.size() ? std::string_view() : line.substr(valueStart, line.size() - valueStart - 1);
+                valueStart == line.size() ? std::string_view() : line.substr(valueStart, line.size() - valueStart - 1);
         headers[std::string(line.substr(0, colon))] = std::string(value);
         pos = next;
     }
     return {text.size(), false};
 }
 
-HttpHead parseHead(std::string_view answer, bool partial)
-{
+HttpHead parseHead(std::string_view answer, bool partial) {
     HttpHead head{};
     std::size_t pos = 0;
     const std::string_view version = readWord(answer, pos);
@@ -128,7 +119,7 @@ HttpHead parseHead(std::string_view answer, bool partial)
     // last (the carriage return); a rest too short for both leaves the text empty.
     const std::size_t lineEnd = answer.find('\n', pos);
     const std::string_view rest =
-        answer.substr(pos, (lineEnd == std::string_view::npos ? answer.size() : lineEnd) - pos);
+            answer.substr(pos, (lineEnd == std::string_view::npos ? answer.size() : lineEnd) - pos);
     if (rest.size() > 2)
         head.response.statusText = std::string(rest.substr(1, rest.size() - 2));
     if (lineEnd == std::string_view::npos) {
@@ -143,8 +134,7 @@ HttpHead parseHead(std::string_view answer, bool partial)
     return head;
 }
 
-void writeHeaders(std::string& out, const std::map<std::string, std::string>& headers)
-{
+void writeHeaders(std::string& out, const std::map<std::string, std::string>& headers) {
     for (const auto& [key, value] : headers) {
         out += key;
         out += ": ";
@@ -154,20 +144,17 @@ void writeHeaders(std::string& out, const std::map<std::string, std::string>& he
     out += "\r\n";
 }
 
-void addContentLength(std::map<std::string, std::string>& headers, const std::string& body)
-{
+void addContentLength(std::map<std::string, std::string>& headers, const std::string& body) {
     if (headers.find("Content-Length") == headers.end() && !body.empty())
         headers["Content-Length"] = std::to_string(body.size());
 }
 
-std::string cutShortMessage(std::size_t received, std::uint64_t expected)
-{
-    return "HTTP response body cut short: received " + std::to_string(received) + " of " +
-           std::to_string(expected) + " bytes";
+std::string cutShortMessage(std::size_t received, std::uint64_t expected) {
+    return "HTTP response body cut short: received " + std::to_string(received) + " of " + std::to_string(expected) +
+           " bytes";
 }
 
-int hexDigit(char c)
-{
+int hexDigit(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
     if (c >= 'a' && c <= 'f')
@@ -179,8 +166,7 @@ int hexDigit(char c)
 
 } // namespace
 
-std::string generateHttpRequest(const HttpRequest& request)
-{
+std::string generateHttpRequest(const HttpRequest& request) {
     HttpRequest copy = request;
     if (copy.headers.find("Host") == copy.headers.end())
         copy.headers["Host"] = copy.host + (copy.port != 80 ? ":" + std::to_string(copy.port) : std::string());
@@ -192,8 +178,7 @@ std::string generateHttpRequest(const HttpRequest& request)
     return out;
 }
 
-std::string generateHttpResponse(const HttpResponse& response)
-{
+std::string generateHttpResponse(const HttpResponse& response) {
     HttpResponse copy = response;
     addContentLength(copy.headers, copy.body);
 
@@ -203,20 +188,17 @@ std::string generateHttpResponse(const HttpResponse& response)
     return out;
 }
 
-HttpHead parseHttpHead(std::string_view answer)
-{
+HttpHead parseHttpHead(std::string_view answer) {
     return parseHead(answer, false);
 }
 
-HttpResponse parseHttpResponse(const std::string& answer)
-{
+HttpResponse parseHttpResponse(const std::string& answer) {
     HttpHead head = parseHead(answer, false);
     head.response.body = answer.substr(head.bodyStart);
     return std::move(head.response);
 }
 
-HttpRequest parseHttpRequest(const std::string& text)
-{
+HttpRequest parseHttpRequest(const std::string& text) {
     HttpRequest request;
     std::size_t pos = 0;
     const std::string_view method = readWord(text, pos);
@@ -240,8 +222,7 @@ HttpRequest parseHttpRequest(const std::string& text)
     return request;
 }
 
-HttpBodyFraming getBodyFraming(const HttpResponse& head)
-{
+HttpBodyFraming getBodyFraming(const HttpResponse& head) {
     if ((head.code >= 100 && head.code < 200) || head.code == 204 || head.code == 304)
         return {HttpBodyKind::None, 0};
 
@@ -283,92 +264,88 @@ HttpBodyFraming getBodyFraming(const HttpResponse& head)
     return {HttpBodyKind::UntilClose, 0};
 }
 
-ChunkedScanner::Status ChunkedScanner::fail(std::string message)
-{
+ChunkedScanner::Status ChunkedScanner::fail(std::string message) {
     _state = State::Failed;
     _error = std::move(message);
     return Status::Malformed;
 }
 
-ChunkedScanner::Status ChunkedScanner::advance(std::string_view body, std::string* out)
-{
+ChunkedScanner::Status ChunkedScanner::advance(std::string_view body, std::string* out) {
     for (;;) {
         switch (_state) {
-        case State::Size:
-        case State::Trailer: {
-            const std::size_t newline = body.substr(_pos, maxLineLength + 2).find('\n');
-            const bool sizeLine = _state == State::Size;
-            if (newline == std::string_view::npos) {
-                if (body.size() - _pos > maxLineLength + 1)
-                    return fail(sizeLine ? "chunk size line too long" : "trailer line too long");
-                return Status::NeedMore;
-            }
-            if (newline == 0 || body[_pos + newline - 1] != '\r')
-                return fail("line without CRLF in the chunked body");
-            const std::string_view line = body.substr(_pos, newline - 1);
-            _pos += newline + 1;
-            if (!sizeLine) {
-                // Trailer fields are skipped; the empty line ends the body.
-                if (line.empty()) {
-                    _state = State::Done;
-                    return Status::Done;
+            case State::Size:
+            case State::Trailer: {
+                const std::size_t newline = body.substr(_pos, maxLineLength + 2).find('\n');
+                const bool sizeLine = _state == State::Size;
+                if (newline == std::string_view::npos) {
+                    if (body.size() - _pos > maxLineLength + 1)
+                        return fail(sizeLine ? "chunk size line too long" : "trailer line too long");
+                    return Status::NeedMore;
+                }
+                if (newline == 0 || body[_pos + newline - 1] != '\r')
+                    return fail("line without CRLF in the chunked body");
+                const std::string_view line = body.substr(_pos, newline - 1);
+                _pos += newline + 1;
+                if (!sizeLine) {
+                    // Trailer fields are skipped; the empty line ends the body.
+                    if (line.empty()) {
+                        _state = State::Done;
+                        return Status::Done;
+                    }
+                    break;
+                }
+                std::size_t i = 0;
+                while (i < line.size() && isBlank(line[i]))
+                    i++;
+                const std::size_t digits = i;
+                std::uint64_t size = 0;
+                for (; i < line.size() && hexDigit(line[i]) >= 0; i++) {
+                    if (size > (UINT64_MAX >> 4))
+                        return fail("chunk size too large");
+                    size = size * 16 + static_cast<std::uint64_t>(hexDigit(line[i]));
+                }
+                // Chunk extensions (after ';') are ignored.
+                if (i == digits || (i < line.size() && !isBlank(line[i]) && line[i] != ';'))
+                    return fail("bad chunk size line '" + std::string(line.substr(0, 100)) + "'");
+                if (size == 0) {
+                    _state = State::Trailer;
+                } else {
+                    _remaining = size;
+                    _state = State::Data;
                 }
                 break;
             }
-            std::size_t i = 0;
-            while (i < line.size() && isBlank(line[i]))
-                i++;
-            const std::size_t digits = i;
-            std::uint64_t size = 0;
-            for (; i < line.size() && hexDigit(line[i]) >= 0; i++) {
-                if (size > (UINT64_MAX >> 4))
-                    return fail("chunk size too large");
-                size = size * 16 + static_cast<std::uint64_t>(hexDigit(line[i]));
+            case State::Data: {
+                const std::size_t available = body.size() - _pos;
+                const std::size_t taken = _remaining < available ? static_cast<std::size_t>(_remaining) : available;
+                if (out != nullptr)
+                    out->append(body.substr(_pos, taken));
+                _pos += taken;
+                _remaining -= taken;
+                if (_remaining > 0)
+                    return Status::NeedMore;
+                _state = State::DataEnd;
+                break;
             }
-            // Chunk extensions (after ';') are ignored.
-            if (i == digits || (i < line.size() && !isBlank(line[i]) && line[i] != ';'))
-                return fail("bad chunk size line '" + std::string(line.substr(0, 100)) + "'");
-            if (size == 0) {
-                _state = State::Trailer;
-            } else {
-                _remaining = size;
-                _state = State::Data;
-            }
-            break;
-        }
-        case State::Data: {
-            const std::size_t available = body.size() - _pos;
-            const std::size_t taken =
-                _remaining < available ? static_cast<std::size_t>(_remaining) : available;
-            if (out != nullptr)
-                out->append(body.substr(_pos, taken));
-            _pos += taken;
-            _remaining -= taken;
-            if (_remaining > 0)
-                return Status::NeedMore;
-            _state = State::DataEnd;
-            break;
-        }
-        case State::DataEnd:
-            if (body.size() - _pos >= 1 && body[_pos] != '\r')
-                return fail("missing CRLF after chunk data");
-            if (body.size() - _pos < 2)
-                return Status::NeedMore;
-            if (body[_pos + 1] != '\n')
-                return fail("missing CRLF after chunk data");
-            _pos += 2;
-            _state = State::Size;
-            break;
-        case State::Done:
-            return Status::Done;
-        case State::Failed:
-            return Status::Malformed;
+            case State::DataEnd:
+                if (body.size() - _pos >= 1 && body[_pos] != '\r')
+                    return fail("missing CRLF after chunk data");
+                if (body.size() - _pos < 2)
+                    return Status::NeedMore;
+                if (body[_pos + 1] != '\n')
+                    return fail("missing CRLF after chunk data");
+                _pos += 2;
+                _state = State::Size;
+                break;
+            case State::Done:
+                return Status::Done;
+            case State::Failed:
+                return Status::Malformed;
         }
     }
 }
 
-ChunkedDecodeResult decodeChunked(std::string_view body)
-{
+ChunkedDecodeResult decodeChunked(std::string_view body) {
     ChunkedDecodeResult result;
     result.data.reserve(body.size());
     ChunkedScanner scanner;
@@ -382,8 +359,7 @@ namespace {
 
 // A chunk size as hexadecimal digits after optional blanks and "0x"; anything after the digits (chunk
 // extensions) is ignored.
-bool readChunkSize(std::string_view line, std::uint64_t& size, std::string& error)
-{
+bool readChunkSize(std::string_view line, std::uint64_t& size, std::string& error) {
     std::size_t i = 0;
     while (i < line.size() && isBlank(line[i]))
         i++;
@@ -408,8 +384,7 @@ bool readChunkSize(std::string_view line, std::uint64_t& size, std::string& erro
 
 } // namespace
 
-void decodeChunkedBody(HttpResponse& response, ChunkedErrorBox showError)
-{
+void decodeChunkedBody(HttpResponse& response, ChunkedErrorBox showError) {
     std::string_view body = response.body;
     std::string result;
     result.reserve(body.size());
@@ -436,8 +411,7 @@ void decodeChunkedBody(HttpResponse& response, ChunkedErrorBox showError)
     response.body = std::move(result);
 }
 
-HttpResponse parseHttpAnswer(std::string answer)
-{
+HttpResponse parseHttpAnswer(std::string answer) {
     HttpHead head = parseHead(answer, false);
     if (!head.complete)
         throw InvalidHTTPAnswerException("HTTP response cut short in its header block");
@@ -445,34 +419,32 @@ HttpResponse parseHttpAnswer(std::string answer)
     const std::size_t bodySize = answer.size() - head.bodyStart;
     HttpResponse& response = head.response;
     switch (framing.kind) {
-    case HttpBodyKind::None:
-        break;
-    case HttpBodyKind::Length:
-        if (bodySize < framing.length)
-            throw InvalidHTTPAnswerException(cutShortMessage(bodySize, framing.length));
-        answer.resize(head.bodyStart + static_cast<std::size_t>(framing.length));
-        answer.erase(0, head.bodyStart);
-        response.body = std::move(answer);
-        break;
-    // A chunked body stays coded; the caller decodes it (decodeChunkedBody).
-    case HttpBodyKind::Chunked:
-    case HttpBodyKind::UntilClose:
-        answer.erase(0, head.bodyStart);
-        response.body = std::move(answer);
-        break;
+        case HttpBodyKind::None:
+            break;
+        case HttpBodyKind::Length:
+            if (bodySize < framing.length)
+                throw InvalidHTTPAnswerException(cutShortMessage(bodySize, framing.length));
+            answer.resize(head.bodyStart + static_cast<std::size_t>(framing.length));
+            answer.erase(0, head.bodyStart);
+            response.body = std::move(answer);
+            break;
+        // A chunked body stays coded; the caller decodes it (decodeChunkedBody).
+        case HttpBodyKind::Chunked:
+        case HttpBodyKind::UntilClose:
+            answer.erase(0, head.bodyStart);
+            response.body = std::move(answer);
+            break;
     }
     return std::move(response);
 }
 
-std::string tooLargeMessage(std::size_t maxAnswerSize)
-{
+std::string tooLargeMessage(std::size_t maxAnswerSize) {
     return "HTTP response exceeds the size limit of " + std::to_string(maxAnswerSize) + " bytes";
 }
 
 HttpAnswerFraming::HttpAnswerFraming(std::size_t maxAnswerSize) : _maxAnswerSize(maxAnswerSize) {}
 
-bool HttpAnswerFraming::isComplete(std::string_view received)
-{
+bool HttpAnswerFraming::isComplete(std::string_view received) {
     if (received.size() > _maxAnswerSize)
         throw InvalidHTTPAnswerException(tooLargeMessage(_maxAnswerSize));
     if (!_headDone) {
@@ -500,20 +472,20 @@ bool HttpAnswerFraming::isComplete(std::string_view received)
 
     const std::string_view body = received.substr(_bodyStart);
     switch (_framing.kind) {
-    case HttpBodyKind::None:
-        return true;
-    case HttpBodyKind::Length:
-        return body.size() >= _framing.length;
-    case HttpBodyKind::Chunked: {
-        const ChunkedScanner::Status status = _chunks.advance(body);
-        // Broken chunks cannot tell where the body ends: read on until the server closes or falls
-        // silent, and leave the verdict to the decoding.
-        if (status == ChunkedScanner::Status::Malformed)
-            _framing.kind = HttpBodyKind::UntilClose;
-        return status == ChunkedScanner::Status::Done;
-    }
-    case HttpBodyKind::UntilClose:
-        return false;
+        case HttpBodyKind::None:
+            return true;
+        case HttpBodyKind::Length:
+            return body.size() >= _framing.length;
+        case HttpBodyKind::Chunked: {
+            const ChunkedScanner::Status status = _chunks.advance(body);
+            // Broken chunks cannot tell where the body ends: read on until the server closes or falls
+            // silent, and leave the verdict to the decoding.
+            if (status == ChunkedScanner::Status::Malformed)
+                _framing.kind = HttpBodyKind::UntilClose;
+            return status == ChunkedScanner::Status::Done;
+        }
+        case HttpBodyKind::UntilClose:
+            return false;
     }
     return false;
 }

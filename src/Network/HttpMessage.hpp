@@ -56,9 +56,9 @@ HttpResponse parseHttpAnswer(std::string answer);
 // Building blocks of the above, public for tests and fuzzing.
 
 struct HttpHead {
-    HttpResponse response;  // body left empty
-    std::size_t bodyStart;  // offset of the body in the answer
-    bool complete;          // the header block ended with its empty line
+    HttpResponse response; // body left empty
+    std::size_t bodyStart; // offset of the body in the answer
+    bool complete;         // the header block ended with its empty line
 };
 HttpHead parseHttpHead(std::string_view answer);
 

@@ -14,24 +14,20 @@ namespace {
 using AddressLength = int;
 constexpr int sendFlags = 0;
 
-int lastSocketError()
-{
+int lastSocketError() {
     return WSAGetLastError();
 }
 
-bool isWouldBlock(int code)
-{
+bool isWouldBlock(int code) {
     return code == WSAEWOULDBLOCK;
 }
 
-void closeHandle(SocketHandle handle)
-{
+void closeHandle(SocketHandle handle) {
     closesocket(static_cast<SOCKET>(handle));
 }
 
 // 1 readable, 0 timed out, -1 error (the code is left for lastSocketError).
-int waitReadable(SocketHandle handle, int firstArgument, long seconds)
-{
+int waitReadable(SocketHandle handle, int firstArgument, long seconds) {
     fd_set readSet;
     FD_ZERO(&readSet);
     FD_SET(static_cast<SOCKET>(handle), &readSet);
@@ -42,8 +38,7 @@ int waitReadable(SocketHandle handle, int firstArgument, long seconds)
     return result > 0 ? 1 : 0;
 }
 
-bool startSockets()
-{
+bool startSockets() {
     WSADATA data;
     return WSAStartup(MAKEWORD(2, 2), &data) == 0;
 }
@@ -54,8 +49,7 @@ struct Resolved {
     int error;
 };
 
-Resolved resolveHost(const std::string& host)
-{
+Resolved resolveHost(const std::string& host) {
     const hostent* entry = gethostbyname(host.c_str());
     if (entry == nullptr || entry->h_addrtype != AF_INET || entry->h_addr_list[0] == nullptr)
         return {false, 0, WSAGetLastError()};
@@ -64,21 +58,18 @@ Resolved resolveHost(const std::string& host)
     return {true, address, 0};
 }
 
-std::string resolveErrorText(int code)
-{
+std::string resolveErrorText(int code) {
     return getLastSocketErrorText(code);
 }
 
 } // namespace
 
-std::string getLastSocketErrorText(int code)
-{
+std::string getLastSocketErrorText(int code) {
     std::string text = "WSAGetLastError " + std::to_string(code) + ": ";
     LPWSTR buffer = nullptr;
-    const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
-                                            FORMAT_MESSAGE_ALLOCATE_BUFFER,
-                                        nullptr, static_cast<DWORD>(code), LANG_USER_DEFAULT,
-                                        reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
+    const DWORD length = FormatMessageW(
+            FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr,
+            static_cast<DWORD>(code), LANG_USER_DEFAULT, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
     if (buffer != nullptr) {
         for (DWORD i = 0; i < length; i++)
             text += static_cast<char>(buffer[i] & 0xFF);
@@ -87,8 +78,7 @@ std::string getLastSocketErrorText(int code)
     return text;
 }
 
-std::uint32_t inetAddress(const std::string& text)
-{
+std::uint32_t inetAddress(const std::string& text) {
     return static_cast<std::uint32_t>(inet_addr(text.c_str()));
 }
 
@@ -111,24 +101,20 @@ constexpr int sendFlags = MSG_NOSIGNAL; // a closed peer gives an error, not SIG
 constexpr int sendFlags = 0;
 #endif
 
-int lastSocketError()
-{
+int lastSocketError() {
     return errno;
 }
 
-bool isWouldBlock(int code)
-{
+bool isWouldBlock(int code) {
     return code == EWOULDBLOCK || code == EAGAIN;
 }
 
-void closeHandle(SocketHandle handle)
-{
+void closeHandle(SocketHandle handle) {
     ::close(handle);
 }
 
 // poll instead of select: no FD_SETSIZE limit on the handle value.
-int waitReadable(SocketHandle handle, int /*firstArgument*/, long seconds)
-{
+int waitReadable(SocketHandle handle, int /*firstArgument*/, long seconds) {
     if (handle < 0) { // poll would skip it; select would fail
         errno = EBADF;
         return -1;
@@ -147,8 +133,7 @@ int waitReadable(SocketHandle handle, int /*firstArgument*/, long seconds)
     return result > 0 ? 1 : 0;
 }
 
-bool startSockets()
-{
+bool startSockets() {
     return true;
 }
 
@@ -159,8 +144,7 @@ struct Resolved {
 };
 
 // getaddrinfo rather than gethostbyname: the callers resolve on several threads at once.
-Resolved resolveHost(const std::string& host)
-{
+Resolved resolveHost(const std::string& host) {
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
@@ -174,20 +158,17 @@ Resolved resolveHost(const std::string& host)
     return {true, address, 0};
 }
 
-std::string resolveErrorText(int code)
-{
+std::string resolveErrorText(int code) {
     return "WSAGetLastError " + std::to_string(code) + ": " + gai_strerror(code);
 }
 
 } // namespace
 
-std::string getLastSocketErrorText(int code)
-{
+std::string getLastSocketErrorText(int code) {
     return "WSAGetLastError " + std::to_string(code) + ": " + std::system_category().message(code);
 }
 
-std::uint32_t inetAddress(const std::string& text)
-{
+std::uint32_t inetAddress(const std::string& text) {
     return static_cast<std::uint32_t>(inet_addr(text.c_str()));
 }
 
@@ -198,13 +179,11 @@ namespace {
 constexpr int alreadyOpenedFirstArgument = 0; // select's first argument when probing
 constexpr int readFirstArgument = 64;         // and when waiting for data
 
-std::string lastErrorText()
-{
+std::string lastErrorText() {
     return getLastSocketErrorText(lastSocketError());
 }
 
-SocketAddress fromSockaddr(const sockaddr_in& address)
-{
+SocketAddress fromSockaddr(const sockaddr_in& address) {
     SocketAddress result;
     static_assert(sizeof(result) == sizeof(address));
     std::memcpy(&result, &address, sizeof(result));
@@ -213,35 +192,30 @@ SocketAddress fromSockaddr(const sockaddr_in& address)
 
 } // namespace
 
-std::string dottedAddress(std::uint32_t address)
-{
+std::string dottedAddress(std::uint32_t address) {
     unsigned char bytes[4];
     std::memcpy(bytes, &address, sizeof(bytes));
     return std::to_string(bytes[0]) + "." + std::to_string(bytes[1]) + "." + std::to_string(bytes[2]) + "." +
            std::to_string(bytes[3]);
 }
 
-Socket::Socket() : _notOwned(false), _handle(invalidSocketHandle), _opened(false), _address{}
-{
+Socket::Socket() : _notOwned(false), _handle(invalidSocketHandle), _opened(false), _address{} {
     if (!startSockets())
         throw WSAStartupFailedException(lastErrorText());
 }
 
-Socket::Socket(SocketHandle handle, const SocketAddress& address) : Socket()
-{
+Socket::Socket(SocketHandle handle, const SocketAddress& address) : Socket() {
     _handle = handle;
     _address = address;
     _opened = true;
 }
 
 Socket::Socket(Socket&& other) noexcept
-    : _notOwned(false), _handle(other._handle), _opened(other.isOpen()), _address(other._address)
-{
+        : _notOwned(false), _handle(other._handle), _opened(other.isOpen()), _address(other._address) {
     other._notOwned = true;
 }
 
-Socket& Socket::operator=(Socket&& other) noexcept
-{
+Socket& Socket::operator=(Socket&& other) noexcept {
     if (this == &other)
         return *this;
     if (!_notOwned && isOpen())
@@ -254,13 +228,11 @@ Socket& Socket::operator=(Socket&& other) noexcept
     return *this;
 }
 
-Socket::~Socket()
-{
+Socket::~Socket() {
     Socket::disconnect();
 }
 
-void Socket::connectToAddress(std::uint32_t address, std::uint16_t port)
-{
+void Socket::connectToAddress(std::uint32_t address, std::uint16_t port) {
     if (isOpen())
         throw AlreadyOpenedException("This socket is already opened");
     _handle = static_cast<SocketHandle>(::socket(AF_INET, SOCK_STREAM, 0));
@@ -281,8 +253,7 @@ void Socket::connectToAddress(std::uint32_t address, std::uint16_t port)
     _opened = true;
 }
 
-void Socket::connectToHost(const std::string& host, std::uint16_t port)
-{
+void Socket::connectToHost(const std::string& host, std::uint16_t port) {
     if (isOpen())
         throw AlreadyOpenedException("This socket is already opened");
     const Resolved resolved = resolveHost(host);
@@ -291,8 +262,7 @@ void Socket::connectToHost(const std::string& host, std::uint16_t port)
     connectToAddress(resolved.address, port);
 }
 
-void Socket::disconnect()
-{
+void Socket::disconnect() {
     if (!isOpen())
         return;
     if (!_notOwned)
@@ -300,8 +270,7 @@ void Socket::disconnect()
     _opened = false;
 }
 
-void Socket::send(const std::string& data)
-{
+void Socket::send(const std::string& data) {
     std::size_t sent = 0;
     while (sent < data.size()) {
         const std::size_t rest = std::min<std::size_t>(data.size() - sent, 0x7FFFFFFF);
@@ -312,8 +281,7 @@ void Socket::send(const std::string& data)
     }
 }
 
-std::string Socket::read(int count)
-{
+std::string Socket::read(int count) {
     std::string result;
     char buffer[readBlockSize];
     while (count != 0) {
@@ -332,8 +300,7 @@ std::string Socket::read(int count)
     return result;
 }
 
-std::string Socket::readUntilIdle(const CompletionCheck& isComplete)
-{
+std::string Socket::readUntilIdle(const CompletionCheck& isComplete) {
     std::string result;
     int budget = silentWaitBudget;
     char buffer[readBlockSize];
@@ -361,35 +328,29 @@ std::string Socket::readUntilIdle(const CompletionCheck& isComplete)
     }
 }
 
-bool Socket::isOpen()
-{
+bool Socket::isOpen() {
     if (_opened && waitReadable(_handle, alreadyOpenedFirstArgument, 0) < 0)
         _opened = false;
     return _opened;
 }
 
-bool Socket::isClosed()
-{
+bool Socket::isClosed() {
     return !isOpen();
 }
 
-SocketHandle Socket::get() const
-{
+SocketHandle Socket::get() const {
     return _handle;
 }
 
-const SocketAddress& Socket::getAddress() const
-{
+const SocketAddress& Socket::getAddress() const {
     return _address;
 }
 
-void Socket::setNotOwned(bool notOwned)
-{
+void Socket::setNotOwned(bool notOwned) {
     _notOwned = notOwned;
 }
 
-void Socket::listen(std::uint16_t port)
-{
+void Socket::listen(std::uint16_t port) {
     if (isOpen())
         throw AlreadyOpenedException("This socket is already opened");
     _handle = static_cast<SocketHandle>(::socket(AF_INET, SOCK_STREAM, 0));
@@ -407,8 +368,7 @@ void Socket::listen(std::uint16_t port)
         throw ListenFailedException(lastErrorText());
 }
 
-Socket Socket::accept()
-{
+Socket Socket::accept() {
     sockaddr_in peer{};
     AddressLength length = sizeof(peer);
     const auto handle = static_cast<SocketHandle>(::accept(_handle, reinterpret_cast<sockaddr*>(&peer), &length));

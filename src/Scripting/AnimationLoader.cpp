@@ -20,7 +20,9 @@ bool askInMessageBox(const char* packName, const char* file) {
     return askYesNo(text, caption::trialPackPlugin);
 }
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
+bool isSeparator(char c) {
+    return c == '\\' || c == '/';
+}
 
 // The last component of the pack folder.
 std::string packNameOf(const char* packFolder) {
@@ -75,7 +77,8 @@ bool hashFile(HANDLE file, std::string& digest) {
 
 std::unique_ptr<BattleAnimation> loadConfirmedDllAnimation(const char* packFolder, const char* file, bool isIntro) {
     // Opened without write sharing: the file that was hashed is the file that gets loaded.
-    HANDLE handle = CreateFileA(file, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle =
+            CreateFileA(file, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         DWORD code = GetLastError();
         if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
@@ -111,8 +114,9 @@ std::string systemErrorMessage(std::uint32_t code) {
         return "No error";
     }
     char* buffer = nullptr;
-    DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                  nullptr, code, 1033, reinterpret_cast<char*>(&buffer), 0, nullptr);
+    DWORD length =
+            FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                           nullptr, code, 1033, reinterpret_cast<char*>(&buffer), 0, nullptr);
     if (length != 0 && buffer != nullptr) {
         std::string text(buffer, length);
         LocalFree(buffer);
@@ -150,12 +154,12 @@ std::unique_ptr<BattleAnimation> loadBattleAnimation(const char* packFolder, con
         return nullptr;
     }
     switch (animationKind(file)) {
-    case AnimationKind::lua:
-        return std::make_unique<LuaBattleAnimation>(std::make_pair(packFolder, file), gameAnimationHost());
-    case AnimationKind::dll:
-        return loadConfirmedDllAnimation(packFolder, file, isIntro);
-    case AnimationKind::unknown:
-        break;
+        case AnimationKind::lua:
+            return std::make_unique<LuaBattleAnimation>(std::make_pair(packFolder, file), gameAnimationHost());
+        case AnimationKind::dll:
+            return loadConfirmedDllAnimation(packFolder, file, isIntro);
+        case AnimationKind::unknown:
+            break;
     }
     throw std::invalid_argument("Unknown animation format");
 }

@@ -8,8 +8,14 @@ ExternalBattleAnimation::~ExternalBattleAnimation() {
     FreeLibrary(_module);
 }
 
-bool ExternalBattleAnimation::update() { return _object->vtable->update(_object) != 0; }
+bool ExternalBattleAnimation::update() {
+    return _object->vtable->update(_object) != 0;
+}
 
-void ExternalBattleAnimation::render() { _object->vtable->render(_object); }
+void ExternalBattleAnimation::render() {
+    _object->vtable->render(_object);
+}
 
-void ExternalBattleAnimation::onKeyPressed() { _object->vtable->onKeyPressed(_object); }
+void ExternalBattleAnimation::onKeyPressed() {
+    _object->vtable->onKeyPressed(_object);
+}

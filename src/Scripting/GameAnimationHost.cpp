@@ -5,9 +5,13 @@
 
 namespace {
 
-int sceneId() { return VornLib::sceneId; }
+int sceneId() {
+    return VornLib::sceneId;
+}
 
-void showError(const char* text, const char* caption) { showMessageBox(text, caption, errorBox); }
+void showError(const char* text, const char* caption) {
+    showMessageBox(text, caption, errorBox);
+}
 
 // The object's own virtual destructor without freeing, then the game heap frees it.
 void destroyCharacter(void* character) {
@@ -22,4 +26,6 @@ const AnimationHost host{sceneId, nullptr, showError, destroyCharacter, nullptr}
 
 } // namespace
 
-const AnimationHost& gameAnimationHost() { return host; }
+const AnimationHost& gameAnimationHost() {
+    return host;
+}

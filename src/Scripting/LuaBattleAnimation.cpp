@@ -7,14 +7,15 @@
 using Scripting::Lua::State;
 
 const LuaBattleAnimation::Callback LuaBattleAnimation::updateCallback{
-    "update", "update() error: %s", "function update() error", "Cannot fetch update function"};
+        "update", "update() error: %s", "function update() error", "Cannot fetch update function"};
 const LuaBattleAnimation::Callback LuaBattleAnimation::renderCallback{
-    "render", "render() error: %s", "function render() error", "Cannot fetch render function"};
-const LuaBattleAnimation::Callback LuaBattleAnimation::keyCallback{
-    "onKeyPressed", "onKeyPressed() error: %s", "function onKeyPressed() error", "Cannot fetch onKeyPressed function"};
+        "render", "render() error: %s", "function render() error", "Cannot fetch render function"};
+const LuaBattleAnimation::Callback LuaBattleAnimation::keyCallback{"onKeyPressed", "onKeyPressed() error: %s",
+                                                                   "function onKeyPressed() error",
+                                                                   "Cannot fetch onKeyPressed function"};
 
 LuaBattleAnimation::LuaBattleAnimation(std::pair<const char*, const char*> paths, const AnimationHost& host)
-    : _host(host) {
+        : _host(host) {
     if (paths.second == nullptr) {
         throw std::invalid_argument("No animation script");
     }
@@ -92,6 +93,10 @@ bool LuaBattleAnimation::update() {
     return call(updateCallback, &goesOn) && goesOn;
 }
 
-void LuaBattleAnimation::render() { call(renderCallback, nullptr); }
+void LuaBattleAnimation::render() {
+    call(renderCallback, nullptr);
+}
 
-void LuaBattleAnimation::onKeyPressed() { call(keyCallback, nullptr); }
+void LuaBattleAnimation::onKeyPressed() {
+    call(keyCallback, nullptr);
+}

@@ -1,9 +1,9 @@
 #include "Trial/EditorFactory.hpp"
 
-std::map<std::string, EditorFactory> editorFactories = {
-};
+std::map<std::string, EditorFactory> editorFactories = {};
 
-TrialBase* createEditor(const char* folder, const char* path, VornLib::Character character, const nlohmann::json& json) {
+TrialBase* createEditor(const char* folder, const char* path, VornLib::Character character,
+                        const nlohmann::json& json) {
     auto type = json.find("type");
     if (type == json.end() || !type->is_string()) {
         return nullptr;

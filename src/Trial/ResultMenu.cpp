@@ -9,10 +9,10 @@
 #include "Widgets/SpriteText.hpp"
 
 const std::array<std::string, 4> resultMenuOptions = {
-    "Go to next trial",
-    "Retry",
-    "Return to trial select",
-    "Return to title screen",
+        "Go to next trial",
+        "Retry",
+        "Return to trial select",
+        "Return to title screen",
 };
 const char* const watchPackOutroText = "Watch pack outro";
 

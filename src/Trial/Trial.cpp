@@ -10,8 +10,7 @@
 #include "Widgets/MenuTheme.hpp"
 
 const std::uint16_t gameWeatherDurations[22] = {
-    999, 999, 999, 999, 999, 500, 999, 999, 999, 999, 999,
-    999, 999, 750, 999, 750, 999, 999, 750, 999, 999, 0,
+        999, 999, 999, 999, 999, 500, 999, 999, 999, 999, 999, 999, 999, 750, 999, 750, 999, 999, 750, 999, 999, 0,
 };
 
 double pendingLoopStart = 0;
@@ -48,7 +47,8 @@ void installBgmLoopHook(double start, double end) {
     if (bgmLoopRedirect) {
         return;
     }
-    bgmLoopRedirect = VornLib::CallRedirect<BgmLoopReader>("music loop points", VornLib::Address::musicLoopPointCall, &bgmLoopHook);
+    bgmLoopRedirect = VornLib::CallRedirect<BgmLoopReader>("music loop points", VornLib::Address::musicLoopPointCall,
+                                                           &bgmLoopHook);
 }
 
 int __thiscall pauseMenuUpdateHook(void*) {
@@ -68,7 +68,9 @@ bool confirmOrCancel() {
     return VornLib::menuInput.keys.a == 1 || VornLib::menuInput.keys.b != 0;
 }
 
-bool skipPressed() { return VornLib::menuInput.extraCounter == 1; }
+bool skipPressed() {
+    return VornLib::menuInput.extraCounter == 1;
+}
 
 void updateCharacters() {
     if (VornLib::BattleManager* manager = VornLib::getBattleManager()) {
@@ -112,7 +114,9 @@ std::string replaceAll(std::string text, const std::string& pattern, const std::
 
 } // namespace
 
-bool isBgmLoopHookInstalled() { return static_cast<bool>(bgmLoopRedirect); }
+bool isBgmLoopHookInstalled() {
+    return static_cast<bool>(bgmLoopRedirect);
+}
 
 std::string trialMusicPath(const nlohmann::json& music, const std::string& folder) {
     std::string path;
@@ -120,8 +124,9 @@ std::string trialMusicPath(const nlohmann::json& music, const std::string& folde
         std::uint64_t track;
         if (music.is_number_float()) {
             double value = music.get<double>();
-            track = value <= 0 || value != value ? 0 : value >= 4294967295.0 ? 4294967295u
-                                                                               : static_cast<std::uint32_t>(value);
+            track = value <= 0 || value != value ? 0
+                    : value >= 4294967295.0      ? 4294967295u
+                                                 : static_cast<std::uint32_t>(value);
         } else {
             track = static_cast<std::uint32_t>(music.get<std::int64_t>());
         }
@@ -182,8 +187,9 @@ void Trial::loadTrialAnimations(bool loadIntro, bool loadOutro) {
         try {
             slot = battleAnimationLoader(_folder.c_str(), path.c_str(), isIntro);
         } catch (const std::exception& error) {
-            throw std::invalid_argument(std::string(isIntro ? "Cannot load intro file \"" : "Cannot load outro file \"")
-                                        + path + "\":" + error.what());
+            throw std::invalid_argument(
+                    std::string(isIntro ? "Cannot load intro file \"" : "Cannot load outro file \"") + path +
+                    "\":" + error.what());
         }
     };
     if (!_introPath.empty() && loadIntro) {

@@ -14,7 +14,8 @@
 extern const std::uint16_t gameWeatherDurations[22];
 
 // Loads an intro or outro; failures throw std::exception.
-using BattleAnimationLoader = std::unique_ptr<BattleAnimation> (*)(const char* packFolder, const char* path, bool isIntro);
+using BattleAnimationLoader = std::unique_ptr<BattleAnimation> (*)(const char* packFolder, const char* path,
+                                                                   bool isIntro);
 // The loader trials use; the animation loader of the mod by default.
 extern BattleAnimationLoader battleAnimationLoader;
 
@@ -66,5 +67,4 @@ protected:
     std::unique_ptr<BattleAnimation> _outro;
     bool _introPlayed = false;
     bool _outroPlayed = false;
-
 };

@@ -34,7 +34,8 @@ public:
 };
 
 // Creator of a playable trial: pack folder (ending with a separator), the player's character, the trial file.
-using TrialFactory = std::function<TrialBase*(const char* folder, VornLib::Character character, const nlohmann::json& json)>;
+using TrialFactory =
+        std::function<TrialBase*(const char* folder, VornLib::Character character, const nlohmann::json& json)>;
 
 // Trial type name ("type" of a trial file) to its creator.
 extern std::map<std::string, TrialFactory> trialFactories;

@@ -7,7 +7,7 @@ std::unique_ptr<TrialBase> currentTrial;
 
 std::map<std::string, TrialFactory> trialFactories = {
 #ifdef _WIN32
-    {"combo", comboTrialFactory},
+        {"combo", comboTrialFactory},
 #endif
 };
 

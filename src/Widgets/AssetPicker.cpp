@@ -14,11 +14,12 @@ using namespace VornLib::DrawUtils;
 using VornLib::Vector2;
 
 const std::map<std::string, int> assetKinds = {
-    {"cv0", 1}, {"cv1", 0}, {"cv2", 3}, {"cv3", 6}, {"ogg", 4}, {"pal", 5}, {"pat", 7}, {"dat", 8}, {"sfl", 9},
+        {"cv0", 1}, {"cv1", 0}, {"cv2", 3}, {"cv3", 6}, {"ogg", 4}, {"pal", 5}, {"pat", 7}, {"dat", 8}, {"sfl", 9},
 };
 const char* const assetKindLabels[11] = {
-    "Type: Csv",   "Type: Dialog",  "Type: Folder",         "Type: Image",      "Type: Music",          "Type: Palette",
-    "Type: Sfx",   "Type: Character Data", "Type: Menu Layout", "Type: Music Loop Info", "Type: Unknown",
+        "Type: Csv",         "Type: Dialog",          "Type: Folder",  "Type: Image",
+        "Type: Music",       "Type: Palette",         "Type: Sfx",     "Type: Character Data",
+        "Type: Menu Layout", "Type: Music Loop Info", "Type: Unknown",
 };
 std::map<std::string, AssetFolder> assetTrees;
 
@@ -242,8 +243,12 @@ void closePicker() {
 }
 
 // A held direction steps on its first frame, then every 6 frames from 42 on.
-bool stepsForward(std::int32_t counter) { return counter == 1 || (counter > 36 && counter % 6 == 0); }
-bool stepsBack(std::int32_t counter) { return counter == -1 || (counter < -36 && counter % 6 == 0); }
+bool stepsForward(std::int32_t counter) {
+    return counter == 1 || (counter > 36 && counter % 6 == 0);
+}
+bool stepsBack(std::int32_t counter) {
+    return counter == -1 || (counter < -36 && counter % 6 == 0);
+}
 
 } // namespace
 
@@ -299,7 +304,8 @@ void loadAssetPickerAssets() {
     Vector2<unsigned int> size = assetPickerFrame.texture.getSize();
     assetPickerFrame.rect = TextureRect{0, 0, static_cast<int>(size.x), static_cast<int>(size.y)};
     assetPickerFrame.setSize(size);
-    assetPickerFrame.setPosition(Vector2<int>{(640 - static_cast<int>(size.x)) / 2, (480 - static_cast<int>(size.y)) / 2});
+    assetPickerFrame.setPosition(
+            Vector2<int>{(640 - static_cast<int>(size.x)) / 2, (480 - static_cast<int>(size.y)) / 2});
     assetPreviewBorder.setFillColor(DxVornColor::Transparent);
     assetPreviewBorder.setBorderColor(DxVornColor::Black);
 }
@@ -334,8 +340,9 @@ void openAssetPickerAt(const std::string& filter, const std::string& startPath) 
     while (start <= startPath.size()) {
         std::size_t slash = startPath.find('/', start);
         std::string part = startPath.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        auto found = std::find_if(assetEntries.begin(), assetEntries.end(),
-                                  [&](const std::unique_ptr<AssetEntry>& entry) { return assetNameEquals(*entry, part); });
+        auto found =
+                std::find_if(assetEntries.begin(), assetEntries.end(),
+                             [&](const std::unique_ptr<AssetEntry>& entry) { return assetNameEquals(*entry, part); });
         if (found == assetEntries.end()) {
             break;
         }
@@ -357,9 +364,13 @@ void openAssetPickerAt(const std::string& filter, const std::string& startPath) 
     updateAssetPreview();
 }
 
-void setAssetPickerCallback(const AssetCallback& callback) { assetPickerCallback = callback; }
+void setAssetPickerCallback(const AssetCallback& callback) {
+    assetPickerCallback = callback;
+}
 
-void setAssetPickerMusicStopCallback(const std::function<void()>& callback) { assetMusicStopCallback = callback; }
+void setAssetPickerMusicStopCallback(const std::function<void()>& callback) {
+    assetMusicStopCallback = callback;
+}
 
 void updateAssetPicker() {
     if (!assetPickerOpen) {

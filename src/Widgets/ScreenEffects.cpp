@@ -56,7 +56,8 @@ void addRowAlpha(std::uint32_t* pixels, std::int64_t first, int count, int alpha
 } // namespace
 
 void updateNoiseTexture() {
-    refresh(noiseTextureHandle, &fillNoise, "(*pphandle)->LockRect(0, &r, nullptr, D3DLOCK_DISCARD) failed with code %li",
+    refresh(noiseTextureHandle, &fillNoise,
+            "(*pphandle)->LockRect(0, &r, nullptr, D3DLOCK_DISCARD) failed with code %li",
             "(*pphandle)->UnlockRect(0) failed with code %li");
 }
 

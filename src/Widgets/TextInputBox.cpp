@@ -45,7 +45,9 @@ constexpr int vkLeft = 0x25;
 constexpr int vkRight = 0x27;
 constexpr int vkDelete = 0x2E;
 
-std::uint32_t textLength() { return static_cast<std::uint32_t>(inputBoxText.size() - 1); }
+std::uint32_t textLength() {
+    return static_cast<std::uint32_t>(inputBoxText.size() - 1);
+}
 
 // A held key acts on its first frame, then on the frames above 36 that are multiples of the period.
 bool repeats(std::uint32_t frames, std::uint32_t period) {
@@ -61,7 +63,8 @@ std::string inputBoxDisplayText() {
 
 void renderText() {
     std::uint32_t width = std::max<std::uint32_t>(292, 8 * (textLength() + 1));
-    inputBoxTextSprite.texture.createFromText(inputBoxDisplayText().c_str(), menuFont, Vector2<unsigned int>{width, 20});
+    inputBoxTextSprite.texture.createFromText(inputBoxDisplayText().c_str(), menuFont,
+                                              Vector2<unsigned int>{width, 20});
 }
 
 void setInputBoxCaret(std::uint32_t index) {
@@ -154,7 +157,7 @@ void loadInputBoxAssets() {
     }
     if (inputBoxOldWndProc == nullptr && VornLib::window != nullptr) {
         inputBoxOldWndProc = reinterpret_cast<WNDPROC>(
-            SetWindowLongA(VornLib::window, GWL_WNDPROC, reinterpret_cast<LONG>(&inputBoxWndProc)));
+                SetWindowLongA(VornLib::window, GWL_WNDPROC, reinterpret_cast<LONG>(&inputBoxWndProc)));
     }
     inputBoxLoaded = true;
     inputBoxSmallText = VornLib::hostRef<std::uint32_t>(VornLib::Address::fontScaleSwitch) == 1;

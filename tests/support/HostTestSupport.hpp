@@ -7,7 +7,9 @@
 
 namespace HostTest {
 
-inline void installHost() { Sim::installHost(); }
+inline void installHost() {
+    Sim::installHost();
+}
 
 // True when the device exists (tests that need it skip otherwise).
 inline bool ensureDevice() {
@@ -20,7 +22,9 @@ inline bool ensureDevice() {
 class HeapWatch {
 public:
     HeapWatch() : _start(Sim::heapStats()) {}
-    long liveBlocks() const { return static_cast<long>(Sim::heapStats().liveBlocks) - static_cast<long>(_start.liveBlocks); }
+    long liveBlocks() const {
+        return static_cast<long>(Sim::heapStats().liveBlocks) - static_cast<long>(_start.liveBlocks);
+    }
     long allocations() const { return static_cast<long>(Sim::heapStats().allocations - _start.allocations); }
     long frees() const { return static_cast<long>(Sim::heapStats().frees - _start.frees); }
     long foreignFrees() const { return static_cast<long>(Sim::heapStats().foreignFrees - _start.foreignFrees); }

@@ -56,16 +56,16 @@ inline std::vector<std::uint8_t> picture(int width, int height, std::uint32_t (*
 // Invented stand-ins of the game's result and pause pictures.
 inline void addGamePictures() {
     Sim::Archive::add("data/menu/result/result.bmp", picture(640, 480, [](int x, int y) -> std::uint32_t {
-        std::uint32_t shade = static_cast<std::uint32_t>(0x18 + y / 12);
-        return shade << 16 | shade << 8 | static_cast<std::uint32_t>(0x30 + x / 16);
-    }));
+                          std::uint32_t shade = static_cast<std::uint32_t>(0x18 + y / 12);
+                          return shade << 16 | shade << 8 | static_cast<std::uint32_t>(0x30 + x / 16);
+                      }));
     Sim::Archive::add("data/infoeffect/result/resultTitle.bmp", picture(256, 48, [](int x, int y) -> std::uint32_t {
-        return (y < 4 || y > 43 || x < 4 || x > 251) ? 0xF0D060 : 0x705020;
-    }));
+                          return (y < 4 || y > 43 || x < 4 || x > 251) ? 0xF0D060 : 0x705020;
+                      }));
     Sim::Archive::add("data/menu/battle/100_Pause.bmp", picture(640, 480, [](int x, int y) -> std::uint32_t {
-        bool panel = x >= 30 && x < 340 && y >= 110 && y < 330;
-        return panel ? 0x283048 : ((x + y) % 8 < 4 ? 0x202020 : 0x282828);
-    }));
+                          bool panel = x >= 30 && x < 340 && y >= 110 && y < 330;
+                          return panel ? 0x283048 : ((x + y) % 8 < 4 ? 0x202020 : 0x282828);
+                      }));
 }
 
 inline bool ensureHost() {
@@ -123,8 +123,8 @@ inline std::string readFile(const std::filesystem::path& path) {
 inline std::filesystem::path testFolder(const std::string& prefix) {
     char temp[MAX_PATH];
     GetTempPathA(sizeof(temp), temp);
-    std::filesystem::path folder = std::filesystem::path(temp) /
-        (prefix + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::path folder =
+            std::filesystem::path(temp) / (prefix + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     std::filesystem::create_directories(folder);
@@ -148,7 +148,10 @@ inline nlohmann::json scenarios(const std::string& kinds) {
 
 // Registers a pack made of the scenarios in folder (ending with a separator) as the current one.
 inline std::shared_ptr<Pack> registerPack(const std::string& folder, const std::string& kinds, bool outro) {
-    nlohmann::json object = {{"name", "Result drills"}, {"category", "reimu"}, {"characters", {"reimu"}}, {"scenarios", scenarios(kinds)}};
+    nlohmann::json object = {{"name", "Result drills"},
+                             {"category", "reimu"},
+                             {"characters", {"reimu"}},
+                             {"scenarios", scenarios(kinds)}};
     if (outro) {
         object["outro"] = "ending.lua";
     }

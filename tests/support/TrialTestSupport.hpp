@@ -44,7 +44,7 @@ inline int liveAnimations = 0;
 class ScriptedAnimation : public BattleAnimation {
 public:
     ScriptedAnimation(std::string path, int lifetime, std::shared_ptr<Probe> probe)
-        : _path(std::move(path)), _lifetime(lifetime), _probe(std::move(probe)) {
+            : _path(std::move(path)), _lifetime(lifetime), _probe(std::move(probe)) {
         liveAnimations++;
     }
     ~ScriptedAnimation() override {
@@ -78,21 +78,21 @@ inline std::unique_ptr<BattleAnimation> scriptedLoader(const char* folder, const
 // A trial with nothing but the base, its steps and members open to the tests.
 class TestTrial : public Trial {
 public:
-    using Trial::Trial;
-    using Trial::startTrialMusic;
-    using Trial::updateIntro;
-    using Trial::updateOutro;
-    using Trial::renderIntro;
-    using Trial::renderOutro;
-    using Trial::_music;
     using Trial::_folder;
     using Trial::_introPath;
-    using Trial::_outroPath;
-    using Trial::_loopStart;
-    using Trial::_loopEnd;
-    using Trial::_pauseRedirect;
     using Trial::_introPlayed;
+    using Trial::_loopEnd;
+    using Trial::_loopStart;
+    using Trial::_music;
+    using Trial::_outroPath;
     using Trial::_outroPlayed;
+    using Trial::_pauseRedirect;
+    using Trial::renderIntro;
+    using Trial::renderOutro;
+    using Trial::startTrialMusic;
+    using Trial::Trial;
+    using Trial::updateIntro;
+    using Trial::updateOutro;
 
     bool update(bool&) override { return false; }
     void render() const override {}

@@ -34,7 +34,9 @@ inline bool ensureHost() {
 
 // The library's console lines are kept out of the test output, but shown with a failure (whose text
 // went to the captured stream too).
-inline void beginCapture() { testing::internal::CaptureStdout(); }
+inline void beginCapture() {
+    testing::internal::CaptureStdout();
+}
 inline void endCapture() {
     std::string captured = testing::internal::GetCapturedStdout();
     if (testing::Test::HasFailure()) {

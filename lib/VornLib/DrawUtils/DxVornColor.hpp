@@ -12,10 +12,10 @@ struct DxVornColor {
 
     DxVornColor() = default;
     constexpr DxVornColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha = 255)
-        : b(blue), g(green), r(red), a(alpha) {}
+            : b(blue), g(green), r(red), a(alpha) {}
     explicit constexpr DxVornColor(std::uint32_t argb)
-        : b(static_cast<std::uint8_t>(argb)), g(static_cast<std::uint8_t>(argb >> 8)),
-          r(static_cast<std::uint8_t>(argb >> 16)), a(static_cast<std::uint8_t>(argb >> 24)) {}
+            : b(static_cast<std::uint8_t>(argb)), g(static_cast<std::uint8_t>(argb >> 8)),
+              r(static_cast<std::uint8_t>(argb >> 16)), a(static_cast<std::uint8_t>(argb >> 24)) {}
 
     constexpr operator std::uint32_t() const {
         return static_cast<std::uint32_t>(b) | static_cast<std::uint32_t>(g) << 8 |

@@ -90,7 +90,8 @@ void RectangularRenderingElement::setMirroring(bool x, bool y) {
 void RectangularRenderingElement::setRect(const Rect<float>& rect) {
     setSize(Vector2<unsigned int>{static_cast<unsigned int>(std::fabs(rect.x1 - rect.x2)),
                                   static_cast<unsigned int>(std::fabs(rect.y1 - rect.y2))});
-    setPosition(Vector2<int>{static_cast<int>(std::min(rect.x1, rect.x2)), static_cast<int>(std::min(rect.y1, rect.y2))});
+    setPosition(
+            Vector2<int>{static_cast<int>(std::min(rect.x1, rect.x2)), static_cast<int>(std::min(rect.y1, rect.y2))});
 }
 
 void RectangularRenderingElement::rawSetRect(const Rect<Vector2<float>>& corners) {

@@ -61,8 +61,8 @@ bool Texture::loadFromFile(const char* path) {
     D3DXIMAGE_INFO info;
     HRESULT result = D3DXGetImageInfoFromFileA(path, &info);
     if (FAILED(result)) {
-        logError("D3DXGetImageInfoFromFile(\"%s\", %p) failed with code %li.", path,
-                 static_cast<void*>(&info), static_cast<long>(result));
+        logError("D3DXGetImageInfoFromFile(\"%s\", %p) failed with code %li.", path, static_cast<void*>(&info),
+                 static_cast<long>(result));
         return false;
     }
     std::uint32_t handle = 0;
@@ -70,13 +70,12 @@ bool Texture::loadFromFile(const char* path) {
     *slot = nullptr;
     {
         DeviceLock lock;
-        result = D3DXCreateTextureFromFileExA(pd3dDev, path, info.Width, info.Height, info.MipLevels, 0,
-                                              info.Format, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, &info,
-                                              nullptr, slot);
+        result = D3DXCreateTextureFromFileExA(pd3dDev, path, info.Width, info.Height, info.MipLevels, 0, info.Format,
+                                              D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, &info, nullptr, slot);
     }
     if (FAILED(result)) {
-        logError("D3DXCreateTextureFromFile(%p, \"%s\", %p) failed with code %li.",
-                 static_cast<void*>(pd3dDev), path, static_cast<void*>(slot), static_cast<long>(result));
+        logError("D3DXCreateTextureFromFile(%p, \"%s\", %p) failed with code %li.", static_cast<void*>(pd3dDev), path,
+                 static_cast<void*>(slot), static_cast<long>(result));
         textureMgr.deallocate(handle);
         return false;
     }
@@ -91,9 +90,8 @@ bool Texture::loadFromResource(HMODULE module, std::uintptr_t id) {
     const char* resource = MAKEINTRESOURCEA(id);
     HRESULT result = D3DXGetImageInfoFromResourceA(module, resource, &info);
     if (FAILED(result)) {
-        logError("D3DXGetImageInfoFromResource(%p, %p, %p) failed with code %lx.",
-                 static_cast<void*>(module), reinterpret_cast<void*>(id), static_cast<void*>(&info),
-                 static_cast<long>(result));
+        logError("D3DXGetImageInfoFromResource(%p, %p, %p) failed with code %lx.", static_cast<void*>(module),
+                 reinterpret_cast<void*>(id), static_cast<void*>(&info), static_cast<long>(result));
         return false;
     }
     std::uint32_t handle = 0;
@@ -101,9 +99,9 @@ bool Texture::loadFromResource(HMODULE module, std::uintptr_t id) {
     *slot = nullptr;
     {
         DeviceLock lock;
-        result = D3DXCreateTextureFromResourceExA(pd3dDev, module, resource, info.Width, info.Height,
-                                                  info.MipLevels, 0, info.Format, D3DPOOL_MANAGED, D3DX_DEFAULT,
-                                                  D3DX_DEFAULT, 0, &info, nullptr, slot);
+        result = D3DXCreateTextureFromResourceExA(pd3dDev, module, resource, info.Width, info.Height, info.MipLevels, 0,
+                                                  info.Format, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, &info,
+                                                  nullptr, slot);
     }
     if (FAILED(result)) {
         textureMgr.deallocate(handle);

@@ -40,8 +40,7 @@ public:
     bool loadFromFile(const char* path);
     bool loadFromGame(const char* path);
     bool loadFromResource(HMODULE module, std::uintptr_t id);
-    bool createFromText(const char* text, SWRFont& font, Vector2<unsigned int> box,
-                        Vector2<int>* textSize = nullptr);
+    bool createFromText(const char* text, SWRFont& font, Vector2<unsigned int> box, Vector2<int>* textSize = nullptr);
 
 private:
     std::uint32_t _handle = 0;

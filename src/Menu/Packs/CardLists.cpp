@@ -21,8 +21,8 @@ namespace {
 [[noreturn]] void cardListFailed(const char* caption, int cell, const std::string& character, const std::string& path,
                                  int line, const std::string& idText, const std::exception& e) {
     showMessageBox("Fatal error: Cannot load cards list for " + character + ":\nIn file " + path +
-                       ": Cannot parse cell #" + std::to_string(cell) + " at line #" + std::to_string(line) + " \"" +
-                       idText + "\": " + e.what(),
+                           ": Cannot parse cell #" + std::to_string(cell) + " at line #" + std::to_string(line) +
+                           " \"" + idText + "\": " + e.what(),
                    caption, errorBox);
     std::abort();
 }

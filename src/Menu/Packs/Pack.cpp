@@ -20,15 +20,14 @@ using VornLib::DrawUtils::DxVornColor;
 using VornLib::DrawUtils::Sprite;
 
 const std::vector<std::string> placeholderAuthors = {
-    "9 Baka Cirno",     "Illuminated Catfish", "Fun frog that never wakes back up",
-    "Marisa's tongue",  "The great wall",      "Spinning Ran",
-    "Hieda no Akyuu",   "Book stealing rats",  "The library's cat",
-    "Insane Marisa",    "A scary jelly donut", "The light eater",
-    "Frightened Youmu",
+        "9 Baka Cirno",     "Illuminated Catfish", "Fun frog that never wakes back up",
+        "Marisa's tongue",  "The great wall",      "Spinning Ran",
+        "Hieda no Akyuu",   "Book stealing rats",  "The library's cat",
+        "Insane Marisa",    "A scary jelly donut", "The light eater",
+        "Frightened Youmu",
 };
 
 namespace {
-
 
 const json* stringMember(const json& object, const char* key) {
     auto it = object.find(key);
@@ -47,13 +46,13 @@ void setLowerCorners(Sprite& sprite, DxVornColor colour) {
 
 } // namespace
 
-void setTextSprite(Sprite& sprite, const std::string& text, VornLib::SWRFont& font,
-                   VornLib::Vector2<unsigned int> box, bool drawnSize) {
+void setTextSprite(Sprite& sprite, const std::string& text, VornLib::SWRFont& font, VornLib::Vector2<unsigned int> box,
+                   bool drawnSize) {
     VornLib::Vector2<int> drawn{0, 0};
     sprite.texture.createFromText(text.c_str(), font, box, &drawn);
     VornLib::Vector2<unsigned int> size =
-        drawnSize ? VornLib::Vector2<unsigned int>{static_cast<unsigned>(drawn.x), static_cast<unsigned>(drawn.y)}
-                  : sprite.texture.getSize();
+            drawnSize ? VornLib::Vector2<unsigned int>{static_cast<unsigned>(drawn.x), static_cast<unsigned>(drawn.y)}
+                      : sprite.texture.getSize();
     sprite.rect = {0, 0, static_cast<int>(size.x), static_cast<int>(size.y)};
     sprite.setSize(size);
 }
@@ -95,8 +94,8 @@ void setCompatibilityError(Pack& pack, bool swrMissing, const std::vector<std::s
 
 Pack::Pack(const std::string& folder, const json& object) {
     if (!object.is_object()) {
-        showMessageBox("Trial pack " + folder + " is not valid: pack.json doesn't contain a pack object", caption::trialPackLoadingError,
-                       errorBox);
+        showMessageBox("Trial pack " + folder + " is not valid: pack.json doesn't contain a pack object",
+                       caption::trialPackLoadingError, errorBox);
         // Keep the folder, so that whatever is later written for this pack lands inside it.
         _folder = folder;
         return;
@@ -176,10 +175,11 @@ Pack::Pack(const std::string& folder, const json& object) {
                 }
             }
         } else {
-            showMessageBox("Warning: Trial pack " + folder +
-                               " does not define the character list used.\nIf some Vorn2 or SWR characters are used, "
-                               "you might encounter some crashes if they are not available.",
-                           caption::trialPackWarning, warningBox);
+            showMessageBox(
+                    "Warning: Trial pack " + folder +
+                            " does not define the character list used.\nIf some Vorn2 or SWR characters are used, "
+                            "you might encounter some crashes if they are not available.",
+                    caption::trialPackWarning, warningBox);
         }
 
         std::string requiredVersion = ownVersion;
@@ -207,7 +207,8 @@ Pack::Pack(const std::string& folder, const json& object) {
         }
         readEntries(*this, *scenarios);
     } catch (const std::exception& e) {
-        showMessageBox("Trial pack " + folder + " is not valid: pack.json: " + e.what(), caption::trialPackLoadingError, errorBox);
+        showMessageBox("Trial pack " + folder + " is not valid: pack.json: " + e.what(), caption::trialPackLoadingError,
+                       errorBox);
     }
 }
 
@@ -234,11 +235,11 @@ void readEntries(Pack& pack, const json& scenarios) {
             const json* file = element.is_object() ? stringMember(element, "file") : nullptr;
             if (file != nullptr && isPathUnsafe(file->get<std::string>())) {
                 showMessageBox("Warning: Trial pack " + pack._folder + " has an invalid scenario file path \"" +
-                                   file->get<std::string>() + "\".",
+                                       file->get<std::string>() + "\".",
                                caption::trialPackWarning, warningBox);
             } else {
                 showMessageBox("Warning: Trial pack " + pack._folder + ": scenario file #" + std::to_string(i) +
-                                   " is invalid.\n",
+                                       " is invalid.\n",
                                caption::trialPackWarning, warningBox);
             }
             continue;

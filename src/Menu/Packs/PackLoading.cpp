@@ -14,7 +14,6 @@
 
 namespace {
 
-
 void addOnce(std::vector<std::string>& list, const std::string& value) {
     if (std::find(list.begin(), list.end(), value) == list.end()) {
         list.push_back(value);
@@ -33,7 +32,8 @@ void loadPackFolder(const std::string& folderPath) {
     try {
         object = nlohmann::json::parse(file);
     } catch (const std::exception& e) {
-        showMessageBox("File " + jsonPath + " is not valid: " + e.what() + ".\n", caption::trialPackLoadingError, errorBox);
+        showMessageBox("File " + jsonPath + " is not valid: " + e.what() + ".\n", caption::trialPackLoadingError,
+                       errorBox);
         return;
     }
     file.close();
@@ -42,7 +42,8 @@ void loadPackFolder(const std::string& folderPath) {
     try {
         pack = std::make_shared<Pack>(packFolder, object);
     } catch (const std::exception& e) {
-        showMessageBox("Trial pack " + packFolder + " is not valid: " + e.what(), caption::trialPackLoadingError, errorBox);
+        showMessageBox("Trial pack " + packFolder + " is not valid: " + e.what(), caption::trialPackLoadingError,
+                       errorBox);
         return;
     }
     registerPack(pack);
@@ -79,8 +80,8 @@ void loadPacks() {
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA(packsSearchPattern, &found);
     if (search == INVALID_HANDLE_VALUE) {
-        showMessageBox(std::string("Trial packs location ") + packsSearchPattern + " is not valid.\n", caption::trialPackLoadingError,
-                       errorBox);
+        showMessageBox(std::string("Trial packs location ") + packsSearchPattern + " is not valid.\n",
+                       caption::trialPackLoadingError, errorBox);
         return;
     }
     std::string base = packsSearchPattern;

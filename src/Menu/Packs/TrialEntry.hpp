@@ -73,7 +73,6 @@ extern std::atomic<std::int32_t> loadingImageCount;
 // Regular entries before extra ones; the sort that uses it is stable, which keeps file order.
 bool compareEntries(const TrialEntry& a, const TrialEntry& b);
 
-
 // Animated when the path has 5 or more characters and ends with ".gif".
 bool isAnimatedPreviewPath(const std::string& path);
 // Builds the preview image of a path at (398, 128); replaceable for tests.

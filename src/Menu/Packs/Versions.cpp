@@ -17,8 +17,7 @@ std::uint32_t readVersionNumber(const std::string& version, std::string& rest, c
     try {
         value = stoulChecked(rest, &read);
     } catch (const std::exception&) {
-        throw std::invalid_argument(version + " is not a valid version string (invalid " + what + " \"" + rest +
-                                    "\")");
+        throw std::invalid_argument(version + " is not a valid version string (invalid " + what + " \"" + rest + "\")");
     }
     if (dropSeparator) {
         rest = substrChecked(rest, read + 1);

@@ -23,7 +23,7 @@ PlayedEntry* selectedEntry() {
 void reportScoreSaveFailure(const std::string& path) {
     logError("Cannot write %s", path.c_str());
     showMessageBox("Your ranks could not be saved to " + path +
-                       ".\nThe ranks earned stay in memory; the next result tries to save them again.",
+                           ".\nThe ranks earned stay in memory; the next result tries to save them again.",
                    caption::savingError, errorBox);
 }
 

@@ -18,7 +18,9 @@ public:
     bool boolean(bool value) { return _builder.boolean(value); }
     bool number_integer(json::number_integer_t value) { return _builder.number_integer(value); }
     bool number_unsigned(json::number_unsigned_t value) { return _builder.number_unsigned(value); }
-    bool number_float(json::number_float_t value, const json::string_t& text) { return _builder.number_float(value, text); }
+    bool number_float(json::number_float_t value, const json::string_t& text) {
+        return _builder.number_float(value, text);
+    }
     bool string(json::string_t& value) { return _builder.string(value); }
     bool binary(json::binary_t& value) { return _builder.binary(value); }
     bool start_object(std::size_t size) {

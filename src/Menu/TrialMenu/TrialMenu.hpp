@@ -53,12 +53,11 @@ using namespace PreviewPanelSprites;
 using VornLib::DrawUtils::RectangleShape;
 using VornLib::DrawUtils::Sprite;
 extern RectangleShape fadeOverlay;
-extern Sprite previewPanelSprite, packRowPlateSprite, noIconSprite, scrollUpSprite, scrollDownSprite,
-    packRankSprite, extraMarkSprite, scaleNeedleSprite, scaleGearSprite, titleSprite, lockIconSprite,
-    lockedPreviewSprite, noPreviewSprite, editIconSprite, packPageSprite, packPageOverlaySprite,
-    offsetPadKnobSprite, checkMarkSprite, characterPanelSprite, entryPageSprite, lockTextSprite,
-    perfectLockTextSprite, hiddenNameSprite, filterArrowSprite, loadingGearSprite, versionSprite, nameFilterSprite,
-    modeFilterSprite, topicFilterSprite;
+extern Sprite previewPanelSprite, packRowPlateSprite, noIconSprite, scrollUpSprite, scrollDownSprite, packRankSprite,
+        extraMarkSprite, scaleNeedleSprite, scaleGearSprite, titleSprite, lockIconSprite, lockedPreviewSprite,
+        noPreviewSprite, editIconSprite, packPageSprite, packPageOverlaySprite, offsetPadKnobSprite, checkMarkSprite,
+        characterPanelSprite, entryPageSprite, lockTextSprite, perfectLockTextSprite, hiddenNameSprite,
+        filterArrowSprite, loadingGearSprite, versionSprite, nameFilterSprite, modeFilterSprite, topicFilterSprite;
 extern std::vector<std::unique_ptr<Sprite>> characterFaces;
 extern std::vector<std::string> characterFaceNames;
 } // namespace TrialMenuSprites

@@ -37,10 +37,10 @@ std::map<int, std::string> availableCharacterNames;
 namespace TrialMenuSprites {
 RectangleShape fadeOverlay;
 Sprite previewPanelSprite, packRowPlateSprite, noIconSprite, scrollUpSprite, scrollDownSprite, packRankSprite,
-    extraMarkSprite, scaleNeedleSprite, scaleGearSprite, titleSprite, lockIconSprite, lockedPreviewSprite,
-    noPreviewSprite, editIconSprite, packPageSprite, packPageOverlaySprite, offsetPadKnobSprite,
-    checkMarkSprite, characterPanelSprite, entryPageSprite, lockTextSprite, perfectLockTextSprite, hiddenNameSprite,
-    filterArrowSprite, loadingGearSprite, versionSprite, nameFilterSprite, modeFilterSprite, topicFilterSprite;
+        extraMarkSprite, scaleNeedleSprite, scaleGearSprite, titleSprite, lockIconSprite, lockedPreviewSprite,
+        noPreviewSprite, editIconSprite, packPageSprite, packPageOverlaySprite, offsetPadKnobSprite, checkMarkSprite,
+        characterPanelSprite, entryPageSprite, lockTextSprite, perfectLockTextSprite, hiddenNameSprite,
+        filterArrowSprite, loadingGearSprite, versionSprite, nameFilterSprite, modeFilterSprite, topicFilterSprite;
 std::vector<std::unique_ptr<Sprite>> characterFaces;
 std::vector<std::string> characterFaceNames;
 } // namespace TrialMenuSprites
@@ -180,7 +180,8 @@ void loadTextSprites() {
     }
     gameSprite(loadingGearSprite, "data/scene/logo/gear.bmp");
 
-    versionTextSize = makeText(versionSprite, std::string("Version ") + ownVersion + " DEBUG", smallMenuFont, {300, 20});
+    versionTextSize =
+            makeText(versionSprite, std::string("Version ") + ownVersion + " DEBUG", smallMenuFont, {300, 20});
     place(versionSprite, {static_cast<unsigned>(versionTextSize.x), static_cast<unsigned>(versionTextSize.y)},
           {0, 0, versionTextSize.x, versionTextSize.y}, {0, 0});
     for (int row = 0; row < 3; row++) {
@@ -265,12 +266,12 @@ void unloadMenuAssets() {
     largeMenuFont.release();
     // The edit icon, the page overlay, the check mark and the version label are replaced at the next load.
     for (Sprite* sprite :
-         {&previewPanelSprite, &packRowPlateSprite, &noIconSprite, &scrollUpSprite, &scrollDownSprite, &packRankSprite,
-          &extraMarkSprite, &scaleNeedleSprite, &scaleGearSprite, &titleSprite, &lockIconSprite, &lockedPreviewSprite,
-          &previewFrameSprite, &noPreviewSprite, &packPageSprite, &offsetPadKnobSprite, &characterPanelSprite,
-          &entryPageSprite, &lockTextSprite, &perfectLockTextSprite, &hiddenNameSprite, &filterArrowSprite,
-          &loadingGearSprite, &nameFilterSprite, &modeFilterSprite, &topicFilterSprite, &noiseSprite,
-          &scanlineSprite}) {
+         {&previewPanelSprite,  &packRowPlateSprite,   &noIconSprite,       &scrollUpSprite,   &scrollDownSprite,
+          &packRankSprite,      &extraMarkSprite,      &scaleNeedleSprite,  &scaleGearSprite,  &titleSprite,
+          &lockIconSprite,      &lockedPreviewSprite,  &previewFrameSprite, &noPreviewSprite,  &packPageSprite,
+          &offsetPadKnobSprite, &characterPanelSprite, &entryPageSprite,    &lockTextSprite,   &perfectLockTextSprite,
+          &hiddenNameSprite,    &filterArrowSprite,    &loadingGearSprite,  &nameFilterSprite, &modeFilterSprite,
+          &topicFilterSprite,   &noiseSprite,          &scanlineSprite}) {
         sprite->texture.destroy();
     }
     noiseTextureHandle = nullptr;

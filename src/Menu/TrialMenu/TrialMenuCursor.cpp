@@ -79,8 +79,8 @@ void rebuildFilterText(int row) {
     int index = filterIndex(row);
     const std::vector<std::string>& list = filterList(row);
     std::string text = index < 0 || static_cast<std::size_t>(index) >= list.size()
-                           ? anyText[row]
-                           : list[static_cast<std::size_t>(index)];
+                               ? anyText[row]
+                               : list[static_cast<std::size_t>(index)];
     filterTextSizes[row] = makeText(filterSprite(row), text, menuFont, {300, 20});
 }
 
@@ -144,8 +144,12 @@ bool packPassesFilter(const Pack& pack) {
 }
 
 void clampMenuCursor() {
-    TrialMenuRules::Cursor cursor{currentPackIndex, currentEntryIndex, entryListOpen,
-                                  shownPackIndex, packListScroll, entryListScroll,
+    TrialMenuRules::Cursor cursor{currentPackIndex,
+                                  currentEntryIndex,
+                                  entryListOpen,
+                                  shownPackIndex,
+                                  packListScroll,
+                                  entryListScroll,
                                   {nameFilterIndex, modeFilterIndex, topicFilterIndex}};
     std::size_t filterSizes[3] = {packNameList.size(), packModeList.size(), packCategoryList.size()};
     // The pack the cursor ends on does not depend on entry counts: find it first, then clamp with its entries.
@@ -183,15 +187,15 @@ void applyLockTextRule() {
             return;
         }
         std::string name = isEntryLocked(currentEntryIndex - 1) && previous->_nameHiddenWhenLocked
-                               ? std::string(hiddenName)
-                               : previous->_name;
+                                   ? std::string(hiddenName)
+                                   : previous->_name;
         makeText(lockTextSprite, "Unlocked by completing " + name, menuFont, {300, 150});
         return;
     }
     if (currentEntryIndex == -1 && packLocked(shownPackIndex)) {
         makeText(lockTextSprite,
                  "Unlocked by completing " + loadedPacks[static_cast<std::size_t>(shownPackIndex)]->_requirement +
-                     "'s<br>episode",
+                         "'s<br>episode",
                  menuFont, {300, 150});
     }
 }

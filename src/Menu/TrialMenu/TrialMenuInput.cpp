@@ -26,9 +26,9 @@ void openEntryList(Pack& pack) {
     VornLib::playSE(MenuSound::confirm);
     entryListOpen = true;
     currentEntryIndex = 0;
-    packListScroll = TrialMenuRules::openListScroll(currentPackIndex, pack._entries.size(),
-                                                    static_cast<std::size_t>(currentPackIndex) + 1 == loadedPacks.size(),
-                                                    229);
+    packListScroll =
+            TrialMenuRules::openListScroll(currentPackIndex, pack._entries.size(),
+                                           static_cast<std::size_t>(currentPackIndex) + 1 == loadedPacks.size(), 229);
     entryListScroll = 0;
     activateHelpLine(currentHelpList(), 2);
 }

@@ -23,7 +23,6 @@ using VornLib::hostRef;
 namespace Address = VornLib::Address;
 namespace Routine = VornLib::Routine;
 
-
 void showError(const std::string& text, const char* caption) {
     showMessageBox(text, caption, errorBox);
 }
@@ -52,8 +51,8 @@ void wireSideInput(VornLib::PlayerInfo& info, bool isRight) {
     std::int8_t device = hostRef<std::int8_t>(Address::leftDeviceIndex);
     std::uint32_t deviceArgument = static_cast<std::uint8_t>(device);
     hostRef<std::uint32_t>(Address::leftInputDevice) =
-        device < 0 ? Address::noInputDevice
-                   : Routine::inputDeviceFor(reinterpret_cast<void*>(Address::inputDevices), deviceArgument);
+            device < 0 ? Address::noInputDevice
+                       : Routine::inputDeviceFor(reinterpret_cast<void*>(Address::inputDevices), deviceArgument);
     Routine::setInputProfile(reinterpret_cast<void*>(Address::profileInfo), deviceArgument);
     info.inputSource = reinterpret_cast<void*>(Address::leftInputSource);
 }
@@ -189,9 +188,8 @@ bool loadTrialForEditor(const std::string& path, const char* folder) {
     // A music value of another type is taken as absent, like the loader's other fields.
     auto music = trial->find("music");
     VornLib::musicId = music != trial->end() && (music->is_number() || music->is_string()) ? musicByte(*music) : 6;
-    return replaceCurrentTrial(path, [&] {
-        return createEditor(folder, path.c_str(), VornLib::leftPlayerInfo.character, *trial);
-    });
+    return replaceCurrentTrial(
+            path, [&] { return createEditor(folder, path.c_str(), VornLib::leftPlayerInfo.character, *trial); });
 }
 
 void startTrialFile(const char* folder, const std::string& path) {

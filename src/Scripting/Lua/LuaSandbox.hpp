@@ -26,9 +26,9 @@ inline constexpr const char* unknownErrorText = "An unknown error has triggered 
 // What one state may take: scripts come from strangers, and the game is a 32-bit process that must
 // go on when a script loops or allocates without end.
 struct Limits {
-    std::size_t memoryBytes = 64u << 20;          // Lua's heap plus the objects bound to it
-    std::uint64_t instructions = 50'000'000;      // per call into the state
-    std::chrono::milliseconds time{1000};         // per call into the state
+    std::size_t memoryBytes = 64u << 20;     // Lua's heap plus the objects bound to it
+    std::uint64_t instructions = 50'000'000; // per call into the state
+    std::chrono::milliseconds time{1000};    // per call into the state
 };
 
 inline constexpr const char* tooLongText = "script stopped: it ran too long";

@@ -144,9 +144,8 @@ inline constexpr bool isContainer<std::unique_ptr<T>> = true;
 
 // A registered usertype: a class that is not a string, container or optional.
 template <typename T>
-inline constexpr bool isObject =
-    std::is_class_v<T> && !std::is_same_v<T, std::string> && !std::is_same_v<T, std::string_view> &&
-    !isContainer<T>;
+inline constexpr bool isObject = std::is_class_v<T> && !std::is_same_v<T, std::string> &&
+                                 !std::is_same_v<T, std::string_view> && !isContainer<T>;
 
 // The object of type T at index, or null when the value is something else.
 template <typename T>
@@ -430,7 +429,7 @@ struct Stack<std::unique_ptr<T>> {
 
 // Parameter and result types as the stack sees them (a string literal is a const char*).
 template <typename T>
-using StackOf = Stack<std::conditional_t<std::is_reference_v<T> && !isObject<std::remove_cvref_t<T>>,
-                                         std::decay_t<T>, std::remove_cv_t<T>>>;
+using StackOf = Stack<std::conditional_t<std::is_reference_v<T> && !isObject<std::remove_cvref_t<T>>, std::decay_t<T>,
+                                         std::remove_cv_t<T>>>;
 
 } // namespace Scripting::Lua

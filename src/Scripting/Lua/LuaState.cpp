@@ -143,7 +143,9 @@ Budget::Budget(lua_State* L) : _sandbox(Lua::sandbox(L)) {
     }
 }
 
-Budget::~Budget() { --_sandbox.depth; }
+Budget::~Budget() {
+    --_sandbox.depth;
+}
 
 } // namespace detail
 
@@ -373,9 +375,9 @@ int guardedDebugSetmetatable(lua_State* L) {
 
 void openSafeLibraries(lua_State* L) {
     static const luaL_Reg libraries[] = {
-        {LUA_GNAME, luaopen_base},         {LUA_LOADLIBNAME, luaopen_package}, {LUA_COLIBNAME, luaopen_coroutine},
-        {LUA_STRLIBNAME, luaopen_string},  {LUA_TABLIBNAME, luaopen_table},    {LUA_MATHLIBNAME, luaopen_math},
-        {LUA_DBLIBNAME, luaopen_debug},    {LUA_UTF8LIBNAME, luaopen_utf8},
+            {LUA_GNAME, luaopen_base},        {LUA_LOADLIBNAME, luaopen_package}, {LUA_COLIBNAME, luaopen_coroutine},
+            {LUA_STRLIBNAME, luaopen_string}, {LUA_TABLIBNAME, luaopen_table},    {LUA_MATHLIBNAME, luaopen_math},
+            {LUA_DBLIBNAME, luaopen_debug},   {LUA_UTF8LIBNAME, luaopen_utf8},
     };
     for (const luaL_Reg& library : libraries) {
         luaL_requiref(L, library.name, library.func, 1);
@@ -501,12 +503,12 @@ void State::pushPath(lua_State* L, const char* path) {
 
 void State::runFile(const char* path) {
     protect(
-        [path](lua_State* L) {
-            if (luaL_loadfilex(L, path, "t") != LUA_OK) {
-                lua_error(L);
-            }
-        },
-        1);
+            [path](lua_State* L) {
+                if (luaL_loadfilex(L, path, "t") != LUA_OK) {
+                    lua_error(L);
+                }
+            },
+            1);
     CallResult<> result = call(0, 0);
     if (!result.valid()) {
         throw Error(result.error());
@@ -515,12 +517,12 @@ void State::runFile(const char* path) {
 
 void State::runString(std::string_view code, const char* chunkName) {
     protect(
-        [code, chunkName](lua_State* L) {
-            if (luaL_loadbufferx(L, code.data(), code.size(), chunkName, "t") != LUA_OK) {
-                lua_error(L);
-            }
-        },
-        1);
+            [code, chunkName](lua_State* L) {
+                if (luaL_loadbufferx(L, code.data(), code.size(), chunkName, "t") != LUA_OK) {
+                    lua_error(L);
+                }
+            },
+            1);
     CallResult<> result = call(0, 0);
     if (!result.valid()) {
         throw Error(result.error());

@@ -41,9 +41,7 @@ public:
     // False when the function was never reached: looking it up or passing its arguments failed.
     bool called() const { return _called; }
     // The result; Error with the message when the call failed.
-    const Value& value() const
-        requires(!std::is_void_v<R>)
-    {
+    const Value& value() const requires(!std::is_void_v<R>) {
         if (!_value) {
             throw Error(_error);
         }
@@ -104,11 +102,11 @@ public:
         try {
             // stack: -> function, args...
             protect(
-                [&](lua_State* L) {
-                    pushPath(L, name);
-                    (StackOf<A>::push(L, std::forward<A>(args)), ...);
-                },
-                1 + static_cast<int>(sizeof...(A)));
+                    [&](lua_State* L) {
+                        pushPath(L, name);
+                        (StackOf<A>::push(L, std::forward<A>(args)), ...);
+                    },
+                    1 + static_cast<int>(sizeof...(A)));
         } catch (const std::exception& e) {
             return CallResult<R>::failure(e.what(), false);
         }

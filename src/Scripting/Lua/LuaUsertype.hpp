@@ -61,8 +61,8 @@ void pushMember(lua_State* L, void* address, int owner) {
 }
 
 template <typename M>
-inline constexpr bool isAssignable =
-    !std::is_array_v<M> && !std::is_const_v<M> && (isScalar<M> || std::is_pointer_v<M> || std::is_copy_assignable_v<M>);
+inline constexpr bool isAssignable = !std::is_array_v<M> && !std::is_const_v<M> &&
+                                     (isScalar<M> || std::is_pointer_v<M> || std::is_copy_assignable_v<M>);
 
 template <typename M>
 void assignMember(lua_State* L, void* address, int index) {

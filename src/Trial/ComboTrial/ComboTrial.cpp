@@ -21,8 +21,6 @@ bool leftDeckHasCard(std::uint16_t card) {
     return false;
 }
 
-
-
 // A picture of the DLL; `frames` pictures side by side, the sprite showing the first.
 void placePicture(VornLib::DrawUtils::Sprite& sprite, std::uintptr_t resource, VornLib::Vector2<int> position,
                   VornLib::Vector2<unsigned> size, unsigned frames) {
@@ -45,7 +43,7 @@ TrialBase* comboTrialFactory(const char* folder, VornLib::Character player, cons
 }
 
 ComboTrial::ComboTrial(const char* folder, VornLib::Character player, const nlohmann::json& json)
-    : Trial(folder, json) {
+        : Trial(folder, json) {
     ComboTrialReadContext context;
     context.character = static_cast<std::int32_t>(player);
     context.deckHasCard = leftDeckHasCard;

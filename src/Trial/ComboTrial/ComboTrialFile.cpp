@@ -10,12 +10,12 @@
 #include "Trial/ComboTrial/TrialFileKeys.hpp"
 
 const std::map<std::string, std::int32_t> weatherNames = {
-    {"sunny", 0},         {"drizzle", 1},       {"cloudy", 2},       {"blue sky", 3},   {"hail", 4},
-    {"spring haze", 5},   {"heavy fog", 6},     {"snow", 7},         {"sun shower", 8}, {"sprinkle", 9},
-    {"tempest", 10},      {"mountain vapor", 11}, {"mm", 11},        {"river mist", 12}, {"rm", 12},
-    {"typhoon", 13},      {"calm", 14},         {"diamond dust", 15}, {"dd", 15},       {"dust storm", 16},
-    {"ds", 16},           {"scorching sun", 17}, {"ss", 17},         {"monsoon", 18},   {"aurora", 19},
-    {"random", 19},       {"twilight", 20},     {"clear", 21},       {"none", 21},
+        {"sunny", 0},       {"drizzle", 1},         {"cloudy", 2},        {"blue sky", 3},    {"hail", 4},
+        {"spring haze", 5}, {"heavy fog", 6},       {"snow", 7},          {"sun shower", 8},  {"sprinkle", 9},
+        {"tempest", 10},    {"mountain vapor", 11}, {"mm", 11},           {"river mist", 12}, {"rm", 12},
+        {"typhoon", 13},    {"calm", 14},           {"diamond dust", 15}, {"dd", 15},         {"dust storm", 16},
+        {"ds", 16},         {"scorching sun", 17},  {"ss", 17},           {"monsoon", 18},    {"aurora", 19},
+        {"random", 19},     {"twilight", 20},       {"clear", 21},        {"none", 21},
 };
 
 namespace {
@@ -30,7 +30,9 @@ constexpr std::int32_t patchouli = 4;
 constexpr std::int32_t youmu = 5;
 constexpr std::int32_t suika = 9;
 
-[[noreturn]] void fail(const std::string& text) { throw std::invalid_argument(text); }
+[[noreturn]] void fail(const std::string& text) {
+    throw std::invalid_argument(text);
+}
 
 const json* find(const json& object, const TrialKey& key) {
     if (!object.is_object()) {
@@ -115,7 +117,8 @@ void readDolls(const json& dolls, std::int32_t character, std::vector<Doll>& out
     }
 }
 
-void readSkills(const json& file, const ComboTrialReadContext& context, std::array<VornLib::Skill, trialSkillCount>& skills) {
+void readSkills(const json& file, const ComboTrialReadContext& context,
+                std::array<VornLib::Skill, trialSkillCount>& skills) {
     skills.fill(skillOf(0xFF));
     auto motions = characterMotions.find(context.character);
     std::size_t n = motions == characterMotions.end() ? 0 : motions->second.size();

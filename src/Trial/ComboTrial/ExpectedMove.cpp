@@ -212,8 +212,7 @@ void resolveAlternatives(const std::string& nameText, std::int32_t character, Re
     std::vector<std::string> alternatives;
     for (std::size_t start = 0;;) {
         std::size_t slash = nameText.find('/', start);
-        alternatives.push_back(
-            nameText.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        alternatives.push_back(nameText.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
         if (slash == std::string::npos) {
             break;
         }

@@ -71,7 +71,8 @@ int ComboTrial::onPauseMenuUpdate() {
         return 0;
     }
     if (const int step = verticalStep(keys.vertical); step != 0) {
-        _pauseCursor = (_pauseCursor + static_cast<std::uint32_t>(step + static_cast<int>(pauseItemCount))) % pauseItemCount;
+        _pauseCursor =
+                (_pauseCursor + static_cast<std::uint32_t>(step + static_cast<int>(pauseItemCount))) % pauseItemCount;
         VornLib::playSE(MenuSound::move);
     }
     if (keys.a == 1) {
@@ -82,45 +83,45 @@ int ComboTrial::onPauseMenuUpdate() {
 
 bool ComboTrial::selectPauseMenuItem() {
     switch (_pauseCursor) {
-    case returnToGame:
-        VornLib::playSE(MenuSound::confirm);
-        _scorePanelShown = false;
-        return false;
-    case watchDemo:
-        if (_restartCountdown != 0) {
-            VornLib::playSE(MenuSound::refuse);
+        case returnToGame:
+            VornLib::playSE(MenuSound::confirm);
+            _scorePanelShown = false;
             return false;
-        }
-        VornLib::playSE(MenuSound::confirm);
-        _demoRequested = true;
-        return false;
-    case mirrorMode:
-        if (_restartCountdown != 0) {
-            VornLib::playSE(MenuSound::refuse);
+        case watchDemo:
+            if (_restartCountdown != 0) {
+                VornLib::playSE(MenuSound::refuse);
+                return false;
+            }
+            VornLib::playSE(MenuSound::confirm);
+            _demoRequested = true;
             return false;
-        }
-        VornLib::playSE(MenuSound::confirm);
-        _mirrored = !_mirrored;
-        // The restart adds the attempt back.
-        _attempts--;
-        resetAttempt();
-        return true;
-    case showScoreRequirements:
-        VornLib::playSE(MenuSound::confirm);
-        _scorePanelShown = !_scorePanelShown;
-        return true;
-    case returnToTrialSelect:
-        VornLib::playSE(MenuSound::confirm);
-        _quitRequested = true;
-        _exitCode = 3;
-        return false;
-    case returnToTitleScreen:
-        VornLib::playSE(MenuSound::confirm);
-        _quitRequested = true;
-        _exitCode = 2;
-        return false;
-    default:
-        return true;
+        case mirrorMode:
+            if (_restartCountdown != 0) {
+                VornLib::playSE(MenuSound::refuse);
+                return false;
+            }
+            VornLib::playSE(MenuSound::confirm);
+            _mirrored = !_mirrored;
+            // The restart adds the attempt back.
+            _attempts--;
+            resetAttempt();
+            return true;
+        case showScoreRequirements:
+            VornLib::playSE(MenuSound::confirm);
+            _scorePanelShown = !_scorePanelShown;
+            return true;
+        case returnToTrialSelect:
+            VornLib::playSE(MenuSound::confirm);
+            _quitRequested = true;
+            _exitCode = 3;
+            return false;
+        case returnToTitleScreen:
+            VornLib::playSE(MenuSound::confirm);
+            _quitRequested = true;
+            _exitCode = 2;
+            return false;
+        default:
+            return true;
     }
 }
 

@@ -356,7 +356,7 @@ void ComboTrial::resetAttempt() {
     }
     _dollIndex = 0;
     placeText(_attemptSprite, "214a -> Review demo<br>Attempt #" + std::to_string(_attempts + 1), smallMenuFont,
-            {116, 30});
+              {116, 30});
 
     _needsReset = false;
     _comboRunning = false;
@@ -627,21 +627,21 @@ int ComboTrial::getScore() {
 
 void ComboTrial::onMenuAction(int action) {
     switch (action) {
-    case 0:
-    case 2:
-        _exitCode = 3;
-        break;
-    case 3:
-        _exitCode = 2;
-        break;
-    case 1:
-        _attempts = 0;
-        _demoPlaying = true;
-        _currentMove = static_cast<std::int32_t>(_moves.size());
-        _clearRank = -1;
-        break;
-    default:
-        break;
+        case 0:
+        case 2:
+            _exitCode = 3;
+            break;
+        case 3:
+            _exitCode = 2;
+            break;
+        case 1:
+            _attempts = 0;
+            _demoPlaying = true;
+            _currentMove = static_cast<std::int32_t>(_moves.size());
+            _clearRank = -1;
+            break;
+        default:
+            break;
     }
 }
 

@@ -59,7 +59,8 @@ ScoreElement ScoreElement::fromJson(const nlohmann::json& element, const ScoreEl
         }
         for (const TrialKey& field : {key::minHits, key::minDamage, key::minLimit}) {
             if (!has(element, field)) {
-                throw std::invalid_argument(std::string("First score element is missing the field \"") + field.name + "\"");
+                throw std::invalid_argument(std::string("First score element is missing the field \"") + field.name +
+                                            "\"");
             }
         }
     } else {
@@ -77,10 +78,8 @@ ScoreElement ScoreElement::fromJson(const nlohmann::json& element, const ScoreEl
 }
 
 bool ScoreElement::isMet(std::uint32_t attempts, const VornLib::Combo& combo) const {
-    return attempts < maxAttempts
-        && minHits <= combo.nbHits
-        && minDamage <= std::int32_t(combo.damage)
-        && minLimit <= combo.limit;
+    return attempts < maxAttempts && minHits <= combo.nbHits && minDamage <= std::int32_t(combo.damage) &&
+           minLimit <= combo.limit;
 }
 
 std::vector<ScoreElement> readScoreElements(const nlohmann::json& scores) {

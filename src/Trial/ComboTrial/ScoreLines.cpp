@@ -18,9 +18,9 @@ std::string attemptsRequirementText(const ScoreElement& element) {
 
 RequirementsMet requirementsMet(const ScoreElement& element, std::uint32_t attempts, const VornLib::Combo& combo) {
     return {
-        attempts < element.maxAttempts,
-        element.minHits <= combo.nbHits,
-        element.minDamage <= std::int32_t(combo.damage),
-        element.minLimit <= combo.limit,
+            attempts < element.maxAttempts,
+            element.minHits <= combo.nbHits,
+            element.minDamage <= std::int32_t(combo.damage),
+            element.minLimit <= combo.limit,
     };
 }

@@ -8,7 +8,9 @@
 
 inline constexpr std::uint32_t noAttemptLimit = 0xFFFFFFFF;
 
-inline bool hasAttemptLimit(const ScoreElement& element) { return element.maxAttempts != noAttemptLimit; }
+inline bool hasAttemptLimit(const ScoreElement& element) {
+    return element.maxAttempts != noAttemptLimit;
+}
 
 // "At least 3 hits", "At least 1000 damages", "At least 50% limit", "At most 2 attempts".
 std::string hitsRequirementText(const ScoreElement& element);

@@ -158,8 +158,7 @@ std::unique_ptr<EditorMove> moveFromRecordedAction(const RecordedAction& recorde
         if (character == 6 || character == 24) {
             move->chargeTime = move->chargeTime > 26 ? move->chargeTime - 26 : 0;
         }
-        expectedMoveTrace("%f %f -> %i\n", double(recorded.horizontalSpeed), double(recorded.verticalSpeed),
-                          direction);
+        expectedMoveTrace("%f %f -> %i\n", double(recorded.horizontalSpeed), double(recorded.verticalSpeed), direction);
     } else {
         std::optional<std::string> printed = printedActionName(recorded.action, character);
         if (!printed) {

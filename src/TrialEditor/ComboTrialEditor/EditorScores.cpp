@@ -65,8 +65,8 @@ std::vector<ScoreElement> readEditorScores(const json& file, const ScoreWarning&
             // The editor opens all the same, so that the file can be mended; the element is not lost
             // silently, and stands as the one it inherits from.
             if (warn) {
-                warn("Score element #" + std::to_string(i) + " is invalid : " + error.what()
-                         + "\nIt takes the requirements of the element before it.",
+                warn("Score element #" + std::to_string(i) + " is invalid : " + error.what() +
+                             "\nIt takes the requirements of the element before it.",
                      caption::invalidScoreElement);
             }
             scores.push_back(previous ? *previous : ScoreElement{});
@@ -106,13 +106,13 @@ json writeScoreElements(const std::vector<ScoreElement>& scores) {
 
 std::array<RequirementText, 4> requirementTexts(const ScoreElement& element, std::size_t index) {
     std::string attempts = index == 0 || element.maxAttempts == unlimited
-                               ? "Infinite number of attempt"
-                               : "At most " + plural(element.maxAttempts, "attempt");
+                                   ? "Infinite number of attempt"
+                                   : "At most " + plural(element.maxAttempts, "attempt");
     return {{
-        {"At least " + std::to_string(element.minDamage) + " damage", 230, 20, 184, 252, false},
-        {"At least " + std::to_string(element.minLimit) + "% limit", 130, 20, 412, 252, false},
-        {"At least " + plural(element.minHits, "hit"), 230, 20, 184, 346, false},
-        {attempts, 230, 20, 412, 346, index == 0},
+            {"At least " + std::to_string(element.minDamage) + " damage", 230, 20, 184, 252, false},
+            {"At least " + std::to_string(element.minLimit) + "% limit", 130, 20, 412, 252, false},
+            {"At least " + plural(element.minHits, "hit"), 230, 20, 184, 346, false},
+            {attempts, 230, 20, 412, 346, index == 0},
     }};
 }
 
@@ -129,43 +129,45 @@ ScorePageOutcome scorePageAction(std::vector<ScoreElement>& scores, std::size_t 
         return ScorePageOutcome{std::nullopt, true, false, ScorePagePrompt{field, text, std::move(initial)}, false};
     };
     switch (row) {
-    case 0:
-        if (index == 0) {
-            return refused();
-        }
-        element = scores[index - 1];
-        return changed();
-    case 1:
-        if (index + 1 >= scores.size()) {
-            return refused();
-        }
-        element = scores[index + 1];
-        if (index == 0) {
-            element.maxAttempts = unlimited;
-        }
-        return changed();
-    case 2:
-        element = ScoreElement{};
-        return changed();
-    case 3:
-        backup = element;
-        element.minHits = 0;
-        element.minDamage = 0;
-        element.minLimit = 0;
-        return {confirmSound, false, false, std::nullopt, true};
-    case 4:
-        return prompt(ScoreField::damage, "Input new minimum damage requirement.", std::to_string(element.minDamage));
-    case 5:
-        return prompt(ScoreField::limit, "Input new minimum limit requirement.", std::to_string(element.minLimit));
-    case 6:
-        return prompt(ScoreField::hits, "Input new minimum hit count requirement.", std::to_string(element.minHits));
-    case 7:
-        if (index == 0) {
-            return refused();
-        }
-        return prompt(ScoreField::attempts, "Input new maximum attempts requirement.",
-                      element.maxAttempts == unlimited ? "Infinite" : std::to_string(element.maxAttempts));
-    default:
-        throw std::logic_error("the score page has eight rows");
+        case 0:
+            if (index == 0) {
+                return refused();
+            }
+            element = scores[index - 1];
+            return changed();
+        case 1:
+            if (index + 1 >= scores.size()) {
+                return refused();
+            }
+            element = scores[index + 1];
+            if (index == 0) {
+                element.maxAttempts = unlimited;
+            }
+            return changed();
+        case 2:
+            element = ScoreElement{};
+            return changed();
+        case 3:
+            backup = element;
+            element.minHits = 0;
+            element.minDamage = 0;
+            element.minLimit = 0;
+            return {confirmSound, false, false, std::nullopt, true};
+        case 4:
+            return prompt(ScoreField::damage, "Input new minimum damage requirement.",
+                          std::to_string(element.minDamage));
+        case 5:
+            return prompt(ScoreField::limit, "Input new minimum limit requirement.", std::to_string(element.minLimit));
+        case 6:
+            return prompt(ScoreField::hits, "Input new minimum hit count requirement.",
+                          std::to_string(element.minHits));
+        case 7:
+            if (index == 0) {
+                return refused();
+            }
+            return prompt(ScoreField::attempts, "Input new maximum attempts requirement.",
+                          element.maxAttempts == unlimited ? "Infinite" : std::to_string(element.maxAttempts));
+        default:
+            throw std::logic_error("the score page has eight rows");
     }
 }

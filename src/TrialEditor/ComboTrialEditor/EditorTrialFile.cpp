@@ -102,8 +102,9 @@ void readMacro(const json& file, std::vector<MacroItem>& macro) {
             continue;
         }
         MacroItem step{};
-        std::int32_t* fields[] = {&step.input.horizontal, &step.input.vertical, &step.input.a, &step.input.b,
-                                  &step.input.c, &step.input.d, &step.input.changeCard, &step.input.spellcard};
+        std::int32_t* fields[] = {&step.input.horizontal, &step.input.vertical, &step.input.a,
+                                  &step.input.b,          &step.input.c,        &step.input.d,
+                                  &step.input.changeCard, &step.input.spellcard};
         for (std::size_t k = 0; k < 8; ++k) {
             *fields[k] = jsonIntegerOf<std::int32_t>(item[k]);
         }
@@ -112,7 +113,8 @@ void readMacro(const json& file, std::vector<MacroItem>& macro) {
     }
 }
 
-void readSkills(const json& file, const ComboTrialReadContext& context, std::array<std::uint8_t, trialSkillCount>& skills) {
+void readSkills(const json& file, const ComboTrialReadContext& context,
+                std::array<std::uint8_t, trialSkillCount>& skills) {
     skills.fill(0xFF);
     std::size_t n = skillCount(context.character);
     const json* list = member(file, key::skills);
@@ -130,7 +132,8 @@ void readSkills(const json& file, const ComboTrialReadContext& context, std::arr
         valid = valid && variant >= 0 && variant <= 2 && std::size_t(variant) * n + i < trialSkillCount;
         if (!valid) {
             if (context.warn) {
-                context.warn("Element #" + std::to_string(i) + " in the skill array was not valid and will be discarded",
+                context.warn("Element #" + std::to_string(i) +
+                                     " in the skill array was not valid and will be discarded",
                              caption::invalidSkillArray);
             }
             if (i < trialSkillCount) {
@@ -288,8 +291,8 @@ json writeTrialJson(const EditorTrial& trial, const TrialSetup& setup,
         json inputs = json::array();
         for (const MacroItem& step : trial.macro) {
             const VornLib::KeyInput& in = step.input;
-            inputs.push_back({in.horizontal, in.vertical, in.a, in.b, in.c, in.d, in.changeCard, in.spellcard,
-                              step.frames});
+            inputs.push_back(
+                    {in.horizontal, in.vertical, in.a, in.b, in.c, in.d, in.changeCard, in.spellcard, step.frames});
         }
         file[key::inputs.name] = std::move(inputs);
     }

@@ -21,8 +21,7 @@ bool isDigit(char c) {
 }
 
 // One frame count of the timing prompt; `name` is "charge" or "delay".
-std::optional<PromptBox> frameCountRefusal(const PromptNumber& number, const std::string& name,
-                                           const char* caption) {
+std::optional<PromptBox> frameCountRefusal(const PromptNumber& number, const std::string& name, const char* caption) {
     if (number.refusal == NumberRefusal::notANumber) {
         return PromptBox{"The " + name + " value is not a valid number.", caption};
     }
@@ -114,24 +113,24 @@ std::optional<std::uint8_t> readStageAnswer(const std::string& text) {
 
 std::optional<ScoreElement> answerScorePrompt(ScoreElement element, ScoreField field, const std::string& text) {
     PromptNumber number = field == ScoreField::attempts && text == "Infinite"
-                              ? PromptNumber{unlimitedAttempts, std::nullopt}
-                              : readPromptNumber(text);
+                                  ? PromptNumber{unlimitedAttempts, std::nullopt}
+                                  : readPromptNumber(text);
     if (number.refusal) {
         return std::nullopt;
     }
     switch (field) {
-    case ScoreField::damage:
-        element.minDamage = static_cast<std::int32_t>(number.value);
-        break;
-    case ScoreField::limit:
-        element.minLimit = number.value;
-        break;
-    case ScoreField::hits:
-        element.minHits = number.value;
-        break;
-    case ScoreField::attempts:
-        element.maxAttempts = number.value == 0 ? unlimitedAttempts : number.value;
-        break;
+        case ScoreField::damage:
+            element.minDamage = static_cast<std::int32_t>(number.value);
+            break;
+        case ScoreField::limit:
+            element.minLimit = number.value;
+            break;
+        case ScoreField::hits:
+            element.minHits = number.value;
+            break;
+        case ScoreField::attempts:
+            element.maxAttempts = number.value == 0 ? unlimitedAttempts : number.value;
+            break;
     }
     return element;
 }
@@ -201,7 +200,8 @@ PromptOutcome replaceCombo(EditorMoves& moves, const std::string& text, const st
         parseCombo(text, character, moves);
         return {true, std::nullopt};
     } catch (const std::exception& error) {
-        PromptOutcome refusal = refusedWith({std::string("Invalid combo string: ") + error.what(), caption::invalidCombo});
+        PromptOutcome refusal =
+                refusedWith({std::string("Invalid combo string: ") + error.what(), caption::invalidCombo});
         try {
             parseCombo(previousText, character, moves);
         } catch (const std::exception&) {

@@ -9,8 +9,8 @@
 #include "Trial/ComboTrial/MoveTables.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static bool ready = (expectedMoveLog = nullptr, characterMotions[40] = {"236", "214", "623", "22", "421", "41236"},
-                         true);
+    static bool ready =
+            (expectedMoveLog = nullptr, characterMotions[40] = {"236", "214", "623", "22", "421", "41236"}, true);
     (void)ready;
     if (size == 0) {
         return 0;
@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const nlohmann::json::exception&) {
         return 0;
     }
-    if (trial._weather < 0 || trial._weather >= weatherCount || trial._failTimer == 0 || trial._hand.size() > maxHandSize
-        || trial._scores.size() != 4) {
+    if (trial._weather < 0 || trial._weather >= weatherCount || trial._failTimer == 0 ||
+        trial._hand.size() > maxHandSize || trial._scores.size() != 4) {
         __builtin_trap();
     }
     return 0;

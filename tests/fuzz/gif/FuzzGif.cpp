@@ -8,15 +8,14 @@
 namespace {
 
 struct Context {
-    GifComposer composer{uint64_t(1) << 20};  // bounded canvases and buffer: each input must run well under the timeout
+    GifComposer composer{uint64_t(1) << 20}; // bounded canvases and buffer: each input must run well under the timeout
     GifFrame frame;
     std::vector<GifFrame> kept;
     GifFrameClock clock;
     uint32_t sum = 0;
 };
 
-void onFrame(void* p, const GifFrameHeader* h)
-{
+void onFrame(void* p, const GifFrameHeader* h) {
     auto* c = static_cast<Context*>(p);
     // Every delivered index must be readable, and the palette must lie inside the file.
     for (int64_t i = 0, n = int64_t(h->frameWidth) * h->frameHeight; i < n; i += 97)
@@ -29,16 +28,14 @@ void onFrame(void* p, const GifFrameHeader* h)
     c->clock.update(c->kept);
 }
 
-void onExtension(void* p, const GifFrameHeader* h)
-{
+void onExtension(void* p, const GifFrameHeader* h) {
     auto* c = static_cast<Context*>(p);
     c->sum += h->pixels[10];
 }
 
-}  // namespace
+} // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20))
         return 0;
     // An exact-size copy, so that a read past the end is caught.

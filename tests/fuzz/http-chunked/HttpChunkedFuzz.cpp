@@ -11,28 +11,25 @@
 
 namespace {
 
-void require(bool condition)
-{
+void require(bool condition) {
     if (!condition)
         std::abort();
 }
 
 int boxes = 0;
 
-void countBox(const std::string& text, const std::string& title)
-{
+void countBox(const std::string& text, const std::string& title) {
     require(!title.empty() && text.size() <= 1000);
     boxes++;
 }
 
 // The input bytes as a payload, cut into chunks whose sizes come from the payload itself.
-std::string encodeChunked(const std::string& payload, bool upper)
-{
+std::string encodeChunked(const std::string& payload, bool upper) {
     std::string out;
     std::size_t pos = 0;
     while (pos < payload.size()) {
-        const std::size_t size = std::min<std::size_t>(1 + static_cast<std::uint8_t>(payload[pos]) % 300,
-                                                       payload.size() - pos);
+        const std::size_t size =
+                std::min<std::size_t>(1 + static_cast<std::uint8_t>(payload[pos]) % 300, payload.size() - pos);
         char line[32];
         std::snprintf(line, sizeof(line), upper ? "%zX" : "%zx;e=1", size);
         out += line;
@@ -46,8 +43,7 @@ std::string encodeChunked(const std::string& payload, bool upper)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1)
         return 0;
     const std::size_t stride = 1 + data[0] % 64;

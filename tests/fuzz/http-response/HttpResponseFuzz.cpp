@@ -13,14 +13,12 @@
 
 namespace {
 
-void require(bool condition)
-{
+void require(bool condition) {
     if (!condition)
         std::abort();
 }
 
-std::optional<HttpResponse> strictParse(std::string_view answer)
-{
+std::optional<HttpResponse> strictParse(std::string_view answer) {
     try {
         HttpResponse response = parseHttpAnswer(std::string(answer));
         // Compared as a client uses it: bytes after the last chunk do not count.
@@ -34,16 +32,14 @@ std::optional<HttpResponse> strictParse(std::string_view answer)
     }
 }
 
-bool sameResponse(const HttpResponse& a, const HttpResponse& b)
-{
+bool sameResponse(const HttpResponse& a, const HttpResponse& b) {
     return a.code == b.code && a.statusText == b.statusText && a.httpVer == b.httpVer && a.headers == b.headers &&
            a.body == b.body;
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1)
         return 0;
     const std::size_t stride = 1 + data[0] % 32;

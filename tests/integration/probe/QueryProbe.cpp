@@ -33,8 +33,8 @@ static void reportQueries(void) {
         return;
     }
     char answer[1024];
-    snprintf(answer, sizeof(answer), "probe: inTrial=%d editor=%d name=[%s] pack=[%s] attempts=%d",
-             isInTrial() & 1, isEditor() & 1, getTrialName(), getTrialPack(), getCurrentAttempts());
+    snprintf(answer, sizeof(answer), "probe: inTrial=%d editor=%d name=[%s] pack=[%s] attempts=%d", isInTrial() & 1,
+             isEditor() & 1, getTrialName(), getTrialPack(), getCurrentAttempts());
     if (strcmp(answer, lastAnswer) != 0) {
         strcpy(lastAnswer, answer);
         printf("%s\n", answer);

@@ -100,18 +100,20 @@ struct Start {
     std::set<std::string> readOnly;
 };
 const Start starts[] = {
-    {"first save", {}, {}},
-    {"old file", {{target, oldContent}}, {}},
-    {"old file and a stale backup", {{target, oldContent}, {backup, {9, 9}}}, {}},
-    {"old file and a stale read-only backup", {{target, oldContent}, {backup, {9, 9}}}, {backup}},
-    {"ended between the renames: only the backup", {{backup, oldContent}, {temp, newContent}}, {}},
-    {"old file and half a temp file", {{target, oldContent}, {temp, {7}}}, {}},
-    {"old file and a read-only temp file", {{target, oldContent}, {temp, {7}}}, {temp}},
-    {"torn file of an older writer, backup whole", {{target, {}}, {backup, oldContent}}, {}},
+        {"first save", {}, {}},
+        {"old file", {{target, oldContent}}, {}},
+        {"old file and a stale backup", {{target, oldContent}, {backup, {9, 9}}}, {}},
+        {"old file and a stale read-only backup", {{target, oldContent}, {backup, {9, 9}}}, {backup}},
+        {"ended between the renames: only the backup", {{backup, oldContent}, {temp, newContent}}, {}},
+        {"old file and half a temp file", {{target, oldContent}, {temp, {7}}}, {}},
+        {"old file and a read-only temp file", {{target, oldContent}, {temp, {7}}}, {temp}},
+        {"torn file of an older writer, backup whole", {{target, {}}, {backup, oldContent}}, {}},
 };
 
 // What the next start reads, as the score file does.
-std::optional<FileBytes> nextStartReads(FakeDisk& disk) { return readSavedFile(target, backupName, notEmpty, disk); }
+std::optional<FileBytes> nextStartReads(FakeDisk& disk) {
+    return readSavedFile(target, backupName, notEmpty, disk);
+}
 
 FakeDisk diskAt(const Start& start) {
     FakeDisk disk;
@@ -224,7 +226,9 @@ TEST(SavedFile, ALockedBackupNameDoesNotBlockTheSave) {
     EXPECT_FALSE(disk.exists(temp));
 }
 
-bool endsWithBrace(const FileBytes& content) { return !content.empty() && content.back() == '}'; }
+bool endsWithBrace(const FileBytes& content) {
+    return !content.empty() && content.back() == '}';
+}
 
 TEST(SavedFile, ReaderFallsBackToTheBackup) {
     const FileBytes json{'{', '}'};
@@ -237,16 +241,16 @@ TEST(SavedFile, ReaderFallsBackToTheBackup) {
         std::optional<FileBytes> read;
     };
     const Case cases[] = {
-        {"the file", {{target, oldContent}, {backup, newContent}}, {}, notEmpty, oldContent},
-        {"no file", {{backup, oldContent}}, {}, notEmpty, oldContent},
-        {"an empty file", {{target, {}}, {backup, oldContent}}, {}, notEmpty, oldContent},
-        {"an empty file alone", {{target, {}}}, {}, notEmpty, FileBytes{}},
-        {"an empty file, an empty backup", {{target, {}}, {backup, {}}}, {}, notEmpty, FileBytes{}},
-        {"a locked file", {{target, oldContent}, {backup, newContent}}, {target}, notEmpty, newContent},
-        {"nothing", {}, {}, notEmpty, std::nullopt},
-        {"only a temp file", {{temp, newContent}}, {}, notEmpty, std::nullopt},
-        {"the caller's check", {{target, torn}, {backup, json}}, {}, endsWithBrace, json},
-        {"the caller's check fails both", {{target, torn}, {backup, torn}}, {}, endsWithBrace, torn},
+            {"the file", {{target, oldContent}, {backup, newContent}}, {}, notEmpty, oldContent},
+            {"no file", {{backup, oldContent}}, {}, notEmpty, oldContent},
+            {"an empty file", {{target, {}}, {backup, oldContent}}, {}, notEmpty, oldContent},
+            {"an empty file alone", {{target, {}}}, {}, notEmpty, FileBytes{}},
+            {"an empty file, an empty backup", {{target, {}}, {backup, {}}}, {}, notEmpty, FileBytes{}},
+            {"a locked file", {{target, oldContent}, {backup, newContent}}, {target}, notEmpty, newContent},
+            {"nothing", {}, {}, notEmpty, std::nullopt},
+            {"only a temp file", {{temp, newContent}}, {}, notEmpty, std::nullopt},
+            {"the caller's check", {{target, torn}, {backup, json}}, {}, endsWithBrace, json},
+            {"the caller's check fails both", {{target, torn}, {backup, torn}}, {}, endsWithBrace, torn},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -304,12 +308,12 @@ TEST_F(SavedFileOnDisk, LeftoversOfAnInterruptedSaveDoNotBlock) {
         bool readOnlyBackup;
     };
     const Case cases[] = {
-        {"no file", {}, false},
-        {"an old file", {{"score.dat", oldContent}}, false},
-        {"a stale backup", {{"score.dat", oldContent}, {"score_backup.dat", {9}}}, false},
-        {"a stale read-only backup", {{"score.dat", oldContent}, {"score_backup.dat", {9}}}, true},
-        {"only the backup", {{"score_backup.dat", oldContent}, {"score.dat.tmp", newContent}}, false},
-        {"half a temp file", {{"score.dat", oldContent}, {"score.dat.tmp", {7}}}, false},
+            {"no file", {}, false},
+            {"an old file", {{"score.dat", oldContent}}, false},
+            {"a stale backup", {{"score.dat", oldContent}, {"score_backup.dat", {9}}}, false},
+            {"a stale read-only backup", {{"score.dat", oldContent}, {"score_backup.dat", {9}}}, true},
+            {"only the backup", {{"score_backup.dat", oldContent}, {"score.dat.tmp", newContent}}, false},
+            {"half a temp file", {{"score.dat", oldContent}, {"score.dat.tmp", {7}}}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -322,8 +326,9 @@ TEST_F(SavedFileOnDisk, LeftoversOfAnInterruptedSaveDoNotBlock) {
             put(name, bytes);
         }
         if (c.readOnlyBackup) {
-            fs::permissions(path("score_backup.dat"), fs::perms::owner_write | fs::perms::group_write |
-                                                          fs::perms::others_write, fs::perm_options::remove);
+            fs::permissions(path("score_backup.dat"),
+                            fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                            fs::perm_options::remove);
         }
         if (!c.before.empty()) {
             EXPECT_EQ(readSavedFile(path("score.dat"), backupName), oldContent);

@@ -58,8 +58,10 @@ std::unique_ptr<AnimatedImage> decodedImage(const std::string& name, const Bytes
     const std::string o = testing::internal::GetCapturedStdout();
     const std::string e = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(done) << name;
-    if (out) *out = o;
-    if (err) *err = e;
+    if (out)
+        *out = o;
+    if (err)
+        *err = e;
     return image;
 }
 
@@ -78,7 +80,9 @@ std::uint32_t textureHandle(const AnimatedImage& image) {
     return calls.empty() ? 0 : calls.back().texture;
 }
 
-std::uint32_t rgb(std::uint32_t handle, int x, int y) { return texel(handle, x, y) & 0xFFFFFF; }
+std::uint32_t rgb(std::uint32_t handle, int x, int y) {
+    return texel(handle, x, y) & 0xFFFFFF;
+}
 
 TEST_F(AnimatedImageTest, TwoFramesFromAFile) {
     // 40 x 30 screen (five texels per pixel): a red frame, then a blue patch at (20, 15).
@@ -104,7 +108,8 @@ TEST_F(AnimatedImageTest, TwoFramesFromAFile) {
     ASSERT_NE(handle, 0u);
     float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
     for (const auto& v : calls[0].vertices) {
-        left = std::min(left, v.x), top = std::min(top, v.y), right = std::max(right, v.x), bottom = std::max(bottom, v.y);
+        left = std::min(left, v.x), top = std::min(top, v.y), right = std::max(right, v.x),
+        bottom = std::max(bottom, v.y);
     }
     EXPECT_FLOAT_EQ(left, 397.5f);
     EXPECT_FLOAT_EQ(top, 127.5f);
@@ -201,38 +206,46 @@ TEST_F(AnimatedImageTest, CompositionReachesTheTexture) {
     holes.transparent = 4;
 
     const std::vector<CompositionCase> cases = {
-        {"interlaced rows",
-         1,
-         10,
-         {interlaced},
-         0,
-         // Texture row y shows picture row y * 10 / 150.
-         {{{0, 0, red}, {0, 15, red}, {0, 30, white}, {0, 45, blue}, {0, 60, green}, {0, 75, green},
-           {0, 90, 0x808080}, {0, 105, white}, {0, 120, blue}, {0, 135, 0x808080}}}},
-        {"transparency keeps the pixel below",
-         2,
-         1,
-         {solidImage(2, 1, 2, 10), holes},
-         0,
-         {{{0, 0, green}, {199, 0, green}}, {{0, 0, green}, {100, 0, blue}}}},
-        {"restore to background fills with the background colour",
-         2,
-         2,
-         {with(solidImage(2, 2, 0, 10), 2), at(solidImage(1, 1, 1, 10), 1, 1)},
-         3,
-         {{{0, 0, red}, {199, 149, red}}, {{0, 0, white}, {199, 149, blue}}}},
-        {"restore to previous brings back the last kept canvas",
-         2,
-         1,
-         {solidImage(2, 1, 2, 10), with(at(solidImage(1, 1, 1, 10), 1, 0), 3), at(solidImage(1, 1, 0, 10), 0, 0)},
-         0,
-         {{{0, 0, green}, {100, 0, green}}, {{0, 0, green}, {100, 0, blue}}, {{0, 0, red}, {100, 0, green}}}},
-        {"restore to previous on the first frame clears to the transparent colour",
-         2,
-         1,
-         {with(solidImage(2, 1, 2, 10), 3, 3), at(solidImage(1, 1, 1, 10), 1, 0)},
-         0,
-         {{{0, 0, green}}, {{0, 0, white}, {100, 0, blue}}}},
+            {"interlaced rows",
+             1,
+             10,
+             {interlaced},
+             0,
+             // Texture row y shows picture row y * 10 / 150.
+             {{{0, 0, red},
+               {0, 15, red},
+               {0, 30, white},
+               {0, 45, blue},
+               {0, 60, green},
+               {0, 75, green},
+               {0, 90, 0x808080},
+               {0, 105, white},
+               {0, 120, blue},
+               {0, 135, 0x808080}}}},
+            {"transparency keeps the pixel below",
+             2,
+             1,
+             {solidImage(2, 1, 2, 10), holes},
+             0,
+             {{{0, 0, green}, {199, 0, green}}, {{0, 0, green}, {100, 0, blue}}}},
+            {"restore to background fills with the background colour",
+             2,
+             2,
+             {with(solidImage(2, 2, 0, 10), 2), at(solidImage(1, 1, 1, 10), 1, 1)},
+             3,
+             {{{0, 0, red}, {199, 149, red}}, {{0, 0, white}, {199, 149, blue}}}},
+            {"restore to previous brings back the last kept canvas",
+             2,
+             1,
+             {solidImage(2, 1, 2, 10), with(at(solidImage(1, 1, 1, 10), 1, 0), 3), at(solidImage(1, 1, 0, 10), 0, 0)},
+             0,
+             {{{0, 0, green}, {100, 0, green}}, {{0, 0, green}, {100, 0, blue}}, {{0, 0, red}, {100, 0, green}}}},
+            {"restore to previous on the first frame clears to the transparent colour",
+             2,
+             1,
+             {with(solidImage(2, 1, 2, 10), 3, 3), at(solidImage(1, 1, 1, 10), 1, 0)},
+             0,
+             {{{0, 0, green}}, {{0, 0, white}, {100, 0, blue}}}},
     };
     for (const CompositionCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -262,10 +275,19 @@ TEST_F(AnimatedImageTest, ScaledTo200x150) {
     };
     auto colourOf = [](int x, int y) { return palette[(x + y) % 4]; };
     const std::vector<Case> cases = {
-        {10, 10, {{19, 0, colourOf(0, 0)}, {20, 0, colourOf(1, 0)}, {0, 14, colourOf(0, 0)}, {0, 15, colourOf(0, 1)},
-                  {199, 149, colourOf(9, 9)}}},
-        {400, 300, {{0, 0, colourOf(0, 0)}, {1, 0, colourOf(2, 0)}, {0, 1, colourOf(0, 2)}, {199, 149, colourOf(398, 298)}}},
-        {3, 1, {{66, 0, colourOf(0, 0)}, {67, 0, colourOf(1, 0)}, {133, 149, colourOf(1, 0)}, {134, 0, colourOf(2, 0)}}},
+            {10,
+             10,
+             {{19, 0, colourOf(0, 0)},
+              {20, 0, colourOf(1, 0)},
+              {0, 14, colourOf(0, 0)},
+              {0, 15, colourOf(0, 1)},
+              {199, 149, colourOf(9, 9)}}},
+            {400,
+             300,
+             {{0, 0, colourOf(0, 0)}, {1, 0, colourOf(2, 0)}, {0, 1, colourOf(0, 2)}, {199, 149, colourOf(398, 298)}}},
+            {3,
+             1,
+             {{66, 0, colourOf(0, 0)}, {67, 0, colourOf(1, 0)}, {133, 149, colourOf(1, 0)}, {134, 0, colourOf(2, 0)}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
@@ -290,19 +312,19 @@ TEST_F(AnimatedImageTest, ScaledTo200x150) {
 TEST_F(AnimatedImageTest, FrameTiming) {
     struct Case {
         const char* name;
-        std::vector<int> delays;   // -2: user-input flag with delay 10
+        std::vector<int> delays; // -2: user-input flag with delay 10
         std::vector<std::uint32_t> indexAfterEachUpdate;
     };
     const std::vector<Case> cases = {
-        {"100 ms frames", {10, 10}, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 0}},
-        {"50 ms then 20 ms", {5, 2}, {0, 0, 1, 1, 0, 0, 0, 1}},
-        // A frame without delay is passed within the update; frame 0 then never shows again.
-        {"user input flag counts as no delay", {-2, 10}, {1, 1, 1, 1, 1, 1, 1, 1, 1}},
-        // Passes that use no time are cut short: one frame on, the time dropped.
-        {"a frame without delay is passed within the update", {0, 1}, {1, 1, 0, 1}},
-        {"all zero delays show one frame per update", {0, 0, 0}, {1, 2, 0, 1, 2}},
-        {"one frame", {3}, {0, 0, 0}},
-        {"10 ms frames are shorter than a game frame", {1, 1, 1}, {1, 0, 1, 0, 2, 0}},
+            {"100 ms frames", {10, 10}, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 0}},
+            {"50 ms then 20 ms", {5, 2}, {0, 0, 1, 1, 0, 0, 0, 1}},
+            // A frame without delay is passed within the update; frame 0 then never shows again.
+            {"user input flag counts as no delay", {-2, 10}, {1, 1, 1, 1, 1, 1, 1, 1, 1}},
+            // Passes that use no time are cut short: one frame on, the time dropped.
+            {"a frame without delay is passed within the update", {0, 1}, {1, 1, 0, 1}},
+            {"all zero delays show one frame per update", {0, 0, 0}, {1, 2, 0, 1, 2}},
+            {"one frame", {3}, {0, 0, 0}},
+            {"10 ms frames are shorter than a game frame", {1, 1, 1}, {1, 0, 1, 0, 2, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -326,7 +348,8 @@ TEST_F(AnimatedImageTest, FrameTiming) {
 }
 
 TEST_F(AnimatedImageTest, FromAUrl) {
-    const std::string url = serveFile("anim.gif", gifFile(4, 3, palette, {solidImage(4, 3, 1, 5), solidImage(4, 3, 2, 5)}));
+    const std::string url =
+            serveFile("anim.gif", gifFile(4, 3, palette, {solidImage(4, 3, 1, 5), solidImage(4, 3, 2, 5)}));
     testing::internal::CaptureStdout();
     auto image = std::make_unique<AnimatedImage>(url, Vector2<int>{0, 0}, true);
     EXPECT_TRUE(waitDecoded(*image));
@@ -342,7 +365,8 @@ TEST_F(AnimatedImageTest, FromAUrl) {
 
 // A chunked answer decodes whole; one whose length cuts the file keeps the frames before the cut.
 TEST_F(AnimatedImageTest, ChunkedAndCutAnswers) {
-    const Bytes gif = gifFile(8, 8, palette, {solidImage(8, 8, 0, 10), solidImage(8, 8, 1, 10), solidImage(8, 8, 2, 10)});
+    const Bytes gif =
+            gifFile(8, 8, palette, {solidImage(8, 8, 0, 10), solidImage(8, 8, 1, 10), solidImage(8, 8, 2, 10)});
     const std::size_t cut = gif.size() - 40;
     struct Case {
         const char* name;
@@ -350,9 +374,11 @@ TEST_F(AnimatedImageTest, ChunkedAndCutAnswers) {
         std::size_t frames;
     };
     const std::vector<Case> cases = {
-        {"chunked", chunkedAnswer(gif, 100), 3},
-        {"length cutting the third image", "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(cut) + "\r\n\r\n" +
-                                               std::string(gif.begin(), gif.end()), 2},
+            {"chunked", chunkedAnswer(gif, 100), 3},
+            {"length cutting the third image",
+             "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(cut) + "\r\n\r\n" +
+                     std::string(gif.begin(), gif.end()),
+             2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -399,16 +425,17 @@ struct BadInput {
     std::string path;
     std::size_t frames;
     bool valid;
-    bool started;         // construction ran to its end (a worker was started)
-    const char* printed;  // on the standard output, or empty
-    const char* error;    // on the error stream, or empty
+    bool started;        // construction ran to its end (a worker was started)
+    const char* printed; // on the standard output, or empty
+    const char* error;   // on the error stream, or empty
 };
 
 // Bad files and servers: the message, an image with what could be decoded, never a throw.
 TEST_F(AnimatedImageTest, BadInput) {
-    const Bytes good = gifFile(8, 8, palette, {solidImage(8, 8, 0, 10), solidImage(8, 8, 1, 10), solidImage(8, 8, 2, 10)});
+    const Bytes good =
+            gifFile(8, 8, palette, {solidImage(8, 8, 0, 10), solidImage(8, 8, 1, 10), solidImage(8, 8, 2, 10)});
     Bytes cut = good;
-    cut.pop_back(); // no trailer
+    cut.pop_back();                            // no trailer
     Bytes half(good.begin(), good.end() - 40); // inside the third image's data
     const std::string folder = tempPath("folder");
     CreateDirectoryA(folder.c_str(), nullptr);
@@ -423,28 +450,29 @@ TEST_F(AnimatedImageTest, BadInput) {
     GifImage huge = solidImage(1, 1, 0, 10);
 
     const std::vector<BadInput> cases = {
-        {"missing file", tempPath("no-such.gif"), 0, false, false, "", "GetFileAttributesEx("},
-        {"a folder", folder, 0, false, false, "", "Could not open "},
-        {"not a GIF", file("text.gif", Bytes{'h', 'e', 'l', 'l', 'o'}), 0, false, true, "GIF 0x0\n", ""},
-        {"empty file", file("empty.gif", Bytes{}), 0, false, true, "", ""},
-        {"no trailer", file("cut.gif", cut), 3, true, true, "", "Could not load GIF "},
-        {"cut in the middle", file("half.gif", half), 2, true, true, "", "Could not load GIF "},
-        {"a code beyond the table", file("bad-code.gif", badCode), 1, true, true, "GIF 2x1\n", ""},
-        {"image off the screen", file("off.gif", gifFile(4, 4, palette, {at(solidImage(4, 4, 1, 10), 3000, 3000)})), 1,
-         true, true, "GIF 4x4\n", ""},
-        {"image larger than the screen", file("larger.gif", gifFile(2, 2, palette, {solidImage(300, 300, 1, 10)})), 1,
-         true, true, "GIF 2x2\n", ""},
-        {"screen of width 0", file("zero.gif", gifFile(0, 4, palette, {solidImage(1, 1, 0, 10)})), 0, true, true, "",
-         "Memory allocation error\n"},
-        {"screen too large for a canvas", file("huge.gif", gifFile(65535, 65535, palette, {huge})), 0, true, true, "",
-         "Memory allocation error\n"},
-        {"URL: not found", scenarioUrl("not-found"), 0, false, false, "responded with code 404", ""},
-        {"URL: refused", "http://127.0.0.1:" + std::to_string(closedPort()) + "/a.gif", 0, false, false, "", ""},
-        {"URL: unknown host", "http://vantrel-no-such-host.invalid/a.gif", 0, false, false, "", ""},
-        {"URL: not an HTTP answer", scenarioUrl("bad-status"), 0, false, false, "", ""},
-        {"URL: body shorter than its length", scenarioUrl("short-close"), 0, false, false, "", ""},
-        {"URL: garbage body", serveFile("garbage.gif", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 2, 3}), 0, false, true, "", ""},
-        {"URL: cut GIF", serveFile("cut.gif", cut), 3, true, true, "", "Could not load GIF "},
+            {"missing file", tempPath("no-such.gif"), 0, false, false, "", "GetFileAttributesEx("},
+            {"a folder", folder, 0, false, false, "", "Could not open "},
+            {"not a GIF", file("text.gif", Bytes{'h', 'e', 'l', 'l', 'o'}), 0, false, true, "GIF 0x0\n", ""},
+            {"empty file", file("empty.gif", Bytes{}), 0, false, true, "", ""},
+            {"no trailer", file("cut.gif", cut), 3, true, true, "", "Could not load GIF "},
+            {"cut in the middle", file("half.gif", half), 2, true, true, "", "Could not load GIF "},
+            {"a code beyond the table", file("bad-code.gif", badCode), 1, true, true, "GIF 2x1\n", ""},
+            {"image off the screen", file("off.gif", gifFile(4, 4, palette, {at(solidImage(4, 4, 1, 10), 3000, 3000)})),
+             1, true, true, "GIF 4x4\n", ""},
+            {"image larger than the screen", file("larger.gif", gifFile(2, 2, palette, {solidImage(300, 300, 1, 10)})),
+             1, true, true, "GIF 2x2\n", ""},
+            {"screen of width 0", file("zero.gif", gifFile(0, 4, palette, {solidImage(1, 1, 0, 10)})), 0, true, true,
+             "", "Memory allocation error\n"},
+            {"screen too large for a canvas", file("huge.gif", gifFile(65535, 65535, palette, {huge})), 0, true, true,
+             "", "Memory allocation error\n"},
+            {"URL: not found", scenarioUrl("not-found"), 0, false, false, "responded with code 404", ""},
+            {"URL: refused", "http://127.0.0.1:" + std::to_string(closedPort()) + "/a.gif", 0, false, false, "", ""},
+            {"URL: unknown host", "http://vantrel-no-such-host.invalid/a.gif", 0, false, false, "", ""},
+            {"URL: not an HTTP answer", scenarioUrl("bad-status"), 0, false, false, "", ""},
+            {"URL: body shorter than its length", scenarioUrl("short-close"), 0, false, false, "", ""},
+            {"URL: garbage body", serveFile("garbage.gif", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 2, 3}), 0, false,
+             true, "", ""},
+            {"URL: cut GIF", serveFile("cut.gif", cut), 3, true, true, "", "Could not load GIF "},
     };
     for (const BadInput& c : cases) {
         SCOPED_TRACE(c.name);

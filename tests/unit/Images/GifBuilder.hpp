@@ -10,8 +10,7 @@
 using Bytes = std::vector<uint8_t>;
 
 // Packs codes least significant bit first.
-inline Bytes packCodes(const std::vector<std::pair<uint32_t, uint32_t>>& codesAndWidths)
-{
+inline Bytes packCodes(const std::vector<std::pair<uint32_t, uint32_t>>& codesAndWidths) {
     Bytes out;
     uint32_t bits = 0;
     uint32_t count = 0;
@@ -30,8 +29,7 @@ inline Bytes packCodes(const std::vector<std::pair<uint32_t, uint32_t>>& codesAn
 }
 
 // Splits data into sub-blocks of at most `blockSize` bytes; the terminator is added when asked.
-inline Bytes subBlocks(const Bytes& data, bool terminate = true, size_t blockSize = 255)
-{
+inline Bytes subBlocks(const Bytes& data, bool terminate = true, size_t blockSize = 255) {
     Bytes out;
     for (size_t i = 0; i < data.size(); i += blockSize) {
         size_t n = std::min(blockSize, data.size() - i);
@@ -45,8 +43,7 @@ inline Bytes subBlocks(const Bytes& data, bool terminate = true, size_t blockSiz
 
 // Image data (minimum code size byte + sub-blocks) coding every index as a literal, with a clear code often
 // enough that the code size never grows.
-inline Bytes lzwLiteral(uint32_t minCodeSize, const Bytes& indices, bool endCode = true)
-{
+inline Bytes lzwLiteral(uint32_t minCodeSize, const Bytes& indices, bool endCode = true) {
     const uint32_t clear = 1u << minCodeSize;
     const uint32_t width = minCodeSize + 1;
     std::vector<std::pair<uint32_t, uint32_t>> codes = {{clear, width}};
@@ -70,8 +67,7 @@ inline Bytes lzwLiteral(uint32_t minCodeSize, const Bytes& indices, bool endCode
 class GifBuilder {
 public:
     // globalBits: the global table has 2 << (globalBits - 1) colours; 0 for none.
-    GifBuilder(uint16_t width, uint16_t height, int globalBits, uint8_t background = 0, char version = '9')
-    {
+    GifBuilder(uint16_t width, uint16_t height, int globalBits, uint8_t background = 0, char version = '9') {
         const char signature[] = {'G', 'I', 'F', '8', version, 'a'};
         _bytes.assign(signature, signature + 6);
         put16(width);
@@ -83,16 +79,14 @@ public:
             palette(2 << (globalBits - 1), 0);
     }
 
-    GifBuilder& control(uint8_t flags, uint16_t delay, uint8_t transparent)
-    {
+    GifBuilder& control(uint8_t flags, uint16_t delay, uint8_t transparent) {
         _bytes.insert(_bytes.end(), {'!', 0xF9, 4, flags});
         put16(delay);
         _bytes.insert(_bytes.end(), {transparent, 0});
         return *this;
     }
 
-    GifBuilder& application(const std::string& id, const Bytes& data = {1, 0, 0})
-    {
+    GifBuilder& application(const std::string& id, const Bytes& data = {1, 0, 0}) {
         _bytes.insert(_bytes.end(), {'!', 0xFF, static_cast<uint8_t>(id.size())});
         _bytes.insert(_bytes.end(), id.begin(), id.end());
         Bytes blocks = subBlocks(data);
@@ -100,8 +94,7 @@ public:
         return *this;
     }
 
-    GifBuilder& comment(const std::string& text)
-    {
+    GifBuilder& comment(const std::string& text) {
         _bytes.insert(_bytes.end(), {'!', 0xFE});
         Bytes blocks = subBlocks(Bytes(text.begin(), text.end()));
         _bytes.insert(_bytes.end(), blocks.begin(), blocks.end());
@@ -110,8 +103,7 @@ public:
 
     // Descriptor with `flags` (0x80 local table of 2 << (flags & 7) colours, 0x40 interlaced), then `data`.
     GifBuilder& imageRaw(uint16_t x, uint16_t y, uint16_t w, uint16_t h, uint8_t flags, const Bytes& data,
-                         uint8_t paletteSeed = 100)
-    {
+                         uint8_t paletteSeed = 100) {
         _bytes.push_back(',');
         put16(x);
         put16(y);
@@ -125,19 +117,16 @@ public:
     }
 
     GifBuilder& image(uint16_t x, uint16_t y, uint16_t w, uint16_t h, const Bytes& indices, uint8_t flags = 0,
-                      uint32_t minCodeSize = 8)
-    {
+                      uint32_t minCodeSize = 8) {
         return imageRaw(x, y, w, h, flags, lzwLiteral(minCodeSize, indices));
     }
 
-    GifBuilder& raw(std::initializer_list<uint8_t> bytes)
-    {
+    GifBuilder& raw(std::initializer_list<uint8_t> bytes) {
         _bytes.insert(_bytes.end(), bytes);
         return *this;
     }
 
-    GifBuilder& trailer()
-    {
+    GifBuilder& trailer() {
         _bytes.push_back(';');
         return *this;
     }
@@ -148,13 +137,11 @@ public:
     static uint8_t channel(int n, int seed, int c) { return static_cast<uint8_t>((c + 1) * n + seed); }
 
 private:
-    void put16(uint16_t v)
-    {
+    void put16(uint16_t v) {
         _bytes.push_back(static_cast<uint8_t>(v));
         _bytes.push_back(static_cast<uint8_t>(v >> 8));
     }
-    void palette(int colours, int seed)
-    {
+    void palette(int colours, int seed) {
         for (int n = 0; n < colours; ++n)
             for (int c = 0; c < 3; ++c)
                 _bytes.push_back(channel(n, seed, c));
@@ -176,8 +163,7 @@ struct DecodeResult {
     std::vector<std::string> applications;
 };
 
-inline DecodeResult decodeAll(const Bytes& file, int32_t skip = 0, uint64_t maxBuffer = kGifMaxBufferBytes)
-{
+inline DecodeResult decodeAll(const Bytes& file, int32_t skip = 0, uint64_t maxBuffer = kGifMaxBufferBytes) {
     DecodeResult r;
     auto onFrame = [](void* ctx, const GifFrameHeader* h) {
         auto* out = static_cast<DecodeResult*>(ctx);

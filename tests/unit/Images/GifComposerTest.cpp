@@ -14,22 +14,17 @@ using Pixel = std::array<uint8_t, 4>;
 
 // A palette in its own exact-size heap block, so that ASan sees a read past its colorCount entries.
 struct Palette {
-    explicit Palette(int colours) : count(colours), rgb(new uint8_t[3 * colours])
-    {
+    explicit Palette(int colours) : count(colours), rgb(new uint8_t[3 * colours]) {
         for (int i = 0; i < 3 * colours; ++i)
             rgb[i] = static_cast<uint8_t>(10 + i);
     }
-    Pixel bgra(int index) const
-    {
-        return {rgb[3 * index + 2], rgb[3 * index + 1], rgb[3 * index], 255};
-    }
+    Pixel bgra(int index) const { return {rgb[3 * index + 2], rgb[3 * index + 1], rgb[3 * index], 255}; }
     int count;
     std::unique_ptr<uint8_t[]> rgb;
 };
 
 GifFrameHeader header(int w, int h, const Palette& palette, const Bytes& pixels, int fw, int fh, int fx = 0,
-                      int fy = 0)
-{
+                      int fy = 0) {
     GifFrameHeader hd{};
     hd.width = w;
     hd.height = h;
@@ -46,8 +41,7 @@ GifFrameHeader header(int w, int h, const Palette& palette, const Bytes& pixels,
     return hd;
 }
 
-Pixel at(const uint8_t* canvas, int width, int x, int y)
-{
+Pixel at(const uint8_t* canvas, int width, int x, int y) {
     Pixel p;
     std::memcpy(p.data(), canvas + (size_t(y) * width + x) * 4, 4);
     return p;
@@ -55,8 +49,7 @@ Pixel at(const uint8_t* canvas, int width, int x, int y)
 
 const Pixel kClear = {0, 0, 0, 0};
 
-TEST(GifComposer, DrawsAtTheFrameOffsetAndKeepsTransparentPixels)
-{
+TEST(GifComposer, DrawsAtTheFrameOffsetAndKeepsTransparentPixels) {
     Palette palette(4);
     GifComposer c;
     ASSERT_TRUE(c.initCanvas(4, 4));
@@ -74,16 +67,15 @@ TEST(GifComposer, DrawsAtTheFrameOffsetAndKeepsTransparentPixels)
             want = palette.bgra(3);
         if (i == 10)
             want = palette.bgra(2);
-        EXPECT_EQ(at(c.canvas(), 4, i % 4, i / 4), want) << i;  // pixel 9 kept: index 0 is transparent
+        EXPECT_EQ(at(c.canvas(), 4, i % 4, i / 4), want) << i; // pixel 9 kept: index 0 is transparent
     }
 }
 
-TEST(GifComposer, InterlacedRowsLandInPassOrder)
-{
+TEST(GifComposer, InterlacedRowsLandInPassOrder) {
     Palette palette(16);
     GifComposer c;
     ASSERT_TRUE(c.initCanvas(1, 10));
-    Bytes rows = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};  // data row n holds index n
+    Bytes rows = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}; // data row n holds index n
     GifFrameHeader h = header(1, 10, palette, rows, 1, 10);
     h.interlaced = 1;
     c.draw(h);
@@ -92,8 +84,7 @@ TEST(GifComposer, InterlacedRowsLandInPassOrder)
         EXPECT_EQ(at(c.canvas(), 1, 0, canvasRowOfDataRow[n]), palette.bgra(n)) << n;
 }
 
-TEST(GifComposer, IndicesOutsideThePaletteAreTransparent)
-{
+TEST(GifComposer, IndicesOutsideThePaletteAreTransparent) {
     Palette palette(2);
     GifComposer c;
     ASSERT_TRUE(c.initCanvas(3, 1));
@@ -106,8 +97,7 @@ TEST(GifComposer, IndicesOutsideThePaletteAreTransparent)
     EXPECT_EQ(at(c.canvas(), 3, 2, 0), palette.bgra(1));
 }
 
-TEST(GifComposer, NothingIsWrittenPastTheScreen)
-{
+TEST(GifComposer, NothingIsWrittenPastTheScreen) {
     Palette palette(2);
     GifComposer c;
     ASSERT_TRUE(c.initCanvas(3, 2));
@@ -123,27 +113,26 @@ TEST(GifComposer, NothingIsWrittenPastTheScreen)
     EXPECT_EQ(at(c.canvas(), 3, 0, 0), kClear);
 }
 
-TEST(GifComposer, DisposalModes)
-{
+TEST(GifComposer, DisposalModes) {
     Palette palette(4);
     struct Case {
         const char* name;
         int disposal;
         int transparent;
-        bool firstIsPrevious;  // a mode-3 frame comes first
+        bool firstIsPrevious; // a mode-3 frame comes first
         Pixel wantInside, wantOutside;
         int wantLastSaved;
     };
     // Frame A fills the 4x4 screen with index 1; frame B (2x2 at 1,1, index 2) has the mode under test.
     const Case cases[] = {
-        {"none", 0, -1, false, palette.bgra(2), palette.bgra(1), 2},
-        {"keep", 1, -1, false, palette.bgra(2), palette.bgra(1), 2},
-        {"background", 2, -1, false, palette.bgra(3), palette.bgra(1), 2},
-        {"background, transparent colour", 2, 0, false, palette.bgra(0), palette.bgra(1), 2},
-        {"background out of palette", 2, 9, false, kClear, palette.bgra(1), 2},
-        {"previous", 3, -1, false, palette.bgra(1), palette.bgra(1), 1},
-        {"previous first", 3, -1, true, palette.bgra(3), palette.bgra(3), 0},
-        {"previous first, transparent colour", 3, 0, true, palette.bgra(0), palette.bgra(0), 0},
+            {"none", 0, -1, false, palette.bgra(2), palette.bgra(1), 2},
+            {"keep", 1, -1, false, palette.bgra(2), palette.bgra(1), 2},
+            {"background", 2, -1, false, palette.bgra(3), palette.bgra(1), 2},
+            {"background, transparent colour", 2, 0, false, palette.bgra(0), palette.bgra(1), 2},
+            {"background out of palette", 2, 9, false, kClear, palette.bgra(1), 2},
+            {"previous", 3, -1, false, palette.bgra(1), palette.bgra(1), 1},
+            {"previous first", 3, -1, true, palette.bgra(3), palette.bgra(3), 0},
+            {"previous first, transparent colour", 3, 0, true, palette.bgra(0), palette.bgra(0), 0},
     };
     for (const Case& k : cases) {
         GifComposer c;
@@ -165,11 +154,11 @@ TEST(GifComposer, DisposalModes)
             b.disposal = 3;
             b.transparentIndex = k.transparent;
             ASSERT_EQ(c.compose(b, fb), GifComposer::Status::Composed);
-            EXPECT_EQ(at(fb.pixels.get(), 200, 100, 75), palette.bgra(1)) << k.name;  // stored as drawn
+            EXPECT_EQ(at(fb.pixels.get(), 200, 100, 75), palette.bgra(1)) << k.name; // stored as drawn
         } else {
             ASSERT_EQ(c.compose(a, fa), GifComposer::Status::Composed);
             ASSERT_EQ(c.compose(b, fb), GifComposer::Status::Composed);
-            EXPECT_EQ(at(fb.pixels.get(), 200, 100, 75), palette.bgra(2)) << k.name;  // stored as drawn
+            EXPECT_EQ(at(fb.pixels.get(), 200, 100, 75), palette.bgra(2)) << k.name; // stored as drawn
         }
         EXPECT_EQ(at(c.canvas(), 4, 1, 1), k.wantInside) << k.name;
         EXPECT_EQ(at(c.canvas(), 4, 0, 0), k.wantOutside) << k.name;
@@ -177,8 +166,7 @@ TEST(GifComposer, DisposalModes)
     }
 }
 
-TEST(GifComposer, PreviousRestoresTheCanvasOfTheLastOtherMode)
-{
+TEST(GifComposer, PreviousRestoresTheCanvasOfTheLastOtherMode) {
     Palette palette(4);
     GifComposer c;
     ASSERT_TRUE(c.initCanvas(2, 1));
@@ -202,8 +190,7 @@ TEST(GifComposer, PreviousRestoresTheCanvasOfTheLastOtherMode)
     EXPECT_EQ(c.lastSavedFrame(), 1);
 }
 
-TEST(GifComposer, ScalesByNearestNeighbourRoundingDown)
-{
+TEST(GifComposer, ScalesByNearestNeighbourRoundingDown) {
     struct Case {
         int width, height;
     };
@@ -218,14 +205,12 @@ TEST(GifComposer, ScalesByNearestNeighbourRoundingDown)
         for (int y = 0; y < 150; y += 7)
             for (int x = 0; x < 200; x += 3)
                 ASSERT_EQ(at(out.data(), 200, x, y), at(canvas.data(), k.width, x * k.width / 200, y * k.height / 150))
-                    << k.width << "x" << k.height << " at " << x << "," << y;
-        ASSERT_EQ(at(out.data(), 200, 199, 149),
-                  at(canvas.data(), k.width, 199 * k.width / 200, 149 * k.height / 150));
+                        << k.width << "x" << k.height << " at " << x << "," << y;
+        ASSERT_EQ(at(out.data(), 200, 199, 149), at(canvas.data(), k.width, 199 * k.width / 200, 149 * k.height / 150));
     }
 }
 
-TEST(GifComposer, FrameDelayInMilliseconds)
-{
+TEST(GifComposer, FrameDelayInMilliseconds) {
     Palette palette(2);
     Bytes px = {0};
     const std::pair<int, uint32_t> cases[] = {{0, 0}, {10, 100}, {7, 70}, {-11, 0}, {65535, 655350}};
@@ -240,12 +225,11 @@ TEST(GifComposer, FrameDelayInMilliseconds)
     }
 }
 
-TEST(GifComposer, CanvasLimits)
-{
+TEST(GifComposer, CanvasLimits) {
     GifComposer c;
     EXPECT_FALSE(c.initCanvas(0, 10));
     EXPECT_FALSE(c.initCanvas(10, 0));
-    EXPECT_FALSE(c.initCanvas(65536, 16384));  // 2^30 pixels
+    EXPECT_FALSE(c.initCanvas(65536, 16384)); // 2^30 pixels
     EXPECT_FALSE(c.hasCanvas());
     GifComposer small(100);
     EXPECT_FALSE(small.initCanvas(10, 10));
@@ -258,8 +242,7 @@ TEST(GifComposer, CanvasLimits)
     EXPECT_FALSE(f.pixels);
 }
 
-TEST(GifComposer, DecodedFileEndToEnd)
-{
+TEST(GifComposer, DecodedFileEndToEnd) {
     // 4x2 screen, first frame index 1 everywhere, second frame 2x1 at (2,1) with transparency.
     GifBuilder g(4, 2, 2, 3);
     g.image(0, 0, 4, 2, Bytes(8, 1), 0, 2).control(0x01 | 0x08, 10, 0).image(2, 1, 2, 1, Bytes{0, 2}, 0, 2);
@@ -284,7 +267,7 @@ TEST(GifComposer, DecodedFileEndToEnd)
     const Pixel colour2 = {GifBuilder::channel(2, 0, 2), GifBuilder::channel(2, 0, 1), GifBuilder::channel(2, 0, 0),
                            255};
     const Pixel colour0 = {0, 0, 0, 255};
-    EXPECT_EQ(at(ctx.frames[1].pixels.get(), 200, 100, 75), colour1);  // transparent pixel kept
+    EXPECT_EQ(at(ctx.frames[1].pixels.get(), 200, 100, 75), colour1); // transparent pixel kept
     EXPECT_EQ(at(ctx.frames[1].pixels.get(), 200, 150, 75), colour2);
     EXPECT_EQ(ctx.frames[1].delay, 100u);
     // Disposal 2 with a transparent index fills with that index's colour.
@@ -294,8 +277,7 @@ TEST(GifComposer, DecodedFileEndToEnd)
 
 // --- timing ---------------------------------------------------------------------------------------------------
 
-std::vector<GifFrame> framesWithDelays(std::initializer_list<uint32_t> delays)
-{
+std::vector<GifFrame> framesWithDelays(std::initializer_list<uint32_t> delays) {
     std::vector<GifFrame> frames;
     for (uint32_t d : delays) {
         GifFrame f;
@@ -305,8 +287,7 @@ std::vector<GifFrame> framesWithDelays(std::initializer_list<uint32_t> delays)
     return frames;
 }
 
-TEST(GifFrameClock, SixtiethsAddUpInAFloat)
-{
+TEST(GifFrameClock, SixtiethsAddUpInAFloat) {
     std::vector<GifFrame> frames = framesWithDelays({100, 100, 100});
     GifFrameClock clock;
     for (int i = 0; i < 6; ++i)
@@ -317,8 +298,7 @@ TEST(GifFrameClock, SixtiethsAddUpInAFloat)
     EXPECT_NEAR(clock.elapsed(), 16.666656f, 1e-5);
 }
 
-TEST(GifFrameClock, ZeroDelaysEndWithinTheCall)
-{
+TEST(GifFrameClock, ZeroDelaysEndWithinTheCall) {
     std::vector<GifFrame> two = framesWithDelays({0, 0});
     GifFrameClock clock;
     for (uint32_t i = 1; i <= 5; ++i) {
@@ -342,15 +322,14 @@ TEST(GifFrameClock, ZeroDelaysEndWithinTheCall)
     EXPECT_EQ(c3.frameIndex(), 0u);
 }
 
-TEST(GifFrameClock, WrapsOverTheFramesSoFarAndResetKeepsTime)
-{
+TEST(GifFrameClock, WrapsOverTheFramesSoFarAndResetKeepsTime) {
     GifFrameClock clock;
     std::vector<GifFrame> frames;
     EXPECT_FALSE(clock.update(frames));
     frames = framesWithDelays({20, 20});
-    EXPECT_TRUE(clock.update(frames));  // 33.3 ms: one step, 13.3 left
+    EXPECT_TRUE(clock.update(frames)); // 33.3 ms: one step, 13.3 left
     EXPECT_EQ(clock.frameIndex(), 1u);
-    EXPECT_TRUE(clock.update(frames));  // 30 ms: back to 0
+    EXPECT_TRUE(clock.update(frames)); // 30 ms: back to 0
     EXPECT_EQ(clock.frameIndex(), 0u);
     frames.push_back(std::move(framesWithDelays({20})[0]));
     clock.update(frames);
@@ -362,4 +341,4 @@ TEST(GifFrameClock, WrapsOverTheFramesSoFarAndResetKeepsTime)
     EXPECT_EQ(clock.elapsed(), kept);
 }
 
-}  // namespace
+} // namespace

@@ -31,7 +31,7 @@ struct PeerResult {
     bool opened = false;
     int width = 0, height = 0, background = 0;
     bool trailer = false;
-    std::vector<PeerFrame> frames;  // complete ones only
+    std::vector<PeerFrame> frames; // complete ones only
     std::vector<std::string> applications;
 };
 
@@ -40,8 +40,7 @@ struct Reader {
     size_t at = 0;
 };
 
-int readFromMemory(GifFileType* gif, GifByteType* out, int n)
-{
+int readFromMemory(GifFileType* gif, GifByteType* out, int n) {
     auto* r = static_cast<Reader*>(gif->UserData);
     size_t k = std::min<size_t>(size_t(n), r->data->size() - r->at);
     std::memcpy(out, r->data->data() + r->at, k);
@@ -49,8 +48,7 @@ int readFromMemory(GifFileType* gif, GifByteType* out, int n)
     return int(k);
 }
 
-PeerResult decodeWithGiflib(const Bytes& file)
-{
+PeerResult decodeWithGiflib(const Bytes& file) {
     PeerResult result;
     Reader reader{&file};
     int error = 0;
@@ -68,81 +66,79 @@ PeerResult decodeWithGiflib(const Bytes& file)
         if (DGifGetRecordType(gif, &type) == GIF_ERROR)
             break;
         switch (type) {
-        case IMAGE_DESC_RECORD_TYPE: {
-            if (DGifGetImageDesc(gif) == GIF_ERROR) {
-                done = true;
-                break;
-            }
-            PeerFrame f;
-            const GifImageDesc& d = gif->Image;
-            f.left = d.Left;
-            f.top = d.Top;
-            f.width = d.Width;
-            f.height = d.Height;
-            f.interlaced = d.Interlace ? 1 : 0;
-            const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
-            f.colorCount = map ? map->ColorCount : 0;
-            for (int i = 0; i < f.colorCount; ++i)
-                f.palette.insert(f.palette.end(), {map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue});
-            if (hasPending) {
-                f.transparent = pending.TransparentColor;
-                f.disposal = pending.DisposalMode;
-                f.delay = pending.DelayTime;
-                f.userInput = pending.UserInputFlag;
-            }
-            hasPending = false;
-            f.pixels.resize(size_t(f.width) * f.height);
-            bool complete = true;
-            for (int y = 0; y < f.height && complete; ++y)
-                complete = DGifGetLine(gif, f.pixels.data() + size_t(y) * f.width, f.width) == GIF_OK;
-            if (!complete) {
-                done = true;
-                break;
-            }
-            result.frames.push_back(std::move(f));
-            break;
-        }
-        case EXTENSION_RECORD_TYPE: {
-            int code = 0;
-            GifByteType* ext = nullptr;
-            if (DGifGetExtension(gif, &code, &ext) == GIF_ERROR) {
-                done = true;
-                break;
-            }
-            if (code == GRAPHICS_EXT_FUNC_CODE && ext && ext[0] >= 4) {
-                DGifExtensionToGCB(ext[0], ext + 1, &pending);
-                hasPending = true;
-            }
-            if (code == APPLICATION_EXT_FUNC_CODE && ext && ext[0] >= 11)
-                result.applications.emplace_back(reinterpret_cast<const char*>(ext + 1), 11);
-            while (ext) {
-                if (DGifGetExtensionNext(gif, &ext) == GIF_ERROR) {
+            case IMAGE_DESC_RECORD_TYPE: {
+                if (DGifGetImageDesc(gif) == GIF_ERROR) {
                     done = true;
                     break;
                 }
+                PeerFrame f;
+                const GifImageDesc& d = gif->Image;
+                f.left = d.Left;
+                f.top = d.Top;
+                f.width = d.Width;
+                f.height = d.Height;
+                f.interlaced = d.Interlace ? 1 : 0;
+                const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
+                f.colorCount = map ? map->ColorCount : 0;
+                for (int i = 0; i < f.colorCount; ++i)
+                    f.palette.insert(f.palette.end(), {map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue});
+                if (hasPending) {
+                    f.transparent = pending.TransparentColor;
+                    f.disposal = pending.DisposalMode;
+                    f.delay = pending.DelayTime;
+                    f.userInput = pending.UserInputFlag;
+                }
+                hasPending = false;
+                f.pixels.resize(size_t(f.width) * f.height);
+                bool complete = true;
+                for (int y = 0; y < f.height && complete; ++y)
+                    complete = DGifGetLine(gif, f.pixels.data() + size_t(y) * f.width, f.width) == GIF_OK;
+                if (!complete) {
+                    done = true;
+                    break;
+                }
+                result.frames.push_back(std::move(f));
+                break;
             }
-            break;
-        }
-        case TERMINATE_RECORD_TYPE:
-            result.trailer = true;
-            done = true;
-            break;
-        default:
-            break;
+            case EXTENSION_RECORD_TYPE: {
+                int code = 0;
+                GifByteType* ext = nullptr;
+                if (DGifGetExtension(gif, &code, &ext) == GIF_ERROR) {
+                    done = true;
+                    break;
+                }
+                if (code == GRAPHICS_EXT_FUNC_CODE && ext && ext[0] >= 4) {
+                    DGifExtensionToGCB(ext[0], ext + 1, &pending);
+                    hasPending = true;
+                }
+                if (code == APPLICATION_EXT_FUNC_CODE && ext && ext[0] >= 11)
+                    result.applications.emplace_back(reinterpret_cast<const char*>(ext + 1), 11);
+                while (ext) {
+                    if (DGifGetExtensionNext(gif, &ext) == GIF_ERROR) {
+                        done = true;
+                        break;
+                    }
+                }
+                break;
+            }
+            case TERMINATE_RECORD_TYPE:
+                result.trailer = true;
+                done = true;
+                break;
+            default:
+                break;
         }
     }
     DGifCloseFile(gif, &error);
     return result;
 }
 
-Bytes readFile(const fs::path& path)
-{
+Bytes readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-std::vector<fs::path> corpus()
-{
+std::vector<fs::path> corpus() {
     std::vector<fs::path> files;
     for (const auto& e : fs::directory_iterator(GIF_CORPUS_DIR))
         if (e.path().extension() == ".gif")
@@ -151,13 +147,11 @@ std::vector<fs::path> corpus()
     return files;
 }
 
-TEST(GifPeer, CorpusIsThere)
-{
+TEST(GifPeer, CorpusIsThere) {
     EXPECT_GE(corpus().size(), 20u);
 }
 
-TEST(GifPeer, EveryFrameMatchesGiflib)
-{
+TEST(GifPeer, EveryFrameMatchesGiflib) {
     for (const fs::path& path : corpus()) {
         SCOPED_TRACE(path.filename().string());
         const Bytes file = readFile(path);
@@ -184,7 +178,7 @@ TEST(GifPeer, EveryFrameMatchesGiflib)
             EXPECT_EQ(h.backgroundIndex, peer.background);
             EXPECT_EQ(h.frameIndex, int32_t(i));
             if (truncated)
-                EXPECT_GE(-h.frameCount, n);  // the first pass also counts the image that was cut
+                EXPECT_GE(-h.frameCount, n); // the first pass also counts the image that was cut
             else
                 EXPECT_EQ(h.frameCount, n);
             EXPECT_EQ(h.frameX, p.left);
@@ -202,8 +196,7 @@ TEST(GifPeer, EveryFrameMatchesGiflib)
     }
 }
 
-TEST(GifPeer, CorpusCoversWhatItShould)
-{
+TEST(GifPeer, CorpusCoversWhatItShould) {
     bool interlaced = false, local = false, transparent = false, userInput = false, v87 = false, app = false;
     bool disposal[4] = {};
     bool negative = false;
@@ -225,12 +218,10 @@ TEST(GifPeer, CorpusCoversWhatItShould)
     EXPECT_TRUE(disposal[0] && disposal[1] && disposal[2] && disposal[3]);
 }
 
-
 // Composition against ImageMagick's coalesced frames. The two agree on modes 0 and 1 (this system fills a
 // disposed rectangle with an opaque colour where ImageMagick clears it), so each file is compared up to and
 // including the first image that follows a disposal of mode 2 or 3.
-Bytes coalesceWithImageMagick(const fs::path& path)
-{
+Bytes coalesceWithImageMagick(const fs::path& path) {
     const std::string command = "/usr/bin/convert '" + path.string() + "' -coalesce rgba:- 2>/dev/null";
     Bytes out;
     if (FILE* pipe = popen(command.c_str(), "r")) {
@@ -242,8 +233,7 @@ Bytes coalesceWithImageMagick(const fs::path& path)
     return out;
 }
 
-TEST(GifPeer, CompositionMatchesImageMagick)
-{
+TEST(GifPeer, CompositionMatchesImageMagick) {
     if (!fs::exists("/usr/bin/convert"))
         GTEST_SKIP() << "ImageMagick is not installed";
     int compared = 0;
@@ -256,7 +246,7 @@ TEST(GifPeer, CompositionMatchesImageMagick)
         struct Ctx {
             GifComposer composer;
             const Bytes* peer;
-            bool agree = true;  // no disposal of mode 2 or 3 so far
+            bool agree = true; // no disposal of mode 2 or 3 so far
             int* compared;
             const uint8_t* background;
         } ctx{GifComposer{}, &peer, true, &compared,
@@ -278,11 +268,11 @@ TEST(GifPeer, CompositionMatchesImageMagick)
             size_t differ = 0;
             for (size_t i = 0; i < frameBytes; i += 4) {
                 const bool same =
-                    got[i + 3] == 0
-                        ? want[i + 3] == 0 || (background && want[i + 3] == 255 && want[i] == background[0] &&
-                                                want[i + 1] == background[1] && want[i + 2] == background[2])
-                        : want[i + 3] == got[i + 3] && want[i] == got[i + 2] && want[i + 1] == got[i + 1] &&
-                              want[i + 2] == got[i];
+                        got[i + 3] == 0
+                                ? want[i + 3] == 0 || (background && want[i + 3] == 255 && want[i] == background[0] &&
+                                                       want[i + 1] == background[1] && want[i + 2] == background[2])
+                                : want[i + 3] == got[i + 3] && want[i] == got[i + 2] && want[i + 1] == got[i + 1] &&
+                                          want[i + 2] == got[i];
                 differ += same ? 0 : 1;
             }
             EXPECT_EQ(differ, 0u) << "frame " << h->frameIndex;
@@ -295,4 +285,4 @@ TEST(GifPeer, CompositionMatchesImageMagick)
     EXPECT_GE(compared, 30);
 }
 
-}  // namespace
+} // namespace

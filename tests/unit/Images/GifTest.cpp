@@ -9,8 +9,7 @@
 
 namespace {
 
-Bytes ramp(size_t n, uint32_t modulo)
-{
+Bytes ramp(size_t n, uint32_t modulo) {
     Bytes b(n);
     for (size_t i = 0; i < n; ++i)
         b[i] = static_cast<uint8_t>((i * 7 + i / 3) % modulo);
@@ -18,28 +17,41 @@ Bytes ramp(size_t n, uint32_t modulo)
 }
 
 // A 4x3 screen with a 4-colour table holding one 4x3 image.
-GifBuilder smallGif(char version = '9')
-{
+GifBuilder smallGif(char version = '9') {
     GifBuilder g(4, 3, 2, 1, version);
     g.image(0, 0, 4, 3, ramp(12, 4), 0, 2);
     return g;
 }
 
-TEST(GifDecode, RejectsWhatIsNotAGif)
-{
+TEST(GifDecode, RejectsWhatIsNotAGif) {
     Bytes good = smallGif().trailer().bytes();
     struct Case {
         const char* name;
         Bytes data;
     };
     std::vector<Case> cases = {
-        {"empty", {}},
-        {"13 bytes", Bytes(good.begin(), good.begin() + 13)},
-        {"no 'a'", [&] { Bytes b = good; b[5] = 'b'; return b; }()},
-        {"version 88", [&] { Bytes b = good; b[4] = '8'; return b; }()},
-        {"not GIF", [&] { Bytes b = good; b[0] = 'J'; return b; }()},
-        {"global table cut", Bytes(good.begin(), good.begin() + 20)},
-        {"nothing after the global table", Bytes(good.begin(), good.begin() + 25)},
+            {"empty", {}},
+            {"13 bytes", Bytes(good.begin(), good.begin() + 13)},
+            {"no 'a'",
+             [&] {
+                 Bytes b = good;
+                 b[5] = 'b';
+                 return b;
+             }()},
+            {"version 88",
+             [&] {
+                 Bytes b = good;
+                 b[4] = '8';
+                 return b;
+             }()},
+            {"not GIF",
+             [&] {
+                 Bytes b = good;
+                 b[0] = 'J';
+                 return b;
+             }()},
+            {"global table cut", Bytes(good.begin(), good.begin() + 20)},
+            {"nothing after the global table", Bytes(good.begin(), good.begin() + 25)},
     };
     for (const Case& c : cases) {
         DecodeResult r = decodeAll(c.data);
@@ -48,8 +60,7 @@ TEST(GifDecode, RejectsWhatIsNotAGif)
     }
 }
 
-TEST(GifDecode, RejectsBadArguments)
-{
+TEST(GifDecode, RejectsBadArguments) {
     Bytes good = smallGif().trailer().bytes();
     auto cb = [](void*, const GifFrameHeader*) { FAIL(); };
     EXPECT_EQ(decodeGif(nullptr, 100, cb, nullptr, nullptr, 0), 0);
@@ -57,8 +68,7 @@ TEST(GifDecode, RejectsBadArguments)
     EXPECT_EQ(decodeGif(good.data(), int32_t(good.size()), cb, nullptr, nullptr, -1), 0);
 }
 
-TEST(GifDecode, AcceptsBothVersions)
-{
+TEST(GifDecode, AcceptsBothVersions) {
     for (char version : {'7', '9'}) {
         DecodeResult r = decodeAll(smallGif(version).trailer().bytes());
         ASSERT_EQ(r.result, 1) << version;
@@ -78,8 +88,7 @@ TEST(GifDecode, AcceptsBothVersions)
     }
 }
 
-TEST(GifDecode, TrailerMissingGivesNegativeCounts)
-{
+TEST(GifDecode, TrailerMissingGivesNegativeCounts) {
     GifBuilder g(8, 8, 3);
     for (int i = 0; i < 3; ++i)
         g.image(0, 0, 8, 8, ramp(64, 8), 0, 3);
@@ -90,8 +99,7 @@ TEST(GifDecode, TrailerMissingGivesNegativeCounts)
         EXPECT_EQ(f.header.frameCount, -3);
 }
 
-TEST(GifDecode, LastSubBlockEndingTheFileStillDelivers)
-{
+TEST(GifDecode, LastSubBlockEndingTheFileStillDelivers) {
     // The second image's data stops right after its last sub-block: no terminator, no trailer.
     for (bool endCode : {true, false}) {
         SCOPED_TRACE(endCode ? "with end code" : "without end code");
@@ -107,8 +115,7 @@ TEST(GifDecode, LastSubBlockEndingTheFileStillDelivers)
     }
 }
 
-TEST(GifDecode, ImageThatDoesNotDecodeEndsDecoding)
-{
+TEST(GifDecode, ImageThatDoesNotDecodeEndsDecoding) {
     Bytes badCodeSize = lzwLiteral(8, ramp(16, 4));
     badCodeSize[0] = 9;
     GifBuilder g(4, 4, 2);
@@ -119,8 +126,7 @@ TEST(GifDecode, ImageThatDoesNotDecodeEndsDecoding)
     EXPECT_EQ(r.frames[0].header.frameCount, 3);
 }
 
-TEST(GifDecode, GraphicControlFields)
-{
+TEST(GifDecode, GraphicControlFields) {
     struct Case {
         uint8_t flags;
         uint16_t delay;
@@ -128,14 +134,14 @@ TEST(GifDecode, GraphicControlFields)
         int32_t wantDelay, wantTransparent, wantDisposal;
     };
     const Case cases[] = {
-        {0x00, 0, 9, 0, -1, 0},         // bit 0 clear: no transparency whatever the byte says
-        {0x01, 25, 3, 25, 3, 0},        //
-        {0x02, 10, 0, -11, -1, 0},      // user input flag
-        {0x04, 1, 0, 1, -1, 1},         //
-        {0x08, 1, 0, 1, -1, 2},         //
-        {0x0C, 1, 0, 1, -1, 3},         //
-        {0x10, 1, 0, 1, -1, 0},         // method 4
-        {0x1C | 0x01, 2, 200, 2, 200, 0},  // method 7; transparent index beyond the table is passed on
+            {0x00, 0, 9, 0, -1, 0},           // bit 0 clear: no transparency whatever the byte says
+            {0x01, 25, 3, 25, 3, 0},          //
+            {0x02, 10, 0, -11, -1, 0},        // user input flag
+            {0x04, 1, 0, 1, -1, 1},           //
+            {0x08, 1, 0, 1, -1, 2},           //
+            {0x0C, 1, 0, 1, -1, 3},           //
+            {0x10, 1, 0, 1, -1, 0},           // method 4
+            {0x1C | 0x01, 2, 200, 2, 200, 0}, // method 7; transparent index beyond the table is passed on
     };
     for (const Case& c : cases) {
         GifBuilder g(4, 3, 2);
@@ -149,8 +155,7 @@ TEST(GifDecode, GraphicControlFields)
     }
 }
 
-TEST(GifDecode, GraphicControlAppliesToTheNextImageOnly)
-{
+TEST(GifDecode, GraphicControlAppliesToTheNextImageOnly) {
     GifBuilder g(4, 3, 2);
     g.control(0x09, 7, 2).comment("between").image(0, 0, 4, 3, ramp(12, 4), 0, 2);
     g.image(0, 0, 4, 3, ramp(12, 4), 0, 2);
@@ -164,10 +169,9 @@ TEST(GifDecode, GraphicControlAppliesToTheNextImageOnly)
     EXPECT_EQ(r.frames[1].header.disposal, 0);
 }
 
-TEST(GifDecode, SkipLeavesEarlierImagesUndecodedAndKeepsTheirControl)
-{
+TEST(GifDecode, SkipLeavesEarlierImagesUndecodedAndKeepsTheirControl) {
     GifBuilder g(6, 2, 3);
-    Bytes broken = {8, 1, 0xFF, 0};  // would fail with -2 if it were decoded
+    Bytes broken = {8, 1, 0xFF, 0}; // would fail with -2 if it were decoded
     g.imageRaw(0, 0, 6, 2, 0, broken).control(0x04, 9, 0).imageRaw(0, 0, 6, 2, 0, broken);
     g.image(1, 0, 5, 2, ramp(10, 8), 0, 3);
     DecodeResult r = decodeAll(g.trailer().bytes(), 2);
@@ -181,8 +185,7 @@ TEST(GifDecode, SkipLeavesEarlierImagesUndecodedAndKeepsTheirControl)
     EXPECT_EQ(decodeAll(g.bytes(), 3).result, 0);
 }
 
-TEST(GifDecode, InterlacedRowsStayInDataOrder)
-{
+TEST(GifDecode, InterlacedRowsStayInDataOrder) {
     GifBuilder g(3, 10, 4);
     Bytes indices = ramp(30, 16);
     g.image(0, 0, 3, 10, indices, 0x40, 4);
@@ -192,8 +195,7 @@ TEST(GifDecode, InterlacedRowsStayInDataOrder)
     EXPECT_EQ(r.frames[0].pixels, indices);
 }
 
-TEST(GifDecode, LocalTableReplacesTheGlobalOne)
-{
+TEST(GifDecode, LocalTableReplacesTheGlobalOne) {
     GifBuilder g(5, 5, 1);
     g.image(0, 0, 5, 5, ramp(25, 2), 0, 2);
     g.imageRaw(1, 1, 2, 2, 0x80 | 0x03, lzwLiteral(4, ramp(4, 16)), 40);
@@ -204,8 +206,7 @@ TEST(GifDecode, LocalTableReplacesTheGlobalOne)
     EXPECT_EQ(r.frames[1].palette[15 * 3 + 2], GifBuilder::channel(15, 40, 2));
 }
 
-TEST(GifDecode, NoPaletteAnywhereStopsThePass)
-{
+TEST(GifDecode, NoPaletteAnywhereStopsThePass) {
     GifBuilder g(4, 4, 0);
     g.image(0, 0, 4, 4, ramp(16, 4), 0, 2);
     EXPECT_EQ(decodeAll(g.trailer().bytes()).result, 0);
@@ -218,20 +219,18 @@ TEST(GifDecode, NoPaletteAnywhereStopsThePass)
     EXPECT_EQ(r.frames[0].header.frameCount, -1);
 }
 
-TEST(GifDecode, ApplicationExtensionsReachTheirCallback)
-{
+TEST(GifDecode, ApplicationExtensionsReachTheirCallback) {
     GifBuilder g(4, 3, 2);
     g.application("NETSCAPE2.0").image(0, 0, 4, 3, ramp(12, 4), 0, 2).application("SHORT", {});
     g.application("CORPUSAPP1.0");
     DecodeResult r = decodeAll(g.trailer().bytes());
     ASSERT_EQ(r.frames.size(), 1u);
-    ASSERT_EQ(r.applications.size(), 2u);  // the 5-byte block is not reported
+    ASSERT_EQ(r.applications.size(), 2u); // the 5-byte block is not reported
     EXPECT_EQ(r.applications[0], "NETSCAPE2.0");
     EXPECT_EQ(r.applications[1], "CORPUSAPP1.");
 }
 
-TEST(GifDecode, ImageLargerThanItsDataIsCutAtTheBuffer)
-{
+TEST(GifDecode, ImageLargerThanItsDataIsCutAtTheBuffer) {
     // 2x2 image whose data holds 300 pixels: only the buffer is written (ASan watches the rest).
     GifBuilder g(2, 2, 8);
     g.imageRaw(0, 0, 2, 2, 0, lzwLiteral(8, ramp(300, 256)));
@@ -243,7 +242,7 @@ TEST(GifDecode, ImageLargerThanItsDataIsCutAtTheBuffer)
     std::vector<std::pair<uint32_t, uint32_t>> codes = {{4, 3}, {1, 3}};
     uint32_t next = 6, width = 3;
     for (int i = 0; i < 60; ++i) {
-        codes.push_back({next, width});  // each new code is the previous string plus one byte
+        codes.push_back({next, width}); // each new code is the previous string plus one byte
         if (++next == (1u << width) && width < 12)
             ++width;
     }
@@ -258,8 +257,7 @@ TEST(GifDecode, ImageLargerThanItsDataIsCutAtTheBuffer)
     EXPECT_EQ(s.frames[0].pixels, Bytes(9, 1));
 }
 
-TEST(GifDecode, BufferLimitRefusesHugeImages)
-{
+TEST(GifDecode, BufferLimitRefusesHugeImages) {
     GifBuilder g(60000, 60000, 1);
     g.image(0, 0, 60000, 60000, ramp(4, 2), 0, 2);
     Bytes file = g.trailer().bytes();
@@ -267,21 +265,19 @@ TEST(GifDecode, BufferLimitRefusesHugeImages)
     EXPECT_EQ(decodeAll(file, 0, 1 << 20).frames.size(), 0u);
 }
 
-TEST(GifDecode, ThrowingCallbackAbandonsTheRun)
-{
+TEST(GifDecode, ThrowingCallbackAbandonsTheRun) {
     Bytes file = smallGif().trailer().bytes();
     auto thrower = [](void*, const GifFrameHeader*) { throw std::runtime_error("stop"); };
     EXPECT_THROW(decodeGif(file.data(), int32_t(file.size()), thrower, nullptr, nullptr, 0), std::runtime_error);
 }
 
-TEST(GifDecode, TruncatedAnywhereNeverReadsPastTheEnd)
-{
+TEST(GifDecode, TruncatedAnywhereNeverReadsPastTheEnd) {
     GifBuilder g(9, 7, 4);
     g.application("NETSCAPE2.0").control(0x05, 3, 1).image(0, 0, 9, 7, ramp(63, 16), 0x40, 4);
     g.comment("a comment").imageRaw(2, 2, 3, 3, 0x82, lzwLiteral(3, ramp(9, 8))).trailer();
     const Bytes& full = g.bytes();
     for (size_t n = 0; n < full.size(); ++n) {
-        Bytes cut(full.begin(), full.begin() + n);  // exact-size heap block: ASan sees any overread
+        Bytes cut(full.begin(), full.begin() + n); // exact-size heap block: ASan sees any overread
         DecodeResult r = decodeAll(cut);
         EXPECT_LE(r.result, 0) << n;
         EXPECT_EQ(size_t(-r.result), r.frames.size()) << n;
@@ -291,20 +287,19 @@ TEST(GifDecode, TruncatedAnywhereNeverReadsPastTheEnd)
 
 // --- the pieces -----------------------------------------------------------------------------------------
 
-TEST(GifSubBlocks, StepsOverBlocksAndTheTerminator)
-{
+TEST(GifSubBlocks, StepsOverBlocksAndTheTerminator) {
     struct Case {
         Bytes data;
         int32_t want;
         size_t consumed;
     };
     const Case cases[] = {
-        {{0xF9, 2, 'a', 'b', 0, ';'}, 1, 5},
-        {{0xF9, 0, ';', ';'}, 2, 2},
-        {{0xF9, 3, 'a', 'b', 'c', 1, 'd', 0}, 0, 8},
-        {{0xF9, 5, 'a'}, -4, 3},  // block runs past the data
-        {{0xF9, 1, 'a'}, 0, 3},   // data ends before the terminator
-        {{0xF9}, 0, 1},
+            {{0xF9, 2, 'a', 'b', 0, ';'}, 1, 5},
+            {{0xF9, 0, ';', ';'}, 2, 2},
+            {{0xF9, 3, 'a', 'b', 'c', 1, 'd', 0}, 0, 8},
+            {{0xF9, 5, 'a'}, -4, 3}, // block runs past the data
+            {{0xF9, 1, 'a'}, 0, 3},  // data ends before the terminator
+            {{0xF9}, 0, 1},
     };
     for (const Case& c : cases) {
         const uint8_t* cursor = c.data.data();
@@ -313,8 +308,7 @@ TEST(GifSubBlocks, StepsOverBlocksAndTheTerminator)
     }
 }
 
-TEST(GifPalette, DescriptorAndLocalTable)
-{
+TEST(GifPalette, DescriptorAndLocalTable) {
     Bytes descriptor(9 + 12 + 1, 0);
     const uint8_t* global = reinterpret_cast<const uint8_t*>("global");
     struct Case {
@@ -324,8 +318,8 @@ TEST(GifPalette, DescriptorAndLocalTable)
         bool local;
     };
     const Case cases[] = {
-        {0x80 | 4, 0x00, 22, 32, false}, {0x00, 0x00, 22, 0, false}, {0x80, 0x81, 22, 4, true},
-        {0x80, 0x81, 21, -1, true},      {0x80, 0x00, 9, -2, false}, {0x80, 0x00, 10, 2, false},
+            {0x80 | 4, 0x00, 22, 32, false}, {0x00, 0x00, 22, 0, false}, {0x80, 0x81, 22, 4, true},
+            {0x80, 0x81, 21, -1, true},      {0x80, 0x00, 9, -2, false}, {0x80, 0x00, 10, 2, false},
     };
     for (const Case& c : cases) {
         const uint8_t* cursor = descriptor.data();
@@ -344,8 +338,7 @@ struct LzwRun {
     Bytes out;
 };
 
-LzwRun runLzw(const Bytes& data, size_t outSize)
-{
+LzwRun runLzw(const Bytes& data, size_t outSize) {
     std::vector<uint32_t> table(kGifLzwTableEntries);
     Bytes out(outSize + 2, 0xEE);
     const uint8_t* cursor = data.data();
@@ -355,8 +348,7 @@ LzwRun runLzw(const Bytes& data, size_t outSize)
     return {r, out};
 }
 
-Bytes withBlocks(uint32_t minCodeSize, const std::vector<std::pair<uint32_t, uint32_t>>& codes, Bytes tail = {0})
-{
+Bytes withBlocks(uint32_t minCodeSize, const std::vector<std::pair<uint32_t, uint32_t>>& codes, Bytes tail = {0}) {
     Bytes data{static_cast<uint8_t>(minCodeSize)};
     Bytes blocks = subBlocks(packCodes(codes), false);
     data.insert(data.end(), blocks.begin(), blocks.end());
@@ -364,43 +356,40 @@ Bytes withBlocks(uint32_t minCodeSize, const std::vector<std::pair<uint32_t, uin
     return data;
 }
 
-TEST(GifLzw, ResultsAndErrors)
-{
+TEST(GifLzw, ResultsAndErrors) {
     struct Case {
         const char* name;
         Bytes data;
         int32_t want;
     };
     const std::vector<Case> cases = {
-        {"end code", withBlocks(2, {{4, 3}, {1, 3}, {5, 3}}), 1},
-        {"no end code", withBlocks(2, {{4, 3}, {1, 3}, {2, 3}}), 0},
-        {"data after end code", withBlocks(2, {{4, 3}, {1, 3}, {5, 3}}, {1, 7, 0}), -1},
-        {"first code not clear", withBlocks(2, {{1, 3}, {4, 3}, {5, 3}}), -2},
-        {"code size 1", withBlocks(1, {{2, 2}, {1, 2}, {3, 2}}), -3},
-        {"code size 9", Bytes{9, 2, 0, 2, 0}, -3},
-        {"too short", Bytes{2, 1, 4}, -4},
-        {"empty first block", Bytes{2, 0, 0, 0}, -4},
-        {"block past the data", Bytes{2, 9, 4, 1, 5}, -4},
-        // the data ends right after a whole sub-block
-        {"no terminator", withBlocks(2, {{4, 3}, {1, 3}, {2, 3}, {1, 3}, {2, 3}}, {}), 0},
-        {"end code, no terminator", withBlocks(2, {{4, 3}, {1, 3}, {5, 3}}, {}), 0},
-        {"last block cut short", withBlocks(2, {{4, 3}, {1, 3}, {2, 3}}, {3, 1}), -4},
-        {"code beyond next", withBlocks(2, {{4, 3}, {1, 3}, {7, 3}, {5, 3}}), -5},
+            {"end code", withBlocks(2, {{4, 3}, {1, 3}, {5, 3}}), 1},
+            {"no end code", withBlocks(2, {{4, 3}, {1, 3}, {2, 3}}), 0},
+            {"data after end code", withBlocks(2, {{4, 3}, {1, 3}, {5, 3}}, {1, 7, 0}), -1},
+            {"first code not clear", withBlocks(2, {{1, 3}, {4, 3}, {5, 3}}), -2},
+            {"code size 1", withBlocks(1, {{2, 2}, {1, 2}, {3, 2}}), -3},
+            {"code size 9", Bytes{9, 2, 0, 2, 0}, -3},
+            {"too short", Bytes{2, 1, 4}, -4},
+            {"empty first block", Bytes{2, 0, 0, 0}, -4},
+            {"block past the data", Bytes{2, 9, 4, 1, 5}, -4},
+            // the data ends right after a whole sub-block
+            {"no terminator", withBlocks(2, {{4, 3}, {1, 3}, {2, 3}, {1, 3}, {2, 3}}, {}), 0},
+            {"end code, no terminator", withBlocks(2, {{4, 3}, {1, 3}, {5, 3}}, {}), 0},
+            {"last block cut short", withBlocks(2, {{4, 3}, {1, 3}, {2, 3}}, {3, 1}), -4},
+            {"code beyond next", withBlocks(2, {{4, 3}, {1, 3}, {7, 3}, {5, 3}}), -5},
     };
     for (const Case& c : cases)
         EXPECT_EQ(runLzw(c.data, 8).result, c.want) << c.name;
 }
 
-TEST(GifLzw, StringsAndTheCodeThatIsDefinedByItsOwnUse)
-{
+TEST(GifLzw, StringsAndTheCodeThatIsDefinedByItsOwnUse) {
     // 0, 1, 01 (code 6), then codes of 4 bits: 010 (code 8, defined by its own use), a clear and 3.
     auto r = runLzw(withBlocks(2, {{4, 3}, {0, 3}, {1, 3}, {6, 3}, {8, 4}, {4, 4}, {3, 3}, {5, 3}}), 9);
     EXPECT_EQ(r.result, 1);
     EXPECT_EQ(r.out, (Bytes{0, 1, 0, 1, 0, 1, 0, 3, 0xEE}));
 }
 
-TEST(GifLzw, TableFullKeepsTwelveBitCodes)
-{
+TEST(GifLzw, TableFullKeepsTwelveBitCodes) {
     // Literals until the table is full, then more literals at 12 bits, then the end code.
     std::vector<std::pair<uint32_t, uint32_t>> codes = {{256, 9}};
     uint32_t next = 257, width = 9;
@@ -421,4 +410,4 @@ TEST(GifLzw, TableFullKeepsTwelveBitCodes)
     EXPECT_EQ(r.out, want);
 }
 
-}  // namespace
+} // namespace

@@ -22,7 +22,8 @@ std::vector<std::uint32_t> quadrants(int width, int height, const std::uint32_t 
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
     for (int y = 0; y < height; y++) {
         for (int x = 0; x < width; x++) {
-            pixels[static_cast<std::size_t>(y) * width + x] = colours[(y >= height / 2 ? 2 : 0) + (x >= width / 2 ? 1 : 0)];
+            pixels[static_cast<std::size_t>(y) * width + x] =
+                    colours[(y >= height / 2 ? 2 : 0) + (x >= width / 2 ? 1 : 0)];
         }
     }
     return pixels;
@@ -32,7 +33,8 @@ GifImage quadrantImage(int width, int height, const std::uint8_t (&indices)[4], 
     GifImage image = solidImage(width, height, 0, delay);
     for (int y = 0; y < height; y++) {
         for (int x = 0; x < width; x++) {
-            image.indices[static_cast<std::size_t>(y) * width + x] = indices[(y >= height / 2 ? 2 : 0) + (x >= width / 2 ? 1 : 0)];
+            image.indices[static_cast<std::size_t>(y) * width + x] =
+                    indices[(y >= height / 2 ? 2 : 0) + (x >= width / 2 ? 1 : 0)];
         }
     }
     return image;
@@ -89,10 +91,10 @@ TEST_F(ImageScreenshotTest, StillAndAnimatedFromFilesAndUrls) {
         std::uint32_t colours[4];
     };
     const Expected expected[] = {
-        {20, 20, {0xE04040, 0x40E040, 0x4040E0, 0xE0E040}},
-        {240, 20, {0xE04040, 0x40E040, 0x4040E0, 0xE0E040}},
-        {20, 200, {0xF0F0F0, 0xC000C0, 0x00C0C0, 0xFF8000}},
-        {240, 200, {0xF0F0F0, 0xC000C0, 0x00C0C0, 0xFF8000}},
+            {20, 20, {0xE04040, 0x40E040, 0x4040E0, 0xE0E040}},
+            {240, 20, {0xE04040, 0x40E040, 0x4040E0, 0xE0E040}},
+            {20, 200, {0xF0F0F0, 0xC000C0, 0x00C0C0, 0xFF8000}},
+            {240, 200, {0xF0F0F0, 0xC000C0, 0x00C0C0, 0xFF8000}},
     };
     for (const Expected& e : expected) {
         SCOPED_TRACE(std::to_string(e.x) + "," + std::to_string(e.y));

@@ -36,7 +36,8 @@ void DeviceTest::TearDown() {
     }
     Sim::TextureStats after = Sim::textureStats();
     EXPECT_EQ(after.liveHandles, _before.liveHandles) << "texture handles leaked";
-    EXPECT_EQ(after.unlockedCalls, _before.unlockedCalls) << "texture manager used off the game thread without the lock";
+    EXPECT_EQ(after.unlockedCalls, _before.unlockedCalls)
+            << "texture manager used off the game thread without the lock";
     EXPECT_EQ(after.leakedTextures, _before.leakedTextures) << "handles freed with their texture";
 }
 
@@ -184,8 +185,8 @@ std::uint32_t texel(std::uint32_t handle, int x, int y) {
     if (texture == nullptr || FAILED(texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY))) {
         return 0xDEADBEEF;
     }
-    const std::uint32_t value =
-        reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch)[x];
+    const std::uint32_t value = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(locked.pBits) +
+                                                                       y * locked.Pitch)[x];
     texture->UnlockRect(0);
     return value;
 }

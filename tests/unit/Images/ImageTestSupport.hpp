@@ -33,8 +33,8 @@ Bytes pngFile(int width, int height, const std::vector<std::uint32_t>& argb);
 // A GIF made image by image. Colours are 0xRRGGBB.
 struct GifImage {
     int x = 0, y = 0, width = 0, height = 0;
-    Bytes indices;          // width * height, in data order
-    int delay = -1;         // hundredths; -1 for no graphic control extension
+    Bytes indices;  // width * height, in data order
+    int delay = -1; // hundredths; -1 for no graphic control extension
     int disposal = 0;
     int transparent = -1;
     bool interlaced = false;

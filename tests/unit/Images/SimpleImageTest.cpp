@@ -39,13 +39,13 @@ TEST_F(SimpleImageTest, FilesAndUrls) {
     const std::string garbage = tempPath("garbage.png");
     writeFile(garbage, Bytes{'n', 'o', 'p', 'e'});
     const std::vector<Source> sources = {
-        {"file", file, true},
-        {"URL", serveFile("still.png", png), true},
-        {"missing file", tempPath("no-such.png"), false},
-        {"file that is no picture", garbage, false},
-        {"URL not found", scenarioUrl("not-found"), false},
-        {"URL refused", "http://127.0.0.1:" + std::to_string(closedPort()) + "/still.png", false},
-        {"URL with garbage", serveFile("garbage.png", Bytes{'x'}), false},
+            {"file", file, true},
+            {"URL", serveFile("still.png", png), true},
+            {"missing file", tempPath("no-such.png"), false},
+            {"file that is no picture", garbage, false},
+            {"URL not found", scenarioUrl("not-found"), false},
+            {"URL refused", "http://127.0.0.1:" + std::to_string(closedPort()) + "/still.png", false},
+            {"URL with garbage", serveFile("garbage.png", Bytes{'x'}), false},
     };
     for (const Source& s : sources) {
         SCOPED_TRACE(s.name);

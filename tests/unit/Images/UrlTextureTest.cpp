@@ -11,8 +11,8 @@
 namespace {
 
 using namespace ImageTest;
-using VornLib::DrawUtils::Texture;
 using VornLib::Vector2;
+using VornLib::DrawUtils::Texture;
 
 class UrlTextureTest : public DeviceTest {};
 
@@ -21,8 +21,8 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 }
 
 TEST_F(UrlTextureTest, PictureFromTheStaticServer) {
-    const std::string url = serveFile("url-3x2.png", pngFile(3, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF,
-                                                                    0xFFFFFFFF, 0x80000000, 0xFF808080}));
+    const std::string url = serveFile(
+            "url-3x2.png", pngFile(3, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF, 0x80000000, 0xFF808080}));
     Texture texture;
     testing::internal::CaptureStdout();
     loadTextureFromUrl(texture, url);
@@ -57,18 +57,18 @@ TEST_F(UrlTextureTest, FailuresLeaveTheTextureUntouched) {
     const std::string garbage = serveFile("url-garbage.png", Bytes{'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c'});
     const std::string empty = serveFile("url-empty.png", Bytes{});
     const std::vector<FailureCase> cases = {
-        {"unknown host", "http://vantrel-no-such-host.invalid/picture.png", ""},
-        {"refused connection", "http://127.0.0.1:" + std::to_string(closedPort()) + "/picture.png", ""},
-        {"not found", scenarioUrl("not-found"), "responded with code 404"},
-        {"missing file", "http://127.0.0.1:" + std::to_string(servers().staticPort) + "/no-such.png",
-         "responded with code 404"},
-        {"garbage body", garbage, ""},
-        {"empty body", empty, ""},
-        {"not an HTTP answer", scenarioUrl("bad-status"), ""},
-        {"body shorter than its length", scenarioUrl("short-close"), ""},
-        {"header cut", scenarioUrl("head-cut"), ""},
-        {"bad port", "http://127.0.0.1:99999/picture.png", ""},
-        {"no host", "http://", ""},
+            {"unknown host", "http://vantrel-no-such-host.invalid/picture.png", ""},
+            {"refused connection", "http://127.0.0.1:" + std::to_string(closedPort()) + "/picture.png", ""},
+            {"not found", scenarioUrl("not-found"), "responded with code 404"},
+            {"missing file", "http://127.0.0.1:" + std::to_string(servers().staticPort) + "/no-such.png",
+             "responded with code 404"},
+            {"garbage body", garbage, ""},
+            {"empty body", empty, ""},
+            {"not an HTTP answer", scenarioUrl("bad-status"), ""},
+            {"body shorter than its length", scenarioUrl("short-close"), ""},
+            {"header cut", scenarioUrl("head-cut"), ""},
+            {"bad port", "http://127.0.0.1:99999/picture.png", ""},
+            {"no host", "http://", ""},
     };
     Texture texture;
     testing::internal::CaptureStdout();
@@ -109,12 +109,13 @@ TEST_F(UrlTextureTest, ChunkedAndLyingAnswers) {
         bool loads;
     };
     const std::vector<Case> cases = {
-        {"chunked in small pieces", chunkedAnswer(png, 7), true},
-        {"chunked in one piece", chunkedAnswer(png, png.size()), true},
-        {"length longer than the body", withLength(png, png.size() + 100), false},
-        {"length cutting the picture", withLength(png, png.size() / 2), false},
-        {"chunk sizes that lie", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nffffff\r\n" +
-                                     std::string(png.begin(), png.end()), false},
+            {"chunked in small pieces", chunkedAnswer(png, 7), true},
+            {"chunked in one piece", chunkedAnswer(png, png.size()), true},
+            {"length longer than the body", withLength(png, png.size() + 100), false},
+            {"length cutting the picture", withLength(png, png.size() / 2), false},
+            {"chunk sizes that lie",
+             "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nffffff\r\n" + std::string(png.begin(), png.end()),
+             false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -166,7 +167,8 @@ TEST_F(UrlTextureTest, StallingServersOnWorkerThreads) {
 // Loads off the game thread create their textures while holding the game's device lock.
 TEST_F(UrlTextureTest, TexturesMadeOffTheGameThreadHoldTheDeviceLock) {
     watchTextureCreation();
-    const std::string url = serveFile("url-thread.png", pngFile(2, 2, {0xFF102030, 0xFF405060, 0xFF708090, 0xFFA0B0C0}));
+    const std::string url =
+            serveFile("url-thread.png", pngFile(2, 2, {0xFF102030, 0xFF405060, 0xFF708090, 0xFFA0B0C0}));
     std::vector<Texture> textures(4);
     std::vector<std::thread> threads;
     clearTextureCreations();

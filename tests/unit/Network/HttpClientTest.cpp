@@ -9,8 +9,7 @@
 
 namespace {
 
-HttpRequest requestTo(const std::string& host, std::uint16_t port, const std::string& path)
-{
+HttpRequest requestTo(const std::string& host, std::uint16_t port, const std::string& path) {
     HttpRequest request;
     request.httpVer = "HTTP/1.1";
     request.method = "GET";
@@ -22,13 +21,11 @@ HttpRequest requestTo(const std::string& host, std::uint16_t port, const std::st
     return request;
 }
 
-HttpRequest scripted(const std::string& scenario)
-{
+HttpRequest scripted(const std::string& scenario) {
     return requestTo("127.0.0.1", testServers().scriptedPort, "/" + scenario);
 }
 
-std::string scriptedBase()
-{
+std::string scriptedBase() {
     return "http://127.0.0.1:" + std::to_string(testServers().scriptedPort);
 }
 
@@ -46,8 +43,7 @@ class ReturnedAnswer : public testing::TestWithParam<ReturnedCase> {};
 // What the scripted server's chunked scenarios send after their header block.
 const std::string chunkedBody = "5\r\nhello\r\n6;ext=1\r\n world\r\n0\r\nX-Trailer: t\r\n\r\n";
 
-TEST_P(ReturnedAnswer, BodyAndPromptness)
-{
+TEST_P(ReturnedAnswer, BodyAndPromptness) {
     const ReturnedCase& c = GetParam();
     Socket socket;
     const Stopwatch watch;
@@ -60,25 +56,25 @@ TEST_P(ReturnedAnswer, BodyAndPromptness)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    HttpClient, ReturnedAnswer,
-    testing::Values(
-        // The server keeps these connections open: the answer ends by its framing, not by silence.
-        ReturnedCase{"length-keepalive", 200, "hello", 0.9}, ReturnedCase{"length-extra", 200, "hello", 0.9},
-        // chunked bodies come back coded; the read ends at their last chunk
-        ReturnedCase{"chunked", 200, chunkedBody, 0.9}, ReturnedCase{"chunked-bytewise", 200, chunkedBody, 1.5},
-        ReturnedCase{"chunked-lowercase", 200, chunkedBody, 0.9}, ReturnedCase{"no-content", 204, "", 0.9},
-        ReturnedCase{"redirect", 302, "", 0.9},
-        // pauses shorter than a second between parts of the body
-        ReturnedCase{"slow-body", 200, "helloworld", 2.5},
-        // no framing: the server's close ends it
-        ReturnedCase{"close-delimited", 200, "until close", 0.9}),
-    [](const testing::TestParamInfo<ReturnedCase>& info) {
-        std::string name = info.param.scenario;
-        for (char& c : name)
-            if (c == '-')
-                c = '_';
-        return name;
-    });
+        HttpClient, ReturnedAnswer,
+        testing::Values(
+                // The server keeps these connections open: the answer ends by its framing, not by silence.
+                ReturnedCase{"length-keepalive", 200, "hello", 0.9}, ReturnedCase{"length-extra", 200, "hello", 0.9},
+                // chunked bodies come back coded; the read ends at their last chunk
+                ReturnedCase{"chunked", 200, chunkedBody, 0.9}, ReturnedCase{"chunked-bytewise", 200, chunkedBody, 1.5},
+                ReturnedCase{"chunked-lowercase", 200, chunkedBody, 0.9}, ReturnedCase{"no-content", 204, "", 0.9},
+                ReturnedCase{"redirect", 302, "", 0.9},
+                // pauses shorter than a second between parts of the body
+                ReturnedCase{"slow-body", 200, "helloworld", 2.5},
+                // no framing: the server's close ends it
+                ReturnedCase{"close-delimited", 200, "until close", 0.9}),
+        [](const testing::TestParamInfo<ReturnedCase>& info) {
+            std::string name = info.param.scenario;
+            for (char& c : name)
+                if (c == '-')
+                    c = '_';
+            return name;
+        });
 
 // ---- answers that fail ----
 
@@ -92,8 +88,7 @@ struct FailingCase {
 
 class FailingAnswer : public testing::TestWithParam<FailingCase> {};
 
-TEST_P(FailingAnswer, ClearErrorWithinTheTimeOuts)
-{
+TEST_P(FailingAnswer, ClearErrorWithinTheTimeOuts) {
     const FailingCase& c = GetParam();
     Socket socket;
     const Stopwatch watch;
@@ -110,38 +105,38 @@ TEST_P(FailingAnswer, ClearErrorWithinTheTimeOuts)
 const std::size_t oneMiB = 1024 * 1024;
 
 INSTANTIATE_TEST_SUITE_P(
-    HttpClient, FailingAnswer,
-    testing::Values(
-        FailingCase{"short-close", defaultMaxHttpAnswerSize, "HTTP response body cut short: received 10 of 100 bytes",
-                    0, 0.9},
-        // a server that stops sending but keeps the connection: one silent second
-        FailingCase{"short-silent", defaultMaxHttpAnswerSize,
-                    "HTTP response body cut short: received 10 of 100 bytes", 0.9, 2.5},
-        FailingCase{"gap-in-body", defaultMaxHttpAnswerSize, "HTTP response body cut short: received 5 of 10 bytes",
-                    0.9, 2.5},
-        FailingCase{"huge-length", defaultMaxHttpAnswerSize, tooLargeMessage(defaultMaxHttpAnswerSize), 0, 0.9},
-        // a megabyte through Wine's sockets: slow on a loaded machine, but bounded
-        FailingCase{"endless", oneMiB, tooLargeMessage(oneMiB), 0, 10},
-        FailingCase{"endless-chunked", oneMiB, tooLargeMessage(oneMiB), 0, 10},
-        FailingCase{"endless-header", defaultMaxHttpAnswerSize, "HTTP response header block too long", 0, 10},
-        FailingCase{"bad-status", defaultMaxHttpAnswerSize, "Invalid HTTP response", 0, 0.9},
-        FailingCase{"no-colon", defaultMaxHttpAnswerSize, "Invalid HTTP response", 0, 0.9},
-        FailingCase{"head-cut", defaultMaxHttpAnswerSize, "HTTP response cut short in its header block", 0, 0.9},
-        FailingCase{"bad-length", defaultMaxHttpAnswerSize, "Invalid HTTP response: bad Content-Length '12abc'", 0,
-                    0.9},
-        FailingCase{"early-close", defaultMaxHttpAnswerSize, "Invalid HTTP response", 0, 0.9},
-        // never a byte: 11 silent seconds, then an empty answer
-        FailingCase{"silence", defaultMaxHttpAnswerSize, "Invalid HTTP response", 10.5, 14}),
-    [](const testing::TestParamInfo<FailingCase>& info) {
-        std::string name = info.param.scenario;
-        for (char& c : name)
-            if (c == '-')
-                c = '_';
-        return name;
-    });
+        HttpClient, FailingAnswer,
+        testing::Values(
+                FailingCase{"short-close", defaultMaxHttpAnswerSize,
+                            "HTTP response body cut short: received 10 of 100 bytes", 0, 0.9},
+                // a server that stops sending but keeps the connection: one silent second
+                FailingCase{"short-silent", defaultMaxHttpAnswerSize,
+                            "HTTP response body cut short: received 10 of 100 bytes", 0.9, 2.5},
+                FailingCase{"gap-in-body", defaultMaxHttpAnswerSize,
+                            "HTTP response body cut short: received 5 of 10 bytes", 0.9, 2.5},
+                FailingCase{"huge-length", defaultMaxHttpAnswerSize, tooLargeMessage(defaultMaxHttpAnswerSize), 0, 0.9},
+                // a megabyte through Wine's sockets: slow on a loaded machine, but bounded
+                FailingCase{"endless", oneMiB, tooLargeMessage(oneMiB), 0, 10},
+                FailingCase{"endless-chunked", oneMiB, tooLargeMessage(oneMiB), 0, 10},
+                FailingCase{"endless-header", defaultMaxHttpAnswerSize, "HTTP response header block too long", 0, 10},
+                FailingCase{"bad-status", defaultMaxHttpAnswerSize, "Invalid HTTP response", 0, 0.9},
+                FailingCase{"no-colon", defaultMaxHttpAnswerSize, "Invalid HTTP response", 0, 0.9},
+                FailingCase{"head-cut", defaultMaxHttpAnswerSize, "HTTP response cut short in its header block", 0,
+                            0.9},
+                FailingCase{"bad-length", defaultMaxHttpAnswerSize, "Invalid HTTP response: bad Content-Length '12abc'",
+                            0, 0.9},
+                FailingCase{"early-close", defaultMaxHttpAnswerSize, "Invalid HTTP response", 0, 0.9},
+                // never a byte: 11 silent seconds, then an empty answer
+                FailingCase{"silence", defaultMaxHttpAnswerSize, "Invalid HTTP response", 10.5, 14}),
+        [](const testing::TestParamInfo<FailingCase>& info) {
+            std::string name = info.param.scenario;
+            for (char& c : name)
+                if (c == '-')
+                    c = '_';
+            return name;
+        });
 
-TEST(HttpClient, ResetConnectionGivesEOF)
-{
+TEST(HttpClient, ResetConnectionGivesEOF) {
     Socket socket;
     const Stopwatch watch;
     try {
@@ -158,8 +153,7 @@ TEST(HttpClient, ResetConnectionGivesEOF)
     EXPECT_LT(watch.seconds(), 0.9);
 }
 
-TEST(HttpClient, ErrorStatusThrowsWithTheResponse)
-{
+TEST(HttpClient, ErrorStatusThrowsWithTheResponse) {
     Socket socket;
     try {
         makeHttpRequest(socket, scripted("not-found"));
@@ -175,8 +169,7 @@ TEST(HttpClient, ErrorStatusThrowsWithTheResponse)
     }
 }
 
-TEST(HttpClient, RequestOnAnOpenSocketIsRefused)
-{
+TEST(HttpClient, RequestOnAnOpenSocketIsRefused) {
     Socket socket;
     connectRaw(socket, "silence");
     try {
@@ -187,8 +180,7 @@ TEST(HttpClient, RequestOnAnOpenSocketIsRefused)
     }
 }
 
-TEST(HttpClient, RequestBytesOnTheWire)
-{
+TEST(HttpClient, RequestBytesOnTheWire) {
     // A host name goes through the name lookup, a dotted address does not.
     for (const char* host : {"127.0.0.1", "localhost"}) {
         Socket socket;
@@ -201,8 +193,7 @@ TEST(HttpClient, RequestBytesOnTheWire)
     }
 }
 
-TEST(HttpClient, StaticServer)
-{
+TEST(HttpClient, StaticServer) {
     const std::uint16_t port = testServers().staticPort;
     {
         // HTTP/1.1 with keep-alive: Content-Length ends the answer, well before an idle second.
@@ -237,18 +228,16 @@ TEST(HttpClient, StaticServer)
 
 // ---- httpGetImage ----
 
-TEST(HttpGetImage, PathPortAndHeaders)
-{
+TEST(HttpGetImage, PathPortAndHeaders) {
     const std::uint16_t port = testServers().scriptedPort;
     const HttpResponse response = httpGetImage(scriptedBase() + "/echo?size=2#top");
     EXPECT_EQ(response.body, "GET /echo?size=2#top HTTP/1.1\r\nAccept: image/png\r\nHost: 127.0.0.1:" +
-                                 std::to_string(port) + "\r\nUser-Agent: Vantrel alpha 0.6.2\r\n\r\n");
+                                     std::to_string(port) + "\r\nUser-Agent: Vantrel alpha 0.6.2\r\n\r\n");
     EXPECT_EQ(response.request.port, port);
     EXPECT_EQ(response.request.host, "127.0.0.1");
 }
 
-TEST(HttpGetImage, NoPathRequestsTheRoot)
-{
+TEST(HttpGetImage, NoPathRequestsTheRoot) {
     try {
         httpGetImage(scriptedBase());
         FAIL() << "no exception";
@@ -270,8 +259,7 @@ struct ChunkedImageCase {
 
 class ChunkedImage : public testing::TestWithParam<ChunkedImageCase> {};
 
-TEST_P(ChunkedImage, DecodedWithABoxForBrokenChunks)
-{
+TEST_P(ChunkedImage, DecodedWithABoxForBrokenChunks) {
     const ChunkedImageCase& c = GetParam();
     const ChunkedErrorBox saved = httpChunkedErrorBox;
     httpChunkedErrorBox = TestBoxes::recordErrorBox;
@@ -289,29 +277,27 @@ TEST_P(ChunkedImage, DecodedWithABoxForBrokenChunks)
     EXPECT_LE(watch.seconds(), c.maxSeconds);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    HttpGetImage, ChunkedImage,
-    testing::Values(
-        ChunkedImageCase{"chunked", "hello world", nullptr, "", 0, 0.9},
-        ChunkedImageCase{"chunked-bytewise", "hello world", nullptr, "", 0, 1.5},
-        // only "Transfer-Encoding: chunked" itself is decoded
-        ChunkedImageCase{"chunked-lowercase", chunkedBody, nullptr, "", 0, 0.9},
-        ChunkedImageCase{"chunked-truncated", "hello", nullptr, "", 0, 0.9},
-        ChunkedImageCase{"chunked-truncated-silent", "hello", nullptr, "", 0.9, 2.5},
-        // the two bytes after a chunk's data are dropped unread
-        ChunkedImageCase{"chunked-no-crlf", "hello", nullptr, "", 0.9, 2.5},
-        // broken chunks: the answer runs until the server falls silent
-        ChunkedImageCase{"chunked-bad-size", "", "Invalid chunk size", "zz\r\nhello\r\n0\r\n\r\n", 0.9, 2.5}),
-    [](const testing::TestParamInfo<ChunkedImageCase>& info) {
-        std::string name = info.param.scenario;
-        for (char& c : name)
-            if (c == '-')
-                c = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(HttpGetImage, ChunkedImage,
+                         testing::Values(ChunkedImageCase{"chunked", "hello world", nullptr, "", 0, 0.9},
+                                         ChunkedImageCase{"chunked-bytewise", "hello world", nullptr, "", 0, 1.5},
+                                         // only "Transfer-Encoding: chunked" itself is decoded
+                                         ChunkedImageCase{"chunked-lowercase", chunkedBody, nullptr, "", 0, 0.9},
+                                         ChunkedImageCase{"chunked-truncated", "hello", nullptr, "", 0, 0.9},
+                                         ChunkedImageCase{"chunked-truncated-silent", "hello", nullptr, "", 0.9, 2.5},
+                                         // the two bytes after a chunk's data are dropped unread
+                                         ChunkedImageCase{"chunked-no-crlf", "hello", nullptr, "", 0.9, 2.5},
+                                         // broken chunks: the answer runs until the server falls silent
+                                         ChunkedImageCase{"chunked-bad-size", "", "Invalid chunk size",
+                                                          "zz\r\nhello\r\n0\r\n\r\n", 0.9, 2.5}),
+                         [](const testing::TestParamInfo<ChunkedImageCase>& info) {
+                             std::string name = info.param.scenario;
+                             for (char& c : name)
+                                 if (c == '-')
+                                     c = '_';
+                             return name;
+                         });
 
-TEST(HttpGetImage, PortDefaultsTo80)
-{
+TEST(HttpGetImage, PortDefaultsTo80) {
     // Nothing listens on the loopback's port 80 here.
     try {
         httpGetImage("http://127.0.0.1/picture.png");
@@ -321,8 +307,7 @@ TEST(HttpGetImage, PortDefaultsTo80)
     }
 }
 
-TEST(HttpGetImage, BadPortText)
-{
+TEST(HttpGetImage, BadPortText) {
     EXPECT_THROW(httpGetImage("http://127.0.0.1:abc/x.png"), std::invalid_argument);
     EXPECT_THROW(httpGetImage("http://127.0.0.1:99999/x.png"), std::out_of_range);
 }
@@ -333,19 +318,16 @@ class ScriptedSocket : public Socket {
 public:
     explicit ScriptedSocket(std::string answer) : _answer(std::move(answer)) {}
 
-    void connectToAddress(std::uint32_t address, std::uint16_t port) override
-    {
+    void connectToAddress(std::uint32_t address, std::uint16_t port) override {
         calls.push_back("address " + dottedAddress(address) + " " + std::to_string(port));
     }
-    void connectToHost(const std::string& host, std::uint16_t port) override
-    {
+    void connectToHost(const std::string& host, std::uint16_t port) override {
         calls.push_back("host " + host + " " + std::to_string(port));
     }
     void disconnect() override { calls.push_back("disconnect"); }
     void send(const std::string& data) override { calls.push_back("send " + data.substr(0, data.find('\r'))); }
     std::string read(int) override { return {}; }
-    std::string readUntilIdle(const CompletionCheck& isComplete) override
-    {
+    std::string readUntilIdle(const CompletionCheck& isComplete) override {
         calls.push_back("read");
         // The client's check says when a keep-alive answer is whole.
         EXPECT_TRUE(isComplete && isComplete(_answer));
@@ -358,14 +340,13 @@ private:
     std::string _answer;
 };
 
-TEST(MakeRawRequest, GoesThroughTheSlots)
-{
+TEST(MakeRawRequest, GoesThroughTheSlots) {
     const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
     {
         ScriptedSocket socket(answer);
         EXPECT_EQ(makeRawRequest(socket, "10.1.2.3", 8000, "GET / HTTP/1.1\r\n\r\n"), answer);
-        EXPECT_EQ(socket.calls, (std::vector<std::string>{"address 10.1.2.3 8000", "send GET / HTTP/1.1", "read",
-                                                          "disconnect"}));
+        EXPECT_EQ(socket.calls,
+                  (std::vector<std::string>{"address 10.1.2.3 8000", "send GET / HTTP/1.1", "read", "disconnect"}));
     }
     {
         ScriptedSocket socket(answer);

@@ -11,14 +11,12 @@
 
 namespace {
 
-bool startsWith(const std::string& text, const std::string& prefix)
-{
+bool startsWith(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
 // A loopback port with nobody listening on it.
-std::uint16_t closedPort()
-{
+std::uint16_t closedPort() {
     Socket probe;
     probe.listen(0);
     const std::uint16_t port = localPort(probe);
@@ -26,8 +24,7 @@ std::uint16_t closedPort()
     return port;
 }
 
-TEST(Socket, DefaultConstructedIsClosed)
-{
+TEST(Socket, DefaultConstructedIsClosed) {
     Socket socket;
     EXPECT_FALSE(socket.isOpen());
     EXPECT_TRUE(socket.isClosed());
@@ -38,8 +35,7 @@ TEST(Socket, DefaultConstructedIsClosed)
     EXPECT_EQ(socket.read(0), "");
 }
 
-TEST(Socket, OperationsOnAnOpenSocketThrowAlreadyOpened)
-{
+TEST(Socket, OperationsOnAnOpenSocketThrowAlreadyOpened) {
     Socket socket;
     connectRaw(socket, "silence");
     const std::string expected = "This socket is already opened";
@@ -55,21 +51,19 @@ TEST(Socket, OperationsOnAnOpenSocketThrowAlreadyOpened)
     EXPECT_TRUE(socket.isOpen());
 }
 
-TEST(Socket, UnresolvableHostNamesTheHost)
-{
+TEST(Socket, UnresolvableHostNamesTheHost) {
     Socket socket;
     try {
         socket.connectToHost("no-such-host.invalid", 80);
         FAIL() << "no exception";
     } catch (const HostNotFoundException& error) {
         EXPECT_TRUE(startsWith(error.what(), "Cannot find host 'no-such-host.invalid': WSAGetLastError "))
-            << error.what();
+                << error.what();
     }
     EXPECT_FALSE(socket.isOpen());
 }
 
-TEST(Socket, RefusedConnectionLeavesTheSocketClosedAndReusable)
-{
+TEST(Socket, RefusedConnectionLeavesTheSocketClosedAndReusable) {
     const std::uint16_t port = closedPort();
     Socket socket;
     try {
@@ -84,8 +78,7 @@ TEST(Socket, RefusedConnectionLeavesTheSocketClosedAndReusable)
     EXPECT_EQ(socket.read(-1), "hello world");
 }
 
-TEST(Socket, FailedConnectsDoNotLeakHandles)
-{
+TEST(Socket, FailedConnectsDoNotLeakHandles) {
     const std::uint16_t port = closedPort();
 #ifndef _WIN32
     rlimit saved{};
@@ -114,8 +107,7 @@ TEST(Socket, FailedConnectsDoNotLeakHandles)
 
 // Only where the process's handle limit can be lowered (not under Windows).
 #ifndef _WIN32
-TEST(Socket, NoHandleLeftGivesSocketCreationError)
-{
+TEST(Socket, NoHandleLeftGivesSocketCreationError) {
     Socket client;
     Socket server;
     rlimit saved{};
@@ -156,8 +148,7 @@ TEST(Socket, NoHandleLeftGivesSocketCreationError)
 }
 #endif
 
-TEST(Socket, ReadWithACount)
-{
+TEST(Socket, ReadWithACount) {
     {
         Socket socket;
         connectRaw(socket, "big-close");
@@ -183,8 +174,7 @@ TEST(Socket, ReadWithACount)
     }
 }
 
-TEST(Socket, PeerClosedConnectionStillCountsAsOpen)
-{
+TEST(Socket, PeerClosedConnectionStillCountsAsOpen) {
     Socket socket;
     connectRaw(socket, "hello-close");
     EXPECT_EQ(socket.read(-1), "hello world");
@@ -193,8 +183,7 @@ TEST(Socket, PeerClosedConnectionStillCountsAsOpen)
     EXPECT_FALSE(socket.isOpen());
 }
 
-TEST(Socket, IsOpenNoticesAnInvalidHandle)
-{
+TEST(Socket, IsOpenNoticesAnInvalidHandle) {
     Socket socket;
     connectRaw(socket, "silence");
     closeBehindBack(socket);
@@ -210,8 +199,7 @@ struct IdleCase {
 
 class ReadUntilIdle : public testing::TestWithParam<IdleCase> {};
 
-TEST_P(ReadUntilIdle, EndsAtCloseOrSilence)
-{
+TEST_P(ReadUntilIdle, EndsAtCloseOrSilence) {
     const IdleCase& c = GetParam();
     Socket socket;
     connectRaw(socket, c.scenario);
@@ -223,17 +211,16 @@ TEST_P(ReadUntilIdle, EndsAtCloseOrSilence)
 
 INSTANTIATE_TEST_SUITE_P(Socket, ReadUntilIdle,
                          testing::Values(
-                             // second burst within a second: both
-                             IdleCase{"bursts-300", "abcdef", 1.2, 3.0},
-                             // second burst after more than a second: only the first
-                             IdleCase{"bursts-1500", "abc", 0.9, 2.0},
-                             // the peer closes: at once
-                             IdleCase{"hello-close", "hello world", 0.0, 0.9},
-                             // nothing at all: 11 silent seconds
-                             IdleCase{"silence", "", 10.5, 14.0}));
+                                 // second burst within a second: both
+                                 IdleCase{"bursts-300", "abcdef", 1.2, 3.0},
+                                 // second burst after more than a second: only the first
+                                 IdleCase{"bursts-1500", "abc", 0.9, 2.0},
+                                 // the peer closes: at once
+                                 IdleCase{"hello-close", "hello world", 0.0, 0.9},
+                                 // nothing at all: 11 silent seconds
+                                 IdleCase{"silence", "", 10.5, 14.0}));
 
-TEST(Socket, ReadUntilIdleStopsWhenTheCheckSaysComplete)
-{
+TEST(Socket, ReadUntilIdleStopsWhenTheCheckSaysComplete) {
     Socket socket;
     connectRaw(socket, "bursts-1500");
     const Stopwatch watch;
@@ -247,8 +234,7 @@ TEST(Socket, ReadUntilIdleStopsWhenTheCheckSaysComplete)
     EXPECT_LT(watch.seconds(), 0.9);
 }
 
-TEST(Socket, ReadUntilIdlePassesTheCheckExceptionOn)
-{
+TEST(Socket, ReadUntilIdlePassesTheCheckExceptionOn) {
     Socket socket;
     connectRaw(socket, "big-close");
     EXPECT_THROW(socket.readUntilIdle([](std::string_view) -> bool { throw ConnectException("stop"); }),
@@ -256,8 +242,7 @@ TEST(Socket, ReadUntilIdlePassesTheCheckExceptionOn)
     EXPECT_TRUE(socket.isOpen());
 }
 
-TEST(Socket, ReadUntilIdleOnAnInvalidHandleThrowsEOF)
-{
+TEST(Socket, ReadUntilIdleOnAnInvalidHandleThrowsEOF) {
     Socket socket;
     try {
         socket.readUntilIdle();
@@ -267,8 +252,7 @@ TEST(Socket, ReadUntilIdleOnAnInvalidHandleThrowsEOF)
     }
 }
 
-TEST(Socket, SendToAClosedPeerThrowsEOF)
-{
+TEST(Socket, SendToAClosedPeerThrowsEOF) {
     Socket socket;
     connectRaw(socket, "close-now");
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -285,8 +269,7 @@ TEST(Socket, SendToAClosedPeerThrowsEOF)
     EXPECT_TRUE(thrown);
 }
 
-TEST(Socket, MovedFromSocketLeavesTheHandleAlone)
-{
+TEST(Socket, MovedFromSocketLeavesTheHandleAlone) {
     Socket source;
     connectRaw(source, "big-close");
     const SocketHandle handle = source.get();
@@ -305,8 +288,7 @@ TEST(Socket, MovedFromSocketLeavesTheHandleAlone)
     EXPECT_TRUE(other.isOpen());
 }
 
-TEST(Socket, MoveOutOfAScopeKeepsTheConnection)
-{
+TEST(Socket, MoveOutOfAScopeKeepsTheConnection) {
     Socket target;
     {
         Socket source;
@@ -316,8 +298,7 @@ TEST(Socket, MoveOutOfAScopeKeepsTheConnection)
     EXPECT_EQ(target.read(-1), "hello world");
 }
 
-TEST(Socket, ListenAndAccept)
-{
+TEST(Socket, ListenAndAccept) {
     Socket server;
     server.listen(0);
     EXPECT_TRUE(server.isOpen());
@@ -349,8 +330,7 @@ TEST(Socket, ListenAndAccept)
     EXPECT_TRUE(second.isOpen());
 }
 
-TEST(Socket, AcceptWithoutAListeningSocketFails)
-{
+TEST(Socket, AcceptWithoutAListeningSocketFails) {
     Socket socket;
     try {
         socket.accept();

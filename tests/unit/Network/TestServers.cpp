@@ -16,8 +16,7 @@
 
 namespace {
 
-TestServers loadServers()
-{
+TestServers loadServers() {
     TestServers servers;
     const char* path = std::getenv("VANTREL_TEST_SERVERS");
     if (path == nullptr) {
@@ -45,19 +44,16 @@ TestServers loadServers()
 
 } // namespace
 
-const TestServers& testServers()
-{
+const TestServers& testServers() {
     static const TestServers servers = loadServers();
     return servers;
 }
 
-std::uint32_t loopbackAddress()
-{
+std::uint32_t loopbackAddress() {
     return inetAddress("127.0.0.1");
 }
 
-void setReceiveTimeout(Socket& socket, int milliseconds)
-{
+void setReceiveTimeout(Socket& socket, int milliseconds) {
 #ifdef _WIN32
     const DWORD timeout = static_cast<DWORD>(milliseconds);
     setsockopt(static_cast<SOCKET>(socket.get()), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout),
@@ -68,8 +64,7 @@ void setReceiveTimeout(Socket& socket, int milliseconds)
 #endif
 }
 
-std::uint16_t localPort(Socket& socket)
-{
+std::uint16_t localPort(Socket& socket) {
     sockaddr_in local{};
 #ifdef _WIN32
     int length = sizeof(local);
@@ -81,23 +76,20 @@ std::uint16_t localPort(Socket& socket)
     return ntohs(local.sin_port);
 }
 
-void connectRaw(Socket& socket, const std::string& scenario)
-{
+void connectRaw(Socket& socket, const std::string& scenario) {
     socket.connectToAddress(loopbackAddress(), testServers().scriptedPort);
     setReceiveTimeout(socket, 5000);
     socket.send("RAW " + scenario + "\n");
 }
 
-std::string blobBytes(std::size_t size)
-{
+std::string blobBytes(std::size_t size) {
     std::string bytes(size, '\0');
     for (std::size_t i = 0; i < size; i++)
         bytes[i] = static_cast<char>((i * 131 + (i >> 8)) & 0xFF);
     return bytes;
 }
 
-void closeBehindBack(Socket& socket)
-{
+void closeBehindBack(Socket& socket) {
 #ifdef _WIN32
     closesocket(static_cast<SOCKET>(socket.get()));
 #else

@@ -32,10 +32,7 @@ std::string blobBytes(std::size_t size);
 
 class Stopwatch {
 public:
-    double seconds() const
-    {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - _start).count();
-    }
+    double seconds() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - _start).count(); }
 
 private:
     std::chrono::steady_clock::time_point _start = std::chrono::steady_clock::now();

@@ -206,7 +206,9 @@ namespace {
 
 // A game object as the game makes it: on the game heap, its virtual destructor in slot 0.
 std::vector<int> destructorFlags;
-void __thiscall recordDestructor(void*, int flags) { destructorFlags.push_back(flags); }
+void __thiscall recordDestructor(void*, int flags) {
+    destructorFlags.push_back(flags);
+}
 void* const characterTable[] = {reinterpret_cast<void*>(&recordDestructor)};
 
 } // namespace
@@ -241,7 +243,9 @@ const AnimationHost& hostileGameHost() {
         game.showError = [](const char* text, const char* caption) {
             hostileBoxes.push_back(std::string(caption) + "|" + text);
         };
-        game.registerInterface = [](Scripting::Lua::State& state, LuaBattleAnimation&) { Hostile::registerTypes(state); };
+        game.registerInterface = [](Scripting::Lua::State& state, LuaBattleAnimation&) {
+            Hostile::registerTypes(state);
+        };
         return game;
     }();
     return host;
@@ -284,8 +288,8 @@ TEST_F(AnimationLoaderTest, HostileScriptsEndInAReportedErrorAndTheGameGoesOn) {
         return "no error";
     };
     const std::pair<const char*, const char*> topLevel[] = {
-        {"loop.lua", Hostile::tooLongText},
-        {"bomb.lua", Hostile::outOfMemoryText},
+            {"loop.lua", Hostile::tooLongText},
+            {"bomb.lua", Hostile::outOfMemoryText},
     };
     write("loop.lua", "while true do end");
     write("bomb.lua", "local s = 'x' while true do s = s .. s end");

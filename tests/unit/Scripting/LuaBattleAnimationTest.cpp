@@ -25,27 +25,27 @@ struct Witness {
 };
 
 const AnimationHost fakeHost{
-    [] { return game->scene; },
-    [](lua_State* L) {
-        lua_pushliteral(L, "the battle manager");
-        lua_setglobal(L, "battleMgr");
-    },
-    [](const char* text, const char* caption) { game->boxes.push_back(std::string(caption) + "|" + text); },
-    [](void* character) { game->log.push_back("destroy " + std::to_string(*static_cast<int*>(character))); },
-    [](Scripting::Lua::State& state, LuaBattleAnimation&) {
-        state.setGlobalFunction("note", [](std::string text) { game->log.push_back(text); });
-        Scripting::Lua::Usertype<Witness>(state, "Witness");
-        // Records the seed instead of seeding.
-        state.protect([](lua_State* L) {
-            // stack: math, randomseed
-            lua_getglobal(L, "math");
-            Scripting::Lua::pushFunction(L, "randomseed", [](lua_State* L) {
-                lua_pushvalue(L, 1);
-                lua_setglobal(L, "seed");
+        [] { return game->scene; },
+        [](lua_State* L) {
+            lua_pushliteral(L, "the battle manager");
+            lua_setglobal(L, "battleMgr");
+        },
+        [](const char* text, const char* caption) { game->boxes.push_back(std::string(caption) + "|" + text); },
+        [](void* character) { game->log.push_back("destroy " + std::to_string(*static_cast<int*>(character))); },
+        [](Scripting::Lua::State& state, LuaBattleAnimation&) {
+            state.setGlobalFunction("note", [](std::string text) { game->log.push_back(text); });
+            Scripting::Lua::Usertype<Witness>(state, "Witness");
+            // Records the seed instead of seeding.
+            state.protect([](lua_State* L) {
+                // stack: math, randomseed
+                lua_getglobal(L, "math");
+                Scripting::Lua::pushFunction(L, "randomseed", [](lua_State* L) {
+                    lua_pushvalue(L, 1);
+                    lua_setglobal(L, "seed");
+                });
+                lua_setfield(L, -2, "randomseed");
             });
-            lua_setfield(L, -2, "randomseed");
-        });
-    },
+        },
 };
 
 class LuaAnimationTest : public testing::Test {
@@ -112,8 +112,8 @@ TEST_F(LuaAnimationTest, UpdateResultsAreTakenAsBooleans) {
         const char* body;
         bool goesOn;
     } cases[] = {
-        {"return true", true}, {"return 0", true},   {"return ''", true},   {"return {}", true},
-        {"return false", false}, {"return nil", false}, {"", false},
+            {"return true", true},   {"return 0", true},    {"return ''", true}, {"return {}", true},
+            {"return false", false}, {"return nil", false}, {"", false},
     };
     for (const Case& c : cases) {
         auto animation = make(std::string("function update() ") + c.body + " end");
@@ -156,7 +156,8 @@ TEST_F(LuaAnimationTest, ARenderErrorEndsTheAnimationAtTheNextUpdate) {
     EXPECT_EQ(fake.boxes.size(), 2u);
     animation->onKeyPressed();
     ASSERT_EQ(fake.boxes.size(), 3u);
-    EXPECT_EQ(fake.boxes[2].rfind(std::string("function onKeyPressed() error|") + Scripting::Lua::unknownErrorText, 0), 0u);
+    EXPECT_EQ(fake.boxes[2].rfind(std::string("function onKeyPressed() error|") + Scripting::Lua::unknownErrorText, 0),
+              0u);
     EXPECT_EQ(fake.log, (std::vector<std::string>{"update 1", "update 2", "key"}));
 }
 
@@ -184,7 +185,8 @@ TEST_F(LuaAnimationTest, TheBattleManagerIsPublishedInTheBattleSceneOnly) {
     animation->render();
     fake.scene = 2;
     animation->onKeyPressed();
-    EXPECT_EQ(fake.log, (std::vector<std::string>{"update nil", "render the battle manager", "key the battle manager"}));
+    EXPECT_EQ(fake.log,
+              (std::vector<std::string>{"update nil", "render the battle manager", "key the battle manager"}));
 }
 
 TEST_F(LuaAnimationTest, ScriptsThatCannotRunFailTheConstruction) {
@@ -202,10 +204,10 @@ TEST_F(LuaAnimationTest, ScriptsThatCannotRunFailTheConstruction) {
         std::string path;
         const char* message;
     } cases[] = {
-        {script("function update( return true end", "syntax.lua"), "syntax.lua:1:"},
-        {script("error('top level failure')", "raises.lua"), "top level failure"},
-        {script(binary, "binary.lua"), "binary chunk"},
-        {(folder / "missing.lua").string(), "cannot open"},
+            {script("function update( return true end", "syntax.lua"), "syntax.lua:1:"},
+            {script("error('top level failure')", "raises.lua"), "top level failure"},
+            {script(binary, "binary.lua"), "binary chunk"},
+            {(folder / "missing.lua").string(), "cannot open"},
     };
     for (const Case& c : cases) {
         std::string error = constructionError(c.path);
@@ -240,8 +242,11 @@ TEST_F(LuaAnimationTest, DestructionClosesTheStateBeforeFreeingCharacters) {
 namespace {
 
 const AnimationHost hostileHost{
-    fakeHost.sceneId, fakeHost.publishBattleManager, fakeHost.showError, fakeHost.destroyCharacter,
-    [](Scripting::Lua::State& state, LuaBattleAnimation&) { Hostile::registerTypes(state); },
+        fakeHost.sceneId,
+        fakeHost.publishBattleManager,
+        fakeHost.showError,
+        fakeHost.destroyCharacter,
+        [](Scripting::Lua::State& state, LuaBattleAnimation&) { Hostile::registerTypes(state); },
 };
 
 } // namespace
@@ -271,7 +276,8 @@ TEST_F(LuaAnimationTest, HostileScriptsEndInAReportedErrorWithoutTheirPayload) {
 
 TEST_F(LuaAnimationTest, RunawayScriptsAreStoppedAtTheTopLevelToo) {
     EXPECT_NE(constructionError(script("while true do end")).find(Scripting::Lua::tooLongText), std::string::npos);
-    EXPECT_NE(constructionError(script("local s = 'x' while true do s = s .. s end")).find(Scripting::Lua::outOfMemoryText),
+    EXPECT_NE(constructionError(script("local s = 'x' while true do s = s .. s end"))
+                      .find(Scripting::Lua::outOfMemoryText),
               std::string::npos);
     // Each call has its own budget: a script that uses a fair part of it every frame keeps running
     // (a fifth of the instructions, well inside the time even on a loaded machine).

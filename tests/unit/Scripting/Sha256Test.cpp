@@ -10,17 +10,18 @@ TEST(Sha256, KnownDigests) {
         std::string input;
         const char* digest;
     } cases[] = {
-        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
-        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
-        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
-         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
-        {"abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlmnopqrsmnopqrstnopqrstu",
-         "cf5b16a778af8380036ce59e7b0492370b249b11e8f07a51afac45037afee9d1"},
-        {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
-        // Lengths around the padding boundary: 55, 56 and 64 bytes.
-        {std::string(55, 'a'), "9f4390f8d30c2dd92ec9f095b65e2b9ae9b0a925a5258e241c9f1e910f734318"},
-        {std::string(56, 'a'), "b35439a4ac6f0948b6d6f9e3c6af0f5f590ce20f1bde7090ef7970686ec6738a"},
-        {std::string(64, 'a'), "ffe054fe7ae0cb6dc65c3af9b61d5209f439851db43d0ba5997337df154668eb"},
+            {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+            {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+            {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+             "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+            {"abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlmnopqrsmnopqrstn"
+             "opqrstu",
+             "cf5b16a778af8380036ce59e7b0492370b249b11e8f07a51afac45037afee9d1"},
+            {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+            // Lengths around the padding boundary: 55, 56 and 64 bytes.
+            {std::string(55, 'a'), "9f4390f8d30c2dd92ec9f095b65e2b9ae9b0a925a5258e241c9f1e910f734318"},
+            {std::string(56, 'a'), "b35439a4ac6f0948b6d6f9e3c6af0f5f590ce20f1bde7090ef7970686ec6738a"},
+            {std::string(64, 'a'), "ffe054fe7ae0cb6dc65c3af9b61d5209f439851db43d0ba5997337df154668eb"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Sha256::hex(Sha256::of(c.input)), c.digest) << c.input.size() << " bytes";
@@ -48,7 +49,7 @@ protected:
     void SetUp() override {
         path = (std::filesystem::temp_directory_path() /
                 ("vantrel-answers-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name())))
-                   .string();
+                       .string();
         std::filesystem::remove(path);
     }
     void TearDown() override { std::filesystem::remove(path); }
@@ -63,19 +64,35 @@ const std::string digestB = Sha256::hex(Sha256::of("plug-in B"));
 TEST_F(PluginAnswersTest, AsksOncePerContentAndRemembersBothAnswers) {
     PluginAnswers answers(path);
     int asked = 0;
-    EXPECT_TRUE(answers.confirm(digestA, [&] { ++asked; return true; }));
-    EXPECT_FALSE(answers.confirm(digestB, [&] { ++asked; return false; }));
+    EXPECT_TRUE(answers.confirm(digestA, [&] {
+        ++asked;
+        return true;
+    }));
+    EXPECT_FALSE(answers.confirm(digestB, [&] {
+        ++asked;
+        return false;
+    }));
     EXPECT_EQ(asked, 2);
     // A later run reads the same file: no new question, same answers.
     PluginAnswers again(path);
-    EXPECT_TRUE(again.confirm(digestA, [&] { ++asked; return false; }));
-    EXPECT_FALSE(again.confirm(digestB, [&] { ++asked; return true; }));
+    EXPECT_TRUE(again.confirm(digestA, [&] {
+        ++asked;
+        return false;
+    }));
+    EXPECT_FALSE(again.confirm(digestB, [&] {
+        ++asked;
+        return true;
+    }));
     EXPECT_EQ(asked, 2);
 }
 
 TEST_F(PluginAnswersTest, OddLinesAreIgnoredAndTheLastAnswerWins) {
-    std::ofstream(path) << "garbage\n" << digestA << " maybe\n" << digestA << " allow\r\n"
-                        << digestA.substr(0, 63) << " deny\n" << digestB << "allow\n" << digestA << " deny\n";
+    std::ofstream(path) << "garbage\n"
+                        << digestA << " maybe\n"
+                        << digestA << " allow\r\n"
+                        << digestA.substr(0, 63) << " deny\n"
+                        << digestB << "allow\n"
+                        << digestA << " deny\n";
     PluginAnswers answers(path);
     EXPECT_EQ(answers.find(digestA), std::optional<bool>(false));
     EXPECT_EQ(answers.find(digestB), std::nullopt);

@@ -7,20 +7,20 @@ TEST(CharacterId, ReadsDecimalWithinThe32BitRange) {
         const char* field;
         std::optional<int> id;
     } cases[] = {
-        {"22", 22},
-        {" 23", 23},
-        {"\t7x", 7},
-        {"2147483647", 2147483647},
-        {"-4", std::nullopt},
-        {"+4", std::nullopt},
-        {" -4", std::nullopt},
-        {"-2147483648", std::nullopt},
-        {"2147483648", std::nullopt},
-        {"99999999999999999999", std::nullopt},
-        {"", std::nullopt},
-        {"  ", std::nullopt},
-        {"abc", std::nullopt},
-        {"-", std::nullopt},
+            {"22", 22},
+            {" 23", 23},
+            {"\t7x", 7},
+            {"2147483647", 2147483647},
+            {"-4", std::nullopt},
+            {"+4", std::nullopt},
+            {" -4", std::nullopt},
+            {"-2147483648", std::nullopt},
+            {"2147483648", std::nullopt},
+            {"99999999999999999999", std::nullopt},
+            {"", std::nullopt},
+            {"  ", std::nullopt},
+            {"abc", std::nullopt},
+            {"-", std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(parseCharacterId(c.field), c.id) << '"' << c.field << '"';
@@ -35,17 +35,17 @@ TEST(ExpansionCharacterLine, ParsesFiveFieldsAndSplitsMotions) {
         const char* name;
         std::vector<std::string> motions;
     } cases[] = {
-        {"22;momiji;x;y;236,214", ExpansionLineError::None, 22, "momiji", {"236", "214"}},
-        {"22;momiji;x;y;236,214\r", ExpansionLineError::None, 22, "momiji", {"236", "214"}},
-        {" 23;clown;;;623", ExpansionLineError::None, 23, "clown", {"623"}},
-        {"24;f;x;y;236,", ExpansionLineError::None, 24, "f", {"236", ""}},
-        {"24;f;x;y;5;6", ExpansionLineError::None, 24, "f", {"5;6"}},
-        {"22;momiji;x;y;", ExpansionLineError::StreamFailed, 0, "", {}},
-        {"22;momiji", ExpansionLineError::StreamFailed, 0, "", {}},
-        {"", ExpansionLineError::StreamFailed, 0, "", {}},
-        {"momiji;x;y;z;236", ExpansionLineError::InvalidId, 0, "", {}},
-        {"4294967318;x;y;z;236", ExpansionLineError::InvalidId, 0, "", {}},
-        {"-4;x;y;z;236", ExpansionLineError::InvalidId, 0, "", {}},
+            {"22;momiji;x;y;236,214", ExpansionLineError::None, 22, "momiji", {"236", "214"}},
+            {"22;momiji;x;y;236,214\r", ExpansionLineError::None, 22, "momiji", {"236", "214"}},
+            {" 23;clown;;;623", ExpansionLineError::None, 23, "clown", {"623"}},
+            {"24;f;x;y;236,", ExpansionLineError::None, 24, "f", {"236", ""}},
+            {"24;f;x;y;5;6", ExpansionLineError::None, 24, "f", {"5;6"}},
+            {"22;momiji;x;y;", ExpansionLineError::StreamFailed, 0, "", {}},
+            {"22;momiji", ExpansionLineError::StreamFailed, 0, "", {}},
+            {"", ExpansionLineError::StreamFailed, 0, "", {}},
+            {"momiji;x;y;z;236", ExpansionLineError::InvalidId, 0, "", {}},
+            {"4294967318;x;y;z;236", ExpansionLineError::InvalidId, 0, "", {}},
+            {"-4;x;y;z;236", ExpansionLineError::InvalidId, 0, "", {}},
     };
     for (const Case& c : cases) {
         ExpansionCharacter character{};

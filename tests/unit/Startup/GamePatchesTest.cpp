@@ -22,7 +22,7 @@ public:
     void editPlayerInputs(VornLib::KeyInput& keys) override {
         playerCalls++;
         seenPlayerKeys = keys;
-        keys.a = 0;       // the trial swallows A
+        keys.a = 0; // the trial swallows A
         keys.spellcard = 77;
     }
     VornLib::KeyInput getDummyInputs() override { return VornLib::KeyInput{-3, 2, 0, 9, 0, 1, 0, 0}; }
@@ -46,7 +46,8 @@ TEST(InputHook, TrialSeesAndChangesBothSides) {
     // The call site now calls the hook.
     std::int32_t displacement;
     std::memcpy(&displacement, reinterpret_cast<void*>(VornLib::Address::inputUpdateCall + 1), 4);
-    EXPECT_EQ(VornLib::Address::inputUpdateCall + 5 + displacement, reinterpret_cast<HostAddress>(&GamePatches::onInputUpdate));
+    EXPECT_EQ(VornLib::Address::inputUpdateCall + 5 + displacement,
+              reinterpret_cast<HostAddress>(&GamePatches::onInputUpdate));
 
     auto* player = Sim::leftInput();
     auto* dummy = Sim::rightInput();

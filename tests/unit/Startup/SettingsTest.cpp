@@ -24,9 +24,7 @@ protected:
         DeleteFileA(settingsFilePath);
         RemoveDirectoryA(folder.c_str());
     }
-    void write(const std::string& text) {
-        std::ofstream(settingsFilePath) << "[Vantrel]\n" << text;
-    }
+    void write(const std::string& text) { std::ofstream(settingsFilePath) << "[Vantrel]\n" << text; }
     std::string folder;
 };
 
@@ -46,11 +44,11 @@ TEST_F(SettingsFile, KeysAreReadAsWritten) {
         const char* host;
         int port;
     } cases[] = {
-        {"PackLocation=trials\n", folder + "\\trials\\*", defaultServerHost, 80},
-        {"IsPathAbsolute=1\nPackLocation=D:\\games\\packs\n", "D:\\games\\packs\\*", defaultServerHost, 80},
-        {"IsPathAbsolute=1\n", "packs\\*", defaultServerHost, 80},
-        {"IsPathAbsolute=0\nServer=example.org\nServerPort=8080\n", folder + "\\packs\\*", "example.org", 8080},
-        {"ServerPort=70000\n", folder + "\\packs\\*", defaultServerHost, 4464},
+            {"PackLocation=trials\n", folder + "\\trials\\*", defaultServerHost, 80},
+            {"IsPathAbsolute=1\nPackLocation=D:\\games\\packs\n", "D:\\games\\packs\\*", defaultServerHost, 80},
+            {"IsPathAbsolute=1\n", "packs\\*", defaultServerHost, 80},
+            {"IsPathAbsolute=0\nServer=example.org\nServerPort=8080\n", folder + "\\packs\\*", "example.org", 8080},
+            {"ServerPort=70000\n", folder + "\\packs\\*", defaultServerHost, 4464},
     };
     for (const Case& c : cases) {
         write(c.text);

@@ -31,13 +31,13 @@ public:
 };
 
 struct ResultProbe : ResultMenu {
-    using ResultMenu::ResultMenu;
     using ResultMenu::_cursor;
     using ResultMenu::_nextTrialDisabled;
     using ResultMenu::_optionSprites;
     using ResultMenu::_optionTexts;
     using ResultMenu::_outroOffered;
     using ResultMenu::_rankSprite;
+    using ResultMenu::ResultMenu;
 };
 
 std::string bytes(std::initializer_list<int> values) {
@@ -129,14 +129,14 @@ TEST_F(ResultMenuTest, OptionZeroByPlaceInThePack) {
         bool greyed;
     };
     const Case cases[] = {
-        {"last entry, no outro", "rr", "", 1, false, 2, "Go to next trial", true},
-        {"next regular unlocked by this clear", "rr", "", 0, false, 0, "Go to next trial", false},
-        {"last regular before extras, outro", "rrx", "", 1, true, 1, "Watch pack outro", false},
-        {"last entry of a pack with an outro", "rr", "", 1, true, 0, "Watch pack outro", false},
-        {"regular after, outro not offered", "rrr", "", 1, true, 2, "Go to next trial", false},
-        {"extra entry, outro not offered", "rx", bytes({3, 255}), 1, true, 3, "Go to next trial", true},
-        {"extra locked until every regular has rank 3", "rrx", "", 1, false, 3, "Go to next trial", true},
-        {"extra unlocked by the clear", "rrx", bytes({3}), 1, false, 3, "Go to next trial", false},
+            {"last entry, no outro", "rr", "", 1, false, 2, "Go to next trial", true},
+            {"next regular unlocked by this clear", "rr", "", 0, false, 0, "Go to next trial", false},
+            {"last regular before extras, outro", "rrx", "", 1, true, 1, "Watch pack outro", false},
+            {"last entry of a pack with an outro", "rr", "", 1, true, 0, "Watch pack outro", false},
+            {"regular after, outro not offered", "rrr", "", 1, true, 2, "Go to next trial", false},
+            {"extra entry, outro not offered", "rx", bytes({3, 255}), 1, true, 3, "Go to next trial", true},
+            {"extra locked until every regular has rank 3", "rrx", "", 1, false, 3, "Go to next trial", true},
+            {"extra unlocked by the clear", "rrx", bytes({3}), 1, false, 3, "Go to next trial", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,15 +169,15 @@ TEST_F(ResultMenuTest, ScoreFileKeepsTheBestRankAndTheLetterShowsThisClear) {
         int letter; // cell shown, -1 none
     };
     const Case cases[] = {
-        {bytes({3, 255, 255}), 0, 1, bytes({3, 255, 255}), 1},
-        {bytes({0, 255, 255}), 1, 2, bytes({0, 2, 255}), 2},
-        {"", 0, 0, bytes({0, 255, 255}), 0},
-        {bytes({2, 1, 255}), 2, 3, bytes({2, 1, 3}), 3},
-        // A rank of -1 neither lowers the best nor draws a letter.
-        {bytes({1, 255, 255}), 0, -1, bytes({1, 255, 255}), -1},
-        {"", 1, -1, bytes({255, 255, 255}), -1},
-        // A damaged file: unreadable bytes are no rank, and the whole file is written again.
-        {bytes({9, 200}), 1, 1, bytes({255, 1, 255}), 1},
+            {bytes({3, 255, 255}), 0, 1, bytes({3, 255, 255}), 1},
+            {bytes({0, 255, 255}), 1, 2, bytes({0, 2, 255}), 2},
+            {"", 0, 0, bytes({0, 255, 255}), 0},
+            {bytes({2, 1, 255}), 2, 3, bytes({2, 1, 3}), 3},
+            // A rank of -1 neither lowers the best nor draws a letter.
+            {bytes({1, 255, 255}), 0, -1, bytes({1, 255, 255}), -1},
+            {"", 1, -1, bytes({255, 255, 255}), -1},
+            // A damaged file: unreadable bytes are no rank, and the whole file is written again.
+            {bytes({9, 200}), 1, 1, bytes({255, 1, 255}), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "entry " << c.index << " rank " << c.rank);
@@ -265,9 +265,9 @@ TEST_F(ResultMenuTest, LeftoversOfAnInterruptedSaveDoNotBlock) {
         bool readOnly;
     };
     const Case cases[] = {
-        {"a stale backup", "score_backup.dat", false},
-        {"a stale read-only backup", "score_backup.dat", true},
-        {"half a temp file", "score.dat.tmp", false},
+            {"a stale backup", "score_backup.dat", false},
+            {"a stale read-only backup", "score_backup.dat", true},
+            {"half a temp file", "score.dat.tmp", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -366,13 +366,13 @@ TEST_F(ResultMenuTest, ConfirmByOption) {
         bool next;
     };
     const Case cases[] = {
-        {"next trial", "rr", 0, false, 0, 0, {0}, {40}, true},
-        {"retry", "rr", 0, false, 1, 0, {1}, {40}, false},
-        {"trial select", "rr", 0, false, 2, 0, {2}, {40}, false},
-        {"title screen", "rr", 0, false, 3, 0, {3}, {40}, false},
-        {"greyed next trial", "rr", 1, false, 0, 1, {}, {41}, false},
-        // The pack outro cannot be played by this build: refused, the menu stays.
-        {"pack outro", "rrx", 1, true, 0, 1, {}, {41}, false},
+            {"next trial", "rr", 0, false, 0, 0, {0}, {40}, true},
+            {"retry", "rr", 0, false, 1, 0, {1}, {40}, false},
+            {"trial select", "rr", 0, false, 2, 0, {2}, {40}, false},
+            {"title screen", "rr", 0, false, 3, 0, {3}, {40}, false},
+            {"greyed next trial", "rr", 1, false, 0, 1, {}, {41}, false},
+            // The pack outro cannot be played by this build: refused, the menu stays.
+            {"pack outro", "rrx", 1, true, 0, 1, {}, {41}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

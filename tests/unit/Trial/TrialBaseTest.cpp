@@ -5,9 +5,9 @@
 #include "VornLib/HostPatches.hpp"
 #include "host/TrialSupport.hpp"
 
+using nlohmann::json;
 using TrialTest::TestTrial;
 using TrialTest::TrialFixture;
-using nlohmann::json;
 
 // The trials of these tests load scripted animations.
 BattleAnimationLoader battleAnimationLoader = TrialTest::scriptedLoader;
@@ -20,7 +20,9 @@ json header(json extra = json::object()) {
     return trial;
 }
 
-std::vector<json> musicEvents() { return TrialTest::events("music"); }
+std::vector<json> musicEvents() {
+    return TrialTest::events("music");
+}
 
 } // namespace
 
@@ -28,15 +30,15 @@ class TrialBase_ : public TrialFixture {};
 
 TEST_F(TrialBase_, MusicPathRules) {
     const std::pair<json, std::string> cases[] = {
-        {0, "data/bgm/st00.ogg"},
-        {9, "data/bgm/st09.ogg"},
-        {10, "data/bgm/st10.ogg"},
-        {123, "data/bgm/st123.ogg"},
-        {5.8, "data/bgm/st05.ogg"},
-        {"data/bgm/st14.ogg", "data/bgm/st14.ogg"},
-        {"{{pack_path}}bgm.ogg", "packs\\mine\\bgm.ogg"},
-        {"{{pack_path}}a/{{pack_path}}b.ogg", "packs\\mine\\a/packs\\mine\\b.ogg"},
-        {"{{pack_path}", "{{pack_path}"},
+            {0, "data/bgm/st00.ogg"},
+            {9, "data/bgm/st09.ogg"},
+            {10, "data/bgm/st10.ogg"},
+            {123, "data/bgm/st123.ogg"},
+            {5.8, "data/bgm/st05.ogg"},
+            {"data/bgm/st14.ogg", "data/bgm/st14.ogg"},
+            {"{{pack_path}}bgm.ogg", "packs\\mine\\bgm.ogg"},
+            {"{{pack_path}}a/{{pack_path}}b.ogg", "packs\\mine\\a/packs\\mine\\b.ogg"},
+            {"{{pack_path}", "{{pack_path}"},
     };
     for (const auto& [music, path] : cases) {
         SCOPED_TRACE(music.dump());
@@ -44,12 +46,15 @@ TEST_F(TrialBase_, MusicPathRules) {
         EXPECT_EQ(trial._music, path);
     }
     EXPECT_EQ(trialMusicPath("{{pack_path}}", "{{pack_path}}"), "{{pack_path}}")
-        << "inserted text is not searched again";
+            << "inserted text is not searched again";
 }
 
 TEST_F(TrialBase_, SharedKeysAndTheirTypeRules) {
-    TestTrial trial("pack\\", header({{"intro", "in.lua"}, {"outro", "out.lua"}, {"music_loop_start", "12.5"},
-                                      {"music_loop_end", 30}, {"counter_hit", "true"}}));
+    TestTrial trial("pack\\", header({{"intro", "in.lua"},
+                                      {"outro", "out.lua"},
+                                      {"music_loop_start", "12.5"},
+                                      {"music_loop_end", 30},
+                                      {"counter_hit", "true"}}));
     EXPECT_EQ(trial._folder, "pack\\");
     EXPECT_EQ(trial._introPath, "pack\\in.lua");
     EXPECT_EQ(trial._outroPath, "pack\\out.lua");
@@ -308,20 +313,20 @@ TEST_F(TrialBase_, AFailedAnimationLoadLeavesTheGameAsItWas) {
         std::string message;
     };
     const Case cases[] = {
-        {{{"intro", "bad.lua"}, {"counter_hit", true}}, "Cannot load intro file \"pack\\bad.lua\":no such script"},
-        {{{"intro", "in.lua"}, {"outro", "bad.lua"}, {"counter_hit", true}},
-         "Cannot load outro file \"pack\\bad.lua\":no such script"},
-        // Paths out of the pack folder are refused before anything is loaded.
-        {{{"intro", "../../outside.lua"}, {"counter_hit", true}},
-         "The \"intro\" field is invalid: the path \"../../outside.lua\" leaves the pack folder."},
-        {{{"intro", "in.lua"}, {"outro", "..\\outside.dll"}},
-         "The \"outro\" field is invalid: the path \"..\\outside.dll\" leaves the pack folder."},
-        {{{"intro", "C:\\outside.lua"}},
-         "The \"intro\" field is invalid: the path \"C:\\outside.lua\" leaves the pack folder."},
-        {{{"outro", "/outside.lua"}},
-         "The \"outro\" field is invalid: the path \"/outside.lua\" leaves the pack folder."},
-        {{{"intro", "scripts/.. /../outside.lua"}},
-         "The \"intro\" field is invalid: the path \"scripts/.. /../outside.lua\" leaves the pack folder."},
+            {{{"intro", "bad.lua"}, {"counter_hit", true}}, "Cannot load intro file \"pack\\bad.lua\":no such script"},
+            {{{"intro", "in.lua"}, {"outro", "bad.lua"}, {"counter_hit", true}},
+             "Cannot load outro file \"pack\\bad.lua\":no such script"},
+            // Paths out of the pack folder are refused before anything is loaded.
+            {{{"intro", "../../outside.lua"}, {"counter_hit", true}},
+             "The \"intro\" field is invalid: the path \"../../outside.lua\" leaves the pack folder."},
+            {{{"intro", "in.lua"}, {"outro", "..\\outside.dll"}},
+             "The \"outro\" field is invalid: the path \"..\\outside.dll\" leaves the pack folder."},
+            {{{"intro", "C:\\outside.lua"}},
+             "The \"intro\" field is invalid: the path \"C:\\outside.lua\" leaves the pack folder."},
+            {{{"outro", "/outside.lua"}},
+             "The \"outro\" field is invalid: the path \"/outside.lua\" leaves the pack folder."},
+            {{{"intro", "scripts/.. /../outside.lua"}},
+             "The \"intro\" field is invalid: the path \"scripts/.. /../outside.lua\" leaves the pack folder."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

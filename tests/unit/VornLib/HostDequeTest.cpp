@@ -103,15 +103,28 @@ TEST_F(HostDequeTest, FrontAndBackOperations) {
         int value;
     };
     const std::vector<Step> steps = {{'b', 1}, {'b', 2}, {'f', 0}, {'f', -1}, {'B', 0}, {'F', 0},
-                                     {'b', 5}, {'f', 7}, {'F', 0}, {'F', 0}, {'F', 0}, {'F', 0}};
+                                     {'b', 5}, {'f', 7}, {'F', 0}, {'F', 0},  {'F', 0}, {'F', 0}};
     Deque<int> deque;
     std::deque<int> reference;
     for (const Step& step : steps) {
         switch (step.op) {
-        case 'b': deque.push_back(step.value); reference.push_back(step.value); break;
-        case 'f': deque.push_front(step.value); reference.push_front(step.value); break;
-        case 'B': deque.pop_back(); reference.pop_back(); break;
-        case 'F': deque.pop_front(); if (!reference.empty()) reference.pop_front(); break;
+            case 'b':
+                deque.push_back(step.value);
+                reference.push_back(step.value);
+                break;
+            case 'f':
+                deque.push_front(step.value);
+                reference.push_front(step.value);
+                break;
+            case 'B':
+                deque.pop_back();
+                reference.pop_back();
+                break;
+            case 'F':
+                deque.pop_front();
+                if (!reference.empty())
+                    reference.pop_front();
+                break;
         }
         ASSERT_EQ(contents(deque), std::vector<int>(reference.begin(), reference.end())) << step.op;
     }

@@ -251,10 +251,10 @@ TEST_F(CardTest, GenerateCard) {
         std::uint32_t picture; // 0: sprite not initialised
     };
     const Case cases[] = {
-        {200, true, 3, 0x77},
-        {201, true, 1, 0x78},
-        {202, true, 5, 0},
-        {999, false, 0xBEEF, 0},
+            {200, true, 3, 0x77},
+            {201, true, 1, 0x78},
+            {202, true, 5, 0},
+            {999, false, 0xBEEF, 0},
     };
     for (const Case& c : cases) {
         VornLib::Card card;

@@ -30,10 +30,14 @@ TEST_F(HostInterface, CurrentMenuFollowsTheTopMenusTable) {
         int id;
         const char* name;
     } cases[] = {
-        {Sim::HostMenu::VSNetwork, 1, "VSNetwork"}, {Sim::HostMenu::Replay, 2, "Replay"},
-        {Sim::HostMenu::Musicroom, 3, "Musicroom"}, {Sim::HostMenu::Result, 4, "Result"},
-        {Sim::HostMenu::Profile, 5, "Profile"},     {Sim::HostMenu::Config, 6, "Config"},
-        {Sim::HostMenu::DeckConstruction, 7, "Deck construction"}, {Sim::HostMenu::Keys, 8, "Keys"},
+            {Sim::HostMenu::VSNetwork, 1, "VSNetwork"},
+            {Sim::HostMenu::Replay, 2, "Replay"},
+            {Sim::HostMenu::Musicroom, 3, "Musicroom"},
+            {Sim::HostMenu::Result, 4, "Result"},
+            {Sim::HostMenu::Profile, 5, "Profile"},
+            {Sim::HostMenu::Config, 6, "Config"},
+            {Sim::HostMenu::DeckConstruction, 7, "Deck construction"},
+            {Sim::HostMenu::Keys, 8, "Keys"},
     };
     for (const Case& c : cases) {
         Sim::pushMenu(Sim::createHostMenu(c.menu));
@@ -113,12 +117,18 @@ TEST_F(HostInterface, MusicAndTheMenuEscapeCheckReachTheHostRoutines) {
 
 TEST(HostGlobals, SitAtTheHostsAddresses) {
     const std::pair<const void*, VornLib::HostAddress> globals[] = {
-        {&VornLib::sceneLoaderThread, VornLib::Address::sceneLoaderThread}, {&VornLib::currentScene, VornLib::Address::currentScene},
-        {&VornLib::camera, VornLib::Address::camera},            {&VornLib::pd3dDev, VornLib::Address::pd3dDev},
-        {&VornLib::profileInfo, VornLib::Address::profileInfo},       {&VornLib::profileFont, VornLib::Address::profileFont},
-        {&VornLib::paletteHolder, VornLib::Address::paletteHolder},     {&VornLib::cardBarTexture, VornLib::Address::cardBarTexture},
-        {&VornLib::cardPictureWidth, VornLib::Address::cardPictureWidth},  {&VornLib::cardPictureHeight, VornLib::Address::cardPictureHeight},
-        {&VornLib::hostStateByte, VornLib::Address::hostStateByte},     {&VornLib::battleFade, VornLib::Address::battleFade},
+            {&VornLib::sceneLoaderThread, VornLib::Address::sceneLoaderThread},
+            {&VornLib::currentScene, VornLib::Address::currentScene},
+            {&VornLib::camera, VornLib::Address::camera},
+            {&VornLib::pd3dDev, VornLib::Address::pd3dDev},
+            {&VornLib::profileInfo, VornLib::Address::profileInfo},
+            {&VornLib::profileFont, VornLib::Address::profileFont},
+            {&VornLib::paletteHolder, VornLib::Address::paletteHolder},
+            {&VornLib::cardBarTexture, VornLib::Address::cardBarTexture},
+            {&VornLib::cardPictureWidth, VornLib::Address::cardPictureWidth},
+            {&VornLib::cardPictureHeight, VornLib::Address::cardPictureHeight},
+            {&VornLib::hostStateByte, VornLib::Address::hostStateByte},
+            {&VornLib::battleFade, VornLib::Address::battleFade},
     };
     for (const auto& [global, address] : globals) {
         EXPECT_EQ(reinterpret_cast<VornLib::HostAddress>(global), address) << std::hex << address;

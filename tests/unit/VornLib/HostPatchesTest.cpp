@@ -15,7 +15,9 @@ struct Site {
     HostAddress address;
     std::size_t size;
 };
-const Site filesystemSites[] = {{VornLib::Address::filesystemJump, 1}, {VornLib::Address::filesystemCompare, 1}, {VornLib::Address::filesystemBranch, 9}};
+const Site filesystemSites[] = {{VornLib::Address::filesystemJump, 1},
+                                {VornLib::Address::filesystemCompare, 1},
+                                {VornLib::Address::filesystemBranch, 9}};
 const Site counterHitSites[] = {{VornLib::Address::counterHitCheck1, 2}, {VornLib::Address::counterHitCheck2, 2}};
 
 DWORD protectionAt(HostAddress address) {
@@ -63,7 +65,8 @@ TEST_F(HostPatchesTest, FilesystemPatchBytes) {
               (std::vector<std::uint8_t>{0x74, 0x91, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90}));
     // The byte after the last site is not touched.
     EXPECT_NE(*reinterpret_cast<std::uint8_t*>(VornLib::Address::filesystemBranch + 9), 0x90);
-    EXPECT_EQ(protectionAt(VornLib::Address::filesystemBranch), static_cast<DWORD>(PAGE_EXECUTE_READ)) << "the code is read-only again";
+    EXPECT_EQ(protectionAt(VornLib::Address::filesystemBranch), static_cast<DWORD>(PAGE_EXECUTE_READ))
+            << "the code is read-only again";
 
     testing::internal::CaptureStdout();
     VornLib::HostPatches::applyFilesystemPatch(); // a second apply is the same application

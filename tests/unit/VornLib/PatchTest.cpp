@@ -57,9 +57,15 @@ void writeNearCall(const Pages& pages, std::size_t offset, std::int32_t displace
 }
 
 using Method = int(__thiscall*)(void*);
-int __thiscall firstMethod(void*) { return 1; }
-int __thiscall secondMethod(void*) { return 2; }
-int __thiscall thirdMethod(void*) { return 3; }
+int __thiscall firstMethod(void*) {
+    return 1;
+}
+int __thiscall secondMethod(void*) {
+    return 2;
+}
+int __thiscall thirdMethod(void*) {
+    return 3;
+}
 
 // A table of three methods on a read-only page, as the host's tables are.
 struct Table {
@@ -122,17 +128,21 @@ TEST(Patch, AFailureNamesThePatch) {
         bool (*attempt)(const char* patch, HostAddress address);
     };
     const Case cases[] = {
-        {"plain unprotect", [](const char* patch, HostAddress at) { return VornLib::unprotect(patch, at, 4).has_value(); }},
-        {"plain write",
-         [](const char* patch, HostAddress at) {
-             const std::uint8_t nop = 0x90;
-             return VornLib::writeHost(patch, at, &nop, 1);
-         }},
-        {"slot swap",
-         [](const char* patch, HostAddress at) { return bool(VornLib::VtableSlot<Method>(patch, at, &secondMethod)); }},
-        {"call redirect",
-         [](const char* patch, HostAddress at) { return bool(VornLib::CallRedirect<Method>(patch, at, &secondMethod)); }},
-        {"byte patch", [](const char* patch, HostAddress at) { return bool(VornLib::BytePatch(patch, at, {0x90})); }},
+            {"plain unprotect",
+             [](const char* patch, HostAddress at) { return VornLib::unprotect(patch, at, 4).has_value(); }},
+            {"plain write",
+             [](const char* patch, HostAddress at) {
+                 const std::uint8_t nop = 0x90;
+                 return VornLib::writeHost(patch, at, &nop, 1);
+             }},
+            {"slot swap", [](const char* patch,
+                             HostAddress at) { return bool(VornLib::VtableSlot<Method>(patch, at, &secondMethod)); }},
+            {"call redirect",
+             [](const char* patch, HostAddress at) {
+                 return bool(VornLib::CallRedirect<Method>(patch, at, &secondMethod));
+             }},
+            {"byte patch",
+             [](const char* patch, HostAddress at) { return bool(VornLib::BytePatch(patch, at, {0x90})); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.patch);
@@ -213,10 +223,10 @@ TEST(CallRedirect, PointsTheOperandElsewhereAndBack) {
         std::int32_t newOffset; // the new target relative to the instruction
     };
     const Case cases[] = {
-        {"forward to forward", 0x100, 0x2000},
-        {"backward to forward", -0x1234, 0x40},
-        {"forward to backward", 0x10, -0x3000},
-        {"zero", 0, 5},
+            {"forward to forward", 0x100, 0x2000},
+            {"backward to forward", -0x1234, 0x40},
+            {"forward to backward", 0x10, -0x3000},
+            {"zero", 0, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

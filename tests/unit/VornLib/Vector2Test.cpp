@@ -11,8 +11,8 @@ namespace {
 template <typename T>
 class Vector2Arithmetic : public ::testing::Test {};
 
-using ElementTypes = ::testing::Types<int, unsigned int, long, unsigned long, float, double, std::int64_t,
-                                      std::uint64_t>;
+using ElementTypes =
+        ::testing::Types<int, unsigned int, long, unsigned long, float, double, std::int64_t, std::uint64_t>;
 TYPED_TEST_SUITE(Vector2Arithmetic, ElementTypes);
 
 TYPED_TEST(Vector2Arithmetic, ComponentWise) {
@@ -79,12 +79,11 @@ TEST(Vector2, Rotation) {
     };
     const float pi = 3.14159265358979f;
     const Case cases[] = {
-        {{10, 0}, pi / 2, {0, 0}, {0, 10}},      // clockwise on screen
-        {{10, 0}, -pi / 2, {0, 0}, {0, -10}},
-        {{10, 0}, pi, {0, 0}, {-10, 0}},
-        {{15, 5}, pi / 2, {5, 5}, {5, 15}},      // about another centre
-        {{5, 5}, 1.0f, {5, 5}, {5, 5}},          // the centre stays
-        {{3, 4}, 2 * pi, {0, 0}, {3, 4}},
+            {{10, 0}, pi / 2, {0, 0}, {0, 10}}, // clockwise on screen
+            {{10, 0}, -pi / 2, {0, 0}, {0, -10}}, {{10, 0}, pi, {0, 0}, {-10, 0}},
+            {{15, 5}, pi / 2, {5, 5}, {5, 15}}, // about another centre
+            {{5, 5}, 1.0f, {5, 5}, {5, 5}},     // the centre stays
+            {{3, 4}, 2 * pi, {0, 0}, {3, 4}},
     };
     for (const Case& c : cases) {
         Vector2<float> turned = c.point.rotate(c.angle, c.center);

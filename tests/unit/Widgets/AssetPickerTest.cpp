@@ -17,7 +17,9 @@ std::vector<std::uint8_t> picture(int width, int height) {
     return Sim::makeBmp(width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, 0x808080));
 }
 
-std::vector<std::uint8_t> bytes(const char* text) { return std::vector<std::uint8_t>(text, text + std::strlen(text)); }
+std::vector<std::uint8_t> bytes(const char* text) {
+    return std::vector<std::uint8_t>(text, text + std::strlen(text));
+}
 
 class AssetPickerTest : public ::testing::Test {
 public:
@@ -115,8 +117,8 @@ TEST_F(AssetPickerTest, FoldersComeFirstThenNamesIgnoringCase) {
 TEST_F(AssetPickerTest, KindsFollowTheTextAfterTheFirstDot) {
     openAssetPickerAt("All files", "data/sim/kinds/");
     const std::pair<const char*, int> expected[] = {
-        {"sub", 2},   {"t.cv0", 1}, {"t.cv1", 0}, {"t.cv2", 3}, {"t.cv3", 6},      {"t.dat", 8},
-        {"t.ogg", 4}, {"t.pal", 5}, {"t.pat", 7}, {"t.sfl", 9}, {"t.tar.cv2", 10}, {"t.txt", 10},
+            {"sub", 2},   {"t.cv0", 1}, {"t.cv1", 0}, {"t.cv2", 3}, {"t.cv3", 6},      {"t.dat", 8},
+            {"t.ogg", 4}, {"t.pal", 5}, {"t.pat", 7}, {"t.sfl", 9}, {"t.tar.cv2", 10}, {"t.txt", 10},
     };
     ASSERT_EQ(assetEntries.size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); i++) {
@@ -142,7 +144,8 @@ TEST_F(AssetPickerTest, MusicPreviewAndItsStop) {
     EXPECT_EQ(WidgetTest::music(), played);
     cancel(); // back in data/, on the folder bgm: the preview stops, the menu music comes back
     EXPECT_EQ(assetCurrentPath, "data/");
-    EXPECT_EQ(WidgetTest::music(), (std::vector<std::string>{"data/bgm/op2.ogg", "data/bgm/st00.ogg", "data/bgm/op2.ogg"}));
+    EXPECT_EQ(WidgetTest::music(),
+              (std::vector<std::string>{"data/bgm/op2.ogg", "data/bgm/st00.ogg", "data/bgm/op2.ogg"}));
 
     int stops = 0;
     setAssetPickerMusicStopCallback([&] { stops++; });
@@ -164,9 +167,9 @@ TEST_F(AssetPickerTest, SelectionWrapsVerticallyAndJumpsSeventeenRows) {
         std::uint32_t scroll;
     };
     const Step steps[] = {
-        {&AssetPickerTest::up, 24, 8},    {&AssetPickerTest::down, 0, 0},   {&AssetPickerTest::right, 17, 1},
-        {&AssetPickerTest::right, 24, 8}, {&AssetPickerTest::right, 24, 8}, {&AssetPickerTest::left, 7, 7},
-        {&AssetPickerTest::left, 0, 0},   {&AssetPickerTest::left, 0, 0},
+            {&AssetPickerTest::up, 24, 8},    {&AssetPickerTest::down, 0, 0},   {&AssetPickerTest::right, 17, 1},
+            {&AssetPickerTest::right, 24, 8}, {&AssetPickerTest::right, 24, 8}, {&AssetPickerTest::left, 7, 7},
+            {&AssetPickerTest::left, 0, 0},   {&AssetPickerTest::left, 0, 0},
     };
     for (const Step& step : steps) {
         (this->*step.move)();
@@ -229,9 +232,9 @@ TEST_F(AssetPickerTest, PicturePreviewIsScaledIntoItsBox) {
         const char* size;
     };
     const Case cases[] = {
-        {"data/sim/wide/wide.cv2", 188, 23, 354, 159, "400x50"},
-        {"data/character/reimu/palette001.pal", 94, 128, 401, 106, "94x128"},
-        {"data/character/marisa/palette000.pal", 85, 128, 406, 106, "80x120"},
+            {"data/sim/wide/wide.cv2", 188, 23, 354, 159, "400x50"},
+            {"data/character/reimu/palette001.pal", 94, 128, 401, 106, "94x128"},
+            {"data/character/marisa/palette000.pal", 85, 128, 406, 106, "80x120"},
     };
     for (const Case& c : cases) {
         Sim::log().clear();
@@ -341,13 +344,13 @@ TEST_F(AssetPickerTest, ListIsFetchedOnlyWhileTheTreesAreEmpty) {
 TEST_F(AssetPickerTest, StartPathPartsMatchTheLowerCasedNamesAsWritten) {
     struct Case {
         const char* start;
-        const char* path;      // where the walk stops
-        const char* selected;  // the selected entry's path
+        const char* path;     // where the walk stops
+        const char* selected; // the selected entry's path
     };
     const Case cases[] = {
-        {"data/sim/order/a.pal", "data/sim/order/", "data/sim/order/A.pal"},
-        {"data/sim/order/A.pal", "data/sim/order/", "data/sim/order/x"},
-        {"data/Sim/order/", "data/", "data/bgm"},
+            {"data/sim/order/a.pal", "data/sim/order/", "data/sim/order/A.pal"},
+            {"data/sim/order/A.pal", "data/sim/order/", "data/sim/order/x"},
+            {"data/Sim/order/", "data/", "data/bgm"},
     };
     for (const Case& c : cases) {
         openAssetPickerAt("All files", c.start);

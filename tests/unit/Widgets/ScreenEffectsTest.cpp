@@ -22,7 +22,9 @@ protected:
     void TearDown() override { WidgetTest::endCapture(); }
 
     static void addLine(const std::string& path, int width) {
-        Sim::Archive::add(path, Sim::makeBmp(width, 20, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * 20, 0xFFFFFF)));
+        Sim::Archive::add(
+                path,
+                Sim::makeBmp(width, 20, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * 20, 0xFFFFFF)));
     }
 };
 

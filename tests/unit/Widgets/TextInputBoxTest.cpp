@@ -158,8 +158,8 @@ TEST_F(TextInputBoxTest, EditingKeysRepeatByTheirPeriods) {
     };
     // 60 characters, caret at the end. Backspace and Delete repeat every 6, the arrows every 3.
     const Case cases[] = {
-        {VK_BACK, 1, 59, 59},  {VK_BACK, 41, 59, 59}, {VK_BACK, 42, 58, 58}, {VK_BACK, 48, 57, 57},
-        {VK_LEFT, 1, 59, 60},  {VK_LEFT, 38, 59, 60}, {VK_LEFT, 39, 58, 60}, {VK_LEFT, 45, 56, 60},
+            {VK_BACK, 1, 59, 59}, {VK_BACK, 41, 59, 59}, {VK_BACK, 42, 58, 58}, {VK_BACK, 48, 57, 57},
+            {VK_LEFT, 1, 59, 60}, {VK_LEFT, 38, 59, 60}, {VK_LEFT, 39, 58, 60}, {VK_LEFT, 45, 56, 60},
     };
     std::string initial(60, 'k');
     for (const Case& c : cases) {
@@ -180,13 +180,13 @@ TEST_F(TextInputBoxTest, EditingKeys) {
         bool sound;
     };
     const Case cases[] = {
-        {"abc", {{VK_HOME, VK_END}}, "abc", 3, true},
-        {"abc", {{VK_HOME}, {VK_BACK}}, "abc", 0, false},
-        {"abc", {{VK_DELETE}}, "abc", 3, false},
-        {"abc", {{VK_HOME}, {VK_DELETE}}, "bc", 0, true},
-        {"abc", {{VK_LEFT}, {VK_BACK}}, "ac", 1, true},
-        {"abc", {{VK_RIGHT}}, "abc", 3, false},
-        {"", {{VK_LEFT}, {VK_BACK}, {VK_DELETE}, {VK_RIGHT}}, "", 0, false},
+            {"abc", {{VK_HOME, VK_END}}, "abc", 3, true},
+            {"abc", {{VK_HOME}, {VK_BACK}}, "abc", 0, false},
+            {"abc", {{VK_DELETE}}, "abc", 3, false},
+            {"abc", {{VK_HOME}, {VK_DELETE}}, "bc", 0, true},
+            {"abc", {{VK_LEFT}, {VK_BACK}}, "ac", 1, true},
+            {"abc", {{VK_RIGHT}}, "abc", 3, false},
+            {"", {{VK_LEFT}, {VK_BACK}, {VK_DELETE}, {VK_RIGHT}}, "", 0, false},
     };
     for (const Case& c : cases) {
         open(c.initial);

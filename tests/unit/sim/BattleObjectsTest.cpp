@@ -10,7 +10,9 @@ namespace A = VornLib::Address;
 using VornLib::CharacterManager;
 using VornLib::ObjectManager;
 
-std::vector<ObjectManager*> objectsOf(CharacterManager* c) { return c->objects->list.toVector(); }
+std::vector<ObjectManager*> objectsOf(CharacterManager* c) {
+    return c->objects->list.toVector();
+}
 
 std::uint16_t imageOf(ObjectManager* object) {
     return object->image->imageNumber;
@@ -205,8 +207,7 @@ TEST_F(Battle, TheHostRecordsTheTrialWritesExist) {
     EXPECT_EQ(VornLib::getBattleManager()->trialStateByte, 3);
     enterScene(VornLib::Scene::titleScreen);
     start();
-    EXPECT_EQ(VornLib::battleFade->fadeLevel, 0)
-        << "a new battle starts unfaded";
+    EXPECT_EQ(VornLib::battleFade->fadeLevel, 0) << "a new battle starts unfaded";
 }
 
 TEST_F(Battle, TheBattleIsDrawnWithItsMenus) {

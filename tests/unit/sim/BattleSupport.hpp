@@ -22,22 +22,53 @@ inline Sim::DeviceKeys keys(const std::string& text) {
     Sim::DeviceKeys k{};
     for (char ch : text) {
         switch (ch) {
-        case '1': k.down = k.left = true; break;
-        case '2': k.down = true; break;
-        case '3': k.down = k.right = true; break;
-        case '4': k.left = true; break;
-        case '6': k.right = true; break;
-        case '7': k.up = k.left = true; break;
-        case '8': k.up = true; break;
-        case '9': k.up = k.right = true; break;
-        case 'a': k.a = true; break;
-        case 'b': k.b = true; break;
-        case 'c': k.c = true; break;
-        case 'd': k.d = true; break;
-        case 's': k.spellcard = true; break;
-        case 'w': k.changeCard = true; break;
-        case 'p': k.pause = true; break;
-        default: break;
+            case '1':
+                k.down = k.left = true;
+                break;
+            case '2':
+                k.down = true;
+                break;
+            case '3':
+                k.down = k.right = true;
+                break;
+            case '4':
+                k.left = true;
+                break;
+            case '6':
+                k.right = true;
+                break;
+            case '7':
+                k.up = k.left = true;
+                break;
+            case '8':
+                k.up = true;
+                break;
+            case '9':
+                k.up = k.right = true;
+                break;
+            case 'a':
+                k.a = true;
+                break;
+            case 'b':
+                k.b = true;
+                break;
+            case 'c':
+                k.c = true;
+                break;
+            case 'd':
+                k.d = true;
+                break;
+            case 's':
+                k.spellcard = true;
+                break;
+            case 'w':
+                k.changeCard = true;
+                break;
+            case 'p':
+                k.pause = true;
+                break;
+            default:
+                break;
         }
     }
     return k;

@@ -33,7 +33,8 @@ public:
         inputCalls.clear();
         feedDummy = false;
         dummyKeys = {};
-        inputRedirect = VornLib::CallRedirect<InputUpdate>("input probe", VornLib::Address::inputUpdateCall, &recordInput);
+        inputRedirect =
+                VornLib::CallRedirect<InputUpdate>("input probe", VornLib::Address::inputUpdateCall, &recordInput);
     }
     ~InputProbe() {
         inputRedirect.restore();
@@ -140,43 +141,48 @@ void secondVariantOfSlot1(CharacterManager* c) {
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, BattleMoves,
-    testing::Values(
-        MoveCase{"close_5a", VornLib::CHARACTER_REIMU, 560, setupNone, {"a"}, 300},
-        MoveCase{"far_5a_is_5a", VornLib::CHARACTER_REIMU, 800, setupNone, {"a"}, 300},
-        MoveCase{"2a_from_crouch", VornLib::CHARACTER_REIMU, 560, setupNone, {"2", "2a"}, 303},
-        MoveCase{"6a", VornLib::CHARACTER_REIMU, 560, setupNone, {"6a"}, 302},
-        MoveCase{"3a", VornLib::CHARACTER_REIMU, 560, setupNone, {"3a"}, 304},
-        MoveCase{"4a", VornLib::CHARACTER_REIMU, 560, setupNone, {"4a"}, 330},
-        MoveCase{"5b", VornLib::CHARACTER_REIMU, 560, setupNone, {"b"}, 400},
-        MoveCase{"2b", VornLib::CHARACTER_REIMU, 560, setupNone, {"2b"}, 402},
-        MoveCase{"5c", VornLib::CHARACTER_REIMU, 560, setupNone, {"c"}, 410},
-        MoveCase{"5aa_chain", VornLib::CHARACTER_REIMU, 560, setupNone, {"a", "", "", "", "a"}, 320},
-        MoveCase{"66a_from_dash", VornLib::CHARACTER_REIMU, 800, setupNone, {"6d", "", "a"}, 305},
-        MoveCase{"66a_held_d", VornLib::CHARACTER_REIMU, 800, setupNone, {"6d", "6ad"}, 305},
-        MoveCase{"66b", VornLib::CHARACTER_REIMU, 800, setupNone, {"6d", "6bd"}, 408},
-        MoveCase{"66c", VornLib::CHARACTER_REIMU, 800, setupNone, {"6d", "", "c"}, 418},
-        MoveCase{"high_jump_from_dash", VornLib::CHARACTER_REIMU, 800, setupNone, {"6d", "", "9d"}, 212},
-        MoveCase{"dash_6d", VornLib::CHARACTER_REIMU, 800, setupNone, {"6d"}, 200},
-        MoveCase{"backdash_4d", VornLib::CHARACTER_REIMU, 800, setupNone, {"4d"}, 201},
-        MoveCase{"dash_66", VornLib::CHARACTER_REIMU, 800, setupNone, {"6", "", "6"}, 200},
-        MoveCase{"backdash_44", VornLib::CHARACTER_REIMU, 800, setupNone, {"4", "", "4"}, 201},
-        MoveCase{"neutral_jump", VornLib::CHARACTER_REIMU, 800, setupNone, {"8"}, 6},
-        MoveCase{"forward_jump", VornLib::CHARACTER_REIMU, 800, setupNone, {"9"}, 7},
-        MoveCase{"backward_jump", VornLib::CHARACTER_REIMU, 800, setupNone, {"7"}, 8},
-        MoveCase{"high_jump", VornLib::CHARACTER_REIMU, 800, setupNone, {"8d"}, 208},
-        MoveCase{"forward_high_jump", VornLib::CHARACTER_REIMU, 800, setupNone, {"9d"}, 209},
-        MoveCase{"j5a", VornLib::CHARACTER_REIMU, 800, setupNone, {"8", "", "", "", "a"}, 306},
-        MoveCase{"j2c", VornLib::CHARACTER_REIMU, 800, setupNone, {"8", "", "", "", "2c"}, 416},
-        MoveCase{"flight", VornLib::CHARACTER_REIMU, 800, setupNone, {"8", "", "", "", "9d"}, 214},
-        MoveCase{"236b_slot1", VornLib::CHARACTER_REIMU, 800, setupNone, {"2", "3", "6b"}, 500},
-        MoveCase{"214c_slot2", VornLib::CHARACTER_REIMU, 800, setupNone, {"2", "1", "4c"}, 521},
-        MoveCase{"421b_slot3", VornLib::CHARACTER_REIMU, 800, setupNone, {"4", "2", "1b"}, 540},
-        MoveCase{"623b_slot4", VornLib::CHARACTER_REIMU, 800, setupNone, {"6", "2", "3b"}, 560},
-        MoveCase{"22b_marisa_slot3", VornLib::CHARACTER_MARISA, 800, setupNone, {"2", "", "2b"}, 540},
-        MoveCase{"236b_second_variant", VornLib::CHARACTER_REIMU, 800, secondVariantOfSlot1, {"2", "3", "6b"}, 505},
-        MoveCase{"j236c_air_skill", VornLib::CHARACTER_REIMU, 800, setupNone, {"8", "", "2", "3", "6c"}, 503}),
-    [](const testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
+        Table, BattleMoves,
+        testing::Values(
+                MoveCase{"close_5a", VornLib::CHARACTER_REIMU, 560, setupNone, {"a"}, 300},
+                MoveCase{"far_5a_is_5a", VornLib::CHARACTER_REIMU, 800, setupNone, {"a"}, 300},
+                MoveCase{"2a_from_crouch", VornLib::CHARACTER_REIMU, 560, setupNone, {"2", "2a"}, 303},
+                MoveCase{"6a", VornLib::CHARACTER_REIMU, 560, setupNone, {"6a"}, 302},
+                MoveCase{"3a", VornLib::CHARACTER_REIMU, 560, setupNone, {"3a"}, 304},
+                MoveCase{"4a", VornLib::CHARACTER_REIMU, 560, setupNone, {"4a"}, 330},
+                MoveCase{"5b", VornLib::CHARACTER_REIMU, 560, setupNone, {"b"}, 400},
+                MoveCase{"2b", VornLib::CHARACTER_REIMU, 560, setupNone, {"2b"}, 402},
+                MoveCase{"5c", VornLib::CHARACTER_REIMU, 560, setupNone, {"c"}, 410},
+                MoveCase{"5aa_chain", VornLib::CHARACTER_REIMU, 560, setupNone, {"a", "", "", "", "a"}, 320},
+                MoveCase{"66a_from_dash", VornLib::CHARACTER_REIMU, 800, setupNone, {"6d", "", "a"}, 305},
+                MoveCase{"66a_held_d", VornLib::CHARACTER_REIMU, 800, setupNone, {"6d", "6ad"}, 305},
+                MoveCase{"66b", VornLib::CHARACTER_REIMU, 800, setupNone, {"6d", "6bd"}, 408},
+                MoveCase{"66c", VornLib::CHARACTER_REIMU, 800, setupNone, {"6d", "", "c"}, 418},
+                MoveCase{"high_jump_from_dash", VornLib::CHARACTER_REIMU, 800, setupNone, {"6d", "", "9d"}, 212},
+                MoveCase{"dash_6d", VornLib::CHARACTER_REIMU, 800, setupNone, {"6d"}, 200},
+                MoveCase{"backdash_4d", VornLib::CHARACTER_REIMU, 800, setupNone, {"4d"}, 201},
+                MoveCase{"dash_66", VornLib::CHARACTER_REIMU, 800, setupNone, {"6", "", "6"}, 200},
+                MoveCase{"backdash_44", VornLib::CHARACTER_REIMU, 800, setupNone, {"4", "", "4"}, 201},
+                MoveCase{"neutral_jump", VornLib::CHARACTER_REIMU, 800, setupNone, {"8"}, 6},
+                MoveCase{"forward_jump", VornLib::CHARACTER_REIMU, 800, setupNone, {"9"}, 7},
+                MoveCase{"backward_jump", VornLib::CHARACTER_REIMU, 800, setupNone, {"7"}, 8},
+                MoveCase{"high_jump", VornLib::CHARACTER_REIMU, 800, setupNone, {"8d"}, 208},
+                MoveCase{"forward_high_jump", VornLib::CHARACTER_REIMU, 800, setupNone, {"9d"}, 209},
+                MoveCase{"j5a", VornLib::CHARACTER_REIMU, 800, setupNone, {"8", "", "", "", "a"}, 306},
+                MoveCase{"j2c", VornLib::CHARACTER_REIMU, 800, setupNone, {"8", "", "", "", "2c"}, 416},
+                MoveCase{"flight", VornLib::CHARACTER_REIMU, 800, setupNone, {"8", "", "", "", "9d"}, 214},
+                MoveCase{"236b_slot1", VornLib::CHARACTER_REIMU, 800, setupNone, {"2", "3", "6b"}, 500},
+                MoveCase{"214c_slot2", VornLib::CHARACTER_REIMU, 800, setupNone, {"2", "1", "4c"}, 521},
+                MoveCase{"421b_slot3", VornLib::CHARACTER_REIMU, 800, setupNone, {"4", "2", "1b"}, 540},
+                MoveCase{"623b_slot4", VornLib::CHARACTER_REIMU, 800, setupNone, {"6", "2", "3b"}, 560},
+                MoveCase{"22b_marisa_slot3", VornLib::CHARACTER_MARISA, 800, setupNone, {"2", "", "2b"}, 540},
+                MoveCase{"236b_second_variant",
+                         VornLib::CHARACTER_REIMU,
+                         800,
+                         secondVariantOfSlot1,
+                         {"2", "3", "6b"},
+                         505},
+                MoveCase{"j236c_air_skill", VornLib::CHARACTER_REIMU, 800, setupNone, {"8", "", "2", "3", "6c"}, 503}),
+        [](const testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Battle, TwoOneFourAIsFlaggedInTheKeyCombination) {
     start();
@@ -382,7 +388,8 @@ TEST_F(Battle, TheSpellCardKeyPlaysTheFrontCardPaidWithItsCost) {
 }
 
 TEST_F(Battle, SystemCardsHaveTheirActions) {
-    const std::pair<std::uint16_t, std::uint16_t> cases[] = {{0, 691}, {1, 695}, {2, 696}, {3, 697}, {4, 698}, {7, 691}};
+    const std::pair<std::uint16_t, std::uint16_t> cases[] = {{0, 691}, {1, 695}, {2, 696},
+                                                             {3, 697}, {4, 698}, {7, 691}};
     for (auto [id, action] : cases) {
         SCOPED_TRACE(id);
         setDeck(VornLib::leftPlayerInfo, {id});
@@ -425,23 +432,25 @@ TEST_F(Battle, SpecialTimersRunDownEachFrame) {
         bool wide;
         bool runsDown;
     } cases[] = {
-        {"timeStop", VornLib::CHARACTER_REIMU, 0x4A8, false, true},
-        {"swordOfRapture", VornLib::CHARACTER_REIMU, 0x526, false, true},
-        {"philosophersStone", VornLib::CHARACTER_PATCHOULI, 0x890, false, true},
-        {"orreries", VornLib::CHARACTER_MARISA, 0x892, false, true},
-        {"missingPurplePower", VornLib::CHARACTER_SUIKA, 0x892, false, true},
-        {"privateSquare", VornLib::CHARACTER_SAKUYA, 0x892, false, true},
-        {"aliceDollCount", VornLib::CHARACTER_ALICE, 0x892, false, false},
-        {"youmuClones", VornLib::CHARACTER_YOUMU, 0x8D6, false, true},
-        {"kanako", VornLib::CHARACTER_SANAE, 0x89C, true, true},
-        {"suwako", VornLib::CHARACTER_SANAE, 0x8A0, true, true},
+            {"timeStop", VornLib::CHARACTER_REIMU, 0x4A8, false, true},
+            {"swordOfRapture", VornLib::CHARACTER_REIMU, 0x526, false, true},
+            {"philosophersStone", VornLib::CHARACTER_PATCHOULI, 0x890, false, true},
+            {"orreries", VornLib::CHARACTER_MARISA, 0x892, false, true},
+            {"missingPurplePower", VornLib::CHARACTER_SUIKA, 0x892, false, true},
+            {"privateSquare", VornLib::CHARACTER_SAKUYA, 0x892, false, true},
+            {"aliceDollCount", VornLib::CHARACTER_ALICE, 0x892, false, false},
+            {"youmuClones", VornLib::CHARACTER_YOUMU, 0x8D6, false, true},
+            {"kanako", VornLib::CHARACTER_SANAE, 0x89C, true, true},
+            {"suwako", VornLib::CHARACTER_SANAE, 0x8A0, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         start(c.character);
         auto* base = reinterpret_cast<std::uint8_t*>(player());
-        auto read = [&] { return c.wide ? *reinterpret_cast<std::int32_t*>(base + c.offset)
-                                       : *reinterpret_cast<std::uint16_t*>(base + c.offset); };
+        auto read = [&] {
+            return c.wide ? *reinterpret_cast<std::int32_t*>(base + c.offset)
+                          : *reinterpret_cast<std::uint16_t*>(base + c.offset);
+        };
         if (c.wide) {
             *reinterpret_cast<std::int32_t*>(base + c.offset) = 50;
         } else {
@@ -483,11 +492,11 @@ TEST_F(Battle, SpellCardsStartTheirCharactersSpecialTimers) {
         std::uint32_t offset;
         std::uint16_t value;
     } cases[] = {
-        {"missingPurplePower", VornLib::CHARACTER_SUIKA, 605, 80, 0x892, 480},
-        {"philosophersStone", VornLib::CHARACTER_PATCHOULI, 605, 20, 0x890, 900},
-        {"orreries", VornLib::CHARACTER_MARISA, 615, 20, 0x892, 600},
-        {"privateSquare", VornLib::CHARACTER_SAKUYA, 601, 20, 0x892, 300},
-        {"clones", VornLib::CHARACTER_YOUMU, 605, 20, 0x8D6, 600},
+            {"missingPurplePower", VornLib::CHARACTER_SUIKA, 605, 80, 0x892, 480},
+            {"philosophersStone", VornLib::CHARACTER_PATCHOULI, 605, 20, 0x890, 900},
+            {"orreries", VornLib::CHARACTER_MARISA, 615, 20, 0x892, 600},
+            {"privateSquare", VornLib::CHARACTER_SAKUYA, 601, 20, 0x892, 300},
+            {"clones", VornLib::CHARACTER_YOUMU, 605, 20, 0x8D6, 600},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -629,7 +638,8 @@ TEST_F(Battle, TheWeatherRoutineSetsTheWeatherAndAnnouncesIt) {
 
     // The announcement call inside the routine can be pointed elsewhere, as a trial's intro does.
     {
-        VornLib::CallRedirect<void(__cdecl*)()> quiet("quiet weather", VornLib::Address::weatherAnnounceCall, &quietAnnouncement);
+        VornLib::CallRedirect<void(__cdecl*)()> quiet("quiet weather", VornLib::Address::weatherAnnounceCall,
+                                                      &quietAnnouncement);
         setWeather(13, 1);
     }
     EXPECT_EQ(VornLib::activeWeather, 13);
@@ -679,7 +689,9 @@ TEST_F(Battle, TheSameKeysGiveTheSameBattle) {
             event.erase("frame");
             kinds.push_back(event);
         }
-        kinds.push_back({{"x", player()->position.x}, {"dx", dummy()->position.x}, {"hp", dummy()->hp},
+        kinds.push_back({{"x", player()->position.x},
+                         {"dx", dummy()->position.x},
+                         {"hp", dummy()->hp},
                          {"damage", player()->combo.damage}});
         enterScene(VornLib::Scene::titleScreen);
         return kinds;

@@ -12,7 +12,8 @@ namespace {
 using Sim::ScriptStep;
 
 TEST(ScriptSteps, ParseIntoKeyboardAndDialogSteps) {
-    auto steps = Sim::parseScript("type Hello, world  # greeting\nkey enter 3\nkey 65\nfile C:\\pics\\a b.png\nfile cancel\n");
+    auto steps = Sim::parseScript(
+            "type Hello, world  # greeting\nkey enter 3\nkey 65\nfile C:\\pics\\a b.png\nfile cancel\n");
     ASSERT_EQ(steps.size(), 2u + 3u + 3u + 2u);
     EXPECT_EQ(steps[0].kind, ScriptStep::Type);
     EXPECT_EQ(steps[0].name, "Hello, world");

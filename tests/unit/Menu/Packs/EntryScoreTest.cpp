@@ -40,7 +40,7 @@ protected:
 };
 
 const char* const regularExtraRegular =
-    R"([{"file": "r1.json", "name": "R1"}, {"file": "x1.json", "name": "X1", "extra": true},
+        R"([{"file": "r1.json", "name": "R1"}, {"file": "x1.json", "name": "X1", "extra": true},
         {"file": "r2.json", "name": "R2"}])";
 
 TEST_F(EntryScores, OrderRanksAndLocks) {
@@ -90,7 +90,7 @@ TEST_F(EntryScores, GarbageAndShortScoreFiles) {
 
 TEST_F(EntryScores, DroppedScenarioHasNoByte) {
     std::shared_ptr<Pack> p =
-        loadOne(R"([{"file": "a.json"}, {"name": "no file"}, {"file": "c.json"}])", std::string("\x01\x02", 2));
+            loadOne(R"([{"file": "a.json"}, {"name": "no file"}, {"file": "c.json"}])", std::string("\x01\x02", 2));
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(names(*p), (std::vector<std::string>{"a.json=1", "c.json=2"}));
     ASSERT_EQ(boxes().size(), 1u);

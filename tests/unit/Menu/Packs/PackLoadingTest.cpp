@@ -51,16 +51,17 @@ protected:
 
 TEST_F(SamplePacks, RegistryOrderAndIndexes) {
     EXPECT_TRUE(boxes().empty()) << boxes().front().text;
-    EXPECT_EQ(names(loadedPacks), (std::vector<std::string>{"basics:Combo basics", "marisa:Corner carry", "reimu:First steps",
-                                                             "reimu-hard:First steps", "reimu:Far future",
-                                                             "namazu:Namazu drills"}));
+    EXPECT_EQ(names(loadedPacks),
+              (std::vector<std::string>{"basics:Combo basics", "marisa:Corner carry", "reimu:First steps",
+                                        "reimu-hard:First steps", "reimu:Far future", "namazu:Namazu drills"}));
     EXPECT_EQ(packNameList,
               (std::vector<std::string>{"Combo basics", "Corner carry", "Far future", "First steps", "Namazu drills"}));
     EXPECT_EQ(packCategoryList, (std::vector<std::string>{"basics", "marisa", "namazu", "reimu", "reimu-hard"}));
     EXPECT_EQ(packModeList, (std::vector<std::string>{"challenge", "combo", "tutorial"}));
     EXPECT_EQ(packsByNameOrMode["First steps"].size(), 2u);
     EXPECT_EQ(packsByNameOrMode["combo"].size(), 5u);
-    EXPECT_EQ(names(packsByNameOrMode["tutorial"]), (std::vector<std::string>{"basics:Combo basics", "reimu:First steps"}));
+    EXPECT_EQ(names(packsByNameOrMode["tutorial"]),
+              (std::vector<std::string>{"basics:Combo basics", "reimu:First steps"}));
     EXPECT_EQ(packsByCategory["reimu"].size(), 2u);
     EXPECT_EQ(packsByCategory["reimu-hard"].size(), 1u);
 
@@ -269,7 +270,6 @@ TEST_F(HostilePacks, OnlinePackFromALink) {
 
 // ---- hostile packs ----
 
-
 struct HostileCase {
     const char* label;
     std::string packJson;
@@ -291,51 +291,67 @@ const char* const warning = "Trial pack warning";
 TEST_F(HostilePacks, EachProblemReportedAndLoadingGoesOn) {
     const std::string scenarios = R"("characters": ["reimu"], "scenarios": [{"file": "a.json"}])";
     std::vector<HostileCase> cases = {
-        {"array", "[1, 2]", {{"Trial pack %F is not valid: pack.json doesn't contain a pack object", loadError, errorBox}},
-         true},
-        {"string", "\"pack\"",
-         {{"Trial pack %F is not valid: pack.json doesn't contain a pack object", loadError, errorBox}}, true},
-        {"wrong-types",
-         R"({"name": 1, "category": [], "requirement": {}, "author": 2, "description": false, "outro": 3,
+            {"array",
+             "[1, 2]",
+             {{"Trial pack %F is not valid: pack.json doesn't contain a pack object", loadError, errorBox}},
+             true},
+            {"string",
+             "\"pack\"",
+             {{"Trial pack %F is not valid: pack.json doesn't contain a pack object", loadError, errorBox}},
+             true},
+            {"wrong-types",
+             R"({"name": 1, "category": [], "requirement": {}, "author": 2, "description": false, "outro": 3,
              "icon": "x", "stand": 4, "modes": "combo", "characters": "reimu", "min_version": 7, "scenarios": {}})",
-         {{"Warning: Trial pack %F does not define the character list used.\nIf some Vorn2 or SWR characters are used, "
-           "you might encounter some crashes if they are not available.",
-           warning, warningBox},
-          {"Trial pack %F is not valid: pack.json doesn't contain a valid scenarios list", loadError, errorBox}},
-         true},
-        {"missing-file", R"({"characters": [], "scenarios": [{"file": "a.json"}, {"name": "x"}, 5, {"file": 3}]})",
-         {{"Warning: Trial pack %F: scenario file #1 is invalid.\n", warning, warningBox},
-          {"Warning: Trial pack %F: scenario file #2 is invalid.\n", warning, warningBox},
-          {"Warning: Trial pack %F: scenario file #3 is invalid.\n", warning, warningBox}},
-         true},
-        {"unsafe-file", R"({"characters": [], "scenarios": [{"file": "../../escape.json"}, {"file": "C:\\x.json"}]})",
-         {{"Warning: Trial pack %F has an invalid scenario file path \"../../escape.json\".", warning, warningBox},
-          {"Warning: Trial pack %F has an invalid scenario file path \"C:\\x.json\".", warning, warningBox}},
-         true},
-        {"unsafe-preview", R"({"characters": [], "scenarios": [{"file": "a.json", "preview": "..\\..\\x.png"}]})",
-         {{"Warning: Trial pack %F has an invalid preview path \"..\\..\\x.png\".", warning, warningBox}}, true},
-        {"unsafe-paths",
-         R"({"characters": [], "outro": "../end.lua", "icon": {"path": "/etc/icon.png", "isPath": true},
+             {{"Warning: Trial pack %F does not define the character list used.\nIf some Vorn2 or SWR characters are "
+               "used, "
+               "you might encounter some crashes if they are not available.",
+               warning, warningBox},
+              {"Trial pack %F is not valid: pack.json doesn't contain a valid scenarios list", loadError, errorBox}},
+             true},
+            {"missing-file",
+             R"({"characters": [], "scenarios": [{"file": "a.json"}, {"name": "x"}, 5, {"file": 3}]})",
+             {{"Warning: Trial pack %F: scenario file #1 is invalid.\n", warning, warningBox},
+              {"Warning: Trial pack %F: scenario file #2 is invalid.\n", warning, warningBox},
+              {"Warning: Trial pack %F: scenario file #3 is invalid.\n", warning, warningBox}},
+             true},
+            {"unsafe-file",
+             R"({"characters": [], "scenarios": [{"file": "../../escape.json"}, {"file": "C:\\x.json"}]})",
+             {{"Warning: Trial pack %F has an invalid scenario file path \"../../escape.json\".", warning, warningBox},
+              {"Warning: Trial pack %F has an invalid scenario file path \"C:\\x.json\".", warning, warningBox}},
+             true},
+            {"unsafe-preview",
+             R"({"characters": [], "scenarios": [{"file": "a.json", "preview": "..\\..\\x.png"}]})",
+             {{"Warning: Trial pack %F has an invalid preview path \"..\\..\\x.png\".", warning, warningBox}},
+             true},
+            {"unsafe-paths",
+             R"({"characters": [], "outro": "../end.lua", "icon": {"path": "/etc/icon.png", "isPath": true},
              "stand": {"path": "a/../../s.png", "isPath": true}, "scenarios": []})",
-         {{"Warning: Trial pack %F has an invalid outro path \"../end.lua\".", warning, warningBox},
-          {"Warning: Trial pack %F has an invalid icon path \"/etc/icon.png\".", warning, warningBox},
-          {"Warning: Trial pack %F has an invalid preview path \"a/../../s.png\".", warning, warningBox}},
-         true},
-        {"is-path-not-boolean", R"({"characters": [], "stand": {"path": "s.png", "isPath": "yes"}, "scenarios": []})",
-         {{"Trial pack %F is not valid: pack.json: [json.exception.type_error.302] type must be boolean, but is string",
-           loadError, errorBox}},
-         true},
-        {"bad-version", R"({"characters": [], "min_version": "gamma 1.0.0", "scenarios": [{"file": "a.json"}]})",
-         {{"Trial pack %F is not valid: pack.json: Invalid version modifier found at start of version string "
-           "(gamma 1.0.0)",
-           loadError, errorBox}},
-         true},
-        {"short-version", R"({"characters": [], "min_version": "alpha 0.6", "scenarios": []})",
-         {{"Trial pack %F is not valid: pack.json: invalid string position", loadError, errorBox}}, true},
-        {"not-json", "{\"name\": ", {}, false},
-        {"not-utf8", "{\"name\": \"caf\xE9\", " + scenarios + "}", {}, false},
-        {"deep", std::string(100000, '[') + std::string(100000, ']'),
-         {{"Trial pack %F is not valid: pack.json doesn't contain a pack object", loadError, errorBox}}, true},
+             {{"Warning: Trial pack %F has an invalid outro path \"../end.lua\".", warning, warningBox},
+              {"Warning: Trial pack %F has an invalid icon path \"/etc/icon.png\".", warning, warningBox},
+              {"Warning: Trial pack %F has an invalid preview path \"a/../../s.png\".", warning, warningBox}},
+             true},
+            {"is-path-not-boolean",
+             R"({"characters": [], "stand": {"path": "s.png", "isPath": "yes"}, "scenarios": []})",
+             {{"Trial pack %F is not valid: pack.json: [json.exception.type_error.302] type must be boolean, but is "
+               "string",
+               loadError, errorBox}},
+             true},
+            {"bad-version",
+             R"({"characters": [], "min_version": "gamma 1.0.0", "scenarios": [{"file": "a.json"}]})",
+             {{"Trial pack %F is not valid: pack.json: Invalid version modifier found at start of version string "
+               "(gamma 1.0.0)",
+               loadError, errorBox}},
+             true},
+            {"short-version",
+             R"({"characters": [], "min_version": "alpha 0.6", "scenarios": []})",
+             {{"Trial pack %F is not valid: pack.json: invalid string position", loadError, errorBox}},
+             true},
+            {"not-json", "{\"name\": ", {}, false},
+            {"not-utf8", "{\"name\": \"caf\xE9\", " + scenarios + "}", {}, false},
+            {"deep",
+             std::string(100000, '[') + std::string(100000, ']'),
+             {{"Trial pack %F is not valid: pack.json doesn't contain a pack object", loadError, errorBox}},
+             true},
     };
     for (std::size_t i = 0; i < cases.size(); i++) {
         writePack(std::string("p") + std::to_string(i) + "-" + cases[i].label, cases[i].packJson);
@@ -351,15 +367,17 @@ TEST_F(HostilePacks, EachProblemReportedAndLoadingGoesOn) {
         std::string folder = folderOf(folderName);
         std::vector<Box> shown;
         for (const Box& box : boxes()) {
-            if (box.text.find(folder) != std::string::npos || box.text.find(folderName + "\\pack.json") != std::string::npos) {
+            if (box.text.find(folder) != std::string::npos ||
+                box.text.find(folderName + "\\pack.json") != std::string::npos) {
                 shown.push_back(box);
             }
         }
         if (!c.registered) {
             ASSERT_EQ(shown.size(), 1u) << c.label;
-            EXPECT_EQ(shown[0].text.rfind("File " + _packs.string() + "\\" + folderName + "\\pack.json is not valid: ", 0),
+            EXPECT_EQ(shown[0].text.rfind("File " + _packs.string() + "\\" + folderName + "\\pack.json is not valid: ",
+                                          0),
                       0u)
-                << shown[0].text;
+                    << shown[0].text;
             EXPECT_EQ(shown[0].caption, loadError);
             EXPECT_EQ(shown[0].type, errorBox);
         } else {
@@ -452,7 +470,8 @@ TEST_F(HostilePacks, PacksLocation) {
 TEST_F(HostilePacks, SortOrderOfOneName) {
     writePack("a", R"({"name": "N", "category": "reimu", "characters": [], "scenarios": []})");
     writePack("b", R"({"name": "N", "category": "marisa", "characters": [], "scenarios": []})");
-    writePack("c", R"({"name": "A", "category": "x", "characters": [], "min_version": "alpha 1.0.0", "scenarios": []})");
+    writePack("c",
+              R"({"name": "A", "category": "x", "characters": [], "min_version": "alpha 1.0.0", "scenarios": []})");
     writePack("d", R"({"name": "M", "category": "y", "modes": ["N"], "characters": [], "scenarios": []})");
     load();
     EXPECT_EQ(names(loadedPacks), (std::vector<std::string>{"y:M", "marisa:N", "reimu:N", "x:A"}));

@@ -247,7 +247,7 @@ TEST(PreviewKind, AnimatedOnlyForLowerCaseGif) {
     struct Case {
         const char* path;
         bool animated;
-    } cases[] = {{"shot.gif", true}, {"a.gif", true}, {"SHOT.GIF", false}, {".gif", false},
+    } cases[] = {{"shot.gif", true},   {"a.gif", true},     {"SHOT.GIF", false}, {".gif", false},
                  {"shot.gifx", false}, {"shot.png", false}, {"", false}};
     for (const Case& c : cases) {
         EXPECT_EQ(isAnimatedPreviewPath(c.path), c.animated) << c.path;

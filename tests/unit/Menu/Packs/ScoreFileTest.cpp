@@ -47,8 +47,7 @@ protected:
 
 TEST_F(ScoreFileTest, ReadsRanksAndTreatsOtherBytesAsNone) {
     write("score.dat", {0, 1, 2, 3, 4, 127, 128, 254, 255, 3});
-    EXPECT_EQ(readScoreFile(path("score.dat"), 10),
-              (std::vector<std::int8_t>{0, 1, 2, 3, -1, -1, -1, -1, -1, 3}));
+    EXPECT_EQ(readScoreFile(path("score.dat"), 10), (std::vector<std::int8_t>{0, 1, 2, 3, -1, -1, -1, -1, -1, 3}));
     // Bytes beyond the list are ignored; a short file gives fewer ranks.
     EXPECT_EQ(readScoreFile(path("score.dat"), 2), (std::vector<std::int8_t>{0, 1}));
     write("short.dat", {2});

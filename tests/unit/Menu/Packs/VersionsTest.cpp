@@ -18,13 +18,10 @@ TEST(ParseVersion, Numbers) {
         const char* text;
         std::uint32_t expected;
     } cases[] = {
-        {"alpha 0.6.2", packed(0, 6, 2)},
-        {"beta 1.2.3", packed(1, 2, 3)},
-        {"4.5.6", packed(4, 5, 6)},
-        {"alpha 1.2.3 trailing words", packed(1, 2, 3)},
-        {"alpha 1-2_3", packed(1, 2, 3)},
-        {"alpha x.6.2.9", packed(6, 2, 9)},
-        {"alpha 200.0.0", packed(200, 0, 0)},
+            {"alpha 0.6.2", packed(0, 6, 2)},     {"beta 1.2.3", packed(1, 2, 3)},
+            {"4.5.6", packed(4, 5, 6)},           {"alpha 1.2.3 trailing words", packed(1, 2, 3)},
+            {"alpha 1-2_3", packed(1, 2, 3)},     {"alpha x.6.2.9", packed(6, 2, 9)},
+            {"alpha 200.0.0", packed(200, 0, 0)},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(parseVersion(c.text), c.expected) << c.text;
@@ -38,15 +35,15 @@ TEST(ParseVersion, Errors) {
         bool invalidArgument;
         const char* message;
     } cases[] = {
-        {"alpha", true, "alpha is not a valid version string (invalid major \"\")"},
-        {"alpha 0.x.2", true, "alpha 0.x.2 is not a valid version string (invalid minor \"x.2\")"},
-        {"alpha 0.6.", true, "alpha 0.6. is not a valid version string (invalid build number \"\")"},
-        {"alpha 0.6.z", true, "alpha 0.6.z is not a valid version string (invalid build number \"z\")"},
-        {"alpha 99999999999.0.0", true,
-         "alpha 99999999999.0.0 is not a valid version string (invalid major \"99999999999.0.0\")"},
-        {"alpha 0.6", false, "invalid string position"},
-        {"alpha 7", false, "invalid string position"},
-        {"alpha x.6.2", false, "invalid string position"},
+            {"alpha", true, "alpha is not a valid version string (invalid major \"\")"},
+            {"alpha 0.x.2", true, "alpha 0.x.2 is not a valid version string (invalid minor \"x.2\")"},
+            {"alpha 0.6.", true, "alpha 0.6. is not a valid version string (invalid build number \"\")"},
+            {"alpha 0.6.z", true, "alpha 0.6.z is not a valid version string (invalid build number \"z\")"},
+            {"alpha 99999999999.0.0", true,
+             "alpha 99999999999.0.0 is not a valid version string (invalid major \"99999999999.0.0\")"},
+            {"alpha 0.6", false, "invalid string position"},
+            {"alpha 7", false, "invalid string position"},
+            {"alpha x.6.2", false, "invalid string position"},
     };
     for (const Case& c : cases) {
         try {
@@ -67,11 +64,21 @@ TEST(IsVersionSupported, Table) {
         const char* required;
         bool supported;
     } cases[] = {
-        {"alpha 0.6.2", true}, {"alpha 0.6.1", true}, {"alpha 0.5.9", true}, {"alpha 0.0.0", true},
-        {"alpha 0.6.3", false}, {"alpha 0.7.0", false}, {"alpha 1.0.0", false}, {"alpha 9.0.0", false},
-        {"0.0.0", false}, {"beta 0.1.0", false}, {"beta 0.0.0", false},
-        // Majors that a signed packing would turn negative still order above 0.6.2.
-        {"alpha 128.0.0", false}, {"alpha 200.1.1", false}, {"alpha 255.255.65535", false},
+            {"alpha 0.6.2", true},
+            {"alpha 0.6.1", true},
+            {"alpha 0.5.9", true},
+            {"alpha 0.0.0", true},
+            {"alpha 0.6.3", false},
+            {"alpha 0.7.0", false},
+            {"alpha 1.0.0", false},
+            {"alpha 9.0.0", false},
+            {"0.0.0", false},
+            {"beta 0.1.0", false},
+            {"beta 0.0.0", false},
+            // Majors that a signed packing would turn negative still order above 0.6.2.
+            {"alpha 128.0.0", false},
+            {"alpha 200.1.1", false},
+            {"alpha 255.255.65535", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(isVersionSupported(c.required), c.supported) << c.required;
@@ -97,10 +104,15 @@ TEST(StdErrors, StoulTexts) {
         std::uint32_t value;
         const char* error;
     } cases[] = {
-        {"12abc", 12, nullptr}, {"  +7", 7, nullptr}, {"4294967295", 4294967295u, nullptr},
-        {"-1", 4294967295u, nullptr}, {"", 0, "invalid stoul argument"}, {"abc", 0, "invalid stoul argument"},
-        {"-", 0, "invalid stoul argument"}, {"4294967296", 0, "stoul argument out of range"},
-        {"99999999999999999999999", 0, "stoul argument out of range"},
+            {"12abc", 12, nullptr},
+            {"  +7", 7, nullptr},
+            {"4294967295", 4294967295u, nullptr},
+            {"-1", 4294967295u, nullptr},
+            {"", 0, "invalid stoul argument"},
+            {"abc", 0, "invalid stoul argument"},
+            {"-", 0, "invalid stoul argument"},
+            {"4294967296", 0, "stoul argument out of range"},
+            {"99999999999999999999999", 0, "stoul argument out of range"},
     };
     for (const Case& c : cases) {
         try {
@@ -159,14 +171,14 @@ TEST(Compatibility, Texts) {
         bool vorn2;
         const char* text;
     } cases[] = {
-        {true, &some, &version, true, "Mod version >=alpha 9.0.0 required."},
-        {false, &none, &version, false, "Mod version >=alpha 9.0.0 required."},
-        {true, &none, nullptr, false, "SWR is missing"},
-        {true, &none, nullptr, true, "SWR is missing"},
-        {false, &some, nullptr, true, "Missing characters \"foo\", \"bar\""},
-        {false, &some, nullptr, false, "Vorn2 is missing"},
-        {true, &some, nullptr, true, "SWR and some characters are missing"},
-        {true, &some, nullptr, false, "Vorn2 and SWR are missing"},
+            {true, &some, &version, true, "Mod version >=alpha 9.0.0 required."},
+            {false, &none, &version, false, "Mod version >=alpha 9.0.0 required."},
+            {true, &none, nullptr, false, "SWR is missing"},
+            {true, &none, nullptr, true, "SWR is missing"},
+            {false, &some, nullptr, true, "Missing characters \"foo\", \"bar\""},
+            {false, &some, nullptr, false, "Vorn2 is missing"},
+            {true, &some, nullptr, true, "SWR and some characters are missing"},
+            {true, &some, nullptr, false, "Vorn2 and SWR are missing"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(compatibilityErrorText(c.swr, *c.missing, c.version, c.vorn2), c.text);

@@ -53,9 +53,10 @@ TEST(TrialBytes, NumbersGiveTheHostsLowByte) {
         int byte;
     };
     const Case cases[] = {
-        {0, 0},          {12, 12},        {255, 255},    {256, 0},       {300, 44},    {-1, 255},
-        {-256, 0},       {4294967297u, 1}, {2.9, 2},     {-1.5, 255},    {258.7, 2},   {2147483647.5, 255},
-        {1e300, 0},      {-1e300, 0},     {4294967296.0, 0}, {18446744073709551615u, 255},
+            {0, 0},     {12, 12},    {255, 255},        {256, 0},
+            {300, 44},  {-1, 255},   {-256, 0},         {4294967297u, 1},
+            {2.9, 2},   {-1.5, 255}, {258.7, 2},        {2147483647.5, 255},
+            {1e300, 0}, {-1e300, 0}, {4294967296.0, 0}, {18446744073709551615u, 255},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(lowByte(c.number), c.byte) << c.number.dump();
@@ -68,11 +69,24 @@ TEST(TrialBytes, Music) {
         int byte;
     };
     const Case cases[] = {
-        {"data/bgm/st07.ogg", 7},   {"data/bgm/st14.ogg", 14},  {"data/bgm/st7.ogg", 6},  {"data/bgm/ST07.ogg", 6},
-        {"data/bgm/st07.OGG", 6},   {"data/bgm/st07.ogg ", 6},  {"data/bgm/st 7.ogg", 7}, {"data/bgm/st+7.ogg", 7},
-        {"data/bgm/st-1.ogg", 255}, {"data/bgm/st7x.ogg", 7},   {"data/bgm/stxx.ogg", 6}, {"data/bgm/st--.ogg", 6},
-        {"music.ogg", 6},           {"", 6},                    {"{{pack_path}}/bgm.ogg", 6},
-        {12, 12},                   {268, 12},                  {-2, 254},
+            {"data/bgm/st07.ogg", 7},
+            {"data/bgm/st14.ogg", 14},
+            {"data/bgm/st7.ogg", 6},
+            {"data/bgm/ST07.ogg", 6},
+            {"data/bgm/st07.OGG", 6},
+            {"data/bgm/st07.ogg ", 6},
+            {"data/bgm/st 7.ogg", 7},
+            {"data/bgm/st+7.ogg", 7},
+            {"data/bgm/st-1.ogg", 255},
+            {"data/bgm/st7x.ogg", 7},
+            {"data/bgm/stxx.ogg", 6},
+            {"data/bgm/st--.ogg", 6},
+            {"music.ogg", 6},
+            {"", 6},
+            {"{{pack_path}}/bgm.ogg", 6},
+            {12, 12},
+            {268, 12},
+            {-2, 254},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(musicByte(c.music), c.byte) << c.music.dump();
@@ -101,9 +115,9 @@ TEST(TrialCharacters, ExactNamesCoreFirstSwrOnlyWhenInstalled) {
         int id;
     };
     const Case cases[] = {
-        {"reimu", false, true, 0},   {"utsuho", false, true, 18}, {"Reimu", true, false, 0},
-        {"reimu ", true, false, 0},  {"", true, false, 0},        {"sakuya", false, false, 0},
-        {"sakuya", true, true, 2},   {"tenshi", true, true, 14},  {"random", true, false, 0},
+            {"reimu", false, true, 0},  {"utsuho", false, true, 18}, {"Reimu", true, false, 0},
+            {"reimu ", true, false, 0}, {"", true, false, 0},        {"sakuya", false, false, 0},
+            {"sakuya", true, true, 2},  {"tenshi", true, true, 14},  {"random", true, false, 0},
     };
     for (const Case& c : cases) {
         int id = -1;

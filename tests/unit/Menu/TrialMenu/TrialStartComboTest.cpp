@@ -44,17 +44,18 @@ std::string repeatedMove(int count) {
 
 json comboTrial() {
     return {
-        {"type", "combo"},
-        {"player", {{"character", "reimu"}, {"palette", 0}, {"deck", json::array()}, {"pos", 400}}},
-        {"dummy", {{"character", "marisa"}, {"palette", 1}, {"deck", json::array()}, {"pos", {{"x", 700}, {"y", 0}}}}},
-        {"stage", 12},
-        {"music", 13},
-        {"expected", "5a 5a 2b"},
-        {"score",
-         {{{"min_hits", 3}, {"min_damage", 800}, {"min_limit", 0}},
-          {{"max_attempts", 20}},
-          {{"max_attempts", 10}},
-          {{"max_attempts", 3}}}},
+            {"type", "combo"},
+            {"player", {{"character", "reimu"}, {"palette", 0}, {"deck", json::array()}, {"pos", 400}}},
+            {"dummy",
+             {{"character", "marisa"}, {"palette", 1}, {"deck", json::array()}, {"pos", {{"x", 700}, {"y", 0}}}}},
+            {"stage", 12},
+            {"music", 13},
+            {"expected", "5a 5a 2b"},
+            {"score",
+             {{{"min_hits", 3}, {"min_damage", 800}, {"min_limit", 0}},
+              {{"max_attempts", 20}},
+              {{"max_attempts", 10}},
+              {{"max_attempts", 3}}}},
     };
 }
 
@@ -153,38 +154,42 @@ TEST_F(TrialStartCombo, HostileFilesAreRefusedOrPlayHarmlessly) {
         hugeMacro.push_back({2147483647, -2147483647, 2147483647, 1, 0, 2147483647, 1, 1, 4294967295.0, 5, 6});
     }
     const std::pair<const char*, json> cases[] = {
-        {"absurd positions", edit([](json& t) {
-             t["player"]["pos"] = 1e308;
-             t["dummy"]["pos"] = {{"x", -1e308}, {"y", 1e308}};
-         })},
-        {"positions of the wrong type", edit([](json& t) {
-             t["player"]["pos"] = {{"x", 1}};
-             t["dummy"]["pos"] = 3;
-         })},
-        {"huge macro", edit([&](json& t) { t["inputs"] = hugeMacro; })},
-        {"short macro items", edit([](json& t) { t["inputs"] = {{1, 2}, json::array(), "x"}; })},
-        {"empty expected", edit([](json& t) { t["expected"] = ""; })},
-        {"blank expected", edit([](json& t) { t["expected"] = "   "; })},
-        {"long expected", edit([](json& t) {
-             std::string moves = "5a";
-             t["expected"] = repeatedMove(1000);
-         })},
-        {"empty score list", edit([](json& t) { t["score"] = json::array(); })},
-        {"score elements of the wrong type", edit([](json& t) { t["score"] = {1, 2, 3, 4}; })},
-        {"negative fail timer", edit([](json& t) { t["fail_timer"] = -1; })},
-        {"huge fail timer", edit([](json& t) { t["fail_timer"] = 1e300; })},
-        {"absurd weather and card cost", edit([](json& t) {
-             t["weather"] = 100000;
-             t["uniform_card_cost"] = -5;
-         })},
-        {"absurd skills and hand", edit([](json& t) {
-             t["skills"] = {{9, 200}, {-1, -1}, {2, 1e300}, {0, 0}, {1, 1}, {1, 1}};
-             t["hand"] = json::array({70000, -1, 1e300});
-         })},
-        {"absurd dolls", edit([](json& t) {
-             t["player"]["character"] = "alice";
-             t["dolls"] = {{{"x", 1e308}, {"y", -1e308}, {"dir", 1000}}, {{"x", 0}, {"y", 0}, {"dir", -1e300}}};
-         })},
+            {"absurd positions", edit([](json& t) {
+                 t["player"]["pos"] = 1e308;
+                 t["dummy"]["pos"] = {{"x", -1e308}, {"y", 1e308}};
+             })},
+            {"positions of the wrong type", edit([](json& t) {
+                 t["player"]["pos"] = {{"x", 1}};
+                 t["dummy"]["pos"] = 3;
+             })},
+            {"huge macro", edit([&](json& t) { t["inputs"] = hugeMacro; })},
+            {"short macro items", edit([](json& t) {
+                 t["inputs"] = {{1, 2}, json::array(), "x"};
+             })},
+            {"empty expected", edit([](json& t) { t["expected"] = ""; })},
+            {"blank expected", edit([](json& t) { t["expected"] = "   "; })},
+            {"long expected", edit([](json& t) {
+                 std::string moves = "5a";
+                 t["expected"] = repeatedMove(1000);
+             })},
+            {"empty score list", edit([](json& t) { t["score"] = json::array(); })},
+            {"score elements of the wrong type", edit([](json& t) {
+                 t["score"] = {1, 2, 3, 4};
+             })},
+            {"negative fail timer", edit([](json& t) { t["fail_timer"] = -1; })},
+            {"huge fail timer", edit([](json& t) { t["fail_timer"] = 1e300; })},
+            {"absurd weather and card cost", edit([](json& t) {
+                 t["weather"] = 100000;
+                 t["uniform_card_cost"] = -5;
+             })},
+            {"absurd skills and hand", edit([](json& t) {
+                 t["skills"] = {{9, 200}, {-1, -1}, {2, 1e300}, {0, 0}, {1, 1}, {1, 1}};
+                 t["hand"] = json::array({70000, -1, 1e300});
+             })},
+            {"absurd dolls", edit([](json& t) {
+                 t["player"]["character"] = "alice";
+                 t["dolls"] = {{{"x", 1e308}, {"y", -1e308}, {"dir", 1000}}, {{"x", 0}, {"y", 0}, {"dir", -1e300}}};
+             })},
     };
     for (const auto& [name, trial] : cases) {
         SCOPED_TRACE(name);

@@ -47,8 +47,12 @@ struct RoutineCall {
 std::vector<RoutineCall> calls;
 
 RoutineCall snapshot(VornLib::HostAddress routine, const void* receiver, std::int32_t first, std::int32_t second) {
-    return {routine, reinterpret_cast<std::uintptr_t>(receiver), {first, second}, VornLib::leftPlayerInfo.character,
-            VornLib::leftPlayerInfo.effectiveDeck._size, VornLib::rightPlayerInfo.character};
+    return {routine,
+            reinterpret_cast<std::uintptr_t>(receiver),
+            {first, second},
+            VornLib::leftPlayerInfo.character,
+            VornLib::leftPlayerInfo.effectiveDeck._size,
+            VornLib::rightPlayerInfo.character};
 }
 
 constexpr VornLib::HostAddress prepareRoutine = VornLib::Address::prepareBattleSetup;
@@ -89,8 +93,8 @@ public:
 };
 
 TrialBase* createTestTrial(const char* folder, const char* path, VornLib::Character character, const json& trial) {
-    creations.push_back({folder, path ? path : "", character, trial, VornLib::leftPlayerInfo,
-                         VornLib::rightPlayerInfo, VornLib::stageId, VornLib::musicId});
+    creations.push_back({folder, path ? path : "", character, trial, VornLib::leftPlayerInfo, VornLib::rightPlayerInfo,
+                         VornLib::stageId, VornLib::musicId});
     if (trial.contains("fail")) {
         throw std::invalid_argument(trial["fail"].get<std::string>());
     }
@@ -121,11 +125,11 @@ std::vector<std::uint16_t> twentyCardIds(int first) {
 // A trial file that starts.
 json validTrial() {
     return {
-        {"type", "test"},
-        {"player", {{"character", "marisa"}, {"palette", 3}, {"deck", twentyCards(100)}}},
-        {"dummy", {{"character", "reimu"}, {"palette", 7}, {"deck", json::array()}}},
-        {"stage", 14},
-        {"music", "data/bgm/st07.ogg"},
+            {"type", "test"},
+            {"player", {{"character", "marisa"}, {"palette", 3}, {"deck", twentyCards(100)}}},
+            {"dummy", {{"character", "reimu"}, {"palette", 7}, {"deck", json::array()}}},
+            {"stage", 14},
+            {"music", "data/bgm/st07.ogg"},
     };
 }
 
@@ -357,40 +361,59 @@ TEST_F(TrialStart, PlayHeaderChecks) {
         std::string message;
     };
     const Case cases[] = {
-        {"empty object", json::object(), mandatory("player")},
-        {"array", json::array({validTrial()}), mandatory("player")},
-        {"number", json(3), mandatory("player")},
-        {"player missing", without({"player"}), mandatory("player")},
-        {"player not an object", with("/player"_json_pointer, "marisa"), mandatory("player")},
-        {"dummy missing", without({"dummy"}), mandatory("dummy")},
-        {"dummy an array", with("/dummy"_json_pointer, json::array()), mandatory("dummy")},
-        {"stage missing", without({"stage", "music", "type"}), mandatory("stage")},
-        {"stage a string", with("/stage"_json_pointer, "14"), mandatory("stage")},
-        {"music missing", without({"music", "type"}), mandatory("music")},
-        {"music a boolean", with("/music"_json_pointer, true), mandatory("music")},
-        {"music null", with("/music"_json_pointer, nullptr), mandatory("music")},
-        {"type missing", without({"type"}), mandatory("type")},
-        {"type a number", with("/type"_json_pointer, 1), mandatory("type")},
-        {"player character missing", withoutSide("player", "character"), mandatory("character")},
-        {"player character a number", with("/player/character"_json_pointer, 1), mandatory("character")},
-        {"player palette a string", with("/player/palette"_json_pointer, "3"), mandatory("palette")},
-        {"player deck an object", with("/player/deck"_json_pointer, json::object()), mandatory("deck")},
-        {"dummy deck missing", withoutSide("dummy", "deck"), mandatory("deck")},
-        {"dummy palette missing", withoutSide("dummy", "palette"), mandatory("palette")},
-        {"capital name", with("/player/character"_json_pointer, "Reimu"),
-         "Error in field \"player\": Reimu is not a valid character."},
-        {"SWR name without SWR data", with("/dummy/character"_json_pointer, "sakuya"),
-         "Error in field \"dummy\": sakuya is not a valid character."},
-        {"19 cards", withDeck("player", [] { json d = twentyCards(1); d.erase(19); return d; }()),
-         "Error in field \"player\": Deck is not valid: Deck must either be empty or have 20 cards"},
-        {"21 cards", withDeck("dummy", [] { json d = twentyCards(1); d.push_back(1); return d; }()),
-         "Error in field \"dummy\": Deck is not valid: Deck must either be empty or have 20 cards"},
-        {"five copies", withDeck("player", [] { json d = twentyCards(100); d[2] = d[3] = d[4] = 100; return d; }()),
-         "Error in field \"player\": Deck is not valid: More than 4 card 100 are in this deck."},
-        {"card not a number", with("/player/deck/3"_json_pointer, "101"),
-         "Error in field \"player\": Deck is not valid: [json.exception.type_error.302] type must be number, but is string"},
-        {"card out of range", with("/dummy/deck"_json_pointer, json::array({1e300})),
-         "Error in field \"dummy\": Deck is not valid: card 1e+300 is out of range"},
+            {"empty object", json::object(), mandatory("player")},
+            {"array", json::array({validTrial()}), mandatory("player")},
+            {"number", json(3), mandatory("player")},
+            {"player missing", without({"player"}), mandatory("player")},
+            {"player not an object", with("/player"_json_pointer, "marisa"), mandatory("player")},
+            {"dummy missing", without({"dummy"}), mandatory("dummy")},
+            {"dummy an array", with("/dummy"_json_pointer, json::array()), mandatory("dummy")},
+            {"stage missing", without({"stage", "music", "type"}), mandatory("stage")},
+            {"stage a string", with("/stage"_json_pointer, "14"), mandatory("stage")},
+            {"music missing", without({"music", "type"}), mandatory("music")},
+            {"music a boolean", with("/music"_json_pointer, true), mandatory("music")},
+            {"music null", with("/music"_json_pointer, nullptr), mandatory("music")},
+            {"type missing", without({"type"}), mandatory("type")},
+            {"type a number", with("/type"_json_pointer, 1), mandatory("type")},
+            {"player character missing", withoutSide("player", "character"), mandatory("character")},
+            {"player character a number", with("/player/character"_json_pointer, 1), mandatory("character")},
+            {"player palette a string", with("/player/palette"_json_pointer, "3"), mandatory("palette")},
+            {"player deck an object", with("/player/deck"_json_pointer, json::object()), mandatory("deck")},
+            {"dummy deck missing", withoutSide("dummy", "deck"), mandatory("deck")},
+            {"dummy palette missing", withoutSide("dummy", "palette"), mandatory("palette")},
+            {"capital name", with("/player/character"_json_pointer, "Reimu"),
+             "Error in field \"player\": Reimu is not a valid character."},
+            {"SWR name without SWR data", with("/dummy/character"_json_pointer, "sakuya"),
+             "Error in field \"dummy\": sakuya is not a valid character."},
+            {"19 cards",
+             withDeck("player",
+                      [] {
+                          json d = twentyCards(1);
+                          d.erase(19);
+                          return d;
+                      }()),
+             "Error in field \"player\": Deck is not valid: Deck must either be empty or have 20 cards"},
+            {"21 cards",
+             withDeck("dummy",
+                      [] {
+                          json d = twentyCards(1);
+                          d.push_back(1);
+                          return d;
+                      }()),
+             "Error in field \"dummy\": Deck is not valid: Deck must either be empty or have 20 cards"},
+            {"five copies",
+             withDeck("player",
+                      [] {
+                          json d = twentyCards(100);
+                          d[2] = d[3] = d[4] = 100;
+                          return d;
+                      }()),
+             "Error in field \"player\": Deck is not valid: More than 4 card 100 are in this deck."},
+            {"card not a number", with("/player/deck/3"_json_pointer, "101"),
+             "Error in field \"player\": Deck is not valid: [json.exception.type_error.302] type must be number, but "
+             "is string"},
+            {"card out of range", with("/dummy/deck"_json_pointer, json::array({1e300})),
+             "Error in field \"dummy\": Deck is not valid: card 1e+300 is out of range"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -449,11 +472,11 @@ TEST_F(TrialStart, StageMusicAndPaletteBytes) {
         int stageByte, musicByte, paletteByte;
     };
     const Case cases[] = {
-        {0, 12, 0, 0, 12, 0},
-        {300, "data/bgm/st14.ogg", 257, 44, 14, 1},
-        {-1, "data/bgm/st7.ogg", -2, 255, 6, 254},
-        {2.9, "data/bgm/ST07.ogg", 1.5, 2, 6, 1},
-        {1e300, "{{pack_path}}music.ogg", -1e300, 0, 6, 0},
+            {0, 12, 0, 0, 12, 0},
+            {300, "data/bgm/st14.ogg", 257, 44, 14, 1},
+            {-1, "data/bgm/st7.ogg", -2, 255, 6, 254},
+            {2.9, "data/bgm/ST07.ogg", 1.5, 2, 6, 1},
+            {1e300, "{{pack_path}}music.ogg", -1e300, 0, 6, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stage.dump() + " " + c.music.dump() + " " + c.palette.dump());
@@ -483,12 +506,14 @@ TEST_F(TrialStart, FileErrors) {
         std::string reason;
     };
     const Case cases[] = {
-        {"empty", "", "[json.exception.parse_error.101] parse error at line 1, column 1: syntax error while parsing "
-                      "value - unexpected end of input; expected '[', '{', or a literal"},
-        {"cut short", R"({"type": "test", "player": {)",
-         "[json.exception.parse_error.101] parse error at line 1, column 29: syntax error while parsing object key - "
-         "unexpected end of input; expected string literal"},
-        {"too deep", std::string(100000, '['), "arrays and objects are nested more than 64 levels deep"},
+            {"empty", "",
+             "[json.exception.parse_error.101] parse error at line 1, column 1: syntax error while parsing "
+             "value - unexpected end of input; expected '[', '{', or a literal"},
+            {"cut short", R"({"type": "test", "player": {)",
+             "[json.exception.parse_error.101] parse error at line 1, column 29: syntax error while parsing object key "
+             "- "
+             "unexpected end of input; expected string literal"},
+            {"too deep", std::string(100000, '['), "arrays and objects are nested more than 64 levels deep"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -517,8 +542,8 @@ TEST_F(TrialStart, CreationFailuresKeepThePreviousTrial) {
     json failing = validTrial();
     failing["fail"] = "The field \"pos\" is not valid.";
     const Case cases[] = {
-        {"unregistered type", unknown, "invalid map<K, T> key"},
-        {"trial constructor", failing, "The field \"pos\" is not valid."},
+            {"unregistered type", unknown, "invalid map<K, T> key"},
+            {"trial constructor", failing, "The field \"pos\" is not valid."},
     };
     for (bool editor : {false, true}) {
         for (const Case& c : cases) {
@@ -579,19 +604,20 @@ TEST_F(TrialStart, EditorDefaultsForAFileWithOnlyAType) {
 TEST_F(TrialStart, EditorReportsBadValuesAndCarriesOn) {
     editorMode = true;
     json trial = {
-        {"type", "test"},
-        {"player", {{"character", "Marisa"}, {"palette", "3"}, {"deck", {1, 2, 3}}}},
-        {"dummy", {{"character", "sakuya"}, {"palette", 5}, {"deck", {1, "2"}}}},
-        {"stage", "14"},
-        {"music", true},
+            {"type", "test"},
+            {"player", {{"character", "Marisa"}, {"palette", "3"}, {"deck", {1, 2, 3}}}},
+            {"dummy", {{"character", "sakuya"}, {"palette", 5}, {"deck", {1, "2"}}}},
+            {"stage", "14"},
+            {"music", true},
     };
     startOver(write(trial));
     ASSERT_EQ(boxes.size(), 4u);
     EXPECT_EQ(boxes[0].text, "Error in field \"player\": Marisa is not a valid character.");
-    EXPECT_EQ(boxes[1].text, "Error in field \"player\": Deck is not valid: Deck must either be empty or have 20 cards");
+    EXPECT_EQ(boxes[1].text,
+              "Error in field \"player\": Deck is not valid: Deck must either be empty or have 20 cards");
     EXPECT_EQ(boxes[2].text, "Error in field \"dummy\": sakuya is not a valid character.");
-    EXPECT_EQ(boxes[3].text,
-              "Error in field \"dummy\": Deck is not valid: [json.exception.type_error.302] type must be number, but is string");
+    EXPECT_EQ(boxes[3].text, "Error in field \"dummy\": Deck is not valid: [json.exception.type_error.302] type must "
+                             "be number, but is string");
     for (const Box& box : boxes) {
         EXPECT_EQ(box.caption, "Loading error");
         EXPECT_EQ(box.type, errorBox);
@@ -638,8 +664,12 @@ TEST_F(TrialStart, HostileFiles) {
     absurd["dummy"]["pos"] = {{"x", -1e308}, {"y", 1e308}};
     absurd["inputs"] = json::array({{1, 2, 3, 4, 5, 6, 7, 8, 4294967295.0}});
     absurd["expected"] = "";
-    const std::string texts[] = {deep(200000), hugeDeck.dump(), longName.dump(), absurd.dump(),
-                                 std::string("\xEF\xBB\xBF") + "\x00\x01", std::string(1, '\0')};
+    const std::string texts[] = {deep(200000),
+                                 hugeDeck.dump(),
+                                 longName.dump(),
+                                 absurd.dump(),
+                                 std::string("\xEF\xBB\xBF") + "\x00\x01",
+                                 std::string(1, '\0')};
     for (bool editor : {false, true}) {
         for (const std::string& text : texts) {
             SCOPED_TRACE(text.substr(0, 60) + (editor ? " (editor)" : " (play)"));

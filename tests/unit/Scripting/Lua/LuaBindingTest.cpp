@@ -6,11 +6,11 @@
 #include "LuaTestSupport.hpp"
 #include "Scripting/Lua/LuaUsertype.hpp"
 
-using Scripting::Lua::State;
-using Scripting::Lua::Usertype;
 using LuaTest::errorOf;
 using LuaTest::globalInteger;
 using LuaTest::globalString;
+using Scripting::Lua::State;
+using Scripting::Lua::Usertype;
 
 namespace {
 
@@ -42,8 +42,14 @@ struct Shape {
     Point* linked = nullptr;
 
     int area() const { return corner.x * corner.y; }
-    void grow(int by) { corner.x += by; corner.y += by; }
-    void grow(int dx, int dy) { corner.x += dx; corner.y += dy; }
+    void grow(int by) {
+        corner.x += by;
+        corner.y += by;
+    }
+    void grow(int dx, int dy) {
+        corner.x += dx;
+        corner.y += dy;
+    }
 };
 
 // Counts live instances: script-owned copies must be destroyed exactly once.
@@ -60,47 +66,59 @@ protected:
         state.openLibraries();
         LuaTest::addTestHooks(state);
         Usertype<Point>(state, "Point")
-            .member("x", &Point::x)
-            .member("y", &Point::y)
-            .constructors([](int x, int y) { return Point{x, y}; })
-            .metamethod("__add", [](const Point& a, const Point& b) { return Point{a.x + b.x, a.y + b.y}; })
-            .metamethod("__eq", [](const Point& a, const Point& b) { return a.x == b.x && a.y == b.y; })
-            .metamethod("__mul", [](const Point& a, float s) { return Point{int(a.x * s), int(a.y * s)}; });
+                .member("x", &Point::x)
+                .member("y", &Point::y)
+                .constructors([](int x, int y) {
+                    return Point{x, y};
+                })
+                .metamethod("__add",
+                            [](const Point& a, const Point& b) {
+                                return Point{a.x + b.x, a.y + b.y};
+                            })
+                .metamethod("__eq", [](const Point& a, const Point& b) { return a.x == b.x && a.y == b.y; })
+                .metamethod("__mul", [](const Point& a, float s) {
+                    return Point{int(a.x * s), int(a.y * s)};
+                });
         Usertype<OtherPoint>(state, "OtherPoint").member("x", &OtherPoint::x).member("y", &OtherPoint::y);
         Usertype<Colour>(state, "Colour")
-            .member("r", &Colour::r)
-            .member("g", &Colour::g)
-            .member("b", &Colour::b)
-            .member("a", &Colour::a)
-            .constructors([](std::uint8_t r, std::uint8_t g, std::uint8_t b) { return Colour{b, g, r, 255}; },
-                          [](std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
-                              return Colour{b, g, r, a};
-                          });
+                .member("r", &Colour::r)
+                .member("g", &Colour::g)
+                .member("b", &Colour::b)
+                .member("a", &Colour::a)
+                .constructors(
+                        [](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+                            return Colour{b, g, r, 255};
+                        },
+                        [](std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+                            return Colour{b, g, r, a};
+                        });
         Usertype<Record>(state, "Record")
-            .memberAt<std::uint16_t>("word", 2)
-            .memberAt<std::uint16_t>("sameWord", 2)
-            .memberAt<std::int32_t>("wide", 2)
-            .memberAt<std::int8_t>("signedByte", 7)
-            .memberAt<float>("real", 9)
-            .memberAt<std::uint8_t[4]>("levels", 16)
-            .memberAt<Point>("point", 24)
-            .memberAt<bool>("yes", 40);
+                .memberAt<std::uint16_t>("word", 2)
+                .memberAt<std::uint16_t>("sameWord", 2)
+                .memberAt<std::int32_t>("wide", 2)
+                .memberAt<std::int8_t>("signedByte", 7)
+                .memberAt<float>("real", 9)
+                .memberAt<std::uint8_t[4]>("levels", 16)
+                .memberAt<Point>("point", 24)
+                .memberAt<bool>("yes", 40);
         Usertype<Shape>(state, "Shape")
-            .member("corner", &Shape::corner)
-            .member("colours", &Shape::colours)
-            .member("small", &Shape::small)
-            .member("flag", &Shape::flag)
-            .member("scale", &Shape::scale)
-            .member("linked", &Shape::linked)
-            .property("area", &Shape::area)
-            .property("width", [](const Shape& s) { return s.corner.x; }, [](Shape& s, int w) { s.corner.x = w; })
-            .method("grow", static_cast<void (Shape::*)(int)>(&Shape::grow),
-                    static_cast<void (Shape::*)(int, int)>(&Shape::grow))
-            .method("describe", [](const Shape& s, std::optional<std::string> prefix) {
-                return prefix.value_or("shape") + " " + std::to_string(s.corner.x);
-            })
-            .metamethod("__len", [](const Shape& s) { return s.corner.x; })
-            .metamethod("__index", [](const Shape& s, int i) { return i == 1 ? s.corner.x : s.corner.y; });
+                .member("corner", &Shape::corner)
+                .member("colours", &Shape::colours)
+                .member("small", &Shape::small)
+                .member("flag", &Shape::flag)
+                .member("scale", &Shape::scale)
+                .member("linked", &Shape::linked)
+                .property("area", &Shape::area)
+                .property(
+                        "width", [](const Shape& s) { return s.corner.x; }, [](Shape& s, int w) { s.corner.x = w; })
+                .method("grow", static_cast<void (Shape::*)(int)>(&Shape::grow),
+                        static_cast<void (Shape::*)(int, int)>(&Shape::grow))
+                .method("describe",
+                        [](const Shape& s, std::optional<std::string> prefix) {
+                            return prefix.value_or("shape") + " " + std::to_string(s.corner.x);
+                        })
+                .metamethod("__len", [](const Shape& s) { return s.corner.x; })
+                .metamethod("__index", [](const Shape& s, int i) { return i == 1 ? s.corner.x : s.corner.y; });
         Usertype<Counted>(state, "Counted");
     }
 
@@ -229,15 +247,15 @@ TEST_F(LuaBindingTest, PropertiesMethodsAndOverloads) {
         const char* code;
         const char* error;
     } cases[] = {
-        {"Shape.new().area = 1", "member 'area' of Shape is read-only"},
-        {"Shape.new().nothing = 1", "Shape has no member 'nothing'"},
-        {"Shape.new():grow('a')", "no overload of 'grow' matches the arguments"},
-        {"Shape.new():grow(1, 2, 3)", "no overload of 'grow' matches the arguments"},
-        {"Colour.new(1)", "no overload of 'new' matches the arguments"},
-        {"Shape.new().width = 'wide'", "bad argument #2 to 'width' (number expected, got string)"},
-        {"Shape.new().flag = 1", "bad argument #2 to 'flag' (boolean expected, got number)"},
-        {"Shape.new().small = 1.5", ""},
-        {"Shape.new().small = 1e300", "number has no integer representation"},
+            {"Shape.new().area = 1", "member 'area' of Shape is read-only"},
+            {"Shape.new().nothing = 1", "Shape has no member 'nothing'"},
+            {"Shape.new():grow('a')", "no overload of 'grow' matches the arguments"},
+            {"Shape.new():grow(1, 2, 3)", "no overload of 'grow' matches the arguments"},
+            {"Colour.new(1)", "no overload of 'new' matches the arguments"},
+            {"Shape.new().width = 'wide'", "bad argument #2 to 'width' (number expected, got string)"},
+            {"Shape.new().flag = 1", "bad argument #2 to 'flag' (boolean expected, got number)"},
+            {"Shape.new().small = 1.5", ""},
+            {"Shape.new().small = 1e300", "number has no integer representation"},
     };
     for (const Case& c : cases) {
         std::string error = errorOf(state, c.code);
@@ -270,19 +288,22 @@ TEST_F(LuaBindingTest, UserdataTypesAreChecked) {
         const char* code;
         const char* error;
     } cases[] = {
-        {"local p = Point.new(1, 1) + OtherPoint.new()", "bad argument #2 to '__add' (Point expected, got OtherPoint)"},
-        {"Shape.new().corner = OtherPoint.new()", "bad argument #2 to 'corner' (Point expected, got OtherPoint)"},
-        {"Shape.new().corner = {x = 1}", "(Point expected, got table)"},
-        {"Shape.describe(Point.new(1, 1))", "(Shape expected, got Point)"},
-        {"Shape.describe(nil)", "(Shape expected, got nil)"},
-        // A metatable swapped (as only C code can) does not change the type.
-        {"local p = OtherPoint.new() lendMetatable(p, Shape.new()) p:describe()", "(Shape expected, got OtherPoint)"},
-        // An object destroyed by hand cannot be used, nor can records inside it.
-        {"local s = Shape.new() local c = s.corner finalize(s) c.x = 1", "use of a destroyed Point"},
-        {"local s = Shape.new() finalize(s) s:describe()", "use of a destroyed Shape"},
-        // A function's binding swapped for another's is refused too (last: it breaks describe).
-        {"debug.setupvalue(Shape.describe, 1, select(2, debug.getupvalue(Point.new, 1))) Shape.describe(Shape.new())",
-         "corrupted function binding"},
+            {"local p = Point.new(1, 1) + OtherPoint.new()",
+             "bad argument #2 to '__add' (Point expected, got OtherPoint)"},
+            {"Shape.new().corner = OtherPoint.new()", "bad argument #2 to 'corner' (Point expected, got OtherPoint)"},
+            {"Shape.new().corner = {x = 1}", "(Point expected, got table)"},
+            {"Shape.describe(Point.new(1, 1))", "(Shape expected, got Point)"},
+            {"Shape.describe(nil)", "(Shape expected, got nil)"},
+            // A metatable swapped (as only C code can) does not change the type.
+            {"local p = OtherPoint.new() lendMetatable(p, Shape.new()) p:describe()",
+             "(Shape expected, got OtherPoint)"},
+            // An object destroyed by hand cannot be used, nor can records inside it.
+            {"local s = Shape.new() local c = s.corner finalize(s) c.x = 1", "use of a destroyed Point"},
+            {"local s = Shape.new() finalize(s) s:describe()", "use of a destroyed Shape"},
+            // A function's binding swapped for another's is refused too (last: it breaks describe).
+            {"debug.setupvalue(Shape.describe, 1, select(2, debug.getupvalue(Point.new, 1))) "
+             "Shape.describe(Shape.new())",
+             "corrupted function binding"},
     };
     for (const Case& c : cases) {
         std::string error = errorOf(state, c.code);
@@ -320,15 +341,15 @@ TEST_F(LuaBindingTest, LivenessIsNotTakenFromWhatScriptsCanChange) {
         const char* code;
         const char* error;
     } cases[] = {
-        // The owner collected once the record's user value no longer holds it.
-        {"local s = Shape.new() local c = s.corner debug.setuservalue(c, Shape.new()) s = nil "
-         "collectgarbage() collectgarbage() c.x = 1",
-         "use of a destroyed Point"},
-        {"local s = Shape.new() local c = s.corner debug.setuservalue(c, nil) s = nil "
-         "collectgarbage() collectgarbage() return c.x",
-         "use of a destroyed Point"},
-        // A record of a record follows the outermost owner.
-        {"local s = Record.new() local p = s.point finalize(s) return p.x", "use of a destroyed Point"},
+            // The owner collected once the record's user value no longer holds it.
+            {"local s = Shape.new() local c = s.corner debug.setuservalue(c, Shape.new()) s = nil "
+             "collectgarbage() collectgarbage() c.x = 1",
+             "use of a destroyed Point"},
+            {"local s = Shape.new() local c = s.corner debug.setuservalue(c, nil) s = nil "
+             "collectgarbage() collectgarbage() return c.x",
+             "use of a destroyed Point"},
+            // A record of a record follows the outermost owner.
+            {"local s = Record.new() local p = s.point finalize(s) return p.x", "use of a destroyed Point"},
     };
     for (const Case& c : cases) {
         std::string error = errorOf(state, c.code);

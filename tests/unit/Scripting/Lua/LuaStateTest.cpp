@@ -7,9 +7,9 @@
 #include "LuaTestSupport.hpp"
 #include "Scripting/Lua/LuaFunction.hpp"
 
-using Scripting::Lua::State;
 using LuaTest::errorOf;
 using LuaTest::globalString;
+using Scripting::Lua::State;
 
 namespace {
 
@@ -17,8 +17,9 @@ class LuaStateTest : public testing::Test {
 protected:
     void SetUp() override {
         state.openLibraries();
-        folder = std::filesystem::temp_directory_path() / ("vantrel-lua-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                                          "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder = std::filesystem::temp_directory_path() /
+                 ("vantrel-lua-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(folder);
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
@@ -74,7 +75,8 @@ TEST_F(LuaStateTest, EveryLoadingPathRefusesPrecompiledChunks) {
     EXPECT_EQ(globalString(state, "results"), "nilnilnilnilnilfalse");
     std::string texts = globalString(state, "texts");
     std::size_t count = 0;
-    for (std::size_t at = texts.find("binary chunk"); at != std::string::npos; at = texts.find("binary chunk", at + 1)) {
+    for (std::size_t at = texts.find("binary chunk"); at != std::string::npos;
+         at = texts.find("binary chunk", at + 1)) {
         ++count;
     }
     EXPECT_EQ(count, 6u) << texts;
@@ -112,7 +114,7 @@ TEST_F(LuaStateTest, NativeCodeCannotBeLoaded) {
     EXPECT_EQ(LuaTest::globalInteger(state, "searchers"), 2);
     EXPECT_EQ(LuaTest::globalInteger(state, "answer"), 42);
     EXPECT_EQ(globalString(state, "nativeError").rfind("false module 'native' not found", 0), 0u)
-        << globalString(state, "nativeError");
+            << globalString(state, "nativeError");
 
     // A precompiled module file is refused by require as well.
     std::string chunk = binaryChunk();
@@ -126,9 +128,9 @@ TEST_F(LuaStateTest, FailedCallsCarryTheMessageAndATraceback) {
         const char* function;
         const char* start;
     } cases[] = {
-        {"fails", "string:1: broken on purpose"},
-        {"throwsTable", Scripting::Lua::unknownErrorText},
-        {"missing", "attempt to call a nil value"},
+            {"fails", "string:1: broken on purpose"},
+            {"throwsTable", Scripting::Lua::unknownErrorText},
+            {"missing", "attempt to call a nil value"},
     };
     for (const Case& c : cases) {
         Scripting::Lua::CallResult<int> result = state.callGlobal<int>(c.function);
@@ -170,11 +172,11 @@ TEST_F(LuaStateTest, ScriptFunctionsAreCalledWithArgumentsAndACheckedResult) {
         bool called;
         const char* error;
     } cases[] = {
-        {state.callGlobal<int>("join", "a", "b"), true, "bad result of 'join' (number expected, got string)"},
-        {state.callGlobal<int>("nothing"), true, "bad result of 'nothing' (number expected, got nil)"},
-        {state.callGlobal<int>("twice", "x"), true, "attempt to mul"},
-        {state.callGlobal<int>("tools.missing.add", 1, 2), false, "attempt to index a nil value"},
-        {state.callGlobal<int>("tools.nested.missing"), true, "attempt to call a nil value"},
+            {state.callGlobal<int>("join", "a", "b"), true, "bad result of 'join' (number expected, got string)"},
+            {state.callGlobal<int>("nothing"), true, "bad result of 'nothing' (number expected, got nil)"},
+            {state.callGlobal<int>("twice", "x"), true, "attempt to mul"},
+            {state.callGlobal<int>("tools.missing.add", 1, 2), false, "attempt to index a nil value"},
+            {state.callGlobal<int>("tools.nested.missing"), true, "attempt to call a nil value"},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(c.result.valid()) << c.error;
@@ -248,10 +250,11 @@ TEST_F(LuaStateTest, EachCallHasABudgetOfTimeAndMemory) {
         const char* code;
         const char* error;
     } cases[] = {
-        {"while true do end", Scripting::Lua::tooLongText},
-        {"local co = coroutine.wrap(function() while true do coroutine.yield() end end) while true do co() end",
-         Scripting::Lua::tooLongText},
-        {"kept = {} while true do kept[#kept + 1] = string.rep('x', 4096) .. #kept end", Scripting::Lua::outOfMemoryText},
+            {"while true do end", Scripting::Lua::tooLongText},
+            {"local co = coroutine.wrap(function() while true do coroutine.yield() end end) while true do co() end",
+             Scripting::Lua::tooLongText},
+            {"kept = {} while true do kept[#kept + 1] = string.rep('x', 4096) .. #kept end",
+             Scripting::Lua::outOfMemoryText},
     };
     State local(limits);
     local.openLibraries();

@@ -52,9 +52,13 @@ static unsigned __thiscall update(Animation* self) {
     return self->frame < 3 ? 0xFFFFFF01u : 0xFFFFFF00u;
 }
 
-static void __thiscall render(Animation* self) { note("%s render %d", self->kind, self->frame); }
+static void __thiscall render(Animation* self) {
+    note("%s render %d", self->kind, self->frame);
+}
 
-static void __thiscall onKeyPressed(Animation* self) { note("%s key", self->kind); }
+static void __thiscall onKeyPressed(Animation* self) {
+    note("%s key", self->kind);
+}
 
 static const AnimationTable table = {destroy, update, render, onKeyPressed};
 
@@ -77,7 +81,9 @@ __declspec(dllexport) Animation* getIntro(void) {
 }
 #endif
 
-__declspec(dllexport) Animation* getOutro(void) { return create("outro"); }
+__declspec(dllexport) Animation* getOutro(void) {
+    return create("outro");
+}
 
 BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
     (void)module;

@@ -47,16 +47,22 @@ void installOnce() {
 
 nlohmann::json trialFile(const std::string& expected, nlohmann::json dummyExtra = nlohmann::json::object(),
                          const char* player = "reimu") {
-    nlohmann::json dummy = {{"character", "marisa"}, {"deck", nlohmann::json::array()}, {"palette", 1},
+    nlohmann::json dummy = {{"character", "marisa"},
+                            {"deck", nlohmann::json::array()},
+                            {"palette", 1},
                             {"pos", {{"x", 540}, {"y", 0}}}};
     dummy.update(dummyExtra);
     return {
-        {"type", "combo"},
-        {"expected", expected},
-        {"fail_timer", 40},
-        {"player", {{"character", player}, {"deck", nlohmann::json::array()}, {"palette", 0}, {"pos", 440}}},
-        {"dummy", dummy},
-        {"score", {{{"min_hits", 1}, {"min_damage", 1}, {"min_limit", 0}}, {{"max_attempts", 5}}, {{"max_attempts", 3}}, {{"max_attempts", 1}}}},
+            {"type", "combo"},
+            {"expected", expected},
+            {"fail_timer", 40},
+            {"player", {{"character", player}, {"deck", nlohmann::json::array()}, {"palette", 0}, {"pos", 440}}},
+            {"dummy", dummy},
+            {"score",
+             {{{"min_hits", 1}, {"min_damage", 1}, {"min_limit", 0}},
+              {{"max_attempts", 5}},
+              {{"max_attempts", 3}},
+              {{"max_attempts", 1}}}},
     };
 }
 
@@ -284,7 +290,9 @@ TEST_F(ComboPlay, ScreenshotOfTheAttemptCounterAndTheMoveList) {
         int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
         return g > 200 && r < 140 && b < 140;
     };
-    auto bright = [](std::uint32_t p) { return ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) > 200 && (p & 0xFF) > 200; };
+    auto bright = [](std::uint32_t p) {
+        return ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) > 200 && (p & 0xFF) > 200;
+    };
     EXPECT_GT(count(120, 60, 300, 140, greenish), 10) << "the current and the reachable moves in green";
     EXPECT_GT(count(4, 58, 120, 88, bright), 10) << "the attempt counter";
 }

@@ -100,82 +100,105 @@ TEST(ComboTrialFile, BadFieldsStopAtTheFirstWithItsMessage) {
         std::string message;
     };
     const Case cases[] = {
-        {"no score", [](json& j) { j.erase("score"); }, reimu, "The \"score\" field is not present or invalid."},
-        {"score object", [](json& j) { j["score"] = json::object(); }, reimu,
-         "The \"score\" field is not present or invalid."},
-        {"three scores", [](json& j) { j["score"].erase(3); }, reimu,
-         "The \"score\" field doesn't have exactly 4 elements."},
-        {"score before expected", [](json& j) { j["score"] = 1; j.erase("expected"); }, reimu,
-         "The \"score\" field is not present or invalid."},
-        {"no expected", [](json& j) { j.erase("expected"); }, reimu,
-         "The \"expected\" field is not present or invalid."},
-        {"expected array", [](json& j) { j["expected"] = json::array({"5a"}); }, reimu,
-         "The \"expected\" field is not present or invalid."},
-        {"hint string", [](json& j) { j["hint"] = "press a"; }, reimu, "The \"hint\" field is not valid."},
-        {"player pos missing", [](json& j) { j["player"].erase("pos"); }, reimu,
-         "The field \"pos\" in the \"player\" field is not present or invalid."},
-        {"player pos string", [](json& j) { j["player"]["pos"] = "400"; }, reimu,
-         "The field \"pos\" in the \"player\" field is not present or invalid."},
-        {"dummy pos number", [](json& j) { j["dummy"]["pos"] = 800; }, reimu,
-         "The field \"pos\" in the \"dummy\" field is not present or invalid."},
-        {"dummy x missing", [](json& j) { j["dummy"]["pos"].erase("x"); }, reimu,
-         "The field \"x\" of the field \"pos\" in the \"dummy\" field is not present or invalid."},
-        {"dummy y null", [](json& j) { j["dummy"]["pos"]["y"] = nullptr; }, reimu,
-         "The field \"y\" of the field \"pos\" in the \"dummy\" field is not present or invalid."},
-        {"macro item not array", [](json& j) { j["inputs"] = json::parse("[5]"); }, reimu,
-         "Input macro item #1 is not an array"},
-        {"macro item short", [](json& j) { j["inputs"] = json::parse("[[0,0,1,0,0,0,0,0,10],[0,0,0,0,0,0,0,0]]"); },
-         reimu, "Input macro item #2 does not contain 9 elements"},
-        {"macro frames text", [](json& j) { j["inputs"] = json::parse(R"([[0,0,0,0,0,0,0,0,"x"]])"); }, reimu,
-         "Input macro item #1: Elem #9 is not a number"},
-        {"macro first value", [](json& j) { j["inputs"] = json::parse(R"([[true,0,0,0,0,0,0,0,1]])"); }, reimu,
-         "Input macro item #1: Elem #1 is not a number"},
-        {"dolls for reimu", [](json& j) { j["dolls"] = json::array(); }, reimu,
-         "Can only specify doll placement for alice"},
-        {"doll not object", [](json& j) { j["dolls"] = json::parse("[[1,2,3]]"); }, alice,
-         "Error in doll #0: Value is not an object"},
-        {"doll without x", [](json& j) { j["dolls"] = json::parse(R"([{"x":1,"y":0,"dir":1},{"y":0,"dir":1}])"); },
-         alice, "Error in doll #1: x is not a number"},
-        {"doll without y", [](json& j) { j["dolls"] = json::parse(R"([{"x":1,"y":"0","dir":1}])"); }, alice,
-         "Error in doll #0: y is not a number"},
-        {"doll without dir", [](json& j) { j["dolls"] = json::parse(R"([{"x":100,"y":0}])"); }, alice,
-         "Error in doll #0: Direction is not a number"},
-        {"fail timer zero", [](json& j) { j["fail_timer"] = 0; }, reimu,
-         "The \"fail_timer\" field is not valid: it must be a positive number of frames."},
-        {"fail timer negative", [](json& j) { j["fail_timer"] = -30; }, reimu,
-         "The \"fail_timer\" field is not valid: it must be a positive number of frames."},
-        {"fail timer below one frame", [](json& j) { j["fail_timer"] = 0.5; }, reimu,
-         "The \"fail_timer\" field is not valid: it must be a positive number of frames."},
-        {"fail timer huge", [](json& j) { j["fail_timer"] = 1e30; }, reimu,
-         "The \"fail_timer\" field is not valid: it must be a positive number of frames."},
-        {"hand text", [](json& j) { j["hand"] = json::parse(R"([5, "x"])"); }, reimu, "Hand contains invalid values"},
-        {"hand card not in deck", [](json& j) { j["hand"] = json::parse("[5, 300]"); }, reimu,
-         "Player deck doesn't have card 300"},
-        {"hand longer than the count byte",
-         [](json& j) { j["hand"] = json(std::vector<int>(256, 1)); }, reimu, "Hand contains more than 255 cards"},
-        {"weather name", [](json& j) { j["weather"] = "Windy"; }, reimu, "windy is not a valid weather name"},
-        {"weather id past the table", [](json& j) { j["weather"] = 22; }, reimu, "22 is not a valid weather id"},
-        {"weather id negative", [](json& j) { j["weather"] = -1; }, reimu, "-1 is not a valid weather id"},
-        {"mpp", [](json& j) { j["player"]["mpp"] = true; }, reimu, "Missing Purple Power is only allowed for Suika"},
-        {"stones", [](json& j) { j["player"]["stones"] = true; }, reimu,
-         "Philosopher's Stones is only allowed for Patchouli"},
-        {"orreries", [](json& j) { j["player"]["orreries"] = true; }, reimu, "Orreries Sun is only allowed for Marisa"},
-        {"private square", [](json& j) { j["player"]["private_square"] = true; }, reimu,
-         "Private Square is only allowed for Sakuya"},
-        {"clones", [](json& j) { j["player"]["clones"] = true; }, reimu, "Spirit Clone is only allowed for Youmu"},
-        {"mpp before clones", [](json& j) { j["player"]["clones"] = true; j["player"]["mpp"] = true; }, youmu,
-         "Missing Purple Power is only allowed for Suika"},
-        {"jumping dummy in the air", [](json& j) { j["dummy"]["jump"] = true; j["dummy"]["crouch"] = true;
-                                            j["dummy"]["pos"]["y"] = 10; }, reimu,
-         "Cannot specify a non zero y if the dummy is jumping"},
-        {"jumping and crouching", [](json& j) { j["dummy"]["jump"] = true; j["dummy"]["crouch"] = true; }, reimu,
-         "The dummy cannot crouch and jump at the time!"},
-        {"bad expected", [](json& j) { j["expected"] = "5a/zz"; }, reimu, "(parser)"},
-        {"bad score element", [](json& j) { j["score"][0].erase("min_hits"); }, reimu,
-         "Score element #0 is invalid : First score element is missing the field \"min_hits\""},
-        {"score checked after the combo", [](json& j) { j["score"][0].erase("min_hits"); j["dummy"]["jump"] = true;
-                                                 j["dummy"]["pos"]["y"] = 3; }, reimu,
-         "Cannot specify a non zero y if the dummy is jumping"},
+            {"no score", [](json& j) { j.erase("score"); }, reimu, "The \"score\" field is not present or invalid."},
+            {"score object", [](json& j) { j["score"] = json::object(); }, reimu,
+             "The \"score\" field is not present or invalid."},
+            {"three scores", [](json& j) { j["score"].erase(3); }, reimu,
+             "The \"score\" field doesn't have exactly 4 elements."},
+            {"score before expected",
+             [](json& j) {
+                 j["score"] = 1;
+                 j.erase("expected");
+             },
+             reimu, "The \"score\" field is not present or invalid."},
+            {"no expected", [](json& j) { j.erase("expected"); }, reimu,
+             "The \"expected\" field is not present or invalid."},
+            {"expected array", [](json& j) { j["expected"] = json::array({"5a"}); }, reimu,
+             "The \"expected\" field is not present or invalid."},
+            {"hint string", [](json& j) { j["hint"] = "press a"; }, reimu, "The \"hint\" field is not valid."},
+            {"player pos missing", [](json& j) { j["player"].erase("pos"); }, reimu,
+             "The field \"pos\" in the \"player\" field is not present or invalid."},
+            {"player pos string", [](json& j) { j["player"]["pos"] = "400"; }, reimu,
+             "The field \"pos\" in the \"player\" field is not present or invalid."},
+            {"dummy pos number", [](json& j) { j["dummy"]["pos"] = 800; }, reimu,
+             "The field \"pos\" in the \"dummy\" field is not present or invalid."},
+            {"dummy x missing", [](json& j) { j["dummy"]["pos"].erase("x"); }, reimu,
+             "The field \"x\" of the field \"pos\" in the \"dummy\" field is not present or invalid."},
+            {"dummy y null", [](json& j) { j["dummy"]["pos"]["y"] = nullptr; }, reimu,
+             "The field \"y\" of the field \"pos\" in the \"dummy\" field is not present or invalid."},
+            {"macro item not array", [](json& j) { j["inputs"] = json::parse("[5]"); }, reimu,
+             "Input macro item #1 is not an array"},
+            {"macro item short", [](json& j) { j["inputs"] = json::parse("[[0,0,1,0,0,0,0,0,10],[0,0,0,0,0,0,0,0]]"); },
+             reimu, "Input macro item #2 does not contain 9 elements"},
+            {"macro frames text", [](json& j) { j["inputs"] = json::parse(R"([[0,0,0,0,0,0,0,0,"x"]])"); }, reimu,
+             "Input macro item #1: Elem #9 is not a number"},
+            {"macro first value", [](json& j) { j["inputs"] = json::parse(R"([[true,0,0,0,0,0,0,0,1]])"); }, reimu,
+             "Input macro item #1: Elem #1 is not a number"},
+            {"dolls for reimu", [](json& j) { j["dolls"] = json::array(); }, reimu,
+             "Can only specify doll placement for alice"},
+            {"doll not object", [](json& j) { j["dolls"] = json::parse("[[1,2,3]]"); }, alice,
+             "Error in doll #0: Value is not an object"},
+            {"doll without x", [](json& j) { j["dolls"] = json::parse(R"([{"x":1,"y":0,"dir":1},{"y":0,"dir":1}])"); },
+             alice, "Error in doll #1: x is not a number"},
+            {"doll without y", [](json& j) { j["dolls"] = json::parse(R"([{"x":1,"y":"0","dir":1}])"); }, alice,
+             "Error in doll #0: y is not a number"},
+            {"doll without dir", [](json& j) { j["dolls"] = json::parse(R"([{"x":100,"y":0}])"); }, alice,
+             "Error in doll #0: Direction is not a number"},
+            {"fail timer zero", [](json& j) { j["fail_timer"] = 0; }, reimu,
+             "The \"fail_timer\" field is not valid: it must be a positive number of frames."},
+            {"fail timer negative", [](json& j) { j["fail_timer"] = -30; }, reimu,
+             "The \"fail_timer\" field is not valid: it must be a positive number of frames."},
+            {"fail timer below one frame", [](json& j) { j["fail_timer"] = 0.5; }, reimu,
+             "The \"fail_timer\" field is not valid: it must be a positive number of frames."},
+            {"fail timer huge", [](json& j) { j["fail_timer"] = 1e30; }, reimu,
+             "The \"fail_timer\" field is not valid: it must be a positive number of frames."},
+            {"hand text", [](json& j) { j["hand"] = json::parse(R"([5, "x"])"); }, reimu,
+             "Hand contains invalid values"},
+            {"hand card not in deck", [](json& j) { j["hand"] = json::parse("[5, 300]"); }, reimu,
+             "Player deck doesn't have card 300"},
+            {"hand longer than the count byte", [](json& j) { j["hand"] = json(std::vector<int>(256, 1)); }, reimu,
+             "Hand contains more than 255 cards"},
+            {"weather name", [](json& j) { j["weather"] = "Windy"; }, reimu, "windy is not a valid weather name"},
+            {"weather id past the table", [](json& j) { j["weather"] = 22; }, reimu, "22 is not a valid weather id"},
+            {"weather id negative", [](json& j) { j["weather"] = -1; }, reimu, "-1 is not a valid weather id"},
+            {"mpp", [](json& j) { j["player"]["mpp"] = true; }, reimu,
+             "Missing Purple Power is only allowed for Suika"},
+            {"stones", [](json& j) { j["player"]["stones"] = true; }, reimu,
+             "Philosopher's Stones is only allowed for Patchouli"},
+            {"orreries", [](json& j) { j["player"]["orreries"] = true; }, reimu,
+             "Orreries Sun is only allowed for Marisa"},
+            {"private square", [](json& j) { j["player"]["private_square"] = true; }, reimu,
+             "Private Square is only allowed for Sakuya"},
+            {"clones", [](json& j) { j["player"]["clones"] = true; }, reimu, "Spirit Clone is only allowed for Youmu"},
+            {"mpp before clones",
+             [](json& j) {
+                 j["player"]["clones"] = true;
+                 j["player"]["mpp"] = true;
+             },
+             youmu, "Missing Purple Power is only allowed for Suika"},
+            {"jumping dummy in the air",
+             [](json& j) {
+                 j["dummy"]["jump"] = true;
+                 j["dummy"]["crouch"] = true;
+                 j["dummy"]["pos"]["y"] = 10;
+             },
+             reimu, "Cannot specify a non zero y if the dummy is jumping"},
+            {"jumping and crouching",
+             [](json& j) {
+                 j["dummy"]["jump"] = true;
+                 j["dummy"]["crouch"] = true;
+             },
+             reimu, "The dummy cannot crouch and jump at the time!"},
+            {"bad expected", [](json& j) { j["expected"] = "5a/zz"; }, reimu, "(parser)"},
+            {"bad score element", [](json& j) { j["score"][0].erase("min_hits"); }, reimu,
+             "Score element #0 is invalid : First score element is missing the field \"min_hits\""},
+            {"score checked after the combo",
+             [](json& j) {
+                 j["score"][0].erase("min_hits");
+                 j["dummy"]["jump"] = true;
+                 j["dummy"]["pos"]["y"] = 3;
+             },
+             reimu, "Cannot specify a non zero y if the dummy is jumping"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -268,11 +291,11 @@ TEST(ComboTrialFile, SkillPairsGoToVariantTimesCountPlusIndex) {
         int warnings;
     };
     const Case cases[] = {
-        {"four pairs", "[[1,3],[0,1],[2,2],[0,0]]", {{4, 3}, {1, 1}, {10, 2}, {3, 0}}, 0},
-        {"bad variant", "[[3,1],[0,1],[0,1],[0,1]]", {{0, 0}, {1, 1}, {2, 1}, {3, 1}}, 1},
-        {"bad shapes", "[[0,1,2],\"x\",[0,\"1\"],[-1,0]]", {{0, 0}, {1, 0}, {2, 0}, {3, 0}}, 4},
-        {"level keeps seven bits", "[[0,255],[0,128],[1,5.7],[0,0]]", {{0, 127}, {1, 0}, {6, 5}, {3, 0}}, 0},
-        {"three pairs ignored", "[[1,3],[0,1],[2,2]]", {{0, 0}, {1, 0}, {2, 0}, {3, 0}}, 0},
+            {"four pairs", "[[1,3],[0,1],[2,2],[0,0]]", {{4, 3}, {1, 1}, {10, 2}, {3, 0}}, 0},
+            {"bad variant", "[[3,1],[0,1],[0,1],[0,1]]", {{0, 0}, {1, 1}, {2, 1}, {3, 1}}, 1},
+            {"bad shapes", "[[0,1,2],\"x\",[0,\"1\"],[-1,0]]", {{0, 0}, {1, 0}, {2, 0}, {3, 0}}, 4},
+            {"level keeps seven bits", "[[0,255],[0,128],[1,5.7],[0,0]]", {{0, 127}, {1, 0}, {6, 5}, {3, 0}}, 0},
+            {"three pairs ignored", "[[1,3],[0,1],[2,2]]", {{0, 0}, {1, 0}, {2, 0}, {3, 0}}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -344,8 +367,18 @@ TEST(ComboTrialFile, HandCardsAboveTwentyMustBeInTheDeck) {
 
 TEST(ComboTrialFile, WeatherByNameOrId) {
     const std::pair<json, int> cases[] = {
-        {"Diamond Dust", 15}, {"dd", 15}, {"RANDOM", 19}, {"none", 21}, {"Sunny", 0},
-        {"mountain vapor", 11}, {7, 7}, {0, 0}, {21, 21}, {20.9, 20}, {true, 21}, {nullptr, 21},
+            {"Diamond Dust", 15},
+            {"dd", 15},
+            {"RANDOM", 19},
+            {"none", 21},
+            {"Sunny", 0},
+            {"mountain vapor", 11},
+            {7, 7},
+            {0, 0},
+            {21, 21},
+            {20.9, 20},
+            {true, 21},
+            {nullptr, 21},
     };
     for (const auto& [value, id] : cases) {
         SCOPED_TRACE(value.dump());
@@ -360,7 +393,7 @@ TEST(ComboTrialFile, WeatherByNameOrId) {
 
 TEST(ComboTrialFile, PlayerSpecialsForTheirCharacters) {
     const std::pair<const char*, std::int32_t> cases[] = {
-        {"mpp", suika}, {"stones", patchouli}, {"orreries", marisa}, {"private_square", sakuya}, {"clones", youmu},
+            {"mpp", suika}, {"stones", patchouli}, {"orreries", marisa}, {"private_square", sakuya}, {"clones", youmu},
     };
     for (const auto& [key, character] : cases) {
         SCOPED_TRACE(key);

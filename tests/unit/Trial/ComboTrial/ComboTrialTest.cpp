@@ -28,33 +28,33 @@ int recordBox(const std::string& text, const std::string& caption, std::uint32_t
 
 class TestCombo : public ComboTrial {
 public:
-    using ComboTrial::ComboTrial;
     using ComboTrial::_animationTick;
-    using ComboTrial::_successCountdown;
-    using ComboTrial::_restartCountdown;
+    using ComboTrial::_attempts;
+    using ComboTrial::_cleared;
+    using ComboTrial::_comboRunning;
     using ComboTrial::_currentMove;
     using ComboTrial::_demoDelayTimer;
-    using ComboTrial::_idleFrames;
-    using ComboTrial::_attempts;
-    using ComboTrial::_gearAngle;
-    using ComboTrial::_introWeatherFrames;
-    using ComboTrial::_dollIndex;
-    using ComboTrial::_macroIndex;
-    using ComboTrial::_macroFrame;
-    using ComboTrial::_firstStart;
-    using ComboTrial::_needsReset;
-    using ComboTrial::_comboRunning;
     using ComboTrial::_demoPlaying;
-    using ComboTrial::_cleared;
+    using ComboTrial::_dollIndex;
     using ComboTrial::_exitCode;
-    using ComboTrial::_pauseCursor;
-    using ComboTrial::_scorePanelShown;
-    using ComboTrial::_mirrored;
-    using ComboTrial::_quitRequested;
-    using ComboTrial::_moveSprites;
+    using ComboTrial::_firstStart;
+    using ComboTrial::_gearAngle;
+    using ComboTrial::_idleFrames;
     using ComboTrial::_introPlayed;
-    using ComboTrial::_music;
+    using ComboTrial::_introWeatherFrames;
     using ComboTrial::_loopStart;
+    using ComboTrial::_macroFrame;
+    using ComboTrial::_macroIndex;
+    using ComboTrial::_mirrored;
+    using ComboTrial::_moveSprites;
+    using ComboTrial::_music;
+    using ComboTrial::_needsReset;
+    using ComboTrial::_pauseCursor;
+    using ComboTrial::_quitRequested;
+    using ComboTrial::_restartCountdown;
+    using ComboTrial::_scorePanelShown;
+    using ComboTrial::_successCountdown;
+    using ComboTrial::ComboTrial;
 };
 
 json minimalFile() {
@@ -137,13 +137,14 @@ TEST_F(ComboTrialHost, WarningsAreBoxesAndTheTrialStarts) {
     file["dummy"]["pos"]["y"] = 50;
     file["skills"] = json::parse("[[3,1],[0,1],[0,1],[0,1]]");
     TestCombo t("pack\\", VornLib::CHARACTER_REIMU, file);
-    EXPECT_EQ(boxes, (std::vector<Box>{
-                         {"Element #0 in the skill array was not valid and will be discarded", "Invalid skill array",
-                          MB_ICONWARNING},
-                         {"Warning: The field \"crouch\" from the dummy is set to true but the dummy is airborne so "
-                          "it cannot crouch.",
-                          "Incompatible parameters", MB_ICONWARNING},
-                     }));
+    EXPECT_EQ(boxes,
+              (std::vector<Box>{
+                      {"Element #0 in the skill array was not valid and will be discarded", "Invalid skill array",
+                       MB_ICONWARNING},
+                      {"Warning: The field \"crouch\" from the dummy is set to true but the dummy is airborne so "
+                       "it cannot crouch.",
+                       "Incompatible parameters", MB_ICONWARNING},
+              }));
     EXPECT_TRUE(t._dummyCrouch);
 }
 
@@ -163,15 +164,15 @@ TEST_F(ComboTrialHost, HandCardsAreLookedUpInThePlayersEffectiveDeck) {
 
 TEST_F(ComboTrialHost, HostileFilesLeaveTheGameUnpatched) {
     const std::pair<const char*, std::function<void(json&)>> cases[] = {
-        {"The \"score\" field is not present or invalid.", [](json& j) { j.erase("score"); }},
-        {"Input macro item #1: Elem #3 is not a number",
-         [](json& j) { j["inputs"] = json::parse("[[0,0,null,0,0,0,0,0,1]]"); }},
-        {"The \"fail_timer\" field is not valid: it must be a positive number of frames.",
-         [](json& j) { j["fail_timer"] = 0; }},
-        {"22 is not a valid weather id", [](json& j) { j["weather"] = 22; }},
-        {"Hand contains more than 255 cards", [](json& j) { j["hand"] = json(std::vector<int>(300, 1)); }},
-        {"Score element #2 is invalid : It's impossible to win without trying! THINK MARK! THINK!",
-         [](json& j) { j["score"][2]["max_attempts"] = 0; }},
+            {"The \"score\" field is not present or invalid.", [](json& j) { j.erase("score"); }},
+            {"Input macro item #1: Elem #3 is not a number",
+             [](json& j) { j["inputs"] = json::parse("[[0,0,null,0,0,0,0,0,1]]"); }},
+            {"The \"fail_timer\" field is not valid: it must be a positive number of frames.",
+             [](json& j) { j["fail_timer"] = 0; }},
+            {"22 is not a valid weather id", [](json& j) { j["weather"] = 22; }},
+            {"Hand contains more than 255 cards", [](json& j) { j["hand"] = json(std::vector<int>(300, 1)); }},
+            {"Score element #2 is invalid : It's impossible to win without trying! THINK MARK! THINK!",
+             [](json& j) { j["score"][2]["max_attempts"] = 0; }},
     };
     for (const auto& [message, change] : cases) {
         SCOPED_TRACE(message);
@@ -241,7 +242,8 @@ TEST_F(ComboTrialHost, SampleTrialsBuild) {
             setPlayerDeck(deck);
             std::string folder = pack.path().string() + "\\";
             std::unique_ptr<TrialBase> trial;
-            EXPECT_NO_THROW(trial.reset(createTrial(folder.c_str(), characterNamed(file["player"]["character"]), file)));
+            EXPECT_NO_THROW(
+                    trial.reset(createTrial(folder.c_str(), characterNamed(file["player"]["character"]), file)));
             EXPECT_NE(trial, nullptr);
             built++;
         }

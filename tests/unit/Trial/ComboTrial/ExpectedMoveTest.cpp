@@ -13,8 +13,8 @@ bool sameFrames(const std::vector<VornLib::KeyInput>& a, const std::vector<VornL
     for (std::size_t i = 0; i < a.size(); ++i) {
         const VornLib::KeyInput& x = a[i];
         const VornLib::KeyInput& y = b[i];
-        if (x.horizontal != y.horizontal || x.vertical != y.vertical || x.a != y.a || x.b != y.b || x.c != y.c
-            || x.d != y.d || x.changeCard != y.changeCard || x.spellcard != y.spellcard) {
+        if (x.horizontal != y.horizontal || x.vertical != y.vertical || x.a != y.a || x.b != y.b || x.c != y.c ||
+            x.d != y.d || x.changeCard != y.changeCard || x.spellcard != y.spellcard) {
             return false;
         }
     }
@@ -30,11 +30,15 @@ protected:
         _savedLog = expectedMoveLog;
         expectedMoveLog = nullptr;
         characterCardNames = {
-            {0, {{100, {"Fantasy Seal", 1}}, {105, {"Youkai Buster", 1}}, {107, {"Rising Moon", 1}},
-                 {201, {"Spirit Sign", 2}}, {215, {"Border Sign 2", 5}}}},
-            {1, {{215, {"Orrery Sun", 4}}}},
-            {4, {{104, {"Silent Flower", 1}}, {114, {"Lost Flame", 1}}}},
-            {19, {{201, {"Frog Spell", 2}}}},
+                {0,
+                 {{100, {"Fantasy Seal", 1}},
+                  {105, {"Youkai Buster", 1}},
+                  {107, {"Rising Moon", 1}},
+                  {201, {"Spirit Sign", 2}},
+                  {215, {"Border Sign 2", 5}}}},
+                {1, {{215, {"Orrery Sun", 4}}}},
+                {4, {{104, {"Silent Flower", 1}}, {114, {"Lost Flame", 1}}}},
+                {19, {{201, {"Frog Spell", 2}}}},
         };
         characterMotions[22] = {"236", "214", "623", "22"};
     }
@@ -71,16 +75,16 @@ private:
 TEST(SplitExpectedCombo, SpacesSeparateEntriesOutsideParentheses) {
     using Entries = std::vector<std::string>;
     const std::pair<const char*, Entries> cases[] = {
-        {"5a 2b", {"5a", "2b"}},
-        {"  5a   2b", {"5a", "2b"}},
-        {"5a 2b ", {"5a", "2b", ""}},
-        {"", {""}},
-        {"   ", {""}},
-        {"5a\t2b", {"5a\t2b"}},
-        {"5a(x y) 2b", {"5a(x y)", "2b"}},
-        {"(a (b) c)", {"(a (b)", "c)"}},
-        {"a) b", {"a)", "b"}},
-        {"(open to the end", {"(open to the end"}},
+            {"5a 2b", {"5a", "2b"}},
+            {"  5a   2b", {"5a", "2b"}},
+            {"5a 2b ", {"5a", "2b", ""}},
+            {"", {""}},
+            {"   ", {""}},
+            {"5a\t2b", {"5a\t2b"}},
+            {"5a(x y) 2b", {"5a(x y)", "2b"}},
+            {"(a (b) c)", {"(a (b)", "c)"}},
+            {"a) b", {"a)", "b"}},
+            {"(open to the end", {"(open to the end"}},
     };
     for (const auto& [text, entries] : cases) {
         EXPECT_EQ(splitExpectedCombo(text), entries) << '"' << text << '"';
@@ -95,43 +99,43 @@ struct ParseCase {
     std::int32_t charge;
     std::int32_t delay;
     const char* display;
-    const char* demo;  // key of moveInputs
+    const char* demo; // key of moveInputs
 };
 
 TEST_F(ExpectedMoves, ParsesMarksTimersAlternativesAndDisplayNames) {
     const ParseCase cases[] = {
-        {0, "5a", false, {300}, 0, 0, "5a", "5a"},
-        {0, "!5A", true, {300}, 0, 0, "5a", "5a"},
-        {0, "5!a", true, {300}, 0, 0, "5a", "5a"},
-        {0, "2b/2c", false, {402, 412}, 0, 0, "2b/2c", "2b"},
-        {0, "j1c/j4c", false, {417, 417}, 0, 0, "j1c/j4c", "j1c"},
-        {0, "5c[30]", false, {410}, 30, 0, "5[c]", "5c"},
-        {0, "5c[12x]", false, {410}, 12, 0, "5[c]", "5c"},
-        {0, "5c[+4]", false, {410}, 4, 0, "5[c]", "5c"},
-        {0, "5c[\t7]", false, {410}, 7, 0, "5[c]", "5c"},
-        {0, "5c[]", false, {410}, 0, 0, "5c", "5c"},
-        {0, "5c[0]", false, {410}, 0, 0, "5c", "5c"},
-        {0, "5c[][2]", false, {410}, 2, 0, "5[c]", "5c"},
-        {0, "5c[!30]", true, {410}, 30, 0, "5[c]", "5c"},
-        {0, "5c[3", false, {410}, 3, 0, "5[c]", "5c"},
-        {0, "j6a[2]", false, {307}, 2, 0, "j6[a]", "j6a"},
-        {0, "5aaa[2]", false, {321}, 2, 0, "5[aaa]", "5aaa"},
-        {0, "bomb[2]", false, {695}, 2, 0, "[bomb]", "bomb"},
-        {0, "66[5]", false, {200}, 5, 0, "6[6]", "66"},
-        {0, "2b/2c[9]", false, {402, 412}, 9, 0, "2b/2[c]", "2b"},
-        {0, "j6a:10:", false, {307}, 0, 10, "j6a", "j6a"},
-        {0, "j6a:10", false, {307}, 0, 10, "j6a", "j6a"},
-        {0, "j6a:+3:", false, {307}, 0, 3, "j6a", "j6a"},
-        {0, "j6a:-0:", false, {307}, 0, 0, "j6a", "j6a"},
-        {0, "5a::", false, {300}, 0, 0, "5a", "5a"},
-        {0, "5a:::4:", false, {300}, 0, 4, "5a", "5a"},
-        {0, "5c[1]:2:", false, {410}, 1, 2, "5[c]", "5c"},
-        {0, ":2:5c[1]", false, {410}, 1, 2, "5[c]", "5c"},
-        {0, "5c[:3:]", false, {410}, 3, 0, "5[c]", "5c"},
-        {0, "5c:[3]:", false, {410}, 0, 3, "5c", "5c"},
-        {13, "5aaa", false, {321}, 0, 0, "5aaa", "5aaa"},
-        {19, "sj1d/sj3d", false, {1100, 1101}, 0, 0, "sj1d/sj3d", "sj1d"},
-        {19, "mpp5", false, {435}, 0, 0, "mpp5", "mpp5"},
+            {0, "5a", false, {300}, 0, 0, "5a", "5a"},
+            {0, "!5A", true, {300}, 0, 0, "5a", "5a"},
+            {0, "5!a", true, {300}, 0, 0, "5a", "5a"},
+            {0, "2b/2c", false, {402, 412}, 0, 0, "2b/2c", "2b"},
+            {0, "j1c/j4c", false, {417, 417}, 0, 0, "j1c/j4c", "j1c"},
+            {0, "5c[30]", false, {410}, 30, 0, "5[c]", "5c"},
+            {0, "5c[12x]", false, {410}, 12, 0, "5[c]", "5c"},
+            {0, "5c[+4]", false, {410}, 4, 0, "5[c]", "5c"},
+            {0, "5c[\t7]", false, {410}, 7, 0, "5[c]", "5c"},
+            {0, "5c[]", false, {410}, 0, 0, "5c", "5c"},
+            {0, "5c[0]", false, {410}, 0, 0, "5c", "5c"},
+            {0, "5c[][2]", false, {410}, 2, 0, "5[c]", "5c"},
+            {0, "5c[!30]", true, {410}, 30, 0, "5[c]", "5c"},
+            {0, "5c[3", false, {410}, 3, 0, "5[c]", "5c"},
+            {0, "j6a[2]", false, {307}, 2, 0, "j6[a]", "j6a"},
+            {0, "5aaa[2]", false, {321}, 2, 0, "5[aaa]", "5aaa"},
+            {0, "bomb[2]", false, {695}, 2, 0, "[bomb]", "bomb"},
+            {0, "66[5]", false, {200}, 5, 0, "6[6]", "66"},
+            {0, "2b/2c[9]", false, {402, 412}, 9, 0, "2b/2[c]", "2b"},
+            {0, "j6a:10:", false, {307}, 0, 10, "j6a", "j6a"},
+            {0, "j6a:10", false, {307}, 0, 10, "j6a", "j6a"},
+            {0, "j6a:+3:", false, {307}, 0, 3, "j6a", "j6a"},
+            {0, "j6a:-0:", false, {307}, 0, 0, "j6a", "j6a"},
+            {0, "5a::", false, {300}, 0, 0, "5a", "5a"},
+            {0, "5a:::4:", false, {300}, 0, 4, "5a", "5a"},
+            {0, "5c[1]:2:", false, {410}, 1, 2, "5[c]", "5c"},
+            {0, ":2:5c[1]", false, {410}, 1, 2, "5[c]", "5c"},
+            {0, "5c[:3:]", false, {410}, 3, 0, "5[c]", "5c"},
+            {0, "5c:[3]:", false, {410}, 0, 3, "5c", "5c"},
+            {13, "5aaa", false, {321}, 0, 0, "5aaa", "5aaa"},
+            {19, "sj1d/sj3d", false, {1100, 1101}, 0, 0, "sj1d/sj3d", "sj1d"},
+            {19, "mpp5", false, {435}, 0, 0, "mpp5", "mpp5"},
     };
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.source);
@@ -158,23 +162,23 @@ struct SkillCase {
 
 TEST_F(ExpectedMoves, SkillsAndSpellCardsShowMotionsCostsAndCardNames) {
     const SkillCase cases[] = {
-        {0, "dskill1b", 500, "236b (Fantasy Seal)", "d236b"},
-        {0, "d236b", 500, "236b (Fantasy Seal)", "d236b"},
-        {0, "jdskill1b", 502, "236b (Fantasy Seal)", "jd236b"},
-        {0, "a1skill2b", 525, "214b (Youkai Buster)", "a1214b"},
-        {0, "ja1623c", 568, "623c (Rising Moon)", "ja1623c"},
-        {0, "ja1skill4c", 568, "623c (Rising Moon)", "ja1623c"},
-        {0, "d214c", 521, "214c (Unknown skill)", "d214c"},
-        {0, "dskill1b[10]", 500, "236[b (Fantasy Seal)]", "d236b"},
-        {4, "dskill5b", 580, "421b (Silent Flower)", "d421b"},
-        {4, "a2skill5c", 591, "421c (Lost Flame)", "a2421c"},
-        {22, "d22b", 560, "22b (Unknown skill)", "d22b"},
-        {0, "sc201", 601, "2SC (Spirit Sign)", "sc201"},
-        {0, "jsc201", 651, "j2SC (Spirit Sign)", "jsc201"},
-        {0, "sc215[3]", 615, "5SC (Border Sign 2[)]", "sc215"},
-        {1, "osc215", 433, "o4SC (Orrery Sun)", "osc215"},
-        {19, "lsc201", 1133, "l2SC (Frog Spell)", "lsc201"},
-        {0, "system", 691, "system", "system"},
+            {0, "dskill1b", 500, "236b (Fantasy Seal)", "d236b"},
+            {0, "d236b", 500, "236b (Fantasy Seal)", "d236b"},
+            {0, "jdskill1b", 502, "236b (Fantasy Seal)", "jd236b"},
+            {0, "a1skill2b", 525, "214b (Youkai Buster)", "a1214b"},
+            {0, "ja1623c", 568, "623c (Rising Moon)", "ja1623c"},
+            {0, "ja1skill4c", 568, "623c (Rising Moon)", "ja1623c"},
+            {0, "d214c", 521, "214c (Unknown skill)", "d214c"},
+            {0, "dskill1b[10]", 500, "236[b (Fantasy Seal)]", "d236b"},
+            {4, "dskill5b", 580, "421b (Silent Flower)", "d421b"},
+            {4, "a2skill5c", 591, "421c (Lost Flame)", "a2421c"},
+            {22, "d22b", 560, "22b (Unknown skill)", "d22b"},
+            {0, "sc201", 601, "2SC (Spirit Sign)", "sc201"},
+            {0, "jsc201", 651, "j2SC (Spirit Sign)", "jsc201"},
+            {0, "sc215[3]", 615, "5SC (Border Sign 2[)]", "sc215"},
+            {1, "osc215", 433, "o4SC (Orrery Sun)", "osc215"},
+            {19, "lsc201", 1133, "l2SC (Frog Spell)", "lsc201"},
+            {0, "system", 691, "system", "system"},
     };
     for (const SkillCase& c : cases) {
         SCOPED_TRACE(c.source);
@@ -230,39 +234,39 @@ TEST_F(ExpectedMoves, ParsesEveryEntryOfACombo) {
 
 TEST_F(ExpectedMoves, RejectsMalformedEntriesWithOneMessage) {
     const std::tuple<std::int32_t, const char*, const char*> cases[] = {
-        {0, "", " is not a recognized move name"},
-        {0, "5a 2b ", " is not a recognized move name"},
-        {0, "5a/", " is not a recognized move name"},
-        {0, "/5a", " is not a recognized move name"},
-        {0, "5a//2b", " is not a recognized move name"},
-        {0, "!", " is not a recognized move name"},
-        {0, "5a zz 2b", "zz is not a recognized move name"},
-        {0, "5A/X", "x is not a recognized move name"},
-        {0, "236b", "236b is not a recognized move name"},
-        {0, "dskill5b", "dskill5b is not a recognized move name"},
-        {0, "x236b", "x236b is not a recognized move name"},
-        {0, "j", "j is not a recognized move name"},
-        {0, "ja", "ja is not a recognized move name"},
-        {0, "d", "d is not a recognized move name"},
-        {0, "sc219", "sc219 is not a recognized move name"},
-        {1, "sc201", "sc201 is not a recognized move name"},
-        {0, "5a(x y)", "5a(x y) is not a recognized move name"},
-        {0, "5a\t", "5a\t is not a recognized move name"},
-        {0, "5c]4", "5c4 is not a recognized move name"},
-        {0, "zz[x]", "zz is not a recognized move name"},
-        {0, "5c[x]", "x is not a valid charge timer"},
-        {0, "5c[x]:y:", "x is not a valid charge timer"},
-        {0, "5c[ ]", " is not a recognized move name"},  // cut into "5c[" and "]"
-        {0, "5c[2147483648]", "2147483648 is not a valid charge timer"},
-        {0, "5c[-2147483649]", "-2147483649 is not a valid charge timer"},
-        {0, "5a:y:", "y is not a valid delay"},
-        {0, "5a:99999999999:", "99999999999 is not a valid delay"},
-        {0, "5a:1::2:", "Multiple delays found for move 5a:1::2:"},
-        {0, "5c[1]:2::", "Multiple delays found for move 5c[1]:2::"},
-        {0, "5c[1][2]", "Multiple charge timers found for move 5c[1][2]"},
-        {0, "j4c", "j4c is not yet implemented"},
-        {0, "j4c/j1c", "j4c is not yet implemented"},
-        {0, "5a 2b j4c", "j4c is not yet implemented"},
+            {0, "", " is not a recognized move name"},
+            {0, "5a 2b ", " is not a recognized move name"},
+            {0, "5a/", " is not a recognized move name"},
+            {0, "/5a", " is not a recognized move name"},
+            {0, "5a//2b", " is not a recognized move name"},
+            {0, "!", " is not a recognized move name"},
+            {0, "5a zz 2b", "zz is not a recognized move name"},
+            {0, "5A/X", "x is not a recognized move name"},
+            {0, "236b", "236b is not a recognized move name"},
+            {0, "dskill5b", "dskill5b is not a recognized move name"},
+            {0, "x236b", "x236b is not a recognized move name"},
+            {0, "j", "j is not a recognized move name"},
+            {0, "ja", "ja is not a recognized move name"},
+            {0, "d", "d is not a recognized move name"},
+            {0, "sc219", "sc219 is not a recognized move name"},
+            {1, "sc201", "sc201 is not a recognized move name"},
+            {0, "5a(x y)", "5a(x y) is not a recognized move name"},
+            {0, "5a\t", "5a\t is not a recognized move name"},
+            {0, "5c]4", "5c4 is not a recognized move name"},
+            {0, "zz[x]", "zz is not a recognized move name"},
+            {0, "5c[x]", "x is not a valid charge timer"},
+            {0, "5c[x]:y:", "x is not a valid charge timer"},
+            {0, "5c[ ]", " is not a recognized move name"}, // cut into "5c[" and "]"
+            {0, "5c[2147483648]", "2147483648 is not a valid charge timer"},
+            {0, "5c[-2147483649]", "-2147483649 is not a valid charge timer"},
+            {0, "5a:y:", "y is not a valid delay"},
+            {0, "5a:99999999999:", "99999999999 is not a valid delay"},
+            {0, "5a:1::2:", "Multiple delays found for move 5a:1::2:"},
+            {0, "5c[1]:2::", "Multiple delays found for move 5c[1]:2::"},
+            {0, "5c[1][2]", "Multiple charge timers found for move 5c[1][2]"},
+            {0, "j4c", "j4c is not yet implemented"},
+            {0, "j4c/j1c", "j4c is not yet implemented"},
+            {0, "5a 2b j4c", "j4c is not yet implemented"},
     };
     for (const auto& [character, text, message] : cases) {
         EXPECT_EQ(failure(text, character), message) << '"' << text << '"';
@@ -289,13 +293,12 @@ TEST_F(ExpectedMoves, TracesEachEntryOnTheConsole) {
     EXPECT_THROW(parseExpectedCombo("sc219", 0, moves), std::invalid_argument);
     EXPECT_THROW(parseExpectedCombo("x236b", 0, moves), std::invalid_argument);
 
-    EXPECT_EQ(tracedText,
-              "Move 2b/2c:4: -> 2b/2c [] :4: -> 402/412 0 4 2b/2c\n"
-              "Move 5C[30] -> 5c [30] :: -> 410 30 0 5[c]\n"
-              "Move 5a/zz -> 5a/zz [] :: -> 300/INVALID\n"
-              "Move 5a:q: -> 5a [] :q: -> 300 0 INVALID "
-              "Move sc219 -> sc219 [] :: -> 5 sc219 219\nINVALID\n"
-              "Move x236b -> x236b [] :: -> xskill1b\nINVALID\n");
+    EXPECT_EQ(tracedText, "Move 2b/2c:4: -> 2b/2c [] :4: -> 402/412 0 4 2b/2c\n"
+                          "Move 5C[30] -> 5c [30] :: -> 410 30 0 5[c]\n"
+                          "Move 5a/zz -> 5a/zz [] :: -> 300/INVALID\n"
+                          "Move 5a:q: -> 5a [] :q: -> 300 0 INVALID "
+                          "Move sc219 -> sc219 [] :: -> 5 sc219 219\nINVALID\n"
+                          "Move x236b -> x236b [] :: -> xskill1b\nINVALID\n");
 }
 
 } // namespace

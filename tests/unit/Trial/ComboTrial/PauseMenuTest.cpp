@@ -21,10 +21,9 @@ using VornLib::DrawUtils::DxVornColor;
 using VornLib::DrawUtils::Sprite;
 
 struct TrialProbe : ComboTrial {
-    using ComboTrial::ComboTrial;
     using ComboTrial::_attempts;
-    using ComboTrial::_clearRank;
     using ComboTrial::_cleared;
+    using ComboTrial::_clearRank;
     using ComboTrial::_demoPlaying;
     using ComboTrial::_demoRequested;
     using ComboTrial::_exitCode;
@@ -35,13 +34,14 @@ struct TrialProbe : ComboTrial {
     using ComboTrial::_quitRequested;
     using ComboTrial::_restartCountdown;
     using ComboTrial::_scorePanelShown;
+    using ComboTrial::ComboTrial;
 };
 
 struct ResultProbe : ComboTrialResult {
-    using ComboTrialResult::ComboTrialResult;
     using ComboTrialResult::_lines;
     using ComboTrialResult::_rankSprite;
     using ComboTrialResult::_trial;
+    using ComboTrialResult::ComboTrialResult;
 };
 
 // A preview picture that counts what the menu asks of it and draws a plain square.
@@ -236,16 +236,16 @@ TEST_F(PauseMenuTest, Items) {
     };
     // Starting from: attempts 4, no demo asked, not mirrored, panel shown, exit code 5.
     const Case cases[] = {
-        {"return to game", 0, 0, 0, 40, false, false, false, false, false, 5, 4},
-        {"return to game in countdown", 0, 20, 0, 40, false, false, false, false, false, 5, 4},
-        {"watch demo", 1, 0, 0, 40, true, false, true, false, false, 5, 4},
-        {"watch demo refused in countdown", 1, 20, 0, 41, false, false, true, false, false, 5, 4},
-        {"mirror mode", 2, 0, 1, 40, false, true, true, false, true, 5, 3},
-        {"mirror mode refused in countdown", 2, 20, 0, 41, false, false, true, false, false, 5, 4},
-        {"score requirements", 3, 0, 1, 40, false, false, false, false, false, 5, 4},
-        {"score requirements in countdown", 3, 20, 1, 40, false, false, false, false, false, 5, 4},
-        {"trial select", 4, 0, 0, 40, false, false, true, true, false, 3, 4},
-        {"title screen", 5, 20, 0, 40, false, false, true, true, false, 2, 4},
+            {"return to game", 0, 0, 0, 40, false, false, false, false, false, 5, 4},
+            {"return to game in countdown", 0, 20, 0, 40, false, false, false, false, false, 5, 4},
+            {"watch demo", 1, 0, 0, 40, true, false, true, false, false, 5, 4},
+            {"watch demo refused in countdown", 1, 20, 0, 41, false, false, true, false, false, 5, 4},
+            {"mirror mode", 2, 0, 1, 40, false, true, true, false, true, 5, 3},
+            {"mirror mode refused in countdown", 2, 20, 0, 41, false, false, true, false, false, 5, 4},
+            {"score requirements", 3, 0, 1, 40, false, false, false, false, false, 5, 4},
+            {"score requirements in countdown", 3, 20, 1, 40, false, false, false, false, false, 5, 4},
+            {"trial select", 4, 0, 0, 40, false, false, true, true, false, 3, 4},
+            {"title screen", 5, 20, 0, 40, false, false, true, true, false, 2, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -391,7 +391,7 @@ TEST_F(PauseMenuTest, HudScoreLinesLayout) {
         EXPECT_EQ(line.rankLetter.rect.left, static_cast<int>(rankCell) * i);
         EXPECT_EQ(line.rankLetter.rect.width, static_cast<int>(rankCell));
         const std::pair<const Sprite*, int> texts[] = {
-            {&line.hitsText, 349}, {&line.damageText, 363}, {&line.limitText, 377}};
+                {&line.hitsText, 349}, {&line.damageText, 363}, {&line.limitText, 377}};
         for (auto [sprite, y] : texts) {
             ASSERT_TRUE(sprite->texture.hasTexture());
             const int w = static_cast<int>(sprite->getSize().x);
@@ -433,9 +433,9 @@ TEST(ResultScoreLineColours, EachRequirementGreenOrRed) {
         std::uint32_t attemptsColour, damageColour, hitsColour, limitColour;
     };
     const Case cases[] = {
-        {limited, 4, 10, 1000, 50, green, green, green, green},
-        {limited, 5, 9, 999, 49, red, red, red, red},
-        {ScoreElement{}, 100, 0, 0, 0, static_cast<std::uint32_t>(DxVornColor::Transparent), green, green, green},
+            {limited, 4, 10, 1000, 50, green, green, green, green},
+            {limited, 5, 9, 999, 49, red, red, red, red},
+            {ScoreElement{}, 100, 0, 0, 0, static_cast<std::uint32_t>(DxVornColor::Transparent), green, green, green},
     };
     for (const Case& c : cases) {
         ResultScoreLine line;

@@ -48,21 +48,27 @@ TEST_F(EditorMoves, EntriesParseToTheirFields) {
         const char* why;
     };
     const Case cases[] = {
-        {"5A", false, {300}, {"5a"}, 0, 0, "5a", "the name is lower-cased"},
-        {"!5a", true, {300}, {"5a"}, 0, 0, "5a", "a leading mark"},
-        {"5!a", true, {300}, {"5a"}, 0, 0, "5a", "a mark anywhere"},
-        {"5a[30]", false, {300}, {"5a"}, 30, 0, "5[a]", "a charge marks the button"},
-        {"5a:12", false, {300}, {"5a"}, 0, 12, "5a", "an unclosed delay"},
-        {"5a:12:", false, {300}, {"5a"}, 0, 12, "5a", "a closed delay"},
-        {"5a[][2]", false, {300}, {"5a"}, 2, 0, "5[a]", "an empty pair is no first charge"},
-        {"5a[12x]", false, {300}, {"5a"}, 12, 0, "5[a]", "the number ends at a non-digit"},
-        {"5a[0]", false, {300}, {"5a"}, 0, 0, "5a", "a charge of 0 is none"},
-        {"5a:0", false, {300}, {"5a"}, 0, 0, "5a", "a delay of 0 is none"},
-        {"5a/5b", false, {300, 400}, {"5a", "5b"}, 0, 0, "5a/5b", "two alternatives"},
-        {"hackoruken", false, {200}, {"hackoruken"}, 0, 0, "hackoruken", "kept as typed"},
-        {"d236b", false, {500}, {"d236b"}, 0, 0, "236b (Fantasy Seal)", "a skill by its motion"},
-        {"dskill1b", false, {500}, {"dskill1b"}, 0, 0, "236b (Fantasy Seal)",
-         "a skill by its slot takes the motion's demo, as in a trial"},
+            {"5A", false, {300}, {"5a"}, 0, 0, "5a", "the name is lower-cased"},
+            {"!5a", true, {300}, {"5a"}, 0, 0, "5a", "a leading mark"},
+            {"5!a", true, {300}, {"5a"}, 0, 0, "5a", "a mark anywhere"},
+            {"5a[30]", false, {300}, {"5a"}, 30, 0, "5[a]", "a charge marks the button"},
+            {"5a:12", false, {300}, {"5a"}, 0, 12, "5a", "an unclosed delay"},
+            {"5a:12:", false, {300}, {"5a"}, 0, 12, "5a", "a closed delay"},
+            {"5a[][2]", false, {300}, {"5a"}, 2, 0, "5[a]", "an empty pair is no first charge"},
+            {"5a[12x]", false, {300}, {"5a"}, 12, 0, "5[a]", "the number ends at a non-digit"},
+            {"5a[0]", false, {300}, {"5a"}, 0, 0, "5a", "a charge of 0 is none"},
+            {"5a:0", false, {300}, {"5a"}, 0, 0, "5a", "a delay of 0 is none"},
+            {"5a/5b", false, {300, 400}, {"5a", "5b"}, 0, 0, "5a/5b", "two alternatives"},
+            {"hackoruken", false, {200}, {"hackoruken"}, 0, 0, "hackoruken", "kept as typed"},
+            {"d236b", false, {500}, {"d236b"}, 0, 0, "236b (Fantasy Seal)", "a skill by its motion"},
+            {"dskill1b",
+             false,
+             {500},
+             {"dskill1b"},
+             0,
+             0,
+             "236b (Fantasy Seal)",
+             "a skill by its slot takes the motion's demo, as in a trial"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -84,20 +90,20 @@ TEST_F(EditorMoves, BadEntriesFailWithTheirMessage) {
         const char* message;
     };
     const Case cases[] = {
-        {"5a 5b ", " is not a recognized move name"},
-        {"", " is not a recognized move name"},
-        {"5a:1:2", "5a2 is not a recognized move name"},
-        {"5a[1][2]", "Multiple charge timers found for move 5a[1][2]"},
-        {"5a:1::2:", "Multiple delays found for move 5a:1::2:"},
-        {"5a[x]", "x is not a valid charge timer"},
-        {"5a[99999999999]", "99999999999 is not a valid charge timer"},
-        // A trial counts frames in a signed 32-bit number and refuses a negative one: so does the editor.
-        {"5a[-1]", "-1 is not a valid charge timer"},
-        {"5a[2147483648]", "2147483648 is not a valid charge timer"},
-        {"5a:x", "x is not a valid delay"},
-        {"5a/", " is not a recognized move name"},
-        {"5a zz", "zz is not a recognized move name"},
-        {"j4c", "j4c is not yet implemented"},
+            {"5a 5b ", " is not a recognized move name"},
+            {"", " is not a recognized move name"},
+            {"5a:1:2", "5a2 is not a recognized move name"},
+            {"5a[1][2]", "Multiple charge timers found for move 5a[1][2]"},
+            {"5a:1::2:", "Multiple delays found for move 5a:1::2:"},
+            {"5a[x]", "x is not a valid charge timer"},
+            {"5a[99999999999]", "99999999999 is not a valid charge timer"},
+            // A trial counts frames in a signed 32-bit number and refuses a negative one: so does the editor.
+            {"5a[-1]", "-1 is not a valid charge timer"},
+            {"5a[2147483648]", "2147483648 is not a valid charge timer"},
+            {"5a:x", "x is not a valid delay"},
+            {"5a/", " is not a recognized move name"},
+            {"5a zz", "zz is not a recognized move name"},
+            {"j4c", "j4c is not yet implemented"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(failure(c.text), c.message) << c.text;
@@ -130,21 +136,21 @@ TEST_F(EditorMoves, CombosPrintBack) {
         const char* printed;
     };
     const Case cases[] = {
-        {"5a[30]", reimu, "5a[30]"},
-        {"5a:12", reimu, "5a:12"},
-        {"5a:12:", reimu, "5a:12"},
-        {"5a[0] 5a:0", reimu, "5a 5a"},
-        {"5a/5b", reimu, "5a/5b"},
-        {"!5a/5b[20]:3 2b", reimu, "!5a/5b[20]:3 2b"},
-        {"hackoruken", reimu, "d6"},
-        {"66", reimu, "d6"},
-        {"44", reimu, "d4"},
-        {"1a", reimu, "2a"},
-        {"1a", youmu, "1a"},
-        {"j1c/j4c", reimu, "j1c/j1c"},
-        {"j6d", reimu, "j6d"},
-        {"d236b", reimu, "d236b"},
-        {"dskill1b", reimu, "dskill1b"},
+            {"5a[30]", reimu, "5a[30]"},
+            {"5a:12", reimu, "5a:12"},
+            {"5a:12:", reimu, "5a:12"},
+            {"5a[0] 5a:0", reimu, "5a 5a"},
+            {"5a/5b", reimu, "5a/5b"},
+            {"!5a/5b[20]:3 2b", reimu, "!5a/5b[20]:3 2b"},
+            {"hackoruken", reimu, "d6"},
+            {"66", reimu, "d6"},
+            {"44", reimu, "d4"},
+            {"1a", reimu, "2a"},
+            {"1a", youmu, "1a"},
+            {"j1c/j4c", reimu, "j1c/j1c"},
+            {"j6d", reimu, "j6d"},
+            {"d236b", reimu, "d236b"},
+            {"dskill1b", reimu, "dskill1b"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(printed(c.text, c.character), c.printed) << c.text;
@@ -213,13 +219,13 @@ TEST_F(EditorMoves, RecordedActionsBecomeMoves) {
         const char* why;
     };
     const Case cases[] = {
-        {{0, 1, 201, 0, 0}, reimu, "d4", 0, "the first name, substituted; a hold of 1 is no charge"},
-        {{0, 20, 300, 0, 0}, reimu, "5a", 20, "a held move keeps its hold"},
-        {{0, 5, 214, 1.5f, -2.0f}, reimu, "j3d", 5, "a flight named by its direction"},
-        {{0, 5, 214, -1.0f, 1.0f}, reimu, "j7d", 5, "up and back"},
-        {{0, 40, 214, 1.0f, 0.0f}, 6, "j6d", 14, "their flight starts 26 frames into the hold"},
-        {{0, 10, 214, 1.0f, 0.0f}, 24, "j6d", 0, "a shorter hold gives no charge, never a wrapped one"},
-        {{0, 1, 500, 0, 0}, reimu, "d236b", 0, "a skill takes its motion form, which has demo inputs"},
+            {{0, 1, 201, 0, 0}, reimu, "d4", 0, "the first name, substituted; a hold of 1 is no charge"},
+            {{0, 20, 300, 0, 0}, reimu, "5a", 20, "a held move keeps its hold"},
+            {{0, 5, 214, 1.5f, -2.0f}, reimu, "j3d", 5, "a flight named by its direction"},
+            {{0, 5, 214, -1.0f, 1.0f}, reimu, "j7d", 5, "up and back"},
+            {{0, 40, 214, 1.0f, 0.0f}, 6, "j6d", 14, "their flight starts 26 frames into the hold"},
+            {{0, 10, 214, 1.0f, 0.0f}, 24, "j6d", 0, "a shorter hold gives no charge, never a wrapped one"},
+            {{0, 1, 500, 0, 0}, reimu, "d236b", 0, "a skill takes its motion form, which has demo inputs"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

@@ -36,11 +36,11 @@ TEST(EditorScores, TheReaderRefusesBadValues) {
         const char* message;
     };
     const Case cases[] = {
-        {{{"max_attempts", "3"}}, "Field \"max_attempts\" is specified but not a number"},
-        {{{"min_hits", "5"}}, "Field \"min_hits\" is specified but not a number"},
-        {{{"min_damage", true}}, "Field \"min_damage\" is specified but not a number"},
-        {{{"min_limit", nullptr}}, "Field \"min_limit\" is specified but not a number"},
-        {{{"max_attempts", 0}}, "It's impossible to win without trying! THINK MARK! THINK!"},
+            {{{"max_attempts", "3"}}, "Field \"max_attempts\" is specified but not a number"},
+            {{{"min_hits", "5"}}, "Field \"min_hits\" is specified but not a number"},
+            {{{"min_damage", true}}, "Field \"min_damage\" is specified but not a number"},
+            {{{"min_limit", nullptr}}, "Field \"min_limit\" is specified but not a number"},
+            {{{"max_attempts", 0}}, "It's impossible to win without trying! THINK MARK! THINK!"},
     };
     for (const Case& c : cases) {
         try {
@@ -53,8 +53,9 @@ TEST(EditorScores, TheReaderRefusesBadValues) {
 }
 
 TEST(EditorScores, AFileWithoutFourItemsGivesFourFreshElements) {
-    for (const json& file : {json::object(), json{{"score", json::array({json::object(), json::object(), json::object()})}},
-                             json{{"score", json::array({1, 2, 3, 4, 5})}}, json{{"score", "high"}}}) {
+    for (const json& file :
+         {json::object(), json{{"score", json::array({json::object(), json::object(), json::object()})}},
+          json{{"score", json::array({1, 2, 3, 4, 5})}}, json{{"score", "high"}}}) {
         Warnings warnings;
         EXPECT_EQ(readEditorScores(file, warnings.sink()), std::vector<ScoreElement>(4, fresh)) << file.dump();
         EXPECT_TRUE(warnings.texts.empty());
@@ -62,10 +63,11 @@ TEST(EditorScores, AFileWithoutFourItemsGivesFourFreshElements) {
 }
 
 TEST(EditorScores, ABadItemWarnsAndStandsAsTheElementBeforeIt) {
-    json file = {{"score", {{{"min_hits", 3}, {"min_damage", 900}, {"min_limit", 30}},
-                            {{"max_attempts", 15}},
-                            {{"min_hits", "many"}},
-                            {{"max_attempts", 2}}}}};
+    json file = {{"score",
+                  {{{"min_hits", 3}, {"min_damage", 900}, {"min_limit", 30}},
+                   {{"max_attempts", 15}},
+                   {{"min_hits", "many"}},
+                   {{"max_attempts", 2}}}}};
     Warnings warnings;
     std::vector<ScoreElement> scores = readEditorScores(file, warnings.sink());
     ASSERT_EQ(scores.size(), 4u);
@@ -110,7 +112,8 @@ TEST(EditorScores, RequirementTexts) {
     EXPECT_EQ(requirementTexts({3, 0, 0, 0}, 2)[2].text, "At least 0 hits");
     EXPECT_EQ(requirementTexts({unlimited, 0, 0, 0}, 1)[3].text, "Infinite number of attempt");
     // Element 0's attempts are never the user's to set: grey, whatever the file said.
-    EXPECT_EQ(requirementTexts({5, 0, 0, 0}, 0)[3], (RequirementText{"Infinite number of attempt", 230, 20, 412, 346, true}));
+    EXPECT_EQ(requirementTexts({5, 0, 0, 0}, 0)[3],
+              (RequirementText{"Infinite number of attempt", 230, 20, 412, 346, true}));
 
     EXPECT_EQ(centredLeft(184, 101), 134);
     EXPECT_EQ(centredLeft(412, 100), 362);
@@ -126,22 +129,46 @@ TEST(EditorScores, ThePageRows) {
         const char* why;
     };
     const Case cases[] = {
-        {0, 0, {41, true, false, {}, false}, start[0], "nothing before element 0"},
-        {2, 0, {40, true, true, {}, false}, start[1], "copy the previous element"},
-        {3, 1, {41, true, false, {}, false}, start[3], "nothing after element 3"},
-        {1, 1, {40, true, true, {}, false}, start[2], "copy the next element"},
-        {0, 1, {40, true, true, {}, false}, {unlimited, 2, 200, 20}, "element 0 stays unlimited"},
-        {2, 2, {40, true, true, {}, false}, fresh, "reset"},
-        {2, 3, {40, false, false, {}, true}, {5, 0, 0, 0}, "the preview fills the minimums"},
-        {2, 4, {{}, true, false, ScorePagePrompt{ScoreField::damage, "Input new minimum damage requirement.", "300"}, false},
-         start[2], "damage prompt"},
-        {2, 5, {{}, true, false, ScorePagePrompt{ScoreField::limit, "Input new minimum limit requirement.", "30"}, false},
-         start[2], "limit prompt"},
-        {2, 6, {{}, true, false, ScorePagePrompt{ScoreField::hits, "Input new minimum hit count requirement.", "3"}, false},
-         start[2], "hit prompt"},
-        {2, 7, {{}, true, false, ScorePagePrompt{ScoreField::attempts, "Input new maximum attempts requirement.", "5"}, false},
-         start[2], "attempts prompt"},
-        {0, 7, {41, true, false, {}, false}, start[0], "element 0's attempts are not edited"},
+            {0, 0, {41, true, false, {}, false}, start[0], "nothing before element 0"},
+            {2, 0, {40, true, true, {}, false}, start[1], "copy the previous element"},
+            {3, 1, {41, true, false, {}, false}, start[3], "nothing after element 3"},
+            {1, 1, {40, true, true, {}, false}, start[2], "copy the next element"},
+            {0, 1, {40, true, true, {}, false}, {unlimited, 2, 200, 20}, "element 0 stays unlimited"},
+            {2, 2, {40, true, true, {}, false}, fresh, "reset"},
+            {2, 3, {40, false, false, {}, true}, {5, 0, 0, 0}, "the preview fills the minimums"},
+            {2,
+             4,
+             {{},
+              true,
+              false,
+              ScorePagePrompt{ScoreField::damage, "Input new minimum damage requirement.", "300"},
+              false},
+             start[2],
+             "damage prompt"},
+            {2,
+             5,
+             {{}, true, false, ScorePagePrompt{ScoreField::limit, "Input new minimum limit requirement.", "30"}, false},
+             start[2],
+             "limit prompt"},
+            {2,
+             6,
+             {{},
+              true,
+              false,
+              ScorePagePrompt{ScoreField::hits, "Input new minimum hit count requirement.", "3"},
+              false},
+             start[2],
+             "hit prompt"},
+            {2,
+             7,
+             {{},
+              true,
+              false,
+              ScorePagePrompt{ScoreField::attempts, "Input new maximum attempts requirement.", "5"},
+              false},
+             start[2],
+             "attempts prompt"},
+            {0, 7, {41, true, false, {}, false}, start[0], "element 0's attempts are not edited"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -175,17 +202,17 @@ TEST(EditorScores, PromptAnswers) {
         std::optional<ScoreElement> result;
     };
     const Case cases[] = {
-        {ScoreField::attempts, "Infinite", ScoreElement{unlimited, 3, 300, 30}},
-        {ScoreField::attempts, "0", ScoreElement{unlimited, 3, 300, 30}},
-        {ScoreField::attempts, "3", ScoreElement{3, 3, 300, 30}},
-        {ScoreField::attempts, "infinite", std::nullopt},
-        {ScoreField::damage, "-20", ScoreElement{5, 3, -20, 30}},
-        {ScoreField::damage, "3000000000", ScoreElement{5, 3, -1294967296, 30}},
-        {ScoreField::limit, " 75%", ScoreElement{5, 3, 300, 75}},
-        {ScoreField::hits, "12", ScoreElement{5, 12, 300, 30}},
-        {ScoreField::hits, "lots", std::nullopt},
-        {ScoreField::hits, "4294967296", std::nullopt},
-        {ScoreField::hits, "", std::nullopt},
+            {ScoreField::attempts, "Infinite", ScoreElement{unlimited, 3, 300, 30}},
+            {ScoreField::attempts, "0", ScoreElement{unlimited, 3, 300, 30}},
+            {ScoreField::attempts, "3", ScoreElement{3, 3, 300, 30}},
+            {ScoreField::attempts, "infinite", std::nullopt},
+            {ScoreField::damage, "-20", ScoreElement{5, 3, -20, 30}},
+            {ScoreField::damage, "3000000000", ScoreElement{5, 3, -1294967296, 30}},
+            {ScoreField::limit, " 75%", ScoreElement{5, 3, 300, 75}},
+            {ScoreField::hits, "12", ScoreElement{5, 12, 300, 30}},
+            {ScoreField::hits, "lots", std::nullopt},
+            {ScoreField::hits, "4294967296", std::nullopt},
+            {ScoreField::hits, "", std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(answerScorePrompt(element, c.field, c.text), c.result) << c.text;
@@ -193,7 +220,8 @@ TEST(EditorScores, PromptAnswers) {
 }
 
 TEST(EditorScores, TheWriterWritesOnlyWhatChanges) {
-    std::vector<ScoreElement> scores{{unlimited, 10, 1000, 50}, {unlimited, 10, 1500, 50}, {5, 10, 1500, 60}, {5, 10, 1500, 60}};
+    std::vector<ScoreElement> scores{
+            {unlimited, 10, 1000, 50}, {unlimited, 10, 1500, 50}, {5, 10, 1500, 60}, {5, 10, 1500, 60}};
     EXPECT_EQ(writeScoreElements(scores),
               json::parse(R"([{"min_damage": 1000, "min_hits": 10, "min_limit": 50}, {"min_damage": 1500},
                               {"max_attempts": 5, "min_limit": 60}, {}])"));
@@ -206,9 +234,9 @@ TEST(EditorScores, TheWriterWritesOnlyWhatChanges) {
 
 TEST(EditorScores, WrittenElementsReadBackTheSame) {
     const std::vector<std::vector<ScoreElement>> sets{
-        {{unlimited, 10, 1000, 50}, {unlimited, 10, 1500, 50}, {5, 10, 1500, 60}, {5, 10, 1500, 60}},
-        {{unlimited, 0, -20, 0}, {3, 0, -20, 0}, {unlimited, 4, 0, 100}, {1, 4, 0, 100}},
-        std::vector<ScoreElement>(4, fresh),
+            {{unlimited, 10, 1000, 50}, {unlimited, 10, 1500, 50}, {5, 10, 1500, 60}, {5, 10, 1500, 60}},
+            {{unlimited, 0, -20, 0}, {3, 0, -20, 0}, {unlimited, 4, 0, 100}, {1, 4, 0, 100}},
+            std::vector<ScoreElement>(4, fresh),
     };
     for (const auto& scores : sets) {
         json file = {{"score", writeScoreElements(scores)}};

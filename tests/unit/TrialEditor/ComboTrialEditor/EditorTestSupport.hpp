@@ -92,7 +92,7 @@ inline TrialSetup setupOf(const json& file) {
 }
 
 inline ComboTrialReadContext contextFor(std::int32_t character, std::vector<std::uint16_t> deck = {},
-                                 std::vector<std::string>* warnings = nullptr) {
+                                        std::vector<std::string>* warnings = nullptr) {
     ComboTrialReadContext context;
     context.character = character;
     context.deckHasCard = [deck](std::uint16_t card) {

@@ -81,28 +81,40 @@ TEST_F(EditorTrialFile, BadValuesFallBack) {
         const char* why;
     };
     const Case cases[] = {
-        {{{"dummy", {{"pos", 300}}}}, [](const EditorTrial& t) { return t.dummyPos.x == 800 && t.dummyPos.y == 0; },
-         "the dummy's pos must be an object"},
-        {{{"player", {{"pos", {{"x", 3}}}}}}, [](const EditorTrial& t) { return t.playerX == 480; },
-         "the player's pos must be a number"},
-        {{{"weather", "BLUE SKY"}}, [](const EditorTrial& t) { return t.weather == 3; }, "names are lower-cased"},
-        {{{"weather", "fog of war"}}, [](const EditorTrial& t) { return t.weather == noWeather; }, "unknown name"},
-        {{{"weather", 5}}, [](const EditorTrial& t) { return t.weather == 5; }, "a weather id"},
-        {{{"hand", {1, 2, 150}}}, [](const EditorTrial& t) { return t.hand.empty(); }, "card 150 is not in the deck"},
-        {{{"hand", {1, 2, 20}}}, [](const EditorTrial& t) { return t.hand == std::vector<std::uint16_t>{1, 2, 20}; },
-         "system cards need no deck"},
-        {{{"hand", {1, "two"}}}, [](const EditorTrial& t) { return t.hand.empty(); }, "a card that is no number"},
-        {{{"inputs", {{0, 0, 0, 0, 0, 0, 0, 30}, {0, 0, 0, "a", 0, 0, 0, 0, 5}, {0, 1, 0, 0, 0, 0, 0, 0, 20, 7}}}},
-         [](const EditorTrial& t) { return t.macro.size() == 1 && t.macro[0].frames == 20 && t.macro[0].input.vertical == 1; },
-         "short and non-numeric steps are dropped"},
-        {{{"dolls", {{{"x", 1}, {"y", 2}}, {{"x", 3}, {"y", 4}, {"dir", -1}}}}},
-         [](const EditorTrial& t) { return t.dolls.size() == 1 && t.dolls[0].x == 3 && t.dolls[0].dir == -1; },
-         "a doll without dir is dropped"},
-        {{{"music", 5}}, [](const EditorTrial& t) { return t.musicFile == "data/bgm/st05.ogg"; }, "a track number"},
-        {{{"music", 12}}, [](const EditorTrial& t) { return t.musicFile == "data/bgm/st12.ogg"; }, "two digits"},
-        {{{"music", "{{pack_path}}theme.ogg"}}, [](const EditorTrial& t) { return t.musicFile == "{{pack_path}}theme.ogg"; },
-         "the placeholder is kept"},
-        {{{"fail_timer", 1e300}}, [](const EditorTrial& t) { return t.failTimer != 60; }, "a huge timer converts safely"},
+            {{{"dummy", {{"pos", 300}}}},
+             [](const EditorTrial& t) { return t.dummyPos.x == 800 && t.dummyPos.y == 0; },
+             "the dummy's pos must be an object"},
+            {{{"player", {{"pos", {{"x", 3}}}}}},
+             [](const EditorTrial& t) { return t.playerX == 480; },
+             "the player's pos must be a number"},
+            {{{"weather", "BLUE SKY"}}, [](const EditorTrial& t) { return t.weather == 3; }, "names are lower-cased"},
+            {{{"weather", "fog of war"}}, [](const EditorTrial& t) { return t.weather == noWeather; }, "unknown name"},
+            {{{"weather", 5}}, [](const EditorTrial& t) { return t.weather == 5; }, "a weather id"},
+            {{{"hand", {1, 2, 150}}},
+             [](const EditorTrial& t) { return t.hand.empty(); },
+             "card 150 is not in the deck"},
+            {{{"hand", {1, 2, 20}}},
+             [](const EditorTrial& t) {
+                 return t.hand == std::vector<std::uint16_t>{1, 2, 20};
+             },
+             "system cards need no deck"},
+            {{{"hand", {1, "two"}}}, [](const EditorTrial& t) { return t.hand.empty(); }, "a card that is no number"},
+            {{{"inputs", {{0, 0, 0, 0, 0, 0, 0, 30}, {0, 0, 0, "a", 0, 0, 0, 0, 5}, {0, 1, 0, 0, 0, 0, 0, 0, 20, 7}}}},
+             [](const EditorTrial& t) {
+                 return t.macro.size() == 1 && t.macro[0].frames == 20 && t.macro[0].input.vertical == 1;
+             },
+             "short and non-numeric steps are dropped"},
+            {{{"dolls", {{{"x", 1}, {"y", 2}}, {{"x", 3}, {"y", 4}, {"dir", -1}}}}},
+             [](const EditorTrial& t) { return t.dolls.size() == 1 && t.dolls[0].x == 3 && t.dolls[0].dir == -1; },
+             "a doll without dir is dropped"},
+            {{{"music", 5}}, [](const EditorTrial& t) { return t.musicFile == "data/bgm/st05.ogg"; }, "a track number"},
+            {{{"music", 12}}, [](const EditorTrial& t) { return t.musicFile == "data/bgm/st12.ogg"; }, "two digits"},
+            {{{"music", "{{pack_path}}theme.ogg"}},
+             [](const EditorTrial& t) { return t.musicFile == "{{pack_path}}theme.ogg"; },
+             "the placeholder is kept"},
+            {{{"fail_timer", 1e300}},
+             [](const EditorTrial& t) { return t.failTimer != 60; },
+             "a huge timer converts safely"},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(c.holds(readEditorTrial(c.file, contextFor(reimu)))) << c.why;
@@ -112,9 +124,10 @@ TEST_F(EditorTrialFile, BadValuesFallBack) {
 TEST_F(EditorTrialFile, SkillItemsWarnOnePerBadItem) {
     std::vector<std::string> warnings;
     EditorTrial trial =
-        readEditorTrial(json{{"skills", {{1, 2}, {3, 1}, {0, 1}, {2, 3}}}}, contextFor(reimu, {}, &warnings));
-    EXPECT_EQ(warnings, std::vector<std::string>{
-                            "Invalid skill array: Element #1 in the skill array was not valid and will be discarded"});
+            readEditorTrial(json{{"skills", {{1, 2}, {3, 1}, {0, 1}, {2, 3}}}}, contextFor(reimu, {}, &warnings));
+    EXPECT_EQ(warnings,
+              std::vector<std::string>{
+                      "Invalid skill array: Element #1 in the skill array was not valid and will be discarded"});
     EXPECT_EQ(skillList(trial.skills, 4), (std::vector<std::pair<int, int>>{{1, 2}, {0, 0}, {0, 1}, {2, 3}}));
 
     warnings.clear();
@@ -126,7 +139,8 @@ TEST_F(EditorTrialFile, SkillItemsWarnOnePerBadItem) {
 TEST_F(EditorTrialFile, ABrokenComboWarnsAndIsWrittenBackAsItWas) {
     std::vector<std::string> warnings;
     EditorTrial trial = readEditorTrial(json{{"expected", "5a 2b zz"}}, contextFor(reimu, {}, &warnings));
-    EXPECT_EQ(warnings, std::vector<std::string>{"Invalid combo: Invalid combo string: zz is not a recognized move name"});
+    EXPECT_EQ(warnings,
+              std::vector<std::string>{"Invalid combo: Invalid combo string: zz is not a recognized move name"});
     EXPECT_EQ(trial.moves.size(), 3u);
     EXPECT_EQ(writeTrialJson(trial, plainSetup(reimu), shortName)["expected"], "5a 2b zz");
 }
@@ -134,8 +148,8 @@ TEST_F(EditorTrialFile, ABrokenComboWarnsAndIsWrittenBackAsItWas) {
 TEST_F(EditorTrialFile, DefaultsWriteNoOptionalKey) {
     EditorTrial trial = readEditorTrial(json{{"expected", "5a"}}, contextFor(reimu));
     json file = writeTrialJson(trial, plainSetup(reimu), shortName);
-    EXPECT_EQ(keysOf(file), (std::vector<std::string>{"dummy", "expected", "music", "player", "score", "skills",
-                                                      "stage", "type"}));
+    EXPECT_EQ(keysOf(file),
+              (std::vector<std::string>{"dummy", "expected", "music", "player", "score", "skills", "stage", "type"}));
     EXPECT_EQ(file["player"], json::parse(R"({"character": "reimu", "deck": [], "palette": 2, "pos": 480.0})"));
     EXPECT_EQ(file["dummy"],
               json::parse(R"({"character": "reimu", "deck": [], "palette": 1, "pos": {"x": 800.0, "y": 0.0}})"));
@@ -147,10 +161,26 @@ TEST_F(EditorTrialFile, DefaultsWriteNoOptionalKey) {
 
 TEST_F(EditorTrialFile, EverythingSetWritesEveryKeyInOrder) {
     json file = writeTrialJson(everything(alice), plainSetup(alice), shortName);
-    EXPECT_EQ(keysOf(file), (std::vector<std::string>{"counter_hit", "disable_limit", "dolls", "dummy", "expected",
-                                                      "fail_timer", "hand", "inputs", "intro", "music",
-                                                      "music_loop_end", "music_loop_start", "outro", "player", "score",
-                                                      "skills", "stage", "type", "uniform_card_cost", "weather"}));
+    EXPECT_EQ(keysOf(file), (std::vector<std::string>{"counter_hit",
+                                                      "disable_limit",
+                                                      "dolls",
+                                                      "dummy",
+                                                      "expected",
+                                                      "fail_timer",
+                                                      "hand",
+                                                      "inputs",
+                                                      "intro",
+                                                      "music",
+                                                      "music_loop_end",
+                                                      "music_loop_start",
+                                                      "outro",
+                                                      "player",
+                                                      "score",
+                                                      "skills",
+                                                      "stage",
+                                                      "type",
+                                                      "uniform_card_cost",
+                                                      "weather"}));
     EXPECT_EQ(file["dolls"], json::parse(R"([{"dir": 1, "x": 420.0, "y": 0.0}])"));
     EXPECT_EQ(file["inputs"], json::parse("[[0, 1, 0, 0, 0, 0, 0, 0, 20]]"));
     EXPECT_EQ(file["dummy"]["crouch"], true);
@@ -162,7 +192,7 @@ TEST_F(EditorTrialFile, EverythingSetWritesEveryKeyInOrder) {
 
 TEST_F(EditorTrialFile, CharacterOptionsAreWrittenOnlyForTheirCharacter) {
     const std::map<std::int32_t, const char*> ownOption{
-        {marisa, "orreries"}, {sakuya, "private_square"}, {patchouli, "stones"}, {youmu, "clones"}, {suika, "mpp"}};
+            {marisa, "orreries"}, {sakuya, "private_square"}, {patchouli, "stones"}, {youmu, "clones"}, {suika, "mpp"}};
     for (std::int32_t character : {reimu, marisa, sakuya, alice, patchouli, youmu, suika}) {
         json file = writeTrialJson(everything(character), plainSetup(character), shortName);
         for (const auto& [owner, option] : ownOption) {

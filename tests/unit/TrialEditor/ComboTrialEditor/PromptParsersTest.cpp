@@ -16,22 +16,22 @@ TEST(PromptParsers, NumbersReadAsTheCLibraryReadsThem) {
         std::optional<NumberRefusal> refusal;
     };
     const Case cases[] = {
-        {"12", 12, {}},
-        {"  12", 12, {}},
-        {"\t+12", 12, {}},
-        {"12abc", 12, {}},
-        {"4294967295", 4294967295u, {}},
-        {"-1", 4294967295u, {}},
-        {"-4294967295", 1, {}},
-        {"-0", 0, {}},
-        {"000000000000042", 42, {}},
-        {"4294967296", 0, NumberRefusal::outOfRange},
-        {"99999999999999999999999", 0, NumberRefusal::outOfRange},
-        {"-4294967296", 0, NumberRefusal::outOfRange},
-        {"", 0, NumberRefusal::notANumber},
-        {"abc", 0, NumberRefusal::notANumber},
-        {"+", 0, NumberRefusal::notANumber},
-        {"- 1", 0, NumberRefusal::notANumber},
+            {"12", 12, {}},
+            {"  12", 12, {}},
+            {"\t+12", 12, {}},
+            {"12abc", 12, {}},
+            {"4294967295", 4294967295u, {}},
+            {"-1", 4294967295u, {}},
+            {"-4294967295", 1, {}},
+            {"-0", 0, {}},
+            {"000000000000042", 42, {}},
+            {"4294967296", 0, NumberRefusal::outOfRange},
+            {"99999999999999999999999", 0, NumberRefusal::outOfRange},
+            {"-4294967296", 0, NumberRefusal::outOfRange},
+            {"", 0, NumberRefusal::notANumber},
+            {"abc", 0, NumberRefusal::notANumber},
+            {"+", 0, NumberRefusal::notANumber},
+            {"- 1", 0, NumberRefusal::notANumber},
     };
     for (const Case& c : cases) {
         PromptNumber number = readPromptNumber(c.text);
@@ -55,20 +55,20 @@ TEST(PromptParsers, TimingAnswers) {
         std::optional<PromptBox> box;
     };
     const Case cases[] = {
-        {"30&5", 30, 5, {}},
-        {" 30 & 5 ", 30, 5, {}},
-        {"1&2&3", 1, 2, {}},
-        {"0&0", 0, 0, {}},
-        {"2147483647&2147483647", 2147483647, 2147483647, {}},
-        {"30", 0, 0, missing},
-        {"&5", 0, 0, chargeNaN},
-        {"30&", 0, 0, delayNaN},
-        {"4294967296&0", 0, 0, chargeRange},
-        // A trial reads frame counts as signed 32-bit numbers: what it would refuse is refused here.
-        {"2147483648&0", 0, 0, chargeRange},
-        {"-1&0", 0, 0, chargeRange},
-        {"0&-1", 0, 0, delayRange},
-        {"x&-1", 0, 0, chargeNaN},
+            {"30&5", 30, 5, {}},
+            {" 30 & 5 ", 30, 5, {}},
+            {"1&2&3", 1, 2, {}},
+            {"0&0", 0, 0, {}},
+            {"2147483647&2147483647", 2147483647, 2147483647, {}},
+            {"30", 0, 0, missing},
+            {"&5", 0, 0, chargeNaN},
+            {"30&", 0, 0, delayNaN},
+            {"4294967296&0", 0, 0, chargeRange},
+            // A trial reads frame counts as signed 32-bit numbers: what it would refuse is refused here.
+            {"2147483648&0", 0, 0, chargeRange},
+            {"-1&0", 0, 0, chargeRange},
+            {"0&-1", 0, 0, delayRange},
+            {"x&-1", 0, 0, chargeNaN},
     };
     for (const Case& c : cases) {
         TimingAnswer answer = readTimingAnswer(c.text);
@@ -110,9 +110,7 @@ protected:
         return moves;
     }
 
-    static std::string printed(const EditorMoves& moves) {
-        return comboToString(moves, reimu);
-    }
+    static std::string printed(const EditorMoves& moves) { return comboToString(moves, reimu); }
 };
 
 TEST_F(MovePrompts, FileMovesGoAfterTheSelectedMove) {
@@ -125,14 +123,22 @@ TEST_F(MovePrompts, FileMovesGoAfterTheSelectedMove) {
         std::uint32_t cursorAfter;
     };
     const Case cases[] = {
-        {"2a 2b 2c", 0, "5a 5b", {true, {}}, "2a 5a 5b 2b 2c", 1},
-        {"2a 2b 2c", 2, "5a 5b", {true, {}}, "2a 2b 2c 5a 5b", 3},
-        {"2a 2b 2c", 1, "5a zz", {false, PromptBox{"zz is not a recognized move name", "Invalid move string"}},
-         "2a 2b 2c", 1},
-        {"2a 2b 2c", 1, "", {false, {}}, "2a 2b 2c", 1},
-        {"2a 2b 2c", 1, "5a ", {false, PromptBox{" is not a recognized move name", "Invalid move string"}},
-         "2a 2b 2c", 1},
-        {"2a 2b 2c", 1, "  5a", {true, {}}, "2a 2b 5a 2c", 2},
+            {"2a 2b 2c", 0, "5a 5b", {true, {}}, "2a 5a 5b 2b 2c", 1},
+            {"2a 2b 2c", 2, "5a 5b", {true, {}}, "2a 2b 2c 5a 5b", 3},
+            {"2a 2b 2c",
+             1,
+             "5a zz",
+             {false, PromptBox{"zz is not a recognized move name", "Invalid move string"}},
+             "2a 2b 2c",
+             1},
+            {"2a 2b 2c", 1, "", {false, {}}, "2a 2b 2c", 1},
+            {"2a 2b 2c",
+             1,
+             "5a ",
+             {false, PromptBox{" is not a recognized move name", "Invalid move string"}},
+             "2a 2b 2c",
+             1},
+            {"2a 2b 2c", 1, "  5a", {true, {}}, "2a 2b 5a 2c", 2},
     };
     for (const Case& c : cases) {
         EditorMoves moves = combo(c.combo);
@@ -157,14 +163,14 @@ TEST_F(MovePrompts, ACorrectedMoveIsOneEntry) {
         const char* after;
     };
     const Case cases[] = {
-        {"2a", "5a[20]", {true, {}}, "5a[20]"},
-        {"2a", "  5b", {true, {}}, "5b"},
-        {"2a", "5a 5b", {false, tooMany}, "2a"},
-        {"2a", "5a ", {false, tooMany}, "2a"},
-        {"2a[10]", "", {false, PromptBox{" is not a recognized move name", "Invalid move string"}}, "2a[10]"},
-        {"2a", "zz", {false, PromptBox{"zz is not a recognized move name", "Invalid move string"}}, "2a"},
-        // Parsing only ever sets the mark: the move list's own toggle clears it.
-        {"!2a", "5a", {true, {}}, "!5a"},
+            {"2a", "5a[20]", {true, {}}, "5a[20]"},
+            {"2a", "  5b", {true, {}}, "5b"},
+            {"2a", "5a 5b", {false, tooMany}, "2a"},
+            {"2a", "5a ", {false, tooMany}, "2a"},
+            {"2a[10]", "", {false, PromptBox{" is not a recognized move name", "Invalid move string"}}, "2a[10]"},
+            {"2a", "zz", {false, PromptBox{"zz is not a recognized move name", "Invalid move string"}}, "2a"},
+            // Parsing only ever sets the mark: the move list's own toggle clears it.
+            {"!2a", "5a", {true, {}}, "!5a"},
     };
     for (const Case& c : cases) {
         EditorMoves moves = combo(c.before);
@@ -179,7 +185,8 @@ TEST_F(MovePrompts, ANewComboReplacesTheMovesOrLeavesThem) {
     EXPECT_EQ(replaceCombo(moves, "5a 5b 5c", "2a 2b", reimu), (PromptOutcome{true, {}}));
     EXPECT_EQ(printed(moves), "5a 5b 5c");
     EXPECT_EQ(replaceCombo(moves, "5a zz", "5a 5b 5c", reimu),
-              (PromptOutcome{false, PromptBox{"Invalid combo string: zz is not a recognized move name", "Invalid combo"}}));
+              (PromptOutcome{false,
+                             PromptBox{"Invalid combo string: zz is not a recognized move name", "Invalid combo"}}));
     EXPECT_EQ(printed(moves), "5a 5b 5c");
 }
 
@@ -195,18 +202,18 @@ TEST(PromptParsers, FreeFileNamesCountOnWithNumbers) {
     }
     const std::string longExtension = "a." + std::string(39, 'x');
     const Case cases[] = {
-        {"theme.ogg", {}, "theme.ogg"},
-        {"theme.ogg", {"theme.ogg"}, "theme_0.ogg"},
-        {"theme.ogg", {"theme.ogg", "theme_0.ogg"}, "theme_1.ogg"},
-        // Past "_9" the next character code is ":", an alternate data stream on NTFS.
-        {"theme.ogg", many, "theme_13.ogg"},
-        {"theme", {"theme"}, "theme_0"},
-        {"my.theme.ogg", {"my.theme.ogg"}, "my_0.theme.ogg"},
-        {longExtension, {longExtension}, longExtension + "_0"},
+            {"theme.ogg", {}, "theme.ogg"},
+            {"theme.ogg", {"theme.ogg"}, "theme_0.ogg"},
+            {"theme.ogg", {"theme.ogg", "theme_0.ogg"}, "theme_1.ogg"},
+            // Past "_9" the next character code is ":", an alternate data stream on NTFS.
+            {"theme.ogg", many, "theme_13.ogg"},
+            {"theme", {"theme"}, "theme_0"},
+            {"my.theme.ogg", {"my.theme.ogg"}, "my_0.theme.ogg"},
+            {longExtension, {longExtension}, longExtension + "_0"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(freeFileName(c.name, [&](const std::string& name) { return c.taken.count(name) != 0; }), c.result)
-            << c.name;
+                << c.name;
     }
 }
 
@@ -217,17 +224,17 @@ TEST(PromptParsers, FoldersCompareAsWindowsComparesThem) {
         std::optional<std::string> rest;
     };
     const Case cases[] = {
-        {"C:\\Game\\packs\\mine\\theme.ogg", "C:\\Game\\packs\\mine", "theme.ogg"},
-        {"C:\\Game\\packs\\mine\\theme.ogg", "C:\\Game\\packs\\mine\\", "theme.ogg"},
-        {"C:\\Game\\packs\\mine\\music\\theme.ogg", "C:\\Game\\packs\\mine", "music\\theme.ogg"},
-        {"c:\\game\\PACKS\\Mine\\theme.ogg", "C:\\Game\\packs\\mine", "theme.ogg"},
-        {"C:/Game/packs/mine/theme.ogg", "C:\\Game\\packs\\mine", "theme.ogg"},
-        // Only whole folder names: "mine2" is not inside "mine".
-        {"C:\\Game\\packs\\mine2\\theme.ogg", "C:\\Game\\packs\\mine", std::nullopt},
-        {"C:\\Game\\packs\\mine", "C:\\Game\\packs\\mine", std::nullopt},
-        {"C:\\Game\\packs\\mine\\", "C:\\Game\\packs\\mine", std::nullopt},
-        {"D:\\music\\theme.ogg", "C:\\Game\\packs\\mine", std::nullopt},
-        {"C:\\Game\\packs\\mine\\theme.ogg", "", std::nullopt},
+            {"C:\\Game\\packs\\mine\\theme.ogg", "C:\\Game\\packs\\mine", "theme.ogg"},
+            {"C:\\Game\\packs\\mine\\theme.ogg", "C:\\Game\\packs\\mine\\", "theme.ogg"},
+            {"C:\\Game\\packs\\mine\\music\\theme.ogg", "C:\\Game\\packs\\mine", "music\\theme.ogg"},
+            {"c:\\game\\PACKS\\Mine\\theme.ogg", "C:\\Game\\packs\\mine", "theme.ogg"},
+            {"C:/Game/packs/mine/theme.ogg", "C:\\Game\\packs\\mine", "theme.ogg"},
+            // Only whole folder names: "mine2" is not inside "mine".
+            {"C:\\Game\\packs\\mine2\\theme.ogg", "C:\\Game\\packs\\mine", std::nullopt},
+            {"C:\\Game\\packs\\mine", "C:\\Game\\packs\\mine", std::nullopt},
+            {"C:\\Game\\packs\\mine\\", "C:\\Game\\packs\\mine", std::nullopt},
+            {"D:\\music\\theme.ogg", "C:\\Game\\packs\\mine", std::nullopt},
+            {"C:\\Game\\packs\\mine\\theme.ogg", "", std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(pathInsideFolder(c.file, c.folder), c.rest) << c.file << " in " << c.folder;

@@ -151,10 +151,10 @@ TEST_F(DrawingTest, MirroredSpritesKeepTheirSize) {
         const char* topLeftOfPicture; // where texture coordinate (0, 0) ends up
     };
     const Case cases[] = {
-        {false, false, "top left"},
-        {true, false, "top right"},     // left and right swapped
-        {false, true, "bottom right"},  // half a turn
-        {true, true, "bottom left"},    // flipped top to bottom
+            {false, false, "top left"},
+            {true, false, "top right"},    // left and right swapped
+            {false, true, "bottom right"}, // half a turn
+            {true, true, "bottom left"},   // flipped top to bottom
     };
     for (const Case& c : cases) {
         Sprite sprite;
@@ -175,7 +175,8 @@ TEST_F(DrawingTest, MirroredSpritesKeepTheirSize) {
             }
         }
         ASSERT_NE(origin, nullptr);
-        std::string where = std::string(origin->y == b.top ? "top" : "bottom") + (origin->x == b.left ? " left" : " right");
+        std::string where =
+                std::string(origin->y == b.top ? "top" : "bottom") + (origin->x == b.left ? " left" : " right");
         EXPECT_EQ(where, c.topLeftOfPicture) << c.mx << c.my;
     }
 }
@@ -187,13 +188,10 @@ TEST_F(DrawingTest, SpriteCornerExtent) {
         Vector2<unsigned int> extent;
     };
     const Case cases[] = {
-        {{100, 50}, false, false, {99, 49}},
-        {{100, 50}, true, false, {101, 49}},
-        {{100, 50}, false, true, {101, 51}},
-        {{100, 50}, true, true, {99, 51}},
-        {{1, 0}, false, false, {1, 0}},
-        {{0, 1}, true, true, {0, 1}},
-        {{2, 2}, false, false, {1, 1}},
+            {{100, 50}, false, false, {99, 49}}, {{100, 50}, true, false, {101, 49}},
+            {{100, 50}, false, true, {101, 51}}, {{100, 50}, true, true, {99, 51}},
+            {{1, 0}, false, false, {1, 0}},      {{0, 1}, true, true, {0, 1}},
+            {{2, 2}, false, false, {1, 1}},
     };
     for (const Case& c : cases) {
         Sprite sprite;
@@ -354,8 +352,8 @@ TEST_F(DrawingTest, Screenshot) {
         int x, y;
         bool mx, my;
     };
-    const Placement placements[] = {{300, 300, false, false}, {400, 300, true, false},
-                                    {300, 380, false, true},  {400, 380, true, true}};
+    const Placement placements[] = {
+            {300, 300, false, false}, {400, 300, true, false}, {300, 380, false, true}, {400, 380, true, true}};
     for (const Placement& p : placements) {
         Sprite sprite;
         sprite.texture.setHandle(quarters.releaseHandle(), Vector2<unsigned int>{64, 32});
@@ -396,10 +394,10 @@ TEST_F(DrawingTest, Screenshot) {
     };
     const std::uint32_t red = 0xFF0000, green = 0x00FF00, blue = 0x0000FF, yellow = 0xFFFF00;
     const Expected expected[] = {
-        {300, 300, red, green, blue, yellow},  // as drawn
-        {400, 300, green, red, yellow, blue},  // left and right swapped
-        {300, 380, yellow, blue, green, red},  // half a turn
-        {400, 380, blue, yellow, red, green},  // top and bottom swapped
+            {300, 300, red, green, blue, yellow}, // as drawn
+            {400, 300, green, red, yellow, blue}, // left and right swapped
+            {300, 380, yellow, blue, green, red}, // half a turn
+            {400, 380, blue, yellow, red, green}, // top and bottom swapped
     };
     for (const Expected& e : expected) {
         int drawnLeft = e.x - 2;

@@ -39,17 +39,17 @@ TEST(DxVornColor, Arithmetic) {
     };
     const DxVornColor some(10, 200, 33, 77);
     const Case cases[] = {
-        {"white x colour", DxVornColor::White * some, some},
-        {"colour x white", some * DxVornColor::White, some},
-        {"black x colour", DxVornColor::Black * some, DxVornColor(0, 0, 0, 77)},
-        {"red + blue", DxVornColor::Red + DxVornColor::Blue, DxVornColor(128, 0, 128, 255)},
-        {"mean rounds up", DxVornColor(1, 2, 3, 4) + DxVornColor(2, 2, 4, 7), DxVornColor(2, 2, 4, 6)},
-        {"product rounds up", DxVornColor(128, 1, 255, 3) * DxVornColor(128, 1, 1, 100), DxVornColor(65, 1, 1, 2)},
-        {"x 0.5 halves alpha only", some * 0.5f, DxVornColor(10, 200, 33, 38)},
-        {"x 0.5 (double)", some * 0.5, DxVornColor(10, 200, 33, 38)},
-        {"x 2 stops at 255", DxVornColor(1, 2, 3, 200) * 2.0f, DxVornColor(1, 2, 3, 255)},
-        {"x 2 below the limit", DxVornColor(1, 2, 3, 100) * 2.0, DxVornColor(1, 2, 3, 200)},
-        {"x 0", some * 0.0f, DxVornColor(10, 200, 33, 0)},
+            {"white x colour", DxVornColor::White * some, some},
+            {"colour x white", some * DxVornColor::White, some},
+            {"black x colour", DxVornColor::Black * some, DxVornColor(0, 0, 0, 77)},
+            {"red + blue", DxVornColor::Red + DxVornColor::Blue, DxVornColor(128, 0, 128, 255)},
+            {"mean rounds up", DxVornColor(1, 2, 3, 4) + DxVornColor(2, 2, 4, 7), DxVornColor(2, 2, 4, 6)},
+            {"product rounds up", DxVornColor(128, 1, 255, 3) * DxVornColor(128, 1, 1, 100), DxVornColor(65, 1, 1, 2)},
+            {"x 0.5 halves alpha only", some * 0.5f, DxVornColor(10, 200, 33, 38)},
+            {"x 0.5 (double)", some * 0.5, DxVornColor(10, 200, 33, 38)},
+            {"x 2 stops at 255", DxVornColor(1, 2, 3, 200) * 2.0f, DxVornColor(1, 2, 3, 255)},
+            {"x 2 below the limit", DxVornColor(1, 2, 3, 100) * 2.0, DxVornColor(1, 2, 3, 200)},
+            {"x 0", some * 0.0f, DxVornColor(10, 200, 33, 0)},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(static_cast<std::uint32_t>(c.result), static_cast<std::uint32_t>(c.expected)) << c.what;

@@ -17,8 +17,8 @@
 
 namespace {
 
-using VornLib::DrawUtils::Texture;
 using VornLib::Vector2;
+using VornLib::DrawUtils::Texture;
 
 class TextureTest : public ::testing::Test {
 protected:
@@ -229,11 +229,11 @@ TEST_F(TextureTest, EmptyTagsAreEscapedForTheGame) {
         const char* handed;
     };
     const Case cases[] = {
-        {"a <> b <> c", "a <\\> b <\\> c"},
-        {"<><>", "<\\><\\>"},
-        {"<<>>", "<<\\>>"},
-        {"no pair < > here", "no pair < > here"},
-        {"<color FF0000>red</color>", "<color FF0000>red</color>"},
+            {"a <> b <> c", "a <\\> b <\\> c"},
+            {"<><>", "<\\><\\>"},
+            {"<<>>", "<<\\>>"},
+            {"no pair < > here", "no pair < > here"},
+            {"<color FF0000>red</color>", "<color FF0000>red</color>"},
     };
     VornLib::SWRFont font;
     font.setDescription(menuDescription());
