@@ -170,6 +170,8 @@ struct CharacterManager {
     };
 
     ObjectManager& object() { return *reinterpret_cast<ObjectManager*>(this); }
+    void updateMove(); // virtual slot 10: one frame of the character
+    void initialize(); // virtual slot 17: takes its place for the battle
     bool generateCard(std::uint16_t id, Card& card);
     Card* addCard(std::uint16_t id);
     void playSfx(int id);

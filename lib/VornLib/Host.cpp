@@ -147,6 +147,14 @@ void ObjListManager::update() {
     Routine::objectListUpdate(this);
 }
 
+void CharacterManager::updateMove() {
+    reinterpret_cast<void(__thiscall*)(CharacterManager*)>(vtable[10])(this);
+}
+
+void CharacterManager::initialize() {
+    reinterpret_cast<void(__thiscall*)(CharacterManager*)>(vtable[17])(this);
+}
+
 void CharacterManager::playSfx(int id) {
     Routine::playSfx(this, id);
 }

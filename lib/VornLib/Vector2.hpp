@@ -6,6 +6,29 @@
 
 namespace VornLib {
 
+namespace detail {
+// Integer components wrap at their width, as the game's own arithmetic does (signed overflow would be
+// undefined in C++, so the sum is taken unsigned).
+template <typename T>
+constexpr T wrappingSum(T a, T b) {
+    if constexpr (std::is_integral_v<T>) {
+        using U = std::make_unsigned_t<T>;
+        return static_cast<T>(static_cast<U>(static_cast<U>(a) + static_cast<U>(b)));
+    } else {
+        return static_cast<T>(a + b);
+    }
+}
+template <typename T>
+constexpr T wrappingDifference(T a, T b) {
+    if constexpr (std::is_integral_v<T>) {
+        using U = std::make_unsigned_t<T>;
+        return static_cast<T>(static_cast<U>(static_cast<U>(a) - static_cast<U>(b)));
+    } else {
+        return static_cast<T>(a - b);
+    }
+}
+} // namespace detail
+
 template <typename T>
 struct Vector2 {
     T x;
@@ -46,7 +69,7 @@ Vector2<T> operator+(const Vector2<T>& a, const Vector2<T>& b) {
     if constexpr (std::is_same_v<T, bool>) {
         return Vector2<bool>{a.x || b.x, a.y || b.y};
     } else {
-        return Vector2<T>{static_cast<T>(a.x + b.x), static_cast<T>(a.y + b.y)};
+        return Vector2<T>{detail::wrappingSum(a.x, b.x), detail::wrappingSum(a.y, b.y)};
     }
 }
 
@@ -56,7 +79,7 @@ Vector2<T> operator-(const Vector2<T>& a, const Vector2<T>& b) {
     if constexpr (std::is_same_v<T, bool>) {
         return Vector2<bool>{a.x != b.x, a.y != b.y};
     } else {
-        return Vector2<T>{static_cast<T>(a.x - b.x), static_cast<T>(a.y - b.y)};
+        return Vector2<T>{detail::wrappingDifference(a.x, b.x), detail::wrappingDifference(a.y, b.y)};
     }
 }
 

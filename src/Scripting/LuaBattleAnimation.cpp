@@ -34,6 +34,7 @@ LuaBattleAnimation::LuaBattleAnimation(std::pair<const char*, const char*> paths
         _state->runFile(paths.second);
     } catch (...) {
         _state.reset();
+        releaseHooks();
         releaseCharacters();
         throw;
     }
@@ -42,7 +43,14 @@ LuaBattleAnimation::LuaBattleAnimation(std::pair<const char*, const char*> paths
 LuaBattleAnimation::~LuaBattleAnimation() {
     logLine("Delete Lua state");
     _state.reset();
+    releaseHooks();
     releaseCharacters();
+}
+
+void LuaBattleAnimation::releaseHooks() {
+    if (_host.releaseHooks != nullptr) {
+        _host.releaseHooks(*this);
+    }
 }
 
 void LuaBattleAnimation::releaseCharacters() {
@@ -78,6 +86,8 @@ bool LuaBattleAnimation::call(const Callback& callback, bool* result) {
 }
 
 bool LuaBattleAnimation::fail(const char* error, const char* caption) {
+    // Nothing the script set up stays in the game once it has failed, even while the box is open.
+    releaseHooks();
     if (_host.showError != nullptr) {
         _host.showError(error, caption);
     }

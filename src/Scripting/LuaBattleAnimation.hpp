@@ -21,6 +21,9 @@ struct AnimationHost {
     void (*destroyCharacter)(void* character);
     // Registers the script interface (usertypes, enums, globals) in a new state; may be null.
     void (*registerInterface)(Scripting::Lua::State& state, LuaBattleAnimation& animation);
+    // Takes back what the script left in the game (an armed music hook) when the animation ends or
+    // fails; may be null.
+    void (*releaseHooks)(LuaBattleAnimation& animation);
 };
 
 class LuaBattleAnimation : public BattleAnimation {
@@ -55,6 +58,7 @@ private:
     // Shows the error in a box and marks the animation as errored; false.
     bool fail(const char* error, const char* caption);
     void releaseCharacters();
+    void releaseHooks();
 
     std::unique_ptr<Scripting::Lua::State> _state;
     bool _errored = false;

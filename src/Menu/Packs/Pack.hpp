@@ -63,5 +63,9 @@ extern std::vector<std::string> packNameList;
 extern std::vector<std::string> packCategoryList;
 extern std::vector<std::string> packModeList;
 
+// The best rank of each entry (0 to 3, -1 for none) of the first pack under nameOrMode whose
+// category is category, in entry order; empty when there is no such pack.
+std::vector<int> bestRanks(const std::string& nameOrMode, const std::string& category);
+
 // Builds, orders and scores the entries of a pack from its "scenarios" array.
 void readEntries(Pack& pack, const nlohmann::json& scenarios);

@@ -11,6 +11,7 @@
 #include "Menu/Packs/TrialEntry.hpp"
 #include "Menu/TrialMenu/Selection.hpp"
 #include "Menu/TrialMenu/TrialMenuState.hpp"
+#include "Scripting/ScriptApi/TrialScores.hpp"
 #include "Trial/MenuSide.hpp"
 
 namespace {
@@ -74,4 +75,5 @@ void installTrialHandIn() {
     menuSide.saveBestRank = &saveBestRank;
     menuSide.resultFacts = &resultFacts;
     menuSide.requestNextTrial = &requestNextTrial;
+    ScriptApi::trialScoresLookup = &bestRanks;
 }

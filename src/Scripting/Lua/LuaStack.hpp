@@ -35,6 +35,9 @@ private:
 // One per C++ type bound to Lua; its address is the type's tag and its registry key.
 struct TypeInfo {
     std::string name;
+    // For types seen over game memory: whether the object at an address is still the game's. The
+    // game frees its objects without telling us, so a reference asks at every use. Null: always.
+    bool (*alive)(const void* object) = nullptr;
 };
 
 template <typename T>
@@ -49,6 +52,10 @@ struct Header {
     void* object;  // null once destroyed
     Handle handle; // the object's own when owns, else its owner's (slot 0: game memory)
     bool owns;     // collecting this userdata destroys the object
+    // The game object this reference lies in and its type's check, asked at every use; null when
+    // the reference reaches no game object.
+    const void* root;
+    bool (*rootAlive)(const void* object);
 };
 
 namespace detail {
@@ -86,6 +93,9 @@ inline void* liveObject(lua_State* L, const Header* h) {
     if (h->handle.slot != 0 && !sandbox(L).handles.alive(h->handle)) {
         return nullptr;
     }
+    if (h->rootAlive != nullptr && !h->rootAlive(h->root)) {
+        return nullptr;
+    }
     return h->object;
 }
 
@@ -103,6 +113,8 @@ inline Header* newUserdata(lua_State* L) {
     h->object = nullptr;
     h->handle = {};
     h->owns = false;
+    h->root = nullptr;
+    h->rootAlive = nullptr;
     return h;
 }
 
@@ -212,12 +224,20 @@ void pushReference(lua_State* L, T* object, int owner = 0) {
         holder = detail::header(L, owner);
     }
     Header* h = detail::newUserdata(L);
-    h->type = &typeInfo<std::remove_cv_t<T>>();
+    const TypeInfo& type = typeInfo<std::remove_cv_t<T>>();
+    h->type = &type;
     h->object = const_cast<std::remove_cv_t<T>*>(object);
     if (holder != nullptr) {
-        h->handle = holder->handle; // a record inside the owner lives exactly as long as it
+        // A record inside the owner lives exactly as long as it.
+        h->handle = holder->handle;
+        h->root = holder->root;
+        h->rootAlive = holder->rootAlive;
         lua_pushvalue(L, owner);
         lua_setiuservalue(L, -2, 1);
+    }
+    if (h->rootAlive == nullptr && type.alive != nullptr) {
+        h->root = object;
+        h->rootAlive = type.alive;
     }
     pushWithMetatable<std::remove_cv_t<T>>(L);
 }

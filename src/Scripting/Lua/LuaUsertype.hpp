@@ -114,6 +114,10 @@ struct MemberSetter {
 
 } // namespace detail
 
+// Declares a usertype that scripts cannot make: they only hold what the program hands them.
+struct NoConstructor {};
+inline constexpr NoConstructor noConstructor{};
+
 template <typename T>
 class Usertype {
 public:
@@ -122,6 +126,15 @@ public:
         if constexpr (std::is_default_constructible_v<T>) {
             constructors([] { return std::make_unique<T>(); });
         }
+    }
+    Usertype(lua_State* L, const char* name, NoConstructor) : _state(L) {
+        protect(L, [name](lua_State* L) { detail::createUsertype(L, typeInfo<T>(), name); });
+    }
+
+    // The check a reference to a T in game memory makes at every use (see TypeInfo::alive).
+    Usertype& aliveWhile(bool (*alive)(const void* object)) {
+        typeInfo<T>().alive = alive;
+        return *this;
     }
 
     // A data member through a member pointer.
@@ -137,6 +150,16 @@ public:
             throw Error(std::string("member ") + name + " lies outside its record");
         }
         return addMember<M>(name, detail::OffsetAccess<T, M>{offset});
+    }
+
+    // A data member at a fixed byte offset that scripts read but never write (the game's own
+    // pointers, records that hold them).
+    template <typename M>
+    Usertype& readOnlyAt(const char* name, std::size_t offset) {
+        if (offset + sizeof(M) > sizeof(T)) {
+            throw Error(std::string("member ") + name + " lies outside its record");
+        }
+        return addMember<M, false>(name, detail::OffsetAccess<T, M>{offset});
     }
 
     // A property: getter(T&) -> value, and setter(T&, value) unless read-only.
@@ -201,14 +224,14 @@ private:
         return *this;
     }
 
-    template <typename M, typename Access>
+    template <typename M, bool writable = true, typename Access>
     Usertype& addMember(const char* name, Access access) {
         protect(_state, [&](lua_State* L) {
             // stack: getters, getter
             detail::pushUsertypePart(L, typeInfo<T>(), detail::gettersSlot);
             detail::pushHolder(L, detail::MemberGetter<T, M, Access>{name, access});
             lua_setfield(L, -2, name);
-            if constexpr (detail::isAssignable<M>) {
+            if constexpr (writable && detail::isAssignable<M>) {
                 // stack: getters, setters, setter
                 detail::pushUsertypePart(L, typeInfo<T>(), detail::settersSlot);
                 detail::pushHolder(L, detail::MemberSetter<T, M, Access>{name, access});

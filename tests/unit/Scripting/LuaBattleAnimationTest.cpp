@@ -16,6 +16,8 @@ struct FakeGame {
     int scene = 2;
     std::vector<std::string> boxes; // "caption|text"
     std::vector<std::string> log;
+    // For each release of the script's hooks, the number of boxes shown before it.
+    std::vector<std::size_t> hookReleases;
 };
 FakeGame* game = nullptr;
 
@@ -46,6 +48,7 @@ const AnimationHost fakeHost{
                 lua_setfield(L, -2, "randomseed");
             });
         },
+        [](LuaBattleAnimation&) { game->hookReleases.push_back(game->boxes.size()); },
 };
 
 class LuaAnimationTest : public testing::Test {
@@ -215,6 +218,31 @@ TEST_F(LuaAnimationTest, ScriptsThatCannotRunFailTheConstruction) {
     }
 }
 
+TEST_F(LuaAnimationTest, WhatTheScriptLeftInTheGameIsTakenBackWhenItEndsOrFails) {
+    // A failing call: taken back before its box, so the game runs without the hook while it is shown.
+    for (const char* code :
+         {"function update() error('update broke') end function render() end", "function update() return true end "
+                                                                               "function render() error('x') end"}) {
+        SCOPED_TRACE(code);
+        fake.boxes.clear();
+        fake.hookReleases.clear();
+        auto animation = make(code);
+        animation->update();
+        animation->render();
+        ASSERT_EQ(fake.boxes.size(), 1u);
+        EXPECT_EQ(fake.hookReleases, std::vector<std::size_t>{0});
+        animation.reset();
+        EXPECT_EQ(fake.hookReleases, (std::vector<std::size_t>{0, 1})) << "and again when it ends";
+    }
+    fake.boxes.clear();
+    fake.hookReleases.clear();
+    EXPECT_THROW(make("error('top level failure')"), std::exception);
+    EXPECT_EQ(fake.hookReleases, std::vector<std::size_t>{0}) << "a failed construction";
+    fake.hookReleases.clear();
+    make("function update() return true end")->update();
+    EXPECT_EQ(fake.hookReleases, std::vector<std::size_t>{0}) << "a plain end";
+}
+
 TEST_F(LuaAnimationTest, TwoAnimationsHaveSeparateStates) {
     auto first = make("shared = 'first' function update() return true end");
     auto second = make("function update() note(tostring(shared)) return true end");
@@ -247,6 +275,7 @@ const AnimationHost hostileHost{
         fakeHost.showError,
         fakeHost.destroyCharacter,
         [](Scripting::Lua::State& state, LuaBattleAnimation&) { Hostile::registerTypes(state); },
+        fakeHost.releaseHooks,
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 // Usertypes, conversions, overloads and checked userdata of the binding layer.
 #include <gtest/gtest.h>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -414,4 +415,54 @@ TEST_F(LuaBindingTest, ABindingDestroyedByHandDuringItsOwnCallFinishesFirst) {
         callBack())");
     EXPECT_EQ(seen, "the binding's own data");
     EXPECT_NE(error.find("corrupted function binding"), std::string::npos) << error;
+}
+
+namespace {
+
+// A record of the game's that the game frees behind the script's back.
+struct GameThing {
+    Point where;
+    int hp = 0;
+};
+bool gameThingAlive = true;
+
+} // namespace
+
+TEST_F(LuaBindingTest, ReferencesIntoGameObjectsFailOnceTheGameFreedThem) {
+    Usertype<GameThing>(state, "GameThing", Scripting::Lua::noConstructor)
+            .aliveWhile([](const void*) { return gameThingAlive; })
+            .member("where", &GameThing::where)
+            .member("hp", &GameThing::hp)
+            .readOnlyAt<int>("shownHp", offsetof(GameThing, hp));
+    GameThing thing;
+    gameThingAlive = true;
+    state.setGlobal("thing", thing);
+    state.runString(
+            "where = thing.where thing.hp = 5 where.x = 7 shown = thing.shownHp made = tostring(GameThing.new)");
+    EXPECT_EQ(thing.hp, 5);
+    EXPECT_EQ(thing.where.x, 7);
+    EXPECT_EQ(globalInteger(state, "shown"), 5);
+    EXPECT_EQ(globalString(state, "made"), "nil") << "scripts cannot make one";
+    EXPECT_NE(errorOf(state, "thing.shownHp = 1").find("read-only"), std::string::npos);
+
+    gameThingAlive = false;
+    struct Case {
+        const char* code;
+        const char* error;
+    } cases[] = {
+            {"thing.hp = 1", "use of a destroyed GameThing"},
+            {"local hp = thing.hp", "use of a destroyed GameThing"},
+            {"local w = thing.where", "use of a destroyed GameThing"},
+            {"where.x = 1", "use of a destroyed Point"},
+            {"local x = where.x", "use of a destroyed Point"},
+            {"local p = where + where", "use of a destroyed Point"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NE(errorOf(state, c.code).find(c.error), std::string::npos) << c.code << ": " << errorOf(state, c.code);
+    }
+    EXPECT_EQ(thing.hp, 5) << "nothing written after the game freed it";
+    EXPECT_EQ(thing.where.x, 7);
+    gameThingAlive = true;
+    EXPECT_EQ(errorOf(state, "thing.hp = 6"), "");
+    EXPECT_EQ(thing.hp, 6);
 }
