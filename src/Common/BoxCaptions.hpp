@@ -20,5 +20,9 @@ inline constexpr const char* tooManyMoves = "Too many moves";
 inline constexpr const char* invalidChargeAndDelay = "Invalid charge&delay string";
 inline constexpr const char* invalidCharge = "Invalid charge string";
 inline constexpr const char* invalidDelay = "Invalid delay string";
+inline constexpr const char* macroRecordingFailed = "Macro input recording failed";
+inline constexpr const char* sRankRequirementError = "S rank requirement error";
+inline constexpr const char* introLoadingError = "Intro loading error";
+inline constexpr const char* outroLoadingError = "Outro loading error";
 
 } // namespace caption

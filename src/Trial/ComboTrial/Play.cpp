@@ -5,6 +5,7 @@
 #include "Common/Log.hpp"
 #include "Widgets/MenuTheme.hpp"
 #include "Widgets/SpriteText.hpp"
+#include "Trial/BoundedAnimation.hpp"
 #include "Trial/ComboTrial/ComboTrial.hpp"
 #include "Trial/ComboTrial/ComboTrialResult.hpp"
 #include "Trial/ComboTrial/MoveTables.hpp"
@@ -21,8 +22,6 @@ constexpr int dollAction = 805;
 constexpr int dollRemovedAction = 825;
 constexpr int firstHitAction = 50;
 constexpr int lastHitAction = 200;
-// The host's animation loops of a reset stop here if the awaited frame never comes.
-constexpr int animationStepLimit = 1000;
 
 // Special-move timer slot shared by suika, marisa and sakuya (and the doll count).
 std::uint16_t& specialSlot(CharacterManager& character) {
@@ -81,17 +80,7 @@ bool isHit(const CharacterManager& character) {
     return character.action >= firstHitAction && character.action <= lastHitAction;
 }
 
-// Advances an animation until the awaited state, within a bound.
-template <typename Step, typename Done>
-bool animateUntil(Step step, Done done) {
-    for (int i = 0; i < animationStepLimit; i++) {
-        if (done()) {
-            return true;
-        }
-        step();
-    }
-    return done();
-}
+using BoundedAnimation::stepUntil;
 
 } // namespace
 
@@ -313,7 +302,7 @@ void ComboTrial::resetAttempt() {
             const Doll& where = _dolls[_dollIndex - 1];
             doll->action = dollAction;
             doll->initAnimation();
-            placed = animateUntil([&] { doll->animate(); }, [&] { return doll->actionBlockId == 8; });
+            placed = stepUntil([&] { doll->animate(); }, [&] { return doll->actionBlockId == 8; });
             doll->position.x = offset + sign * where.x;
             doll->position.y = where.y;
             doll->direction = static_cast<VornLib::Direction>(where.dir * static_cast<int>(sign));
@@ -339,7 +328,7 @@ void ComboTrial::resetAttempt() {
     if (static_cast<std::size_t>(_dollIndex) < _dolls.size()) {
         player.action = dollSettingAction;
         player.object().initAnimation();
-        if (!animateUntil([&] { player.object().updateAnimation(); }, [&] { return player.frameCount == 9; })) {
+        if (!stepUntil([&] { player.object().updateAnimation(); }, [&] { return player.frameCount == 9; })) {
             logLine("Doll placement failed");
             _dollIndex = static_cast<std::int32_t>(_dolls.size());
         } else {
@@ -413,7 +402,7 @@ void ComboTrial::resetAttempt() {
         logLine("Init MPP");
         player.action = 605;
         player.object().initAnimation();
-        if (!animateUntil([&] { player.object().updateAnimation(); }, [&] { return player.frameCount == 80; })) {
+        if (!stepUntil([&] { player.object().updateAnimation(); }, [&] { return player.frameCount == 80; })) {
             logLine("MPP did not start");
         }
     } else if (_stones && playerCharacter == VornLib::CHARACTER_PATCHOULI) {

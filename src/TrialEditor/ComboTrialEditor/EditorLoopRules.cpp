@@ -259,13 +259,16 @@ VerificationStep verificationStep(int state, bool met) {
     }
 }
 
-std::string macroFailedText(const std::string& path) {
-    return "The dummy couldn't reproduce your combo even with macro inputs.\n\nThis is a bug. The trial has been saved "
-           "to " +
-           path + erroredSuffix +
-           ".\nPlease send that file to the mod's developers, with the character and the combo you played.\n\n"
-           "Your recorded combo has been saved without the macro inputs so you are free to try to fix it using the "
-           "combo editor.";
+std::string macroFailedText(const std::string& path, bool saved) {
+    std::string text = "The dummy couldn't reproduce your combo even with macro inputs.\n\nThis is a bug. ";
+    if (saved) {
+        text += "The trial has been saved to " + path + erroredSuffix +
+                ".\nPlease send that file to the mod's developers, with the character and the combo you played.";
+    } else {
+        text += "The trial could not be saved to " + path + erroredSuffix + " either.";
+    }
+    return text + "\n\nYour recorded combo has been saved without the macro inputs so you are free to try to fix it "
+                  "using the combo editor.";
 }
 
 std::vector<ListColour> moveColours(const EditorMoves& moves, std::size_t current, bool editing) {

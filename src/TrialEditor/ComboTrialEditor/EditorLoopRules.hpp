@@ -110,12 +110,12 @@ struct VerificationStep {
 };
 VerificationStep verificationStep(int state, bool met);
 
-// The box shown when even the macro failed; `path` is the trial file's path.
-std::string macroFailedText(const std::string& path);
-inline constexpr const char* macroFailedCaption = "Macro input recording failed";
+// Where a trial whose recording could not be reproduced is saved: its own path followed by this.
 inline constexpr const char* erroredSuffix = "_errored.json";
+// The box shown when even the macro failed; `path` is the trial file's path. `saved`: the errored
+// copy was written (a box that says so after a failed save would send the author to a missing file).
+std::string macroFailedText(const std::string& path, bool saved);
 inline constexpr const char* sRankText = "Dummy did not get S rank. The preview should always get S rank.";
-inline constexpr const char* sRankCaption = "S rank requirement error";
 
 // ---- overlay ----
 

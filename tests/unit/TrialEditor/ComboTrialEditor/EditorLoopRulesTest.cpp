@@ -378,15 +378,29 @@ TEST(EditorLoopVerification, ARecordingIsCheckedByItsPreviewThenByTheMacro) {
 }
 
 TEST(EditorLoopVerification, TheFailureBoxNamesTheErroredCopy) {
-    std::string text = macroFailedText("packs/a/t.json");
-    EXPECT_EQ(text.rfind("The dummy couldn't reproduce your combo even with macro inputs.\n\nThis is a bug. The trial "
-                         "has been saved to packs/a/t.json_errored.json.\n",
-                         0),
-              0u);
     const std::string end = "\n\nYour recorded combo has been saved without the macro inputs so you are free to try "
                             "to fix it using the combo editor.";
-    ASSERT_GT(text.size(), end.size());
-    EXPECT_EQ(text.substr(text.size() - end.size()), end);
+    struct Row {
+        bool saved;
+        std::string start;
+        const char* why;
+    };
+    const Row rows[] = {
+            {true,
+             "The dummy couldn't reproduce your combo even with macro inputs.\n\nThis is a bug. The trial has been "
+             "saved to packs/a/t.json_errored.json.\n",
+             "saved: the copy to send"},
+            {false,
+             "The dummy couldn't reproduce your combo even with macro inputs.\n\nThis is a bug. The trial could not "
+             "be saved to packs/a/t.json_errored.json either.\n\n",
+             "not saved: the box does not send the author to a missing file"},
+    };
+    for (const Row& row : rows) {
+        std::string text = macroFailedText("packs/a/t.json", row.saved);
+        EXPECT_EQ(text.rfind(row.start, 0), 0u) << row.why << "\n" << text;
+        ASSERT_GT(text.size(), end.size());
+        EXPECT_EQ(text.substr(text.size() - end.size()), end) << row.why;
+    }
 }
 
 TEST(EditorLoopOverlay, MovesAreColouredByProgress) {
