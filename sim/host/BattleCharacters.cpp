@@ -43,8 +43,10 @@ void characterAnimationEvents(CharacterManager* c) {
     if (character == VornLib::CHARACTER_ALICE && action == 410 && frame == 9 && !f.spawned) {
         f.spawned = true;
         float x = c->position.x + 60.0f * facing(c);
-        spawn(c, dollAction, x, c->position.y + 40.0f, c->direction);
-        spawn(c, sparkAction, c->position.x + 30.0f * facing(c), c->position.y + 40.0f, c->direction);
+        ObjectManager* doll = spawn(c, dollAction, x, c->position.y + 40.0f, c->direction);
+        ObjectManager* thread =
+                spawn(c, sparkAction, c->position.x + 30.0f * facing(c), c->position.y + 40.0f, c->direction);
+        pieces[thread].doll = doll;
         c->privateSquare++;
         log().event("spawn", {{"side", f.side}, {"action", dollAction}, {"objects", listOf(c).count}});
     }

@@ -68,6 +68,8 @@ struct Fighter {
 struct Piece {
     CharacterManager* owner = nullptr;
     bool ended = false;
+    // A doll's thread: the doll it belongs to, which it leaves the list with.
+    const ObjectManager* doll = nullptr;
 };
 
 extern std::map<const void*, Fighter> fighters;

@@ -61,6 +61,10 @@ bool updatePiece(ObjectManager* object) {
     if (object->action == dollAction) {
         return object->actionBlockId == 7 && piece.ended;
     }
+    if (piece.doll != nullptr) {
+        // A doll's thread leaves with its doll, in the same frame (the doll comes first in the list).
+        return pieces.find(piece.doll) == pieces.end();
+    }
     if (object->action == dollShotAction && piece.ended) {
         object->action = dollAction;
         initObjectAnimation(object);

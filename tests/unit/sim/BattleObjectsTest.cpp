@@ -44,7 +44,7 @@ TEST_F(Battle, AlicesFiveCPutsOutADollOnItsNinthFrame) {
     EXPECT_EQ(doll->actionBlockId, 8) << "standing";
     EXPECT_EQ(imageOf(doll), 312);
     hold("", 20);
-    ASSERT_EQ(player()->objects->list.count, 1u) << "the spark is gone";
+    ASSERT_EQ(player()->objects->list.count, 2u) << "the thread stays with its doll: two objects per doll";
     EXPECT_EQ(objectsOf(player())[0], doll);
 
     // Block 7 makes a doll vanish, as a trial's reset clears the dolls of the last try.
@@ -52,9 +52,9 @@ TEST_F(Battle, AlicesFiveCPutsOutADollOnItsNinthFrame) {
     doll->initAnimation();
     doll->actionBlockId = 7;
     hold("", 9);
-    EXPECT_EQ(player()->objects->list.count, 1u);
+    EXPECT_EQ(player()->objects->list.count, 2u);
     hold("", 1);
-    EXPECT_EQ(player()->objects->list.count, 0u);
+    EXPECT_EQ(player()->objects->list.count, 0u) << "the thread leaves with its doll";
     EXPECT_EQ(player()->privateSquare, 1) << "the count is the trial's to set";
 }
 
@@ -85,11 +85,12 @@ TEST_F(Battle, DollsCanBePlacedTheWayATrialResetPlacesThem) {
     }
     hold("", 30);
     std::vector<ObjectManager*> objects = objectsOf(player());
-    ASSERT_EQ(objects.size(), 2u) << "two dolls stay, their sparks are gone";
+    ASSERT_EQ(objects.size(), 4u) << "two dolls stay, each with its thread";
     for (int index = 0; index < 2; index++) {
-        EXPECT_EQ(objects[index]->position.x, places[index][0]);
-        EXPECT_EQ(objects[index]->position.y, places[index][1]);
-        EXPECT_EQ(objects[index]->action, 805);
+        EXPECT_EQ(objects[2 * index]->position.x, places[index][0]);
+        EXPECT_EQ(objects[2 * index]->position.y, places[index][1]);
+        EXPECT_EQ(objects[2 * index]->action, 805);
+        EXPECT_EQ(objects[2 * index + 1]->action, 806);
     }
 }
 
@@ -97,7 +98,7 @@ TEST_F(Battle, AlicesTwoCMakesTheStandingDollsShoot) {
     start(VornLib::CHARACTER_ALICE, VornLib::CHARACTER_MARISA, 900);
     play({"c"});
     hold("", 40);
-    ASSERT_EQ(player()->objects->list.count, 1u);
+    ASSERT_EQ(player()->objects->list.count, 2u) << "the doll and its thread";
     ObjectManager* doll = objectsOf(player())[0];
     play({"2c"});
     ASSERT_EQ(player()->action, 412);
