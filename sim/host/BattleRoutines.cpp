@@ -33,6 +33,7 @@ void __thiscall characterInit(CharacterManager* self) {
 }
 
 void* __thiscall characterDestroy(CharacterManager* self, unsigned char flags) {
+    log().event("character-destroyed", {{"character", static_cast<int>(self->characterIndex)}, {"flags", flags}});
     releaseCharacter(self, (flags & 1) != 0);
     return self;
 }
@@ -107,14 +108,28 @@ void __thiscall hostPlaySfx(CharacterManager* self, int id) {
 CharacterManager* __thiscall hostCreateCharacter(VornLib::CharacterWork* work, bool right, VornLib::PlayerInfo* info) {
     CharacterManager* c = createCharacter(right, *info);
     (right ? work->right : work->left) = c;
+    log().event(
+            "character-created",
+            {{"side", right ? 1 : 0}, {"character", static_cast<int>(info->character)}, {"palette", info->palette}});
     return c;
 }
 
 ObjectManager* __thiscall hostSpawnObject(CharacterManager* self, std::uint32_t action, float x, float y,
                                           VornLib::Direction direction, int layer, const float* data, int count) {
-    (void)layer;
-    (void)data;
-    (void)count;
+    // The game reads as many floats as it is told; the log keeps a bounded few.
+    nlohmann::json values = nlohmann::json::array();
+    for (int i = 0; i < count && i < 16 && data != nullptr; i++) {
+        values.push_back(data[i]);
+    }
+    Fighter* f = fighterOf(self);
+    log().event("object-spawned", {{"side", f == nullptr ? -1 : f->side},
+                                   {"action", action},
+                                   {"x", x},
+                                   {"y", y},
+                                   {"direction", static_cast<int>(direction)},
+                                   {"layer", layer},
+                                   {"data", values},
+                                   {"count", count}});
     return spawn(self, static_cast<std::uint16_t>(action), x, y, direction);
 }
 

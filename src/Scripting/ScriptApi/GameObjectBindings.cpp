@@ -240,8 +240,7 @@ ObjectManager* createSubObject(CharacterManager& self, std::uint32_t action, flo
     if (count < 0 || count > spawnDataSlots) {
         throw Scripting::Lua::Error("createSubObject: dataCount must be 0 to 3");
     }
-    // Slot 0 stays 0; the script's values go to slots 1 to 3, of which the game reads dataCount.
-    float data[spawnDataSlots + 1] = {0, d0.value_or(0), d1.value_or(0), d2.value_or(0)};
+    float data[spawnDataSlots] = {d0.value_or(0), d1.value_or(0), d2.value_or(0)};
     auto facing = static_cast<VornLib::Direction>(direction.value_or(self.direction));
     VornLib::spawnObject(self, action, x, y, facing, layer.value_or(1), data, count);
     std::vector<ObjectManager*> objects =

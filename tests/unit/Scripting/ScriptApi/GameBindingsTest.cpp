@@ -1,0 +1,408 @@
+// The script interface over the game's own memory, in the simulated host: characters and objects of
+// a running battle, characters and sub-objects a script creates, object lists, the camera, music with
+// loop points, sounds and palettes, and what an animation leaves behind when it ends.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+#include "HostTestSupport.hpp"
+#include "Scripting/GameAnimationHost.hpp"
+#include "Scripting/LuaBattleAnimation.hpp"
+#include "Scripting/ScriptApi/MusicLoopHook.hpp"
+#include "Scripting/ScriptApi/TrialScores.hpp"
+#include "TrialTestSupport.hpp"
+#include "VornLib/Host.hpp"
+#include "VornLib/Patch.hpp"
+#include "host/Battle.hpp"
+#include "host/SimLog.hpp"
+#include "host/TrialSupport.hpp"
+
+namespace {
+
+std::vector<std::string> boxes;
+
+// The game's own animation host, with its boxes recorded instead of shown.
+const AnimationHost& recordingHost() {
+    static const AnimationHost host = [] {
+        AnimationHost game = gameAnimationHost();
+        game.showError = [](const char* text, const char* caption) {
+            boxes.push_back(std::string(caption) + "|" + text);
+        };
+        return game;
+    }();
+    return host;
+}
+
+std::vector<nlohmann::json> eventsOf(const char* kind) {
+    std::vector<nlohmann::json> found;
+    for (const nlohmann::json& event : Sim::log().events()) {
+        if (event["kind"] == kind) {
+            found.push_back(event);
+        }
+    }
+    return found;
+}
+
+std::int32_t loopCallOperand() {
+    std::int32_t operand;
+    std::memcpy(&operand, reinterpret_cast<const void*>(VornLib::Address::musicLoopPointCall + 1), 4);
+    return operand;
+}
+
+class GameBindingsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        HostTest::installHost();
+        char temp[MAX_PATH];
+        GetTempPathA(sizeof(temp), temp);
+        folder = std::string(temp) + "vantrel-api-" + std::to_string(GetCurrentProcessId()) + "-" +
+                 testing::UnitTest::GetInstance()->current_test_info()->name();
+        CreateDirectoryA(folder.c_str(), nullptr);
+        VornLib::leftPlayerInfo.character = VornLib::CHARACTER_REIMU;
+        VornLib::rightPlayerInfo.character = VornLib::CHARACTER_MARISA;
+        Sim::startBattle();
+        VornLib::sceneId = VornLib::Scene::battle;
+        boxes.clear();
+        Sim::log().clear();
+    }
+    void TearDown() override {
+        animation.reset();
+        Sim::endBattle();
+        VornLib::sceneId = VornLib::Scene::titleScreen;
+        Sim::deferMusicLoads(false);
+        ScriptApi::trialScoresLookup = nullptr;
+        DeleteFileA(path.c_str());
+        RemoveDirectoryA(folder.c_str());
+    }
+
+    LuaBattleAnimation& play(const std::string& code) {
+        animation.reset();
+        path = folder + "\\anim.lua";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << code;
+        animation = std::make_unique<LuaBattleAnimation>(std::make_pair(folder.c_str(), path.c_str()), recordingHost());
+        return *animation;
+    }
+
+    // Runs code inside update (battleMgr is set there) and returns what it returned, as text.
+    std::string run(const std::string& code) {
+        play("function probe() " + code +
+             " end\n"
+             "function update() local ok, value = pcall(probe) result = (ok and '' or 'error: ') .. tostring(value) "
+             "return true end");
+        EXPECT_TRUE(animation->update());
+        lua_getglobal(animation->state(), "result");
+        std::string text = lua_tostring(animation->state(), -1);
+        lua_pop(animation->state(), 1);
+        return text;
+    }
+
+    VornLib::CharacterManager& left() { return *VornLib::getBattleManager()->leftCharacterManager; }
+    VornLib::CharacterManager& right() { return *VornLib::getBattleManager()->rightCharacterManager; }
+
+    std::string folder;
+    std::string path;
+    std::unique_ptr<LuaBattleAnimation> animation;
+};
+
+struct Case {
+    const char* code;
+    const char* expected;
+};
+
+} // namespace
+
+TEST_F(GameBindingsTest, ScriptsReadTheBattlesCharactersInPlace) {
+    left().hp = 8123;
+    left().position = {480.5f, 12.0f};
+    right().currentSpirit = 640;
+    right().direction = VornLib::LEFT;
+    left().combo.nbHits = 7;
+    const Case cases[] = {
+            {"return battleMgr.leftChr.hp", "8123"},
+            {"return battleMgr.leftCharacterManager.position.x .. ',' .. battleMgr.leftChr.position.y", "480.5,12.0"},
+            {"return battleMgr.rightChr.currentSpirit .. '/' .. battleMgr.rightChr.maxSpirit", "640/1000"},
+            {"return battleMgr.rightChr.direction .. ',' .. battleMgr.leftChr.direction", "-1,1"},
+            {"return battleMgr.rightChr.characterIndex .. ',' .. tostring(battleMgr.rightChr.isRightPglayer)",
+             "1,true"},
+            {"return getmetatable(battleMgr.leftChr.renderInfos.scale).__name .. battleMgr.leftChr.renderInfos.color.a",
+             "Vector2f255"},
+            {"return #battleMgr.leftChr.skillMap .. ',' .. #battleMgr.leftChr.hurtBoxes .. ',' .. "
+             "#battleMgr.leftChr.skillLevels",
+             "16,5,16"},
+            // Opaque records: held, never looked into or replaced.
+            {"return getmetatable(battleMgr.leftChr.image).__name .. ' ' .. "
+             "getmetatable(battleMgr.leftChr.combo).__name",
+             "FrameData Combo"},
+            {"return tostring(battleMgr.leftChr.combo.nbHits)", "nil"},
+            {"battleMgr.leftChr.image = battleMgr.rightChr.image", "error: "},
+            {"battleMgr.leftChr.hand = battleMgr.rightChr.hand", "error: "},
+            {"battleMgr.leftChr = battleMgr.rightChr", "error: "},
+            {"return tostring(Object.new) .. ' ' .. tostring(ObjListManager.new) .. ' ' .. tostring(Camera.new)",
+             "nil nil nil"},
+    };
+    for (const Case& c : cases) {
+        std::string result = run(c.code);
+        if (std::string(c.expected) == "error: ") {
+            EXPECT_EQ(result.rfind("error: ", 0), 0u) << c.code << ": " << result;
+        } else {
+            EXPECT_EQ(result, c.expected) << c.code;
+        }
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(GameBindingsTest, ScriptWritesChangeTheGameAtOnce) {
+    run(R"(
+        local l, r = battleMgr.leftChr, battleMgr.rightChr
+        l.hp = 4321
+        l.position = Vector2f.new(300, 25)
+        r.speed.x = -3.5
+        battleMgr.leftCharacterManager.currentSpirit = 70000   -- 16 bits: wraps
+        l.renderInfos.color = enums.colors.Red
+        r.privateSquare = 480
+        l.kanakoTimeLeft = -2
+        l.suwakoTimeLeft = 65536 * 3 + 7
+        camera.translate.x = 42
+        camera.scale = 0.5)");
+    EXPECT_EQ(left().hp, 4321);
+    EXPECT_EQ(left().position.x, 300.0f);
+    EXPECT_EQ(left().position.y, 25.0f);
+    EXPECT_EQ(right().speed.x, -3.5f);
+    EXPECT_EQ(left().currentSpirit, 70000 - 65536);
+    EXPECT_EQ(left().renderInfos.color.value, 0xFFFF0000u);
+    // Names of one field move together.
+    EXPECT_EQ(right().orreriesTimeLeft, 480);
+    EXPECT_EQ(right().missingPurplePowerTimeLeft, 480);
+    EXPECT_EQ(left().kanakoTimeLeft, -2);
+    EXPECT_EQ(left().elixirUsed, 7);
+    EXPECT_EQ(VornLib::camera.translate.x, 42.0f);
+    EXPECT_EQ(VornLib::camera.scale, 0.5f);
+    EXPECT_EQ(run("local r = battleMgr.rightChr return r.orreriesTimeLeft .. ',' .. r.missingPurplePowerTimeLeft"),
+              "480,480");
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(GameBindingsTest, ACreatedCharacterJoinsTheBattleAndIsFreedWithItsAnimation) {
+    HostTest::HeapWatch heap;
+    std::string out = TrialTest::captureStdout([&] {
+        play(R"(
+            first = Character.new(PlayerInfo.new(enums.characters.sakuya, 2, false))
+            second = Character.new(PlayerInfo.new(enums.characters.alice, 1, 2))
+            function update()
+                note = first.characterIndex .. ',' .. tostring(first.isRightPglayer) .. ',' ..
+                       second.characterIndex .. ',' .. tostring(second.isRightPglayer)
+                return true
+            end)");
+        EXPECT_TRUE(animation->update());
+    });
+    ASSERT_EQ(animation->createdCharacters().size(), 2u);
+    auto* first = static_cast<VornLib::CharacterManager*>(animation->createdCharacters()[0]);
+    auto* second = static_cast<VornLib::CharacterManager*>(animation->createdCharacters()[1]);
+    lua_getglobal(animation->state(), "note");
+    EXPECT_STREQ(lua_tostring(animation->state(), -1), "2,false,3,true") << "isRight 2 is a right-side character";
+    lua_pop(animation->state(), 1);
+    // Each faces the other side's character of the battle.
+    EXPECT_EQ(first->opponent, &right());
+    EXPECT_EQ(second->opponent, &left());
+    char expected[128];
+    std::snprintf(expected, sizeof(expected), "Allocated character %p\nAllocated character %p\n",
+                  static_cast<void*>(first), static_cast<void*>(second));
+    EXPECT_EQ(out, expected);
+    ASSERT_EQ(eventsOf("character-created").size(), 2u);
+    EXPECT_EQ(eventsOf("character-created")[1]["side"], 1);
+
+    out = TrialTest::captureStdout([&] { animation.reset(); });
+    std::snprintf(expected, sizeof(expected), "Delete Lua state\nDeleting character %p\nDeleting character %p\n",
+                  static_cast<void*>(first), static_cast<void*>(second));
+    EXPECT_EQ(out, expected);
+    auto destroyed = eventsOf("character-destroyed");
+    ASSERT_EQ(destroyed.size(), 2u);
+    EXPECT_EQ(destroyed[0]["character"], 2);
+    EXPECT_EQ(destroyed[0]["flags"], 0) << "the object's own destructor, the game heap frees the block";
+    EXPECT_EQ(destroyed[1]["character"], 3);
+    EXPECT_EQ(heap.liveBlocks(), 0) << "everything the two characters held is back on the game heap";
+    EXPECT_EQ(heap.foreignFrees(), 0);
+}
+
+TEST_F(GameBindingsTest, CharactersAreMadeInTheBattleSceneOnly) {
+    VornLib::sceneId = VornLib::Scene::titleScreen;
+    play("ok, message = pcall(Character.new, PlayerInfo.new(0, 0, false)) function update() return true end");
+    lua_getglobal(animation->state(), "message");
+    EXPECT_NE(std::string(lua_tostring(animation->state(), -1)).find("You need to init the character when in battle."),
+              std::string::npos);
+    lua_pop(animation->state(), 1);
+    EXPECT_TRUE(animation->createdCharacters().empty());
+    EXPECT_TRUE(eventsOf("character-created").empty());
+}
+
+TEST_F(GameBindingsTest, SubObjectsAreSpawnedThroughTheGameAndListed) {
+    right().direction = VornLib::LEFT;
+    std::string result = run(R"(
+        local r = battleMgr.rightChr
+        local a = r:createSubObject(800, 100, 50)
+        local b = r:createSubObject(801, 1.5, 2.5, 1, 3, 2, 0.25, 0.5)
+        local list = r.objects
+        local seen = {}
+        for i, o in pairs(list) do seen[#seen + 1] = i .. ':' .. o.action end
+        local ok, err = pcall(function() return list[0] end)
+        local ok4, err4 = pcall(function() return list[#list + 1] end)
+        return #list .. ' ' .. list[1].action .. ' ' .. list[#list].action .. ' ' .. a.direction .. ' ' ..
+               b.direction .. ' ' .. table.concat(seen, ',') .. ' ' .. tostring(err:find('Out of bound access to a ObjListManager') ~= nil) ..
+               ' ' .. tostring(err4:find('Out of bound access to a ObjListManager') ~= nil) .. ' ' .. a.position.x)");
+    EXPECT_EQ(result, "2 800 801 -1 1 1:800,2:801 true true 100.0");
+    auto spawned = eventsOf("object-spawned");
+    ASSERT_EQ(spawned.size(), 2u);
+    // Only action, x and y: the character's facing, layer 1, three floats of 0.
+    EXPECT_EQ(spawned[0]["direction"], -1);
+    EXPECT_EQ(spawned[0]["layer"], 1);
+    EXPECT_EQ(spawned[0]["count"], 3);
+    EXPECT_EQ(spawned[0]["data"], nlohmann::json::parse("[0.0, 0.0, 0.0]"));
+    EXPECT_EQ(spawned[1]["direction"], 1);
+    EXPECT_EQ(spawned[1]["layer"], 3);
+    EXPECT_EQ(spawned[1]["count"], 2);
+    EXPECT_EQ(spawned[1]["data"], nlohmann::json::parse("[0.25, 0.5]"));
+    EXPECT_EQ(right().objects->list.count, 2u);
+    // The game is never told of more floats than the block holds.
+    EXPECT_NE(run("battleMgr.leftChr:createSubObject(800, 0, 0, 1, 1, 4)").find("dataCount"), std::string::npos);
+    EXPECT_EQ(eventsOf("object-spawned").size(), 2u);
+}
+
+TEST_F(GameBindingsTest, ReferencesToObjectsTheGameFreedFailInsteadOfReachingFreedMemory) {
+    play(R"(
+        function update()
+            chr = battleMgr.leftChr
+            obj = chr:createSubObject(800, 10, 20)
+            pos = obj.position
+            list = chr.objects
+            return true
+        end
+        function render()
+            local tries = {
+                function() return chr.hp end, function() chr.hp = 1 end, function() return obj.action end,
+                function() pos.x = 5 end, function() return #list end, function() chr:initAnimation() end,
+                function() obj:draw() end,
+            }
+            local failures = {}
+            for i, try in ipairs(tries) do
+                local ok, message = pcall(try)
+                failures[i] = ok and 'ran' or (message:match('use of a destroyed %w+') or message)
+            end
+            result = table.concat(failures, ',')
+        end)");
+    ASSERT_TRUE(animation->update());
+    // The battle ends: the game frees both characters and their objects.
+    Sim::endBattle();
+    VornLib::sceneId = VornLib::Scene::titleScreen;
+    animation->render();
+    lua_getglobal(animation->state(), "result");
+    EXPECT_STREQ(lua_tostring(animation->state(), -1),
+                 "use of a destroyed Character,use of a destroyed Character,use of a destroyed Object,"
+                 "use of a destroyed Vector2f,use of a destroyed ObjListManager,use of a destroyed Character,"
+                 "use of a destroyed Object");
+    lua_pop(animation->state(), 1);
+    EXPECT_TRUE(boxes.empty());
+    Sim::startBattle();
+}
+
+TEST_F(GameBindingsTest, MusicWithLoopPointsReachesTheNextLoadOnly) {
+    std::int32_t gameCall = loopCallOperand();
+    run("playBGM('data/bgm/st10.ogg', 10.5, 60.25)");
+    Sim::MusicLoop loop = Sim::lastMusicLoop();
+    EXPECT_EQ(loop.start, 10.5);
+    EXPECT_EQ(loop.end, 60.25);
+    EXPECT_FALSE(ScriptApi::isScriptBgmLoopHookArmed());
+    EXPECT_EQ(loopCallOperand(), gameCall);
+    run("playBgm('data/bgm/st11.ogg')");
+    EXPECT_EQ(Sim::lastMusicLoop().start, Sim::trackLoopStart) << "the following load runs the game's own reader";
+    auto music = eventsOf("music");
+    ASSERT_EQ(music.size(), 2u);
+    EXPECT_EQ(music[0]["path"], "data/bgm/st10.ogg");
+    EXPECT_EQ(music[1]["path"], "data/bgm/st11.ogg");
+
+    // A second request before the game's load replaces the points and keeps the game's target.
+    Sim::deferMusicLoads(true);
+    run("playBGM('a.ogg', 1, 2) playBGM('b.ogg', 3, 4)");
+    ASSERT_TRUE(ScriptApi::isScriptBgmLoopHookArmed());
+    Sim::runDeferredMusicLoads();
+    EXPECT_EQ(Sim::lastMusicLoop().start, Sim::trackLoopStart) << "b.ogg, the second load, reads its own";
+    EXPECT_EQ(loopCallOperand(), gameCall);
+    EXPECT_NE(run("playBGM('a.ogg', 1)").find("no overload"), std::string::npos);
+    EXPECT_NE(run("playBGM(1, 2, 3, 4)").find("no overload"), std::string::npos);
+    EXPECT_EQ(run("return rawequal(playBGM, playBgm) and rawequal(playSFX, playSfx)"), "true");
+}
+
+TEST_F(GameBindingsTest, AnAnimationThatEndsOrFailsLeavesNoMusicHook) {
+    std::int32_t gameCall = loopCallOperand();
+    Sim::deferMusicLoads(true);
+    const char* scripts[] = {
+            // Ends before the game loaded the music.
+            "function update() playBGM('a.ogg', 1, 2) return true end",
+            // Fails right after arming it.
+            "function update() playBGM('a.ogg', 1, 2) error('broken after playBGM') end",
+            "function update() return true end function render() playBGM('a.ogg', 1, 2) error('x') end",
+    };
+    for (const char* script : scripts) {
+        SCOPED_TRACE(script);
+        boxes.clear();
+        play(script);
+        animation->update();
+        animation->render();
+        if (!boxes.empty()) {
+            EXPECT_FALSE(ScriptApi::isScriptBgmLoopHookArmed()) << "taken back as the error is reported";
+        }
+        animation.reset();
+        EXPECT_FALSE(ScriptApi::isScriptBgmLoopHookArmed());
+        EXPECT_EQ(loopCallOperand(), gameCall);
+        Sim::runDeferredMusicLoads();
+        EXPECT_EQ(Sim::lastMusicLoop().start, Sim::trackLoopStart);
+    }
+    // A failed top level too.
+    EXPECT_THROW(play("playBGM('a.ogg', 1, 2) error('top level')"), std::exception);
+    EXPECT_FALSE(ScriptApi::isScriptBgmLoopHookArmed());
+    EXPECT_EQ(loopCallOperand(), gameCall);
+}
+
+TEST_F(GameBindingsTest, SoundsPalettesScoresAndTheLocaleGoThroughTheGame) {
+    ScriptApi::trialScoresLookup = [](const std::string& name, const std::string& category) {
+        return name == "Demo" && category == "combo" ? std::vector<int>{2, -1, 0} : std::vector<int>{};
+    };
+    const Case cases[] = {
+            {"playSFX(40) playSfx(enums.sfxs.menuCancel) return 'ok'", "ok"},
+            {"loadPalette('data/character/reimu/palette001.bmp') return 'ok'", "ok"},
+            {"return table.concat(getTrialScores('Demo', 'combo'), ',')", "2,-1,0"},
+            {"return #getTrialScores('Demo', 'other') .. #getTrialScores('None', 'combo')", "00"},
+            {"local l = getLocal() return type(l) .. tostring(l:find('-', 1, true))", "stringnil"},
+            {"return type(packPath)", "string"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(c.code), c.expected) << c.code;
+    }
+    auto sounds = eventsOf("sound");
+    ASSERT_EQ(sounds.size(), 2u);
+    EXPECT_EQ(sounds[0]["id"], 40);
+    EXPECT_EQ(sounds[1]["id"], 41);
+    auto palettes = eventsOf("palette");
+    ASSERT_EQ(palettes.size(), 1u);
+    EXPECT_EQ(palettes[0]["path"], "data/character/reimu/palette001.bmp");
+}
+
+TEST_F(GameBindingsTest, CardsComeFromTheCharactersDeck) {
+    std::uint8_t before = left().cardCount;
+    std::string result = run(R"(
+        local chr = battleMgr.leftChr
+        local card = chr:addCard(100)
+        local made = chr:generateCard(101, card)
+        return getmetatable(card).__name .. ' ' .. tostring(made) .. ' ' .. tostring(Card.new))");
+    EXPECT_EQ(result, "Card true nil");
+    EXPECT_EQ(left().cardCount, before + 1);
+}
+
+TEST_F(GameBindingsTest, TexturesAdoptOnlyHandlesTheyGaveUp) {
+    EXPECT_NE(run("Texture.new():setHandle(1, Vector2u.new(4, 4))").find("releaseHandle"), std::string::npos);
+    EXPECT_EQ(run("local t = Texture.new() return tostring(t:hasTexture()) .. t.size.x .. t:releaseHandle()"),
+              "false00");
+}
