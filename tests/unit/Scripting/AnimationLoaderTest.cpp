@@ -12,6 +12,7 @@
 #include "Scripting/AnimationLoader.hpp"
 #include "Scripting/GameAnimationHost.hpp"
 #include "Scripting/LuaBattleAnimation.hpp"
+#include "Scripting/ScriptApi/ScriptApi.hpp"
 #include "Settings.hpp"
 #include "VornLib/Host.hpp"
 #include "host/Host.hpp"
@@ -243,7 +244,9 @@ const AnimationHost& hostileGameHost() {
         game.showError = [](const char* text, const char* caption) {
             hostileBoxes.push_back(std::string(caption) + "|" + text);
         };
-        game.registerInterface = [](Scripting::Lua::State& state, LuaBattleAnimation&) {
+        // The whole script interface is there too: none of its types may open a way around the defences.
+        game.registerInterface = [](Scripting::Lua::State& state, LuaBattleAnimation& animation) {
+            ScriptApi::registerScriptApi(state, animation);
             Hostile::registerTypes(state);
         };
         return game;

@@ -406,3 +406,30 @@ TEST_F(GameBindingsTest, TexturesAdoptOnlyHandlesTheyGaveUp) {
     EXPECT_EQ(run("local t = Texture.new() return tostring(t:hasTexture()) .. t.size.x .. t:releaseHandle()"),
               "false00");
 }
+
+TEST_F(GameBindingsTest, MisusedBindingsAreScriptErrorsAndTouchNothing) {
+    std::int16_t hp = left().hp;
+    const Case cases[] = {
+            {"Character.draw(Vector2f.new(1, 1))", "Character expected"},
+            {"Object.initAnimation(battleMgr)", "Object expected"},
+            {"Character.createSubObject(battleMgr.leftChr.objects, 1, 2, 3)", "Character expected"},
+            {"battleMgr.leftChr:createSubObject(800, 0, 0, 1, 1, -1)", "dataCount must be 0 to 3"},
+            {"return battleMgr.leftChr.objects[1e9]", "Out of bound access to a ObjListManager"},
+            {"return battleMgr.leftChr.objects[-1]", "Out of bound access to a ObjListManager"},
+            {"debug.setmetatable(battleMgr.leftChr, nil)", "protected metatable"},
+            {"Texture.new():setHandle(0, Vector2u.new(1, 1))", "releaseHandle"},
+            {"battleMgr.leftChr.hp = 'full'", "number expected"},
+            {"battleMgr.leftChr.objects = nil", "read-only"},
+            {"battleMgr.leftChr.opponent = battleMgr.leftChr", "no member"},
+            {"Character.new(Vector2f.new(0, 0))", "PlayerInfo expected"},
+    };
+    for (const Case& c : cases) {
+        std::string result = run(c.code);
+        EXPECT_EQ(result.rfind("error: ", 0), 0u) << c.code << ": " << result;
+        EXPECT_NE(result.find(c.expected), std::string::npos) << c.code << ": " << result;
+    }
+    EXPECT_EQ(left().hp, hp);
+    EXPECT_EQ(left().objects->list.count, 0u);
+    EXPECT_TRUE(eventsOf("object-spawned").empty());
+    EXPECT_TRUE(boxes.empty());
+}
