@@ -26,16 +26,17 @@ using VornLib::ObjListManager;
 // Characters made by scripts and not yet freed, of every animation.
 std::set<const void*> createdCharacters;
 
-// The characters the game has now: the battle's two and those scripts made.
+// The characters the game has now: the battle's two and those scripts made. Outside the battle
+// none: the game's routines for them expect a running battle.
 template <typename F>
 bool anyLiveCharacter(F&& test) {
+    if (VornLib::sceneId != VornLib::Scene::battle) {
+        return false;
+    }
     for (const void* c : createdCharacters) {
         if (test(static_cast<const CharacterManager*>(c))) {
             return true;
         }
-    }
-    if (VornLib::sceneId != VornLib::Scene::battle) {
-        return false;
     }
     const BattleManager* battle = VornLib::getBattleManager();
     return battle != nullptr && ((battle->leftCharacterManager != nullptr && test(battle->leftCharacterManager)) ||
@@ -214,6 +215,8 @@ void bindCharacterFields(Usertype<CharacterManager>& type) {
     SCRIPT_FIELD(type, C, stateOfEnlightenmentTimeLeft);
 }
 
+#undef SCRIPT_FIELD
+
 // The methods of every game object; Character has them on its object part.
 template <typename T>
 void bindObjectMethods(Usertype<T>& type) {
@@ -231,6 +234,10 @@ struct ListCopy {
 
 // The float block of a spawned object holds three values: the game is never told of more.
 constexpr int spawnDataSlots = 3;
+// What one animation may add to the game. The game's heap is not counted against the script's
+// memory limit, so without a bound a script looping over frames would exhaust the 32-bit game.
+constexpr std::size_t maxCreatedCharacters = 32;
+constexpr std::uint32_t maxListedObjects = 1024;
 
 ObjectManager* createSubObject(CharacterManager& self, std::uint32_t action, float x, float y,
                                std::optional<std::int8_t> direction, std::optional<int> layer,
@@ -239,6 +246,9 @@ ObjectManager* createSubObject(CharacterManager& self, std::uint32_t action, flo
     int count = dataCount.value_or(spawnDataSlots);
     if (count < 0 || count > spawnDataSlots) {
         throw Scripting::Lua::Error("createSubObject: dataCount must be 0 to 3");
+    }
+    if (self.objects != nullptr && self.objects->list.count >= maxListedObjects) {
+        throw Scripting::Lua::Error("createSubObject: the character already has 1024 objects");
     }
     float data[spawnDataSlots] = {d0.value_or(0), d1.value_or(0), d2.value_or(0)};
     auto facing = static_cast<VornLib::Direction>(direction.value_or(self.direction));
@@ -252,6 +262,9 @@ CharacterManager* newCharacter(LuaBattleAnimation& animation, VornLib::PlayerInf
     BattleManager* battle = VornLib::getBattleManager();
     if (VornLib::sceneId != VornLib::Scene::battle || battle == nullptr) {
         throw Scripting::Lua::Error("You need to init the character when in battle.");
+    }
+    if (animation.createdCharacters().size() >= maxCreatedCharacters) {
+        throw Scripting::Lua::Error("An animation can create at most 32 characters.");
     }
     bool right = info.isRight != 0;
     VornLib::CharacterWork work{};

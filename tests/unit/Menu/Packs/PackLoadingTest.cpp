@@ -53,15 +53,17 @@ TEST_F(SamplePacks, RegistryOrderAndIndexes) {
     EXPECT_TRUE(boxes().empty()) << boxes().front().text;
     EXPECT_EQ(names(loadedPacks),
               (std::vector<std::string>{"basics:Combo basics", "marisa:Corner carry", "reimu:First steps",
-                                        "reimu-hard:First steps", "reimu:Far future", "namazu:Namazu drills"}));
-    EXPECT_EQ(packNameList,
-              (std::vector<std::string>{"Combo basics", "Corner carry", "Far future", "First steps", "Namazu drills"}));
-    EXPECT_EQ(packCategoryList, (std::vector<std::string>{"basics", "marisa", "namazu", "reimu", "reimu-hard"}));
+                                        "reimu-hard:First steps", "scripts:Script tour", "reimu:Far future",
+                                        "namazu:Namazu drills"}));
+    EXPECT_EQ(packNameList, (std::vector<std::string>{"Combo basics", "Corner carry", "Far future", "First steps",
+                                                      "Namazu drills", "Script tour"}));
+    EXPECT_EQ(packCategoryList,
+              (std::vector<std::string>{"basics", "marisa", "namazu", "reimu", "reimu-hard", "scripts"}));
     EXPECT_EQ(packModeList, (std::vector<std::string>{"challenge", "combo", "tutorial"}));
     EXPECT_EQ(packsByNameOrMode["First steps"].size(), 2u);
     EXPECT_EQ(packsByNameOrMode["combo"].size(), 5u);
     EXPECT_EQ(names(packsByNameOrMode["tutorial"]),
-              (std::vector<std::string>{"basics:Combo basics", "reimu:First steps"}));
+              (std::vector<std::string>{"basics:Combo basics", "reimu:First steps", "scripts:Script tour"}));
     EXPECT_EQ(packsByCategory["reimu"].size(), 2u);
     EXPECT_EQ(packsByCategory["reimu-hard"].size(), 1u);
 
@@ -70,6 +72,31 @@ TEST_F(SamplePacks, RegistryOrderAndIndexes) {
     // Plain files in the packs location are looked into like folders.
     EXPECT_TRUE(contains(_console, _packs.string() + "\\README.md\\pack.json -> Not found...\n"));
     EXPECT_TRUE(contains(_console, _packs.string() + "\\make-pictures.py\\pack.json -> Not found...\n"));
+}
+
+// What scripts get from getTrialScores: the first pack of that name or mode in the category asked for.
+TEST_F(SamplePacks, BestRanksOfThePackOfANameOrModeAndCategory) {
+    std::vector<std::shared_ptr<Pack>>& combo = packsByNameOrMode["Combo basics"];
+    ASSERT_EQ(combo.size(), 1u);
+    ASSERT_EQ(combo[0]->_entries.size(), 4u);
+    combo[0]->_entries[0]->_score = 2;
+    combo[0]->_entries[2]->_score = 0;
+    struct Case {
+        const char* nameOrMode;
+        const char* category;
+        std::vector<int> ranks;
+    } cases[] = {
+            {"Combo basics", "basics", {2, -1, 0, -1}},
+            {"combo", "basics", {2, -1, 0, -1}},
+            {"tutorial", "scripts", {-1}},
+            {"First steps", "reimu-hard", std::vector<int>(packsByCategory["reimu-hard"][0]->_entries.size(), -1)},
+            {"Combo basics", "reimu", {}},
+            {"Combo basics", "Basics", {}},
+            {"No such pack", "basics", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(bestRanks(c.nameOrMode, c.category), c.ranks) << c.nameOrMode << " / " << c.category;
+    }
 }
 
 TEST_F(SamplePacks, FirstStepsPack) {

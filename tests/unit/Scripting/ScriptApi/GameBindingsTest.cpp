@@ -433,3 +433,24 @@ TEST_F(GameBindingsTest, MisusedBindingsAreScriptErrorsAndTouchNothing) {
     EXPECT_TRUE(eventsOf("object-spawned").empty());
     EXPECT_TRUE(boxes.empty());
 }
+
+TEST_F(GameBindingsTest, AScriptCannotFillTheGameWithCreations) {
+    HostTest::HeapWatch heap;
+    std::string result = run(R"(
+        local made = 0
+        local ok, message = pcall(function()
+            for i = 1, 100 do Character.new(PlayerInfo.new(0, 0, false)) made = made + 1 end
+        end)
+        local spawned = 0
+        local ok2, message2 = pcall(function()
+            for i = 1, 5000 do battleMgr.leftChr:createSubObject(805, 0, 0) spawned = spawned + 1 end
+        end)
+        return made .. ' ' .. message:match('at most 32 characters') .. ' ' .. spawned .. ' ' ..
+               message2:match('already has 1024 objects'))");
+    EXPECT_EQ(result, "32 at most 32 characters 1024 already has 1024 objects");
+    EXPECT_EQ(animation->createdCharacters().size(), 32u);
+    EXPECT_EQ(left().objects->list.count, 1024u);
+    animation.reset();
+    // The 32 characters are gone; the objects stay the player's (an object, its frame, its list node).
+    EXPECT_EQ(heap.liveBlocks(), 3 * 1024);
+}
