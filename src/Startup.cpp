@@ -11,6 +11,7 @@
 #include "Hooks.hpp"
 #include "Network/Http.hpp"
 #include "Settings.hpp"
+#include "TrialEditor/ComboTrialEditor/ComboTrialEditor.hpp"
 #include "VornLib/SupportedBuild.hpp"
 
 bool checkVersion(const unsigned char* digest) {
@@ -40,6 +41,7 @@ bool initialize(HMODULE module) {
     loadSettings();
     httpChunkedErrorBox = showChunkedErrorBox;
 
+    registerTrialEditors();
     installSceneHooks();
     GamePatches::installInputHook();
     logLine("Done...");

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <unordered_map>
 #include "host/Battle.hpp"
+#include "host/DeckScreen.hpp"
 #include "host/Game.hpp"
 #include "host/HostObjects.hpp"
 #include "host/Keyboard.hpp"
@@ -311,6 +312,7 @@ void installHost() {
     Keyboard::install();
     installBattle();
     installTrialSupport();
+    installDeckScreen();
 
     // The menu stack: an empty list with its sentinel.
     auto* sentinel = static_cast<MenuList::Node*>(gameNew(sizeof(MenuList::Node)));

@@ -78,20 +78,6 @@ void updateCharacters() {
     }
 }
 
-// The menu builds the next trial before the last one goes, so a patch is shared by the live trials:
-// the first to ask applies it and the last to go removes it. A patch owned per trial would be taken
-// away from the next trial by the destructor of the one before.
-template <typename Patch, typename Make>
-std::shared_ptr<Patch> lease(std::weak_ptr<Patch>& shared, Make make) {
-    // use_count, not the pointer: a host patch's lease holds no object.
-    if (std::shared_ptr<Patch> held = shared.lock(); held.use_count() > 0) {
-        return held;
-    }
-    std::shared_ptr<Patch> made = make();
-    shared = made;
-    return made;
-}
-
 std::shared_ptr<void> leaseHostPatch(std::weak_ptr<void>& shared, void (*apply)(), void (*remove)()) {
     return lease(shared, [&] {
         apply();
@@ -113,6 +99,85 @@ std::string replaceAll(std::string text, const std::string& pattern, const std::
 }
 
 } // namespace
+
+std::shared_ptr<void> leaseFilesystemPatch() {
+    return leaseHostPatch(filesystemPatch, &VornLib::HostPatches::applyFilesystemPatch,
+                          &VornLib::HostPatches::removeFilesystemPatch);
+}
+
+std::shared_ptr<void> leaseCounterHitPatch() {
+    return leaseHostPatch(counterHitPatch, &VornLib::HostPatches::applyCounterHitOnlyPatch,
+                          &VornLib::HostPatches::removeCounterHitOnlyPatch);
+}
+
+std::shared_ptr<Trial::PauseRedirect> leasePauseRedirect() {
+    return lease(pauseRedirect, [] {
+        auto redirect = std::make_shared<Trial::PauseRedirect>();
+        redirect->update =
+                VornLib::VtableSlot<Trial::PauseStep>("pause menu update", pauseUpdateSlot, &pauseMenuUpdateHook);
+        redirect->render =
+                VornLib::VtableSlot<Trial::PauseStep>("pause menu render", pauseRenderSlot, &pauseMenuRenderHook);
+        return redirect;
+    });
+}
+
+void playTrialMusic(const std::string& path, double loopStart, double loopEnd) {
+    if (loopStart != 0.0 || loopEnd != 0.0) {
+        installBgmLoopHook(loopStart, loopEnd);
+    }
+    VornLib::playMusic(path.c_str());
+}
+
+void stepIntro(std::unique_ptr<BattleAnimation>& intro, bool& played, const std::function<void()>& startMusic) {
+    if (std::int8_t* fade = fadeLevel()) {
+        *fade = fadeLevelFrozen;
+    }
+    if (!intro) {
+        if (!played) {
+            played = true;
+            startMusic();
+        }
+        return;
+    }
+    bool alive = intro->update();
+    updateCharacters();
+    if (!alive && !played) {
+        played = true;
+        startMusic();
+    }
+    if (confirmOrCancel()) {
+        intro->onKeyPressed();
+    }
+    if (skipPressed()) {
+        VornLib::playSE(MenuSound::skip);
+        // The intro may have ended in this very frame: the music starts once.
+        if (!played) {
+            played = true;
+            startMusic();
+        }
+    }
+}
+
+void stepOutro(std::unique_ptr<BattleAnimation>& outro, bool& played) {
+    if (!outro) {
+        played = true;
+        return;
+    }
+    bool alive = outro->update();
+    played = played || !alive;
+    int weather = VornLib::activeWeather;
+    if (weather >= 0 && weather < 22) {
+        VornLib::weatherTimer = static_cast<std::int16_t>(gameWeatherDurations[weather]);
+    }
+    updateCharacters();
+    if (confirmOrCancel()) {
+        outro->onKeyPressed();
+    }
+    if (skipPressed()) {
+        VornLib::playSE(MenuSound::skip);
+        played = true;
+    }
+}
 
 bool isBgmLoopHookInstalled() {
     return static_cast<bool>(bgmLoopRedirect);
@@ -139,8 +204,7 @@ std::string trialMusicPath(const nlohmann::json& music, const std::string& folde
 
 Trial::Trial(const char* folder, const nlohmann::json& json) {
     // Every patch and hook is a member: a constructor that throws gives back what it took.
-    _filesystemPatch = leaseHostPatch(filesystemPatch, &VornLib::HostPatches::applyFilesystemPatch,
-                                      &VornLib::HostPatches::removeFilesystemPatch);
+    _filesystemPatch = leaseFilesystemPatch();
     _folder = folder ? folder : "";
     // An animation is code from the pack: it must come from inside the pack folder.
     auto pathOf = [&](const char* key) {
@@ -162,8 +226,7 @@ Trial::Trial(const char* folder, const nlohmann::json& json) {
     }
     if (auto counterHit = json.find(TrialKeys::counterHit.name);
         counterHit != json.end() && counterHit->is_boolean() && counterHit->get<bool>()) {
-        _counterHitPatch = leaseHostPatch(counterHitPatch, &VornLib::HostPatches::applyCounterHitOnlyPatch,
-                                          &VornLib::HostPatches::removeCounterHitOnlyPatch);
+        _counterHitPatch = leaseCounterHitPatch();
     }
     auto loopPoint = [&](const char* key) {
         auto it = json.find(key);
@@ -172,12 +235,7 @@ Trial::Trial(const char* folder, const nlohmann::json& json) {
     _loopStart = loopPoint(TrialKeys::musicLoopStart.name);
     _loopEnd = loopPoint(TrialKeys::musicLoopEnd.name);
     loadTrialAnimations(true, true);
-    _pauseRedirect = lease(pauseRedirect, [] {
-        auto redirect = std::make_shared<PauseRedirect>();
-        redirect->update = VornLib::VtableSlot<PauseStep>("pause menu update", pauseUpdateSlot, &pauseMenuUpdateHook);
-        redirect->render = VornLib::VtableSlot<PauseStep>("pause menu render", pauseRenderSlot, &pauseMenuRenderHook);
-        return redirect;
-    });
+    _pauseRedirect = leasePauseRedirect();
 }
 
 Trial::~Trial() = default;
@@ -201,61 +259,15 @@ void Trial::loadTrialAnimations(bool loadIntro, bool loadOutro) {
 }
 
 void Trial::startTrialMusic() {
-    if (_loopStart != 0.0 || _loopEnd != 0.0) {
-        installBgmLoopHook(_loopStart, _loopEnd);
-    }
-    VornLib::playMusic(_music.c_str());
+    playTrialMusic(_music, _loopStart, _loopEnd);
 }
 
 void Trial::updateIntro() {
-    if (std::int8_t* fade = fadeLevel()) {
-        *fade = fadeLevelFrozen;
-    }
-    if (!_intro) {
-        if (!_introPlayed) {
-            _introPlayed = true;
-            startTrialMusic();
-        }
-        return;
-    }
-    bool alive = _intro->update();
-    updateCharacters();
-    if (!alive && !_introPlayed) {
-        _introPlayed = true;
-        startTrialMusic();
-    }
-    if (confirmOrCancel()) {
-        _intro->onKeyPressed();
-    }
-    if (skipPressed()) {
-        VornLib::playSE(MenuSound::skip);
-        // The intro may have ended in this very frame: the music starts once.
-        if (!_introPlayed) {
-            _introPlayed = true;
-            startTrialMusic();
-        }
-    }
+    stepIntro(_intro, _introPlayed, [this] { startTrialMusic(); });
 }
 
 void Trial::updateOutro() {
-    if (!_outro) {
-        _outroPlayed = true;
-        return;
-    }
-    bool alive = _outro->update();
-    _outroPlayed = _outroPlayed || !alive;
-    int weather = VornLib::activeWeather;
-    if (weather >= 0 && weather < 22) {
-        VornLib::weatherTimer = static_cast<std::int16_t>(gameWeatherDurations[weather]);
-    }
-    updateCharacters();
-    if (confirmOrCancel()) {
-        _outro->onKeyPressed();
-    }
-    if (skipPressed()) {
-        VornLib::playSE(MenuSound::skip);
-        _outroPlayed = true;
-    }
+    stepOutro(_outro, _outroPlayed);
 }
 
 void Trial::renderIntro() const {

@@ -2,6 +2,7 @@
 // The base of every playable trial: the keys all trial files share, the intro and outro, the trial
 // music with its loop points, the game patches a trial needs and the redirected pause menu.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <nlohmann/json.hpp>
@@ -68,3 +69,30 @@ protected:
     bool _introPlayed = false;
     bool _outroPlayed = false;
 };
+
+// The menu builds the next trial before the last one goes, so a patch is shared by the live trials:
+// the first to ask applies it and the last to go removes it. A patch owned per trial would be taken
+// away from the next trial by the destructor of the one before.
+template <typename Patch, typename Make>
+std::shared_ptr<Patch> lease(std::weak_ptr<Patch>& shared, Make make) {
+    // use_count, not the pointer: a host patch's lease holds no object.
+    if (std::shared_ptr<Patch> held = shared.lock(); held.use_count() > 0) {
+        return held;
+    }
+    std::shared_ptr<Patch> made = make();
+    shared = made;
+    return made;
+}
+
+// What trials and editors hold of the game while they live, each a lease.
+std::shared_ptr<void> leaseFilesystemPatch();
+std::shared_ptr<void> leaseCounterHitPatch();
+std::shared_ptr<Trial::PauseRedirect> leasePauseRedirect();
+
+// Plays a music file; a non-zero loop point goes to the game's next music load first.
+void playTrialMusic(const std::string& path, double loopStart, double loopEnd);
+
+// One frame of an intro while the battle is frozen: the music starts once, when it ends or is skipped.
+void stepIntro(std::unique_ptr<BattleAnimation>& intro, bool& played, const std::function<void()>& startMusic);
+// One frame of an outro, holding the weather.
+void stepOutro(std::unique_ptr<BattleAnimation>& outro, bool& played);

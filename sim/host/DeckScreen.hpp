@@ -1,0 +1,12 @@
+#pragma once
+// The host's deck-construction screen as a battle menu (the one the editor opens on a side's cards),
+// and the profile record it is given.
+//
+// Its constructor sits behind the host's call of it; leaving it (cancel) runs the closing site, whose
+// answer (true: refused) keeps it open. In the screen, right adds a copy of the first card, left takes
+// one copy of the last card away and C empties the deck, so a script can build a deck to be judged.
+namespace Sim {
+
+void installDeckScreen();
+
+} // namespace Sim
