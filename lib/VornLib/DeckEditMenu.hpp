@@ -25,6 +25,8 @@ inline constexpr HostAddress deckScreenClosedSite = 0x450121;
 inline constexpr HostAddress deckScreenClosedResume = 0x45017F;
 // The host's call of the deck screen's constructor; its operand names the constructor.
 inline constexpr HostAddress deckEditMenuConstructorCall = 0x44D52A;
+// The screen's virtual table (the program never reads it; the host simulation puts its screen there).
+inline constexpr HostAddress deckEditMenuVtable = 0x859A80;
 } // namespace Address
 
 // Bytes the editor saves and rewrites at the deck screen's closing site: a near call and a near jump.

@@ -43,7 +43,7 @@ DeckEditMenu* __thiscall construct(void* block, VornLib::ProfileInfo* profile, s
                                    VornLib::Sprite*) {
     std::memset(block, 0, sizeof(DeckEditMenu));
     auto* menu = static_cast<DeckEditMenu*>(block);
-    menu->vtable = reinterpret_cast<void**>(A::deckMenuVtable2);
+    menu->vtable = reinterpret_cast<void**>(A::deckEditMenuVtable);
     menu->editedCards.construct();
     stateOf(menu) = {character, profile, 0};
     return menu;
@@ -118,10 +118,10 @@ void installDeckScreen() {
     std::memcpy(reinterpret_cast<void*>(A::deckScreenClosedSite + 3), &toResume, 4);
     writeBytes(A::deckScreenClosedResume, {0xC3});
 
-    setVtableEntry(A::deckMenuVtable2, 0, reinterpret_cast<const void*>(&destroy));
-    setVtableEntry(A::deckMenuVtable2, 1, reinterpret_cast<const void*>(&notify));
-    setVtableEntry(A::deckMenuVtable2, 2, reinterpret_cast<const void*>(&process));
-    setVtableEntry(A::deckMenuVtable2, 3, reinterpret_cast<const void*>(&render));
+    setVtableEntry(A::deckEditMenuVtable, 0, reinterpret_cast<const void*>(&destroy));
+    setVtableEntry(A::deckEditMenuVtable, 1, reinterpret_cast<const void*>(&notify));
+    setVtableEntry(A::deckEditMenuVtable, 2, reinterpret_cast<const void*>(&process));
+    setVtableEntry(A::deckEditMenuVtable, 3, reinterpret_cast<const void*>(&render));
 
     // The player's profile, which the screen is handed a copy of: its two game strings (at 152 and at
     // 180, the name) hold their characters inline, and the name is "Sim Player".

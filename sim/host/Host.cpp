@@ -12,6 +12,7 @@
 #include "host/TrialSupport.hpp"
 #include "host/SimLog.hpp"
 #include "VornLib/Host.hpp" // host globals only
+#include "VornLib/DeckEditMenu.hpp"
 #include "VornLib/DeviceLock.hpp"
 #include "VornLib/HostRoutines.hpp"
 #include "VornLib/Routines.hpp"
@@ -163,6 +164,7 @@ std::string menuName(const void* menu) {
             return "Config";
         case A::deckMenuVtable:
         case A::deckMenuVtable2:
+        case A::deckEditMenuVtable:
             return "Deck construction";
         case A::keysMenuVtable:
             return "Keys";
