@@ -1,0 +1,126 @@
+#include "Explorer/PackList.hpp"
+
+#include <algorithm>
+#include <numeric>
+
+#include "Common/Version.hpp"
+#include "Network/Http.hpp"
+#include "Network/Socket.hpp"
+
+std::string packServerName(const PackServer& server) {
+    if (server.port == 80)
+        return server.host;
+    return server.host + ":" + std::to_string(server.port);
+}
+
+std::string packServerUrl(const PackServer& server) {
+    return "http://" + packServerName(server);
+}
+
+HttpRequest packServerRequest(const PackServer& server, const std::string& path) {
+    HttpRequest request;
+    request.httpVer = "HTTP/1.1";
+    request.method = "GET";
+    request.host = server.host;
+    request.port = server.port;
+    request.path = path;
+    // The server answers JSON for the list; archives are asked for with the same headers.
+    request.headers["User-Agent"] = std::string("Vantrel ") + ownVersion;
+    request.headers["Accept"] = "application/json";
+    return request;
+}
+
+HttpRequest packListRequest(const PackServer& server) {
+    return packServerRequest(server, "/packs");
+}
+
+HttpResponse fetchOverSocket(const HttpRequest& request) {
+    Socket socket;
+    return makeHttpRequest(socket, request);
+}
+
+std::string requestPackList(const PackServer& server, const HttpFetch& fetch) {
+    HttpResponse response = fetch(packListRequest(server));
+    if (response.code > 299)
+        throw HTTPErrorException(response);
+    return std::move(response.body);
+}
+
+nlohmann::json parsePackList(const std::string& body) {
+    nlohmann::json list = nlohmann::json::parse(body, nullptr, true, false);
+    if (!list.is_array())
+        throw PackListFormatError(std::string("the pack list is ") + list.type_name() + ", not an array");
+    return list;
+}
+
+std::string packListFailureText(const PackServer& server, const std::exception& error) {
+    if (dynamic_cast<const HTTPErrorException*>(&error) != nullptr)
+        return std::string("Pack list download failed: ") + error.what();
+    const std::string from = "Pack list download from " + server.host + " on port " + std::to_string(server.port);
+    if (dynamic_cast<const nlohmann::json::exception*>(&error) != nullptr ||
+        dynamic_cast<const PackListFormatError*>(&error) != nullptr)
+        return from + " returned an invalid json: " + error.what() + ".";
+    return from + " failed: " + error.what() + ".";
+}
+
+std::string packListFetchingText(const PackServer& server) {
+    return "Fetching trial list from<br><color AAAAFF>" + packServerUrl(server) + "</color>";
+}
+
+namespace {
+
+std::string stringOr(const nlohmann::json& object, const char* key, const std::string& fallback) {
+    const auto it = object.find(key);
+    return it != object.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+
+} // namespace
+
+PackFacts readPackFacts(const std::string& folder, const nlohmann::json& description) {
+    PackFacts facts;
+    if (!description.is_object()) {
+        facts.name = folder;
+        facts.category = "no category";
+        return facts;
+    }
+    facts.name = stringOr(description, "name", folder);
+    facts.category = stringOr(description, "category", "no category");
+    facts.requirement = stringOr(description, "requirement", "");
+    if (const auto modes = description.find("modes"); modes != description.end() && modes->is_array())
+        for (const nlohmann::json& mode : *modes)
+            if (mode.is_string())
+                facts.modes.push_back(mode.get<std::string>());
+    return facts;
+}
+
+bool packSortOrder(const PackFacts& a, const PackFacts& b) {
+    if (a.compatibilityError != b.compatibilityError)
+        return b.compatibilityError;
+    if (a.name != b.name)
+        return a.name < b.name;
+    return a.category < b.category;
+}
+
+std::string skippedPackLine(const std::string& link, const char* what) {
+    return "Skipping the pack at " + link + ": " + what;
+}
+
+PackListOrder orderPackList(const std::vector<PackFacts>& facts) {
+    PackListOrder result;
+    result.order.resize(facts.size());
+    std::iota(result.order.begin(), result.order.end(), std::size_t{0});
+    std::stable_sort(result.order.begin(), result.order.end(),
+                     [&facts](std::size_t a, std::size_t b) { return packSortOrder(facts[a], facts[b]); });
+    // Distinct values by sorting once rather than searching the list for every pack: a list of
+    // thousands of packs stays linear-logarithmic.
+    for (const PackFacts& pack : facts) {
+        result.categories.push_back(pack.category);
+        result.names.push_back(pack.name);
+        result.modes.insert(result.modes.end(), pack.modes.begin(), pack.modes.end());
+    }
+    for (std::vector<std::string>* list : {&result.names, &result.modes, &result.categories}) {
+        std::sort(list->begin(), list->end());
+        list->erase(std::unique(list->begin(), list->end()), list->end());
+    }
+    return result;
+}

@@ -1,0 +1,534 @@
+// The installer: the archive path and folder from a link, the step texts, and installs from memory
+// into a scratch packs folder. Hostile archives are refused before the disk changes; a disk that
+// fails or ends the process at any call leaves the installed pack as it was, or the new one whole.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Explorer/PackInstaller.hpp"
+#include "Network/Http.hpp"
+#include "ZipWriter.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---- links ----
+
+TEST(PackDownloadTarget, FromLink) {
+    struct Case {
+        PackServer server;
+        const char* link;
+        const char* zipPath; // null: refused
+        const char* folder;
+    };
+    const std::vector<Case> cases = {
+            {{"srv", 80}, "http://srv/p/x/", "/p/x.zip", "x"},
+            {{"srv", 8000}, "http://srv:8000/p/x/", "/p/x.zip", "x"},
+            {{"srv", 80}, "http://srv/x/", "/x.zip", "x"},
+            {{"srv", 80}, "http://srv/packs/My%20Pack/", "/packs/My%20Pack.zip", "My%20Pack"},
+            // another server, or this one on another port
+            {{"srv", 80}, "http://other/p/x/", nullptr, nullptr},
+            {{"srv", 80}, "http://srvx/p/x/", nullptr, nullptr},
+            {{"srv", 80}, "http://srv:8000/p/x/", nullptr, nullptr},
+            {{"srv", 8000}, "http://srv/p/x/", nullptr, nullptr},
+            {{"srv", 80}, "https://srv/p/x/", nullptr, nullptr},
+            // short or without the closing slash
+            {{"srv", 80}, "", nullptr, nullptr},
+            {{"srv", 80}, "http", nullptr, nullptr},
+            {{"srv", 80}, "http://srv", nullptr, nullptr},
+            {{"srv", 80}, "http://srv/", nullptr, nullptr},
+            {{"srv", 80}, "http://srv//", nullptr, nullptr},
+            {{"srv", 80}, "http://srv/p/x", nullptr, nullptr},
+            // paths that climb or would change the request
+            {{"srv", 80}, "http://srv/../", nullptr, nullptr},
+            {{"srv", 80}, "http://srv/p/../x/", nullptr, nullptr},
+            {{"srv", 80}, "http://srv/p/./x/", nullptr, nullptr},
+            {{"srv", 80}, "http://srv/p/..\\x/", nullptr, nullptr},
+            {{"srv", 80}, "http://srv/p//x/", nullptr, nullptr},
+            {{"srv", 80}, "http://srv/p/x y/", nullptr, nullptr},
+            {{"srv", 80}, "http://srv/p/x\r\nHost: evil/", nullptr, nullptr},
+            {{"srv", 80}, "http://srv/p/x?y=1/", nullptr, nullptr},
+            {{"srv", 80}, "http://srv/p/x#y/", nullptr, nullptr},
+            // folder names Windows would not keep as given
+            {{"srv", 80}, "http://srv/p/CON/", nullptr, nullptr},
+            {{"srv", 80}, "http://srv/p/nul.txt/", nullptr, nullptr},
+            {{"srv", 80}, "http://srv/p/com1/", nullptr, nullptr},
+            {{"srv", 80}, "http://srv/p/x./", nullptr, nullptr},
+            {{"srv", 80}, "http://srv/p/a:b/", nullptr, nullptr},
+            {{"srv", 80}, "http://srv/p/a*b/", nullptr, nullptr},
+            {{"srv", 80}, "http://srv/p/a|b/", nullptr, nullptr},
+            {{"srv", 80}, "http://srv/p/a\"b/", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        std::string refusal;
+        const std::optional<PackDownloadTarget> target = packDownloadTarget(c.server, c.link, &refusal);
+        if (c.zipPath == nullptr) {
+            EXPECT_FALSE(target.has_value());
+            EXPECT_EQ(refusal, "Pack download refused: the link " + std::string(c.link) + " is not a pack folder on " +
+                                       packServerUrl(c.server) + "/");
+        } else {
+            ASSERT_TRUE(target.has_value());
+            EXPECT_EQ(target->zipPath, c.zipPath);
+            EXPECT_EQ(target->folderName, c.folder);
+            EXPECT_TRUE(refusal.empty());
+        }
+    }
+}
+
+TEST(PackDownloadTarget, StepTexts) {
+    const std::array<std::string, 5> texts = packDownloadStepTexts("/p/x.zip");
+    EXPECT_EQ(texts[0], "<color AAAAFF>/p/x.zip</color><br>Step 1/4: Downloading");
+    EXPECT_EQ(texts[1], "<color AAAAFF>/p/x.zip</color><br>Step 2/4: Verifying file integrity");
+    EXPECT_EQ(texts[2], "<color AAAAFF>/p/x.zip</color><br>Step 3/4: Extracting files");
+    EXPECT_EQ(texts[3], "<color AAAAFF>/p/x.zip</color><br>Step 4/4: Reloading packs");
+    EXPECT_EQ(texts[4], "Successfully downloaded<br><color AAAAFF>/p/x.zip</color>");
+}
+
+// ---- a scratch packs folder ----
+
+using Tree = std::map<std::string, std::string>; // relative path -> content, "<dir>" for folders
+
+Tree snapshot(const fs::path& root) {
+    Tree tree;
+    if (!fs::exists(root))
+        return tree;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string name = fs::relative(entry.path(), root).generic_string();
+        if (entry.is_directory()) {
+            tree[name] = "<dir>";
+        } else {
+            std::ifstream file(entry.path(), std::ios::binary);
+            tree[name] = std::string(std::istreambuf_iterator<char>(file), {});
+        }
+    }
+    return tree;
+}
+
+void writeFile(const fs::path& path, const std::string& content) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+class Scratch : public testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+        _root = fs::temp_directory_path() /
+                ("vantrel-install-" + std::to_string(stamp) + "-" + info->test_suite_name() + "-" + info->name());
+        fs::remove_all(_root);
+        fs::create_directories(_root / "packs");
+    }
+    void TearDown() override { fs::remove_all(_root); }
+
+    // The folder above the packs: the packs and the staging folder beside them.
+    fs::path root() const { return _root; }
+    std::string packs() const { return (_root / "packs").generic_string(); }
+    fs::path installed() const { return _root / "packs" / "x"; }
+
+    InstallOutcome install(const std::string& archive, const PackInstallLimits& limits = {},
+                           InstallDisk& disk = systemInstallDisk()) {
+        PackArchive bytes;
+        bytes.bytes = archive;
+        InstallEvents events;
+        events.advance = [this] { advances++; };
+        events.say = [this](const std::string& line) { lines.push_back(line); };
+        return installPackArchive(bytes, target, packs(), events, disk, limits);
+    }
+
+    const PackDownloadTarget target{"/p/x.zip", "x"};
+    int advances = 0;
+    std::vector<std::string> lines;
+
+private:
+    fs::path _root;
+};
+
+const std::vector<ZipItem> samplePack = {
+        {"pack.json", R"({"name": "X", "scenarios": []})"},
+        {"icon.png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(3000, 'i'), true},
+        {"trials/", ""},
+        {"trials/one/trial.json", std::string(5000, 't'), true},
+        {"trials/two/trial.json", "{}"},
+};
+
+Tree sampleTree() {
+    return {{"pack.json", R"({"name": "X", "scenarios": []})"},
+            {"icon.png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(3000, 'i')},
+            {"trials", "<dir>"},
+            {"trials/one", "<dir>"},
+            {"trials/one/trial.json", std::string(5000, 't')},
+            {"trials/two", "<dir>"},
+            {"trials/two/trial.json", "{}"}};
+}
+
+TEST_F(Scratch, FirstInstall) {
+    const InstallOutcome outcome = install(makeZip(samplePack));
+    ASSERT_TRUE(outcome.installed) << outcome.failureText;
+    EXPECT_EQ(snapshot(installed()), sampleTree());
+    EXPECT_EQ(advances, 2);
+    // the staging folder beside the packs is gone, nothing else changed
+    EXPECT_EQ(snapshot(root()).count("packs.install"), 0u);
+    EXPECT_EQ(lines, (std::vector<std::string>{"pack.json", "icon.png", "trials/", "trials/one/trial.json",
+                                               "trials/two/trial.json"}));
+}
+
+TEST_F(Scratch, ReinstallKeepsThePlayersScores) {
+    struct Case {
+        const char* reason;
+        bool archiveBringsScores;
+        bool playerHasScores;
+    };
+    for (const Case c : {Case{"archive without scores", false, true}, Case{"archive with its own scores", true, true},
+                         Case{"no scores anywhere", true, false}}) {
+        SCOPED_TRACE(c.reason);
+        fs::remove_all(installed());
+        writeFile(installed() / "pack.json", "old");
+        writeFile(installed() / "gone.txt", "a file of the old version");
+        if (c.playerHasScores)
+            writeFile(installed() / "score.dat", "player ranks");
+        std::vector<ZipItem> items = samplePack;
+        if (c.archiveBringsScores) {
+            items.push_back({"score.dat", "the author's ranks"});
+            items.push_back({"SCORE.DAT", "the author's ranks again"});
+        }
+        const InstallOutcome outcome = install(makeZip(items));
+        ASSERT_TRUE(outcome.installed) << outcome.failureText;
+        Tree expected = sampleTree();
+        if (c.playerHasScores)
+            expected["score.dat"] = "player ranks";
+        EXPECT_EQ(snapshot(installed()), expected);
+    }
+}
+
+TEST_F(Scratch, HostileNamesAreRefusedBeforeTheDiskChanges) {
+    const std::vector<std::string> names = {
+            "../x",
+            "a/../b",
+            "a/..",
+            "a\\..\\b",
+            "..",
+            "../",
+            "/x",
+            "\\x",
+            "C:/x",
+            "c:x",
+            "\\\\server\\share\\x",
+            "x:stream",
+            "a/.. /b",
+            "a/.../b",
+            "... ",
+            "a/../../../etc/passwd",
+            "//x",
+            "..\\",
+    };
+    writeFile(installed() / "pack.json", "old");
+    writeFile(installed() / "score.dat", "ranks");
+    const Tree before = snapshot(root());
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        std::vector<ZipItem> items = samplePack;
+        items.push_back({name, "payload"});
+        const InstallOutcome outcome = install(makeZip(items));
+        EXPECT_FALSE(outcome.installed);
+        EXPECT_EQ(outcome.failureText, "Pack download /p/x.zip failed: Zip contains a relative path: " + name);
+        EXPECT_EQ(snapshot(root()), before);
+    }
+}
+
+TEST_F(Scratch, BrokenArchivesFailAndChangeNothing) {
+    writeFile(installed() / "pack.json", "old");
+    const Tree before = snapshot(root());
+    std::vector<ZipItem> badCrc = samplePack;
+    badCrc.push_back({"late.bin", std::string(100000, 'q'), true, 0x12345678u});
+    std::vector<ZipItem> unnamed = samplePack;
+    unnamed.push_back({"", "no name"});
+    const std::string good = makeZip(samplePack);
+    struct Case {
+        const char* reason;
+        std::string archive;
+        std::string failure;
+    };
+    const std::vector<Case> cases = {
+            {"CRC mismatch", makeZip(badCrc), "CRC mismatch for file late.bin: expected 12345678 but got "},
+            {"entry without a name", makeZip(unnamed), "Zip contains an entry without a name (entry 5)"},
+            {"not a zip", "<html>404</html>", "Can't open zip from source: "},
+            {"empty body", "", "The archive holds no files"},
+            {"cut short", good.substr(0, good.size() / 2), "Can't open zip from source: "},
+            {"no description", makeZip({{"trial.json", "{}"}, {"sub/pack.json", "{}"}}),
+             "The archive holds no pack.json"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        lines.clear();
+        const InstallOutcome outcome = install(c.archive);
+        EXPECT_FALSE(outcome.installed);
+        EXPECT_EQ(outcome.failureText.rfind("Pack download /p/x.zip failed: " + c.failure, 0), 0u)
+                << outcome.failureText;
+        EXPECT_EQ(snapshot(root()), before);
+    }
+}
+
+TEST_F(Scratch, CrcMismatchIsSaidOnTheConsole) {
+    std::vector<ZipItem> items = {{"pack.json", "{}"}, {"a.txt", "hello", false, 0xDEADBEEFu}};
+    const InstallOutcome outcome = install(makeZip(items));
+    EXPECT_FALSE(outcome.installed);
+    EXPECT_EQ(lines, (std::vector<std::string>{"pack.json",
+                                               "CRC mismatch for file a.txt: Expected DEADBEEF but got 3610A686"}));
+}
+
+TEST_F(Scratch, ZipBombsAreRefused) {
+    writeFile(installed() / "pack.json", "old");
+    const Tree before = snapshot(root());
+    PackInstallLimits limits;
+    limits.maxEntries = 10;
+    limits.maxTotalSize = 1 << 20;
+    std::vector<ZipItem> many = {{"pack.json", "{}"}};
+    for (int i = 0; i < 10; i++)
+        many.push_back({"f" + std::to_string(i), "x"});
+    const std::vector<ZipItem> large = {
+            {"pack.json", "{}"}, {"a", std::string(600000, 'a'), true}, {"b", std::string(600000, 'b'), true}};
+    // the directory understates the size: the bytes read are counted all the same
+    const std::vector<ZipItem> lying = {{"pack.json", "{}"}, {"a", std::string(2 << 20, 'a'), true, std::nullopt, 10u}};
+    struct Case {
+        const char* reason;
+        std::vector<ZipItem> items;
+        const char* failure;
+    };
+    for (const Case& c : {Case{"too many entries", many, "The archive holds 11 entries, more than 10"},
+                          Case{"too large", large, "The archive unpacks to more than 1048576 bytes"},
+                          Case{"understated size", lying, ""}}) {
+        SCOPED_TRACE(c.reason);
+        const InstallOutcome outcome = install(makeZip(c.items), limits);
+        EXPECT_FALSE(outcome.installed);
+        EXPECT_EQ(outcome.failureText.rfind(std::string("Pack download /p/x.zip failed: ") + c.failure, 0), 0u)
+                << outcome.failureText;
+        EXPECT_EQ(snapshot(root()), before);
+    }
+    // exactly at the limits goes through
+    std::vector<ZipItem> ten(many.begin(), many.begin() + 10);
+    EXPECT_TRUE(install(makeZip(ten), limits).installed);
+}
+
+TEST_F(Scratch, FileThatCannotBeWrittenLeavesTheOldPack) {
+    writeFile(installed() / "pack.json", "old");
+    writeFile(installed() / "score.dat", "ranks");
+    const Tree before = snapshot(root());
+    // a folder entry, then a file of the same name
+    const InstallOutcome outcome = install(makeZip({{"pack.json", "new"}, {"a/", ""}, {"a", "file over folder"}}));
+    EXPECT_FALSE(outcome.installed);
+    EXPECT_EQ(outcome.failureText.rfind("Pack download /p/x.zip failed: Error opening file " + packs() +
+                                                ".install/x.new/a for writing: ",
+                                        0),
+              0u)
+            << outcome.failureText;
+    EXPECT_EQ(snapshot(root()), before);
+}
+
+// ---- a disk that fails or ends the process at any changing call ----
+
+struct Crash {};
+
+class FaultyFile : public InstallFile {
+public:
+    FaultyFile(std::unique_ptr<InstallFile> file, std::function<int()> step) : _file(std::move(file)), _step(step) {}
+    bool write(const void* data, std::size_t size) override {
+        const int step = _step();
+        if (step == 2) {
+            _file->write(data, size / 2); // a torn write
+            throw Crash{};
+        }
+        return step == 0 && _file->write(data, size);
+    }
+    bool finish() override {
+        const int step = _step();
+        if (step == 2)
+            throw Crash{};
+        return _file->finish() && step == 0;
+    }
+
+private:
+    std::unique_ptr<InstallFile> _file;
+    std::function<int()> _step;
+};
+
+// Calls that change the disk are counted from 1; call failAt fails without effect, call crashAt ends
+// the process (a Crash that nothing in the installer catches).
+class FaultyDisk : public InstallDisk {
+public:
+    int calls = 0;
+    int failAt = 0;
+    int crashAt = 0;
+
+    bool isFolder(const std::string& path) override { return real().isFolder(path); }
+    bool isFile(const std::string& path) override { return real().isFile(path); }
+    bool makeFolder(const std::string& path) override { return step() == 0 && real().makeFolder(path); }
+    std::unique_ptr<InstallFile> create(const std::string& path) override {
+        if (step() != 0)
+            return nullptr;
+        std::unique_ptr<InstallFile> file = real().create(path);
+        if (!file)
+            return nullptr;
+        return std::make_unique<FaultyFile>(std::move(file), [this] { return nextStep(); });
+    }
+    std::optional<std::string> read(const std::string& path) override { return real().read(path); }
+    bool rename(const std::string& from, const std::string& to) override {
+        return step() == 0 && real().rename(from, to);
+    }
+    bool removeTree(const std::string& path) override {
+        const int s = nextStep();
+        if (s == 2) {
+            // part of the tree goes before the end: the first file found
+            if (fs::is_directory(path)) {
+                for (const auto& entry : fs::recursive_directory_iterator(path))
+                    if (entry.is_regular_file()) {
+                        fs::remove(entry.path());
+                        break;
+                    }
+            }
+            throw Crash{};
+        }
+        return s == 0 && real().removeTree(path);
+    }
+    std::vector<std::string> list(const std::string& folder) override { return real().list(folder); }
+    std::string errorText() override { return "injected failure"; }
+
+private:
+    static InstallDisk& real() { return systemInstallDisk(); }
+    // 0 go, 1 fail, 2 crash
+    int nextStep() {
+        calls++;
+        return calls == crashAt ? 2 : calls == failAt ? 1 : 0;
+    }
+    int step() {
+        const int s = nextStep();
+        if (s == 2)
+            throw Crash{};
+        return s;
+    }
+};
+
+TEST_F(Scratch, AnyFailureOrCrashLeavesOneWholePack) {
+    std::vector<ZipItem> items = samplePack;
+    items.push_back({"score.dat", "the author's ranks"});
+    const std::string archive = makeZip(items);
+    Tree oldPack = {{"pack.json", "old"}, {"old.txt", "old file"}, {"score.dat", "ranks"}};
+    Tree newPack = sampleTree();
+    newPack["score.dat"] = "ranks";
+
+    // How many changing calls a whole install makes.
+    const auto reset = [&] {
+        fs::remove_all(root());
+        fs::create_directories(root() / "packs");
+        for (const auto& [name, content] : oldPack)
+            writeFile(installed() / name, content);
+        writeFile(root() / "packs" / "other" / "pack.json", "another pack");
+    };
+    reset();
+    FaultyDisk counting;
+    ASSERT_TRUE(install(archive, {}, counting).installed);
+    const int total = counting.calls;
+    ASSERT_GT(total, 10);
+
+    for (int mode = 0; mode < 2; mode++) {
+        for (int at = 1; at <= total; at++) {
+            SCOPED_TRACE((mode == 0 ? "fail at " : "crash at ") + std::to_string(at));
+            reset();
+            FaultyDisk disk;
+            (mode == 0 ? disk.failAt : disk.crashAt) = at;
+            bool crashed = false;
+            InstallOutcome outcome;
+            try {
+                outcome = install(archive, {}, disk);
+            } catch (const Crash&) {
+                crashed = true;
+            }
+            if (crashed) {
+                // the next start repairs what the crash cut
+                recoverPackInstalls(packs());
+            }
+            const Tree now = snapshot(installed());
+            if (crashed || !outcome.installed)
+                EXPECT_TRUE(now == oldPack || now == newPack) << "a broken pack is installed";
+            else
+                EXPECT_EQ(now, newPack);
+            if (!crashed && !outcome.installed)
+                EXPECT_EQ(now, oldPack);
+            EXPECT_EQ(snapshot(root() / "packs" / "other").at("pack.json"), "another pack");
+            // nothing but the packs and (until the next install) the staging folder
+            for (const auto& entry : fs::directory_iterator(root()))
+                EXPECT_TRUE(entry.path().filename() == "packs" || entry.path().filename() == "packs.install")
+                        << entry.path();
+            for (const auto& entry : fs::directory_iterator(root() / "packs"))
+                EXPECT_TRUE(entry.path().filename() == "x" || entry.path().filename() == "other") << entry.path();
+            // and the next install goes through
+            const InstallOutcome again = install(archive);
+            EXPECT_TRUE(again.installed) << again.failureText;
+            EXPECT_EQ(snapshot(installed()), newPack);
+            EXPECT_FALSE(fs::exists(root() / "packs.install"));
+        }
+    }
+}
+
+// ---- the download ----
+
+TEST_F(Scratch, DownloadFailuresAndProgress) {
+    const PackServer server{"srv", 8000};
+    struct Case {
+        const char* reason;
+        ArchiveFetch fetch;
+        bool installed;
+        std::string failure;
+        int advances;
+    };
+    HttpResponse notFound;
+    notFound.code = 404;
+    notFound.statusText = "Not Found";
+    notFound.request = packServerRequest(server, "/p/x.zip");
+    const std::string archive = makeZip(samplePack);
+    HttpRequest asked;
+    const std::vector<Case> cases = {
+            {"404", [&](const HttpRequest&, const std::string&) -> PackArchive { throw HTTPErrorException(notFound); },
+             false, "Pack download failed: srv:8000 responded with code 404 Not Found", 0},
+            {"refused",
+             [](const HttpRequest&, const std::string&) -> PackArchive {
+                 throw ConnectException("Cannot connect to 127.0.0.1: refused");
+             },
+             false, "Pack download /p/x.zip failed: Cannot connect to 127.0.0.1: refused.", 0},
+            {"not a zip",
+             [](const HttpRequest&, const std::string&) {
+                 return PackArchive{"<html></html>", ""};
+             },
+             false, "Pack download /p/x.zip failed: Can't open zip from source: Not a zip archive", 1},
+            {"good",
+             [&](const HttpRequest& request, const std::string&) {
+                 asked = request;
+                 return PackArchive{archive, ""};
+             },
+             true, "", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        int count = 0;
+        InstallEvents events;
+        events.advance = [&] { count++; };
+        events.say = [](const std::string&) {};
+        const InstallOutcome outcome = downloadAndInstallPack(server, target, packs(), events, c.fetch);
+        EXPECT_EQ(outcome.installed, c.installed);
+        EXPECT_EQ(outcome.failureText, c.failure);
+        EXPECT_EQ(count, c.advances);
+    }
+    EXPECT_EQ(generateHttpRequest(asked), "GET /p/x.zip HTTP/1.1\r\nAccept: application/json\r\nHost: srv:8000\r\n"
+                                          "User-Agent: Vantrel alpha 0.6.2\r\n\r\n");
+    EXPECT_EQ(snapshot(installed()), sampleTree());
+}
+
+} // namespace
