@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
+#include <string_view>
 #include <utility>
 
 #include <zip.h>
@@ -434,10 +436,34 @@ InstallOutcome installPackArchive(const PackArchive& archive, const PackDownload
 }
 
 PackArchive fetchArchiveOverSocket(const HttpRequest& request, const std::string& spillPath) {
-    Socket socket;
-    HttpResponse response = makeHttpRequest(socket, request);
+    InstallDisk& disk = systemInstallDisk();
     PackArchive archive;
-    archive.bytes = std::move(response.body);
+    std::unique_ptr<InstallFile> spill;
+    const auto spillFailure = [&](const std::string& what) {
+        return std::runtime_error("Error writing the download to " + spillPath + ": " + what);
+    };
+    const auto onBody = [&](std::string_view block) {
+        if (!spill && archive.bytes.size() + block.size() <= packArchiveMemoryLimit) {
+            archive.bytes.append(block);
+            return;
+        }
+        if (!spill) {
+            disk.makeFolder(spillPath.substr(0, spillPath.find_last_of("/\\")));
+            spill = disk.create(spillPath);
+            if (!spill)
+                throw spillFailure(disk.errorText());
+            archive.path = spillPath;
+            if (!spill->write(archive.bytes.data(), archive.bytes.size()))
+                throw spillFailure(disk.errorText());
+            std::string().swap(archive.bytes);
+        }
+        if (!spill->write(block.data(), block.size()))
+            throw spillFailure(disk.errorText());
+    };
+    Socket socket;
+    makeHttpDownload(socket, request, onBody, maxPackArchiveSize);
+    if (spill && !spill->finish())
+        throw spillFailure(disk.errorText());
     return archive;
 }
 
@@ -458,7 +484,9 @@ InstallOutcome downloadAndInstallPack(const PackServer& server, const PackDownlo
     if (events.advance)
         events.advance();
     InstallOutcome outcome = installPackArchive(archive, target, packsFolder, events, disk, limits);
-    if (!archive.path.empty())
+    if (!archive.path.empty()) {
         disk.removeTree(archive.path);
+        recoverPackInstalls(packsFolder, disk); // drops the staging folder when nothing else is in it
+    }
     return outcome;
 }

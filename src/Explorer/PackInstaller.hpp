@@ -104,8 +104,13 @@ InstallOutcome installPackArchive(const PackArchive& archive, const PackDownload
                                   const std::string& packsFolder, const InstallEvents& events,
                                   InstallDisk& disk = systemInstallDisk(), const PackInstallLimits& limits = {});
 
-// Fetches the archive of a pack: its answer's body kept in memory up to `memoryLimit`, larger ones
-// streamed to `spillPath`. Throws what the HTTP client throws.
+// A 32-bit process holds archives up to this size in memory; larger ones go to a temporary file.
+inline constexpr std::size_t packArchiveMemoryLimit = 16 * 1024 * 1024;
+// No pack archive is larger.
+inline constexpr std::uint64_t maxPackArchiveSize = 1024ull * 1024 * 1024;
+
+// Fetches the archive of a pack: its answer's body kept in memory up to packArchiveMemoryLimit, larger
+// ones streamed to `spillPath` (its folder is created). Throws what the HTTP client throws.
 using ArchiveFetch = std::function<PackArchive(const HttpRequest& request, const std::string& spillPath)>;
 PackArchive fetchArchiveOverSocket(const HttpRequest& request, const std::string& spillPath);
 

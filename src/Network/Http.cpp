@@ -2,6 +2,7 @@
 #include "Common/Log.hpp"
 #include "Common/Version.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -54,6 +55,136 @@ HttpResponse makeHttpRequest(Socket& socket, const HttpRequest& request, std::si
     if (response.code >= 400)
         throw HTTPErrorException(response);
     return response;
+}
+
+namespace {
+
+// Receives an answer block by block: the head, then the body on to the sink by its framing.
+class DownloadReader {
+public:
+    DownloadReader(const HttpRequest& request, const HttpBodySink& onBody, std::uint64_t maxBodySize,
+                   std::size_t maxAnswerSize)
+            : _request(request), _onBody(onBody), _maxBodySize(maxBodySize), _maxAnswerSize(maxAnswerSize) {}
+
+    // True when the answer is complete.
+    bool take(std::string_view block) {
+        if (!_headDone) {
+            _head.append(block);
+            // Parsed once its empty line is there: a line still arriving could change its meaning.
+            const std::size_t from = _scanned > 2 ? _scanned - 2 : 0;
+            _scanned = _head.size();
+            if (_head.find("\n\n", from) == std::string::npos && _head.find("\n\r\n", from) == std::string::npos) {
+                if (_head.size() > HttpAnswerFraming::maxHeadSize)
+                    throw InvalidHTTPAnswerException("HTTP response header block too long");
+                return false;
+            }
+            const HttpHead head = parseHttpHead(_head);
+            if (!head.complete)
+                return false;
+            _headDone = true;
+            _response = head.response;
+            _response.request = _request;
+            if (_response.code >= 400)
+                return true;
+            _framing = getBodyFraming(_response);
+            if (_framing.kind == HttpBodyKind::Length && _framing.length > _maxBodySize)
+                throw InvalidHTTPAnswerException(tooLargeMessage(static_cast<std::size_t>(_maxBodySize)));
+            const std::string rest = _head.substr(head.bodyStart);
+            _head.clear();
+            return _framing.kind == HttpBodyKind::None || feed(rest);
+        }
+        return feed(block);
+    }
+
+    HttpResponse finish() {
+        if (!_headDone)
+            parseHttpAnswer(_head); // throws as a whole answer this short would
+        if (_response.code >= 400)
+            throw HTTPErrorException(_response);
+        if (_framing.kind == HttpBodyKind::Length && _delivered < _framing.length)
+            throw InvalidHTTPAnswerException("HTTP response body cut short: received " + std::to_string(_delivered) +
+                                             " of " + std::to_string(_framing.length) + " bytes");
+        if (_framing.kind == HttpBodyKind::Chunked) {
+            if (!_scanner.sawLastChunk())
+                throw InvalidHTTPAnswerException(_scanner.error().empty() ? "HTTP chunked body cut short"
+                                                                          : _scanner.error());
+            deliver(_decoded);
+        }
+        return std::move(_response);
+    }
+
+private:
+    bool feed(std::string_view data) {
+        switch (_framing.kind) {
+            case HttpBodyKind::None:
+                return true;
+            case HttpBodyKind::Length: {
+                const std::uint64_t rest = _framing.length - _delivered;
+                deliver(data.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(rest, data.size()))));
+                return _delivered == _framing.length;
+            }
+            case HttpBodyKind::Chunked: {
+                if (_chunked.size() + data.size() > _maxAnswerSize)
+                    throw InvalidHTTPAnswerException(tooLargeMessage(_maxAnswerSize));
+                _chunked.append(data);
+                const ChunkedScanner::Status status = _scanner.advance(_chunked, &_decoded);
+                if (_decoded.size() > _maxBodySize)
+                    throw InvalidHTTPAnswerException(tooLargeMessage(static_cast<std::size_t>(_maxBodySize)));
+                return status == ChunkedScanner::Status::Done;
+            }
+            case HttpBodyKind::UntilClose:
+                deliver(data);
+                return false;
+        }
+        return false;
+    }
+
+    void deliver(std::string_view data) {
+        if (data.empty())
+            return;
+        _delivered += data.size();
+        if (_delivered > _maxBodySize)
+            throw InvalidHTTPAnswerException(tooLargeMessage(static_cast<std::size_t>(_maxBodySize)));
+        _onBody(data);
+    }
+
+    const HttpRequest& _request;
+    const HttpBodySink& _onBody;
+    std::uint64_t _maxBodySize;
+    std::size_t _maxAnswerSize;
+    bool _headDone = false;
+    std::string _head;
+    std::size_t _scanned = 0;
+    HttpResponse _response;
+    HttpBodyFraming _framing{HttpBodyKind::UntilClose, 0};
+    std::uint64_t _delivered = 0;
+    std::string _chunked; // raw, as the scanner needs it whole
+    std::string _decoded;
+    ChunkedScanner _scanner;
+};
+
+} // namespace
+
+HttpResponse makeHttpDownload(Socket& socket, const HttpRequest& request, const HttpBodySink& onBody,
+                              std::uint64_t maxBodySize, std::size_t maxAnswerSize) {
+    if (socket.isOpen())
+        throw AlreadyOpenedException("This socket is already opened");
+    const std::uint32_t address = inetAddress(request.host);
+    const auto port = static_cast<std::uint16_t>(request.port);
+    if (address != inetAddressNone)
+        socket.connectToAddress(address, port);
+    else
+        socket.connectToHost(request.host, port);
+    DownloadReader reader(request, onBody, maxBodySize, maxAnswerSize);
+    try {
+        socket.send(generateHttpRequest(request));
+        socket.readBlocksUntilIdle([&reader](std::string_view block) { return reader.take(block); });
+    } catch (...) {
+        socket.disconnect();
+        throw;
+    }
+    socket.disconnect();
+    return reader.finish();
 }
 
 namespace {

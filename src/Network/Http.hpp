@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "Network/HttpMessage.hpp"
 #include "Network/Socket.hpp"
@@ -30,6 +32,17 @@ std::string makeRawRequest(Socket& socket, const std::string& host, std::uint16_
 // Sends the request and parses the answer; a status of 400 or more throws HTTPErrorException.
 HttpResponse makeHttpRequest(Socket& socket, const HttpRequest& request,
                              std::size_t maxAnswerSize = defaultMaxHttpAnswerSize);
+
+// Called with each block of a downloaded body, in order. It may throw to abandon the download.
+using HttpBodySink = std::function<void(std::string_view block)>;
+
+// makeHttpRequest for answers too large to hold: the body is handed to `onBody` as it arrives and the
+// response comes back with an empty body. A chunked body is decoded before it is handed on (and held
+// until its last chunk, within maxAnswerSize). A status of 400 or more throws HTTPErrorException
+// before any of the body is handed on. A body cut short throws InvalidHTTPAnswerException; so does
+// one longer than maxBodySize.
+HttpResponse makeHttpDownload(Socket& socket, const HttpRequest& request, const HttpBodySink& onBody,
+                              std::uint64_t maxBodySize, std::size_t maxAnswerSize = defaultMaxHttpAnswerSize);
 
 // Where httpGetImage reports a broken chunked body; start-up points it at the game's message box.
 // By default the error goes to the error stream.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 // The platform layer: Windows Sockets 2 on Windows, BSD sockets elsewhere.
 #ifdef _WIN32
@@ -302,29 +303,39 @@ std::string Socket::read(int count) {
 
 std::string Socket::readUntilIdle(const CompletionCheck& isComplete) {
     std::string result;
+    readBlocksUntilIdle([&](std::string_view block) {
+        result.append(block);
+        return isComplete && isComplete(result);
+    });
+    return result;
+}
+
+void Socket::readBlocksUntilIdle(const BlockSink& sink) {
+    bool received = false;
     int budget = silentWaitBudget;
-    char buffer[readBlockSize];
+    // On the heap: a worker thread's stack is no place for this, and one allocation a request is nothing.
+    const std::unique_ptr<char[]> buffer(new char[receiveBufferSize]);
     for (;;) {
         const int ready = waitReadable(_handle, readFirstArgument, idleWaitSeconds);
         if (ready < 0)
             throw EOFException(lastErrorText());
         if (ready == 0) {
-            if (!result.empty() || --budget == 0)
-                return result;
+            if (received || --budget == 0)
+                return;
             continue;
         }
-        const auto received = ::recv(_handle, buffer, readBlockSize, 0);
-        if (received < 0) {
+        const auto count = ::recv(_handle, buffer.get(), receiveBufferSize, 0);
+        if (count < 0) {
             const int code = lastSocketError();
             if (isWouldBlock(code))
-                return result;
+                return;
             throw EOFException(getLastSocketErrorText(code));
         }
-        if (received == 0)
-            return result;
-        result.append(buffer, static_cast<std::size_t>(received));
-        if (isComplete && isComplete(result))
-            return result;
+        if (count == 0)
+            return;
+        received = true;
+        if (sink(std::string_view(buffer.get(), static_cast<std::size_t>(count))))
+            return;
     }
 }
 

@@ -40,7 +40,13 @@ public:
     // read at once. It may throw to abandon the read.
     using CompletionCheck = std::function<bool(std::string_view received)>;
 
+    // Called by readBlocksUntilIdle with each block as it arrives; true ends the read at once. It may
+    // throw to abandon the read.
+    using BlockSink = std::function<bool(std::string_view block)>;
+
     static constexpr int readBlockSize = 1024;
+    // What one receive of readUntilIdle may take: large, so that a download costs few system calls.
+    static constexpr int receiveBufferSize = 256 * 1024;
     static constexpr int idleWaitSeconds = 1;
     static constexpr int silentWaitBudget = 11;
 
@@ -58,6 +64,8 @@ public:
     virtual void send(const std::string& data);
     virtual std::string read(int count);
     virtual std::string readUntilIdle(const CompletionCheck& isComplete = {});
+    // The same reading, each block handed on instead of kept.
+    virtual void readBlocksUntilIdle(const BlockSink& sink);
 
     bool isOpen();
     bool isClosed();

@@ -6,7 +6,10 @@
   serve.py run -- CMD ...   start them, run CMD with VANTREL_TEST_SERVERS set, stop them
 
 The static server is http.server over a generated folder (hello.txt, blob.bin), speaking HTTP/1.1
-with keep-alive. The scripted server answers with crafted bytes: the scenario is the second word
+with keep-alive. It is also a pack server: /packs lists the sample packs (each element its pack.json
+and a link to its folder /p/<name>/ on this server), /p/<name>/ holds the pack's files and
+/p/<name>.zip its archive, zipped when the servers start. The state file names the folder (docroot)
+so that tests may add files of their own. The scripted server answers with crafted bytes: the scenario is the second word
 of the first request line ("GET /chunked HTTP/1.1" or "RAW bursts-300").
 Both listen on 127.0.0.1 on ports picked by the system, and stop by themselves after LIFETIME.
 """
@@ -309,6 +312,37 @@ def read_state(path):
     return state
 
 
+SAMPLE_PACKS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "samples", "packs")
+
+
+def write_pack_server(docroot, port):
+    """The sample packs as the pack server offers them: folders, archives and the list."""
+    import json
+    import shutil
+    import zipfile
+    folder = os.path.join(docroot, "p")
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    packs = []
+    for name in sorted(os.listdir(SAMPLE_PACKS)):
+        source = os.path.join(SAMPLE_PACKS, name)
+        if not os.path.isfile(os.path.join(source, "pack.json")):
+            continue
+        shutil.copytree(source, os.path.join(folder, name))
+        with zipfile.ZipFile(os.path.join(folder, name + ".zip"), "w", zipfile.ZIP_DEFLATED) as archive:
+            for root, dirs, files in os.walk(source):
+                dirs.sort()
+                for file in sorted(files):
+                    path = os.path.join(root, file)
+                    archive.write(path, os.path.relpath(path, source).replace(os.sep, "/"))
+        with open(os.path.join(source, "pack.json"), encoding="utf-8") as f:
+            element = json.load(f)
+        element["link"] = "http://127.0.0.1:%d/p/%s/" % (port, name)
+        packs.append(element)
+    with open(os.path.join(docroot, "packs"), "w", encoding="utf-8") as f:
+        json.dump(packs, f, indent=1)
+
+
 def foreground(state_path):
     docroot = state_path + ".docroot"
     os.makedirs(docroot, exist_ok=True)
@@ -320,6 +354,7 @@ def foreground(state_path):
     static = StaticServer(("127.0.0.1", 0),
                           lambda *a, **k: StaticHandler(*a, directory=docroot, **k))
     scripted = ScriptedServer(("127.0.0.1", 0), ScriptedHandler)
+    write_pack_server(docroot, static.server_address[1])
     for server in (static, scripted):
         threading.Thread(target=server.serve_forever, daemon=True).start()
 
@@ -329,8 +364,8 @@ def foreground(state_path):
 
     tmp = state_path + ".tmp"
     with open(tmp, "w") as f:
-        f.write("pid=%d\nstatic_port=%d\nscripted_port=%d\n" %
-                (os.getpid(), static.server_address[1], scripted.server_address[1]))
+        f.write("pid=%d\nstatic_port=%d\nscripted_port=%d\ndocroot=%s\n" %
+                (os.getpid(), static.server_address[1], scripted.server_address[1], os.path.abspath(docroot)))
     os.replace(tmp, state_path)
 
     stop.wait(LIFETIME)

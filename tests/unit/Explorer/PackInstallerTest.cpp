@@ -456,12 +456,11 @@ TEST_F(Scratch, AnyFailureOrCrashLeavesOneWholePack) {
                 recoverPackInstalls(packs());
             }
             const Tree now = snapshot(installed());
-            if (crashed || !outcome.installed)
+            if (crashed) {
                 EXPECT_TRUE(now == oldPack || now == newPack) << "a broken pack is installed";
-            else
-                EXPECT_EQ(now, newPack);
-            if (!crashed && !outcome.installed)
-                EXPECT_EQ(now, oldPack);
+            } else {
+                EXPECT_EQ(now, outcome.installed ? newPack : oldPack) << outcome.failureText;
+            }
             EXPECT_EQ(snapshot(root() / "packs" / "other").at("pack.json"), "another pack");
             // nothing but the packs and (until the next install) the staging folder
             for (const auto& entry : fs::directory_iterator(root()))

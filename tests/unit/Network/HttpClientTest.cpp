@@ -312,6 +312,96 @@ TEST(HttpGetImage, BadPortText) {
     EXPECT_THROW(httpGetImage("http://127.0.0.1:99999/x.png"), std::out_of_range);
 }
 
+// ---- downloads handed on in blocks ----
+
+struct DownloadCase {
+    const char* scenario;
+    std::uint64_t maxBody;
+    std::string body;  // what the sink receives, when the download goes through
+    std::string error; // else the InvalidHTTPAnswerException's text
+    double maxSeconds;
+};
+
+class Download : public testing::TestWithParam<DownloadCase> {};
+
+TEST_P(Download, BodyInBlocksOrClearError) {
+    const DownloadCase& c = GetParam();
+    Socket socket;
+    std::string received;
+    const Stopwatch watch;
+    try {
+        const HttpResponse response = makeHttpDownload(
+                socket, scripted(c.scenario), [&](std::string_view block) { received.append(block); }, c.maxBody);
+        EXPECT_TRUE(c.error.empty()) << "no exception";
+        EXPECT_EQ(received, c.body);
+        EXPECT_TRUE(response.body.empty());
+        EXPECT_EQ(response.request.path, "/" + std::string(c.scenario));
+    } catch (const InvalidHTTPAnswerException& error) {
+        EXPECT_EQ(error.what(), c.error);
+    }
+    EXPECT_LE(watch.seconds(), c.maxSeconds);
+    EXPECT_FALSE(socket.isOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(HttpClient, Download,
+                         testing::Values(DownloadCase{"length-keepalive", 100, "hello", "", 0.9},
+                                         DownloadCase{"length-extra", 100, "hello", "", 0.9},
+                                         // handed on decoded
+                                         DownloadCase{"chunked", 100, "hello world", "", 0.9},
+                                         DownloadCase{"chunked-bytewise", 100, "hello world", "", 1.5},
+                                         DownloadCase{"close-delimited", 100, "until close", "", 0.9},
+                                         DownloadCase{"slow-body", 100, "helloworld", "", 2.5},
+                                         DownloadCase{"no-content", 100, "", "", 0.9},
+                                         DownloadCase{"short-close", 1000, "",
+                                                      "HTTP response body cut short: received 10 of 100 bytes", 0.9},
+                                         DownloadCase{"huge-length", 1000000, "", tooLargeMessage(1000000), 0.9},
+                                         DownloadCase{"endless", 1000000, "", tooLargeMessage(1000000), 10},
+                                         DownloadCase{"endless-chunked", 1000000, "", tooLargeMessage(1000000), 10},
+                                         DownloadCase{"chunked-truncated", 100, "", "HTTP chunked body cut short", 2.5},
+                                         DownloadCase{"bad-status", 100, "", "Invalid HTTP response", 0.9},
+                                         DownloadCase{"head-cut", 100, "",
+                                                      "HTTP response cut short in its header block", 0.9},
+                                         DownloadCase{"silence", 100, "", "Invalid HTTP response", 14}),
+                         [](const testing::TestParamInfo<DownloadCase>& info) {
+                             std::string name = info.param.scenario;
+                             for (char& c : name)
+                                 if (c == '-')
+                                     c = '_';
+                             return name;
+                         });
+
+TEST(HttpClient, DownloadErrorStatusHandsNothingOn) {
+    Socket socket;
+    std::string received;
+    try {
+        makeHttpDownload(
+                socket, scripted("not-found"), [&](std::string_view block) { received.append(block); }, 100);
+        FAIL() << "no exception";
+    } catch (const HTTPErrorException& error) {
+        EXPECT_EQ(error.getResponse().code, 404);
+    }
+    EXPECT_TRUE(received.empty());
+}
+
+TEST(HttpClient, DownloadOfTheStaticBlobMatchesTheWholeRead) {
+    const HttpRequest request = requestTo("127.0.0.1", testServers().staticPort, "/blob.bin");
+    Socket whole;
+    const std::string expected = makeHttpRequest(whole, request).body;
+    EXPECT_EQ(expected, blobBytes(300001));
+    Socket socket;
+    std::string received;
+    std::size_t blocks = 0;
+    makeHttpDownload(
+            socket, request,
+            [&](std::string_view block) {
+                received.append(block);
+                blocks++;
+            },
+            1 << 20);
+    EXPECT_EQ(received, expected);
+    EXPECT_GE(blocks, 1u);
+}
+
 // ---- the socket's slots ----
 
 class ScriptedSocket : public Socket {

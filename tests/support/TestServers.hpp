@@ -11,6 +11,7 @@
 struct TestServers {
     std::uint16_t staticPort = 0;
     std::uint16_t scriptedPort = 0;
+    std::string docroot; // the static server's folder, as this build's file functions name it
 };
 
 // Empty ports (and a test failure) when the servers are not running.

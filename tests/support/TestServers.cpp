@@ -32,6 +32,14 @@ TestServers loadServers() {
             continue;
         const std::string key = line.substr(0, equals);
         const int value = std::atoi(line.c_str() + equals + 1);
+        if (key == "docroot") {
+#ifdef _WIN32
+            // Wine's drive Z: is the root of the machine the servers run on.
+            servers.docroot = "Z:" + line.substr(equals + 1);
+#else
+            servers.docroot = line.substr(equals + 1);
+#endif
+        }
         if (key == "static_port")
             servers.staticPort = static_cast<std::uint16_t>(value);
         else if (key == "scripted_port")
