@@ -46,7 +46,7 @@ public:
 
     static constexpr int readBlockSize = 1024;
     // What one receive of readUntilIdle may take: large, so that a download costs few system calls.
-    static constexpr int receiveBufferSize = 256 * 1024;
+    static constexpr int receiveBufferSize = 1024 * 1024;
     static constexpr int idleWaitSeconds = 1;
     static constexpr int silentWaitBudget = 11;
 
