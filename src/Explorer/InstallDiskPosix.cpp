@@ -45,8 +45,8 @@ public:
         return true;
     }
 
-    bool finish() override {
-        const bool synced = ::fsync(_handle) == 0;
+    bool finish(bool durable) override {
+        const bool synced = !durable || ::fsync(_handle) == 0;
         const bool closed = ::close(_handle) == 0;
         _handle = -1;
         return synced && closed;

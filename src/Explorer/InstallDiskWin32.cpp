@@ -26,8 +26,8 @@ public:
         return true;
     }
 
-    bool finish() override {
-        const bool flushed = FlushFileBuffers(_handle) != 0;
+    bool finish(bool durable) override {
+        const bool flushed = !durable || FlushFileBuffers(_handle) != 0;
         const bool closed = CloseHandle(_handle) != 0;
         _handle = INVALID_HANDLE_VALUE;
         return flushed && closed;

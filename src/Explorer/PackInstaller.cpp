@@ -273,12 +273,15 @@ private:
                 makeFolder(_fresh + "/" + name.substr(0, slash));
     }
 
-    void writeFile(const std::string& path, const std::string& name, const std::function<void(InstallFile&)>& fill) {
+    // The pack's own files are not flushed one by one (that would cost the install seconds): a crash of
+    // the game leaves them whole in the system's cache, and the server has them all again. The
+    // player's scores are flushed, as every save of them is.
+    void writeFile(const std::string& path, bool durable, const std::function<void(InstallFile&)>& fill) {
         std::unique_ptr<InstallFile> file = _disk.create(path);
         if (!file)
             throw InstallFailure("Error opening file " + path + " for writing: " + _disk.errorText());
         fill(*file);
-        if (!file->finish())
+        if (!file->finish(durable))
             throw InstallFailure("Error writing file " + path + ": " + _disk.errorText());
     }
 
@@ -304,7 +307,7 @@ private:
                 continue;
             }
             const std::string path = _fresh + "/" + entry.name;
-            writeFile(path, entry.name, [&](InstallFile& file) {
+            writeFile(path, false, [&](InstallFile& file) {
                 const std::uint32_t crc = readEntry(entry, total, [&](const char* data, std::size_t size) {
                     if (!file.write(data, size))
                         throw InstallFailure("Error writing file " + path + ": " + _disk.errorText());
@@ -321,7 +324,7 @@ private:
             const std::optional<std::string> bytes = _disk.read(scores);
             if (!bytes)
                 throw InstallFailure("Error reading the player's scores " + scores + ": " + _disk.errorText());
-            writeFile(_fresh + "/score.dat", "score.dat", [&](InstallFile& file) {
+            writeFile(_fresh + "/score.dat", true, [&](InstallFile& file) {
                 if (!file.write(bytes->data(), bytes->size()))
                     throw InstallFailure("Error writing file " + _fresh + "/score.dat: " + _disk.errorText());
             });
@@ -462,7 +465,7 @@ PackArchive fetchArchiveOverSocket(const HttpRequest& request, const std::string
     };
     Socket socket;
     makeHttpDownload(socket, request, onBody, maxPackArchiveSize);
-    if (spill && !spill->finish())
+    if (spill && !spill->finish(false))
         throw spillFailure(disk.errorText());
     return archive;
 }

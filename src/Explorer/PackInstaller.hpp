@@ -38,8 +38,8 @@ class InstallFile {
 public:
     virtual ~InstallFile() = default;
     virtual bool write(const void* data, std::size_t size) = 0;
-    // Flushes the file to the disk and closes it; false when either fails.
-    virtual bool finish() = 0;
+    // Closes the file, first flushing it to the disk when `durable`; false when either fails.
+    virtual bool finish(bool durable) = 0;
 };
 
 class InstallDisk {

@@ -348,11 +348,11 @@ public:
         }
         return step == 0 && _file->write(data, size);
     }
-    bool finish() override {
+    bool finish(bool durable) override {
         const int step = _step();
         if (step == 2)
             throw Crash{};
-        return _file->finish() && step == 0;
+        return _file->finish(durable) && step == 0;
     }
 
 private:
