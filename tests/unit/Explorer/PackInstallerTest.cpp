@@ -387,13 +387,11 @@ public:
         const int s = nextStep();
         if (s == 2) {
             // part of the tree goes before the end: the first file found
-            if (fs::is_directory(path)) {
-                for (const auto& entry : fs::recursive_directory_iterator(path))
-                    if (entry.is_regular_file()) {
-                        fs::remove(entry.path());
-                        break;
-                    }
-            }
+            for (const std::string& name : real().list(path))
+                if (real().isFile(path + "/" + name)) {
+                    real().removeTree(path + "/" + name);
+                    break;
+                }
             throw Crash{};
         }
         return s == 0 && real().removeTree(path);
