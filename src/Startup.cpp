@@ -7,6 +7,8 @@
 #include <ctime>
 #include "Common/Log.hpp"
 #include "Common/MessageBoxes.hpp"
+#include "Common/ModSettings.hpp"
+#include "Explorer/PackInstaller.hpp"
 #include "GamePatches.hpp"
 #include "Hooks.hpp"
 #include "Network/Http.hpp"
@@ -40,6 +42,8 @@ bool initialize(HMODULE module) {
     PathAppendA(settingsFilePath, "Vantrel.ini");
     loadSettings();
     httpChunkedErrorBox = showChunkedErrorBox;
+    // Before any pack is loaded: an install that the game's end cut short is finished or undone.
+    recoverPackInstalls(packsFolderOf(packsSearchPattern));
 
     registerTrialEditors();
     installSceneHooks();

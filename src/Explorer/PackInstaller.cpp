@@ -397,6 +397,14 @@ std::array<std::string, 5> packDownloadStepTexts(const std::string& zipPath) {
             "Successfully downloaded<br>" + zipText};
 }
 
+std::string packsFolderOf(const std::string& searchPattern) {
+    std::string folder = searchPattern;
+    if (folder.size() >= 2 && folder.back() == '*' &&
+        (folder[folder.size() - 2] == '\\' || folder[folder.size() - 2] == '/'))
+        folder.resize(folder.size() - 2);
+    return folder;
+}
+
 std::string installStagingFolder(const std::string& packsFolder) {
     std::string folder = packsFolder;
     while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\'))

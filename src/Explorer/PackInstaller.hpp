@@ -66,6 +66,9 @@ public:
 // The real disk of this build.
 InstallDisk& systemInstallDisk();
 
+// The packs folder named by the packs' search pattern (the folder, a separator and a star).
+std::string packsFolderOf(const std::string& searchPattern);
+
 // Where the installs of a packs folder are staged: a folder beside it, so that the pack loader never
 // mistakes a half-written pack for an installed one. Renames between the two stay on one volume.
 std::string installStagingFolder(const std::string& packsFolder);

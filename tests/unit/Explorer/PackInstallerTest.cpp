@@ -92,6 +92,14 @@ TEST(PackDownloadTarget, StepTexts) {
     EXPECT_EQ(texts[4], "Successfully downloaded<br><color AAAAFF>/p/x.zip</color>");
 }
 
+TEST(PackDownloadTarget, FoldersFromThePackSearchPattern) {
+    EXPECT_EQ(packsFolderOf("C:\\game\\Vantrel\\packs\\*"), "C:\\game\\Vantrel\\packs");
+    EXPECT_EQ(packsFolderOf("packs/*"), "packs");
+    EXPECT_EQ(packsFolderOf("packs"), "packs");
+    EXPECT_EQ(installStagingFolder("C:\\game\\packs"), "C:\\game\\packs.install");
+    EXPECT_EQ(installStagingFolder("/game/packs/"), "/game/packs.install");
+}
+
 // ---- a scratch packs folder ----
 
 using Tree = std::map<std::string, std::string>; // relative path -> content, "<dir>" for folders
