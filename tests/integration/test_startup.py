@@ -143,5 +143,27 @@ class ExpansionMod(SimTestCase):
         self.assertEqual(startup_lines(run)[-1], "Done...")
 
 
+class InterruptedInstall(SimTestCase):
+    """An install that the game's end cut between its two renames is repaired before packs load."""
+
+    def test_pack_moved_aside_is_put_back_and_leftovers_dropped(self):
+        staging = "Vantrel/packs.install/"
+        game = self.game(files={staging + "mine.old/pack.json": '{"name": "Mine"}',
+                                staging + "mine.old/score.dat": "ranks",
+                                staging + "mine.new/pack.json": '{"name": "Half written"}',
+                                staging + "other.download": "part of an archive",
+                                staging + "kept.old/pack.json": "an older copy",
+                                "Vantrel/packs/kept/pack.json": '{"name": "Kept"}'})
+        run = self.run_sim(game, frames=1)
+        self.assertEqual(startup_lines(run)[-1], "Done...")
+        packs = os.path.join(game.path, "Vantrel", "packs")
+        with open(os.path.join(packs, "mine", "score.dat")) as f:
+            self.assertEqual(f.read(), "ranks")
+        with open(os.path.join(packs, "kept", "pack.json")) as f:
+            self.assertEqual(f.read(), '{"name": "Kept"}')
+        self.assertEqual(sorted(os.listdir(packs)), ["kept", "mine"])
+        self.assertFalse(os.path.exists(os.path.join(game.path, "Vantrel", "packs.install")))
+
+
 if __name__ == "__main__":
     unittest.main()
