@@ -39,8 +39,15 @@ std::string makeRawRequest(Socket& socket, const std::string& host, std::uint16_
         socket.connectToHost(host, port);
     socket.send(data);
     HttpAnswerFraming framing(maxAnswerSize);
-    std::string answer =
-            socket.readUntilIdle([&framing](std::string_view received) { return framing.isComplete(received); });
+    std::string answer;
+    socket.readBlocksUntilIdle([&](std::string_view block) {
+        answer.append(block);
+        const bool complete = framing.isComplete(answer);
+        // Once the head gives the answer's size, room for all of it at once: no copies as it grows.
+        if (const std::size_t expected = framing.expectedSize(); expected > answer.capacity())
+            answer.reserve(expected);
+        return complete;
+    });
     socket.disconnect();
     return answer;
 }

@@ -444,6 +444,12 @@ std::string tooLargeMessage(std::size_t maxAnswerSize) {
 
 HttpAnswerFraming::HttpAnswerFraming(std::size_t maxAnswerSize) : _maxAnswerSize(maxAnswerSize) {}
 
+std::size_t HttpAnswerFraming::expectedSize() const {
+    // The length was checked against the size limit when the head arrived.
+    return _headDone && _framing.kind == HttpBodyKind::Length ? _bodyStart + static_cast<std::size_t>(_framing.length)
+                                                              : 0;
+}
+
 bool HttpAnswerFraming::isComplete(std::string_view received) {
     if (received.size() > _maxAnswerSize)
         throw InvalidHTTPAnswerException(tooLargeMessage(_maxAnswerSize));

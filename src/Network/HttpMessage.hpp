@@ -114,6 +114,8 @@ public:
     explicit HttpAnswerFraming(std::size_t maxAnswerSize);
     // `received` must extend what the previous calls were given.
     bool isComplete(std::string_view received);
+    // The whole answer's size once its head gave a Content-Length, else 0.
+    std::size_t expectedSize() const;
 
 private:
     std::size_t _maxAnswerSize;

@@ -417,11 +417,10 @@ public:
     void disconnect() override { calls.push_back("disconnect"); }
     void send(const std::string& data) override { calls.push_back("send " + data.substr(0, data.find('\r'))); }
     std::string read(int) override { return {}; }
-    std::string readUntilIdle(const CompletionCheck& isComplete) override {
+    void readBlocksUntilIdle(const BlockSink& sink) override {
         calls.push_back("read");
         // The client's check says when a keep-alive answer is whole.
-        EXPECT_TRUE(isComplete && isComplete(_answer));
-        return _answer;
+        EXPECT_TRUE(sink(_answer));
     }
 
     std::vector<std::string> calls;
