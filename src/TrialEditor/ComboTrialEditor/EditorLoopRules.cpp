@@ -14,14 +14,6 @@ constexpr std::int16_t freshWeatherTime = 999;
 
 } // namespace
 
-int step(std::int32_t counter) {
-    std::int32_t held = counter < 0 ? -counter : counter;
-    if (held == 1 || (held > 36 && held % 6 == 0)) {
-        return sign(counter);
-    }
-    return 0;
-}
-
 bool slowMotionRuns(std::uint32_t countdown) {
     // Every frame at 120, then every 2nd, 3rd, 4th and 5th frame below 120, 90, 60 and 30.
     std::int64_t divisor = 5 - static_cast<std::int64_t>(countdown / 30);

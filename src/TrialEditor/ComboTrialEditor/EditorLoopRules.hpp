@@ -11,6 +11,7 @@
 #include "Trial/ComboTrial/MoveTables.hpp"
 #include "Trial/ComboTrial/ScoreElement.hpp"
 #include "TrialEditor/ComboTrialEditor/EditorMove.hpp"
+#include "Widgets/KeyRepeat.hpp"
 
 namespace EditorLoop {
 
@@ -22,9 +23,8 @@ inline bool pressed(std::int32_t counter) {
 inline bool directionPressed(std::int32_t counter) {
     return counter == 1 || counter == -1;
 }
-// -1, 0 or 1: the first frame, then every sixth frame past 36. Unlike the menus' key repeat, frame 36
-// itself does not step (the editor's lists step on frames 1, 42, 48, ...).
-int step(std::int32_t counter);
+// The editor's lists step as its pause menu does: on frames 1, 42, 48, ... of a held direction.
+using KeyRepeat::stepPast36;
 
 // ---- the frame ----
 

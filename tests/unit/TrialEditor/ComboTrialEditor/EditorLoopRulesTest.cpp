@@ -51,7 +51,7 @@ TEST(EditorLoopKeys, StepsOnTheFirstFrameThenEverySixthPastThirtySix) {
             {48, 1, "next repeat"},  {-48, -1, "next repeat back"},
     };
     for (const Row& row : rows) {
-        EXPECT_EQ(step(row.counter), row.expected) << row.why;
+        EXPECT_EQ(stepPast36(row.counter), row.expected) << row.why;
     }
     EXPECT_TRUE(pressed(1));
     EXPECT_FALSE(pressed(2));
