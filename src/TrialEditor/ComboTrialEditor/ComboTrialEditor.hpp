@@ -29,6 +29,7 @@
 #include "VornLib/DeckEditMenu.hpp"
 #include "VornLib/DrawUtils/RenderingElement.hpp"
 #include "VornLib/Enums.hpp"
+#include "VornLib/GameObjects.hpp"
 #include "VornLib/Patch.hpp"
 #include "VornLib/Records.hpp"
 #include "Widgets/ScrollingText.hpp"
@@ -300,6 +301,36 @@ public:
     // ---- the pause menu's own members and functions ----
 
     // ---- the frame loop's, recording's and overlay's own members and functions ----
+    // The reset: ends a recording and drives its verification, starts and stops previews and score
+    // copies, puts out alice's dolls one per frame and puts both characters back at their start.
+    void restartPreview();
+    // One frame of the recording (the player's recognised action), and its end at the next reset.
+    void recordAction();
+    void endRecording();
+    // One frame of a preview's progress through the moves, when no macro plays.
+    void trackComboProgress();
+    // Pushes the host's battle pause menu, which then runs through the editor's pause-menu slots.
+    void openPauseMenu();
+    // Both characters and the camera where an intro starts.
+    void resetToIntroLayout();
+
+private:
+    // Parts of the frame loop and the reset, each a step of its own (EditorFrame.cpp, EditorRecording.cpp).
+    // True when a doll was put out: the reset goes on next frame.
+    bool spawnNextDoll(VornLib::CharacterManager& player);
+    void verifyRecording(const VornLib::CharacterManager& player);
+    void checkSRank(const VornLib::CharacterManager& player);
+    void placePlayer(VornLib::KeyInput& input);
+    void placeDummy(VornLib::KeyInput& input);
+    void refillSpecialTimers(VornLib::CharacterManager& player);
+    void holdWeather();
+    void dollModeFrame(VornLib::CharacterManager& player);
+    // True when the frame ends here, with `result` as update's answer.
+    bool comboModeFrame(bool& result);
+    void replayAnimationsOnRequest();
+    // The overlay's parts (EditorOverlay.cpp).
+    void renderHints() const;
+    void renderLists();
 
 private:
     void makePictures();

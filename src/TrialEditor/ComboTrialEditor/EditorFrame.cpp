@@ -1,0 +1,558 @@
+// The editor's battle frame: the running battle turned into an editing stage. Frozen while a prompt is
+// open, the intro and outro replayed on request, slow motion after a clear, combo mode and doll mode,
+// attempts restarted, special timers refilled, the player's progress through the moves, the dummy
+// pinned and the weather held.
+#include <exception>
+#include "Common/BoxCaptions.hpp"
+#include "Common/Log.hpp"
+#include "Common/MessageBoxes.hpp"
+#include "Trial/ComboTrial/MoveTables.hpp"
+#include "TrialEditor/ComboTrialEditor/ComboTrialEditor.hpp"
+#include "TrialEditor/ComboTrialEditor/EditorLoopRules.hpp"
+#include "Widgets/MenuTheme.hpp"
+#include "Widgets/TextInputBox.hpp"
+#include "VornLib/Host.hpp"
+
+namespace {
+
+using VornLib::CharacterManager;
+
+constexpr std::int8_t fullFade = 22;
+constexpr std::uint16_t firstHitAction = 50;
+constexpr std::uint16_t lastHitAction = 200;
+constexpr std::uint16_t neutralJump = 6;
+constexpr std::uint32_t successFrames = 120;
+constexpr int moveSpeed = 6;
+
+// Hints switched here: 0 the combo menu's, 2 its views, 9 moving a doll, 10 on a doll, 11 on the add
+// slot, 12 the move list.
+constexpr std::size_t comboMenuHint = 0;
+constexpr std::size_t comboViewsHint = 2;
+constexpr std::size_t movingDollHint = 9;
+constexpr std::size_t dollHint = 10;
+constexpr std::size_t addDollHint = 11;
+constexpr std::size_t moveListHint = 12;
+
+std::int32_t playerCharacter() {
+    return static_cast<std::int32_t>(VornLib::leftPlayerCharacter);
+}
+std::int32_t dummyCharacter() {
+    return static_cast<std::int32_t>(VornLib::rightPlayerCharacter);
+}
+
+MoveState moveStateOf(const CharacterManager& character) {
+    MoveState state;
+    state.action = character.action;
+    state.actionBlockId = character.actionBlockId;
+    state.animationCounter = character.animationCounter;
+    state.frameCount = character.frameCount;
+    state.horizontalSpeed = character.speed.x;
+    state.direction = character.direction;
+    state.orreriesTimeLeft = character.orreriesTimeLeft;
+    return state;
+}
+
+bool isHit(const CharacterManager& character) {
+    return character.action >= firstHitAction && character.action <= lastHitAction;
+}
+
+const VornLib::KeyInput& menuKeys() {
+    return VornLib::menuInput.keys;
+}
+
+void setHint(std::vector<std::unique_ptr<ScrollingText>>& hints, std::size_t index, bool active) {
+    if (index < hints.size() && hints[index]) {
+        hints[index]->_active = active;
+    }
+}
+
+// Each doll owns two of the player's sub-objects, the doll first.
+VornLib::ObjectManager* dollObject(CharacterManager& player, std::uint32_t doll) {
+    if (player.objects == nullptr) {
+        return nullptr;
+    }
+    std::vector<VornLib::ObjectManager*> objects = player.objects->list.toVector();
+    std::size_t index = 2 * static_cast<std::size_t>(doll);
+    return index < objects.size() ? objects[index] : nullptr;
+}
+
+int sign(std::int32_t value) {
+    return value > 0 ? 1 : value < 0 ? -1 : 0;
+}
+
+} // namespace
+
+void ComboTrialEditor::refillSpecialTimers(CharacterManager& player) {
+    if (_tickTimer && _restartCountdown < 30) {
+        return;
+    }
+    const std::int32_t character = playerCharacter();
+    if (_mpp && character == VornLib::CHARACTER_SUIKA) {
+        player.missingPurplePowerTimeLeft = 480;
+    } else if (_stones && character == VornLib::CHARACTER_PATCHOULI) {
+        player.philosophersStoneTime = 900;
+    } else if (_orreries && character == VornLib::CHARACTER_MARISA) {
+        player.orreriesTimeLeft = 600;
+    } else if (_privateSquare && character == VornLib::CHARACTER_SAKUYA) {
+        // The same field as the orreries; its lowest bit is the host's own.
+        player.privateSquare = static_cast<std::uint16_t>(300 - (player.privateSquare & 1));
+    } else if (_clones && character == VornLib::CHARACTER_YOUMU) {
+        player.youmuCloneTimeLeft = 600;
+    }
+}
+
+void ComboTrialEditor::holdWeather() {
+    EditorLoop::WeatherHold hold = EditorLoop::holdWeather(_weather, VornLib::activeWeather, VornLib::displayedWeather);
+    VornLib::weatherTimer = hold.timer;
+    if (hold.displayed) {
+        VornLib::displayedWeather = *hold.displayed;
+    }
+}
+
+void ComboTrialEditor::resetToIntroLayout() {
+    VornLib::BattleManager* battle = VornLib::getBattleManager();
+    if (battle == nullptr || battle->leftCharacterManager == nullptr || battle->rightCharacterManager == nullptr) {
+        return;
+    }
+    CharacterManager& player = *battle->leftCharacterManager;
+    CharacterManager& dummy = *battle->rightCharacterManager;
+    player.combo.nbHits = 0;
+    player.combo.damage = 0;
+    player.combo.limit = 0;
+    player.combo._rate = 0.0f;
+    player.hp = 10000;
+    player.currentSpirit = 1000;
+    player.maxSpirit = 1000;
+    dummy.direction = VornLib::RIGHT;
+
+    player.action = 0;
+    player.object().initAnimation();
+    player.position = {480.0f, 0.0f};
+    player.speed = {0.0f, 0.0f};
+    player.renderInfos.scale = {1.0f, 1.0f};
+    player.renderInfos.xRotation = 0;
+    player.renderInfos.yRotation = 0;
+    player.renderInfos.zRotation = 0;
+    if (playerCharacter() == VornLib::CHARACTER_SANAE) {
+        player.kanakoTimeLeft = 0;
+        player.suwakoTimeLeft = 0;
+    }
+
+    dummy.hp = 10000;
+    dummy.currentSpirit = 1000;
+    dummy.maxSpirit = 1000;
+    dummy.renderInfos.xRotation = 0;
+    dummy.renderInfos.yRotation = 0;
+    dummy.renderInfos.zRotation = 0;
+    dummy.action = 0;
+    dummy.object().initAnimation();
+    dummy.position = {800.0f, 0.0f};
+    dummy.speed = {0.0f, 0.0f};
+    dummy.direction = VornLib::LEFT;
+
+    VornLib::camera.translate = {-320.0f, 420.0f};
+    VornLib::camera.backgroundTranslate = {640.0f, 0.0f};
+    VornLib::camera.scale = 1.0f;
+}
+
+// Doll mode: the dolls are placed, turned, added and removed with the arrows and buttons.
+void ComboTrialEditor::dollModeFrame(CharacterManager& player) {
+    const VornLib::KeyInput& keys = menuKeys();
+    VornLib::camera.scale = 0.5f;
+    VornLib::camera.backgroundTranslate = {640.0f, 0.0f};
+    const std::size_t dolls = _dolls.size();
+
+    if (EditorLoop::pressed(keys.a)) {
+        if (_dollCursor >= dolls) {
+            VornLib::playSE(MenuSound::confirm);
+            _dolls.push_back({player.position.x, player.position.y, static_cast<std::int8_t>(player.direction)});
+            restartPreview();
+            setHint(_hints, addDollHint, false);
+            setHint(_hints, dollHint, true);
+        } else {
+            VornLib::playSE(MenuSound::confirm);
+            _movingDoll = _movingDoll != 0 ? 0 : 1;
+            setHint(_hints, movingDollHint, _movingDoll != 0);
+            setHint(_hints, dollHint, _movingDoll == 0);
+        }
+    }
+    if (_movingDoll != 0 && _dollCursor < _dolls.size()) {
+        // The doll's object moves (up raises it) and the doll keeps where it went.
+        Doll& doll = _dolls[_dollCursor];
+        VornLib::ObjectManager* object = dollObject(player, _dollCursor);
+        float x = (object != nullptr ? object->position.x : doll.x) +
+                  static_cast<float>(moveSpeed * sign(keys.horizontal));
+        float y =
+                (object != nullptr ? object->position.y : doll.y) - static_cast<float>(moveSpeed * sign(keys.vertical));
+        if (object != nullptr) {
+            object->position.x = x;
+            object->position.y = y;
+        }
+        doll.x = x;
+        doll.y = y;
+        if (EditorLoop::pressed(keys.b)) {
+            VornLib::playSE(MenuSound::refuse);
+            _movingDoll = 0;
+            setHint(_hints, movingDollHint, false);
+            setHint(_hints, dollHint, true);
+        }
+        return;
+    }
+    if (std::optional<std::uint32_t> cursor =
+                EditorLoop::moveDollCursor(_dollCursor, _dolls.size(), keys.horizontal, keys.vertical)) {
+        _dollCursor = *cursor;
+        VornLib::playSE(MenuSound::move);
+        setHint(_hints, dollHint, _dollCursor < _dolls.size());
+        setHint(_hints, addDollHint, _dollCursor >= _dolls.size());
+    }
+    if (_dollCursor < _dolls.size() && EditorLoop::pressed(keys.spellcard)) {
+        _dolls.erase(_dolls.begin() + _dollCursor);
+        restartPreview();
+        VornLib::playSE(MenuSound::refuse);
+        setHint(_hints, dollHint, _dollCursor < _dolls.size());
+        setHint(_hints, addDollHint, _dollCursor >= _dolls.size());
+    } else if (_dollCursor < _dolls.size() && EditorLoop::pressed(keys.c)) {
+        Doll& doll = _dolls[_dollCursor];
+        doll.dir = static_cast<std::int8_t>(-doll.dir);
+        if (VornLib::ObjectManager* object = dollObject(player, _dollCursor)) {
+            object->direction = static_cast<VornLib::Direction>(doll.dir);
+        }
+        VornLib::playSE(MenuSound::confirm);
+    } else if (EditorLoop::pressed(keys.b)) {
+        openPauseMenu();
+        VornLib::playSE(MenuSound::refuse);
+    }
+}
+
+// Combo mode: the three-item menu (record, type, play) and the move list. True when the frame ends.
+bool ComboTrialEditor::comboModeFrame(bool& result) {
+    const VornLib::KeyInput& keys = menuKeys();
+    if (EditorLoop::pressed(keys.b)) {
+        openPauseMenu();
+        VornLib::playSE(MenuSound::refuse);
+    }
+    // A prompt can leave the list empty under the move-list view: back to the menu view.
+    if (_moveListShown && _moves.empty()) {
+        _moveListShown = false;
+        setHint(_hints, comboMenuHint, true);
+        setHint(_hints, moveListHint, false);
+    }
+    if (_moveListShown) {
+        if (int step = EditorLoop::stepPast36(keys.vertical); step != 0) {
+            _moveCursor = EditorLoop::wrapStep(_moveCursor, _moves.size(), step);
+            VornLib::playSE(MenuSound::move);
+        }
+        if (_moveCursor >= _moves.size()) {
+            _moveCursor = static_cast<std::uint32_t>(_moves.size() - 1);
+        }
+        if (EditorLoop::pressed(keys.changeCard)) {
+            promptFileMoves();
+            result = false;
+            return true;
+        }
+        if (EditorLoop::pressed(keys.c)) {
+            if (EditorLoop::canToggleOptional(_moves, _moveCursor)) {
+                _moves[_moveCursor]->optional = !_moves[_moveCursor]->optional;
+                VornLib::playSE(MenuSound::confirm);
+            } else {
+                VornLib::playSE(MenuSound::refuse);
+            }
+        }
+        if (EditorLoop::pressed(keys.d)) {
+            promptTiming();
+            result = false;
+            return true;
+        }
+        if (EditorLoop::pressed(keys.a)) {
+            promptCorrectedMove();
+        }
+        if (EditorLoop::pressed(keys.spellcard) && _moveCursor < _moves.size()) {
+            _moves.erase(_moves.begin() + _moveCursor);
+            if (_moves.empty()) {
+                _moveListShown = false;
+                setHint(_hints, comboMenuHint, true);
+                setHint(_hints, moveListHint, false);
+            } else if (_moveCursor >= _moves.size()) {
+                _moveCursor = static_cast<std::uint32_t>(_moves.size() - 1);
+            }
+            VornLib::playSE(MenuSound::confirm);
+        }
+    } else {
+        if (int step = EditorLoop::stepPast36(keys.vertical); step != 0) {
+            _comboMenuCursor = EditorLoop::wrapStep(_comboMenuCursor, 3, step);
+            VornLib::playSE(MenuSound::move);
+        }
+        if (EditorLoop::pressed(keys.a)) {
+            VornLib::playSE(MenuSound::confirm);
+            switch (_comboMenuCursor) {
+                case 0:
+                    // The recording starts once this A is released.
+                    _recording = true;
+                    break;
+                case 1:
+                    promptNewCombo();
+                    break;
+                default:
+                    _previewRequested = true;
+                    restartPreview();
+                    result = true;
+                    return true;
+            }
+        }
+    }
+    if (EditorLoop::stepPast36(keys.horizontal) != 0 && !_moves.empty()) {
+        // Left and right both toggle: the views do not wrap.
+        _moveListShown = !_moveListShown;
+        _moveCursor = 0;
+        _comboMenuCursor = 0;
+        setHint(_hints, comboViewsHint, !_moveListShown);
+        setHint(_hints, moveListHint, _moveListShown);
+        VornLib::playSE(MenuSound::move);
+    }
+    return false;
+}
+
+void ComboTrialEditor::replayAnimationsOnRequest() {
+    if (_previewRunning) {
+        return;
+    }
+    if (_outroReloadRequest == 1) {
+        _outroReloadRequest = 0;
+        try {
+            loadAnimations(false, true);
+        } catch (const std::exception& error) {
+            showMessageBox(error.what(), caption::outroLoadingError, errorBox);
+            return;
+        }
+        _outroPlayed = false;
+        _cleared = true;
+        if (VornLib::battleFade != nullptr) {
+            VornLib::battleFade->first = 0.0f;
+            VornLib::battleFade->second = 0.0f;
+        }
+    } else if (_introReloadRequest == 1) {
+        _introReloadRequest = 0;
+        resetToIntroLayout();
+        try {
+            loadAnimations(true, false);
+        } catch (const std::exception& error) {
+            showMessageBox(error.what(), caption::introLoadingError, errorBox);
+            restartPreview();
+            return;
+        }
+        _introPlayed = false;
+    }
+}
+
+bool ComboTrialEditor::update(bool& gameUpdateEnabled) {
+    VornLib::BattleManager* battle = VornLib::getBattleManager();
+    if (inputBoxOpen) {
+        // Nothing else runs while a prompt is open; its callback runs in here.
+        gameUpdateEnabled = false;
+        updateInputBox();
+        return true;
+    }
+    if (VornLib::hostStateByte == 2) {
+        return true;
+    }
+    if (battle == nullptr || battle->leftCharacterManager == nullptr || battle->rightCharacterManager == nullptr) {
+        return false;
+    }
+    CharacterManager& player = *battle->leftCharacterManager;
+    CharacterManager& dummy = *battle->rightCharacterManager;
+    VornLib::BattleFade* fade = VornLib::battleFade;
+
+    if (_dollMode || _placingPlayer || _placingDummy || _comboMode) {
+        for (auto& hint : _hints) {
+            if (hint) {
+                hint->update();
+            }
+        }
+    }
+    if (_copyingScore && _scoreIndex < _scores.size()) {
+        EditorLoop::raiseToCombo(_scores[_scoreIndex], player.combo);
+    }
+    // Hit points of exactly 1 mark a leave or a battle reload under way.
+    if ((_leaveRequested || _reloadRequested) && player.hp == 1) {
+        gameUpdateEnabled = false;
+        return true;
+    }
+    if (_placingPlayer) {
+        player.position.x = _placedPlayerX;
+    } else if (_placingDummy) {
+        player.position.x = _playerX;
+    }
+    dummy.nameHidden = true;
+
+    if (!_introPlayed) {
+        VornLib::displayedWeather = _weather;
+        VornLib::activeWeather = _weather;
+        gameUpdateEnabled = _introWait == 1;
+        if (_introWait != 0) {
+            _introWait--;
+        } else {
+            updateIntro();
+        }
+        if (_introPlayed) {
+            VornLib::activeWeather = noWeather;
+        }
+        return false;
+    }
+    if (_successCountdown > 0) {
+        gameUpdateEnabled = EditorLoop::slowMotionRuns(_successCountdown);
+        _successCountdown--;
+    }
+    if (!_playerAffectedByWeather) {
+        player.swordOfRaptureDebuffTimeLeft = 3;
+    }
+    if (!_dummyAffectedByWeather) {
+        dummy.swordOfRaptureDebuffTimeLeft = 3;
+    }
+    if (_cleared && !_outroPlayed && !_previewRunning && !_comboRunning) {
+        if (fade != nullptr && fade->fadeLevel < fullFade) {
+            fade->fadeLevel++;
+            return false;
+        }
+        updateOutro();
+        gameUpdateEnabled = false;
+        if (_outroPlayed) {
+            _cleared = false;
+        }
+        return false;
+    }
+    if (fade != nullptr && fade->fadeLevel != 0 && !_previewRunning && !_recording) {
+        fade->fadeLevel--;
+    }
+    if (_needsReset || _leaveRequested || _reloadRequested) {
+        _musicRestartRequested = _musicRestartRequested || _reloadRequested;
+        _leaveRequested = false;
+        _reloadRequested = false;
+        restartPreview();
+        return false;
+    }
+    if (_resetPending) {
+        restartPreview();
+        return false;
+    }
+
+    bool result = false;
+    const std::size_t objectCount = player.objects != nullptr ? player.objects->list.count : 0;
+    if (_dollMode && 2 * _dolls.size() != objectCount) {
+        // Each doll owns two objects: the battle lost or gained one, put them back.
+        restartPreview();
+    } else if (_dollMode) {
+        dollModeFrame(player);
+    } else if (_recording) {
+        if (_comboMode && menuKeys().a == 0) {
+            _recording = false;
+            restartPreview();
+            _recording = true;
+            _recordedActions.clear();
+            _recordedInputs.clear();
+            _framesSinceAction = 0;
+            _comboMode = false;
+            _dummyJumpPeriod = 0;
+            _dummyJumpPeriodKnown = false;
+            if (fade != nullptr) {
+                fade->fadeLevel = fullFade;
+            }
+        }
+    } else if (_comboMode && !_previewRunning) {
+        if (comboModeFrame(result)) {
+            return result;
+        }
+    }
+
+    refillSpecialTimers(player);
+    if (_previewRunning && _restartCountdown == 31) {
+        // The second reset of a starting preview.
+        restartPreview();
+        return false;
+    }
+    const bool heldForA =
+            _previewRunning && menuKeys().a != 1 && _restartCountdown == 30 && !_comboMode && !_copyingScore;
+    if (heldForA) {
+        // A preview from the scene page waits for A with the dummy in place.
+        dummy.position.x = _dummyPos.x;
+        dummy.position.y = _dummyPos.y;
+        dummy.speed.y = 0;
+    } else {
+        if (_restartCountdown != 0) {
+            _restartCountdown--;
+        } else if (_previewRunning && _macro.empty()) {
+            trackComboProgress();
+        } else if (_recording) {
+            recordAction();
+        } else {
+            _currentMove = static_cast<std::uint32_t>(
+                    EditorLoop::advanceProgress(_moves, _currentMove, moveStateOf(player), playerCharacter()));
+        }
+        if (!_cleared && !_scores.empty() && _scores[0].isMet(0, player.combo) && !_copyingScore && !_recording &&
+            _recordState == 0 && EditorLoop::restOptional(_moves, _currentMove)) {
+            VornLib::playSE(MenuSound::trialCleared);
+            if (!_previewRunning) {
+                _successCountdown = successFrames;
+            }
+            _cleared = true;
+            return false;
+        }
+    }
+
+    if (_disableLimit) {
+        player.combo.limit = 0;
+        dummy.combo.limit = 0;
+        player.realLimit = 0;
+        dummy.realLimit = 0;
+    }
+    const bool dummyHit = isHit(dummy);
+    if (_previewRequested && !dummyHit && player.action <= firstHitAction) {
+        // A requested preview starts only when both characters are free.
+        restartPreview();
+        return false;
+    }
+    if (!_comboRunning && (_currentMove != 0 || (!_recordedActions.empty() && _recording))) {
+        _idleFrames++;
+    } else {
+        _idleFrames = 0;
+    }
+    _needsReset = _idleFrames >= _failTimer;
+
+    battle->trialStateByte = 3;
+    player.trialClearedByte = 0;
+    holdWeather();
+
+    if (_comboRunning && !dummyHit) {
+        if (!_cleared || _previewRunning) {
+            _needsReset = true;
+        } else {
+            _comboRunning = false;
+        }
+    }
+    if (dummyHit) {
+        _comboRunning = true;
+    }
+
+    if (!_comboRunning && !_cleared) {
+        dummy.position.x = _dummyPos.x;
+        if (!_dummyJump || _dummyPos.y != 0) {
+            dummy.position.y = _dummyPos.y;
+            dummy.speed.y = 0;
+        }
+        if (_dummyJump && _recording && _recordedActions.empty()) {
+            MoveState state = moveStateOf(dummy);
+            if (dummy.action == neutralJump && isMoveAction(neutralJump, state, dummyCharacter())) {
+                _framesSinceAction = 1;
+                if (_dummyJumpPeriod != 0) {
+                    _dummyJumpPeriodKnown = true;
+                }
+            } else {
+                _framesSinceAction++;
+            }
+            if (!_dummyJumpPeriodKnown) {
+                _dummyJumpPeriod++;
+            }
+        }
+        replayAnimationsOnRequest();
+    }
+    return result;
+}
