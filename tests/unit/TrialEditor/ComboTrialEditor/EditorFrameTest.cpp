@@ -1,0 +1,272 @@
+// The editor's battle frames in the simulated host, through the scene hooks and the input hook: the
+// prompt freeze, the host's busy state, recording a combo played on the device and its verification,
+// previews, placements and alice's dolls.
+#include <gtest/gtest.h>
+#include "ModInHost.hpp"
+#include <windows.h>
+#include <string>
+#include <vector>
+#include "Common/MessageBoxes.hpp"
+#include "Menu/TrialMenu/TrialMenuState.hpp"
+#include "RecordedBoxes.hpp"
+#include "Trial/EditorFactory.hpp"
+#include "TrialEditor/ComboTrialEditor/ComboTrialEditor.hpp"
+#include "TrialTestSupport.hpp"
+#include "Widgets/TextInputBox.hpp"
+#include "host/Battle.hpp"
+#include "host/Game.hpp"
+#include "host/Host.hpp"
+#include "host/SimLog.hpp"
+#include "VornLib/Host.hpp"
+
+namespace {
+
+using nlohmann::json;
+
+void frames(int count) {
+    for (int i = 0; i < count; i++) {
+        Sim::runFrame();
+    }
+}
+
+json trialFile(const char* player = "reimu") {
+    return {
+            {"type", "combo"},
+            {"expected", "5a 2b"},
+            {"fail_timer", 40},
+            {"player", {{"character", player}, {"deck", json::array()}, {"palette", 0}, {"pos", 440}}},
+            {"dummy",
+             {{"character", "marisa"}, {"deck", json::array()}, {"palette", 1}, {"pos", {{"x", 540}, {"y", 0}}}}},
+            {"score",
+             {{{"min_hits", 1}, {"min_damage", 1}, {"min_limit", 0}},
+              {{"max_attempts", 5}},
+              {{"max_attempts", 3}},
+              {{"max_attempts", 1}}}},
+    };
+}
+
+std::vector<int> soundsSince(std::size_t from) {
+    std::vector<int> ids;
+    const auto& events = Sim::log().events();
+    for (std::size_t i = from; i < events.size(); i++) {
+        if (events[i].value("kind", "") == "sound") {
+            ids.push_back(events[i]["id"]);
+        }
+    }
+    return ids;
+}
+
+class EditorFrame : public testing::Test {
+protected:
+    void SetUp() override {
+        installModInHost();
+        registerTrialEditors();
+        TestBoxes::boxes().clear();
+        messageBoxHandler = TestBoxes::recordBox;
+        currentTrial.reset();
+        Sim::deviceKeys() = {};
+        if (VornLib::sceneId != VornLib::Scene::titleScreen) {
+            VornLib::changeScene(VornLib::Scene::titleScreen);
+            frames(2);
+        }
+        while (VornLib::menuManager.count != 0) {
+            Sim::popMenu();
+        }
+        frames(1);
+        Sim::log().clear();
+    }
+    void TearDown() override {
+        Sim::deviceKeys() = {};
+        inputBoxOpen = false;
+        currentTrial.reset();
+    }
+
+    // The editor opened on a trial file and in the battle, its first reset done.
+    ComboTrialEditor& open(json file = trialFile(), VornLib::Character player = VornLib::CHARACTER_REIMU) {
+        VornLib::leftPlayerInfo.character = player;
+        VornLib::rightPlayerInfo.character = VornLib::CHARACTER_MARISA;
+        auto* editor = new ComboTrialEditor("pack\\", "pack\\t.json", player, file);
+        currentTrial.reset(editor);
+        startTrialRequested = true;
+        EXPECT_TRUE(framesUntil([] { return VornLib::sceneId == VornLib::Scene::battle; }, 10));
+        EXPECT_TRUE(framesUntil([editor] { return !editor->_needsReset && !editor->_resetPending; }, 20));
+        return *editor;
+    }
+
+    VornLib::CharacterManager& player() { return *VornLib::getBattleManager()->leftCharacterManager; }
+    VornLib::CharacterManager& dummy() { return *VornLib::getBattleManager()->rightCharacterManager; }
+
+    void tap(bool Sim::DeviceKeys::*key, int hold = 1) {
+        Sim::deviceKeys().*key = true;
+        frames(hold);
+        Sim::deviceKeys().*key = false;
+    }
+
+    // Record Combo chosen in combo mode, then 5A and 2B cancelled from it on the hit.
+    void recordFiveATwoB(ComboTrialEditor& e) {
+        e._comboMode = true;
+        e._recording = true;
+        Sim::deviceKeys().a = true;
+        frames(3);
+        EXPECT_TRUE(e._comboMode) << "waits for the A that chose Record Combo to be released";
+        Sim::deviceKeys().a = false;
+        frames(1);
+        ASSERT_FALSE(e._comboMode);
+        ASSERT_TRUE(e._recording);
+        frames(3);
+        tap(&Sim::DeviceKeys::a);
+        frames(6);
+        Sim::deviceKeys().down = true;
+        tap(&Sim::DeviceKeys::b);
+        Sim::deviceKeys().down = false;
+        ASSERT_TRUE(framesUntil([&] { return !e._recording; }, 200)) << "the fail timer ends the recording";
+    }
+};
+
+TEST_F(EditorFrame, AnOpenPromptFreezesEverythingElse) {
+    ComboTrialEditor& e = open();
+    frames(5);
+    std::string typed;
+    openInputBox("Enter new combo.", "5a");
+    setInputBoxCallback([&](const std::string& text) { typed = text; });
+    ASSERT_TRUE(inputBoxOpen);
+    e._needsReset = true;
+    // The flag stops the battle's update from the next frame on.
+    frames(1);
+    const std::uint32_t before = Sim::battleSceneFrames();
+    frames(10);
+    EXPECT_EQ(Sim::battleSceneFrames(), before) << "the battle does not advance";
+    EXPECT_TRUE(e._needsReset) << "no other step runs";
+    inputBoxOpen = false;
+    frames(2);
+    EXPECT_FALSE(e._needsReset);
+    EXPECT_GT(Sim::battleSceneFrames(), before);
+}
+
+TEST_F(EditorFrame, APlayedComboBecomesTheMovesAndIsVerified) {
+    ComboTrialEditor& e = open();
+    recordFiveATwoB(e);
+    ASSERT_EQ(e._moves.size(), 2u);
+    EXPECT_EQ(e._moves[0]->actions, std::vector<std::uint16_t>{300});
+    EXPECT_EQ(e._moves[1]->actions, std::vector<std::uint16_t>{402});
+    EXPECT_EQ(e.comboToString().rfind("5a 2b", 0), 0u) << "with the delay between them";
+    EXPECT_TRUE(e._comboMode);
+    EXPECT_GT(e._referenceScore.minHits, 1u);
+    EXPECT_GT(e._referenceScore.minDamage, 0);
+    EXPECT_FALSE(e._recordedInputs.empty());
+    EXPECT_NE(e._recordedInputs.front().input.a, 0) << "the idle start is trimmed";
+    std::size_t mark = Sim::log().events().size();
+    ASSERT_TRUE(framesUntil([&] { return e._recordState == 0 && !e._previewRunning; }, 1200));
+    std::vector<int> sounds = soundsSince(mark);
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), 40), sounds.end()) << "verified";
+    EXPECT_TRUE(TestBoxes::boxes().empty());
+}
+
+TEST_F(EditorFrame, AComboThatNoPreviewReproducesEndsInTheWarningBoxAndKeepsTheMoves) {
+    ComboTrialEditor& e = open();
+    recordFiveATwoB(e);
+    ASSERT_EQ(e._moves.size(), 2u);
+    e._referenceScore.minDamage = 30000; // out of any preview's reach
+    ASSERT_TRUE(framesUntil([&] { return e._recordState == 3; }, 1200)) << "the demo inputs fell short";
+    EXPECT_EQ(e._macro.size(), e._recordedInputs.size()) << "the recorded inputs play next";
+    ASSERT_TRUE(framesUntil([&] { return e._recordState == 0 && !e._previewRunning; }, 1200));
+    ASSERT_EQ(TestBoxes::boxes().size(), 1u);
+    EXPECT_EQ(TestBoxes::boxes()[0].caption, "Macro input recording failed");
+    EXPECT_NE(TestBoxes::boxes()[0].text.find("pack\\t.json_errored.json"), std::string::npos);
+    EXPECT_TRUE(e._macro.empty()) << "the macro is dropped";
+    EXPECT_EQ(e._moves.size(), 2u) << "the recorded moves stay";
+}
+
+TEST_F(EditorFrame, PlayComboStartsAPreviewThatDoesNotWaitForA) {
+    ComboTrialEditor& e = open();
+    e._comboMode = true;
+    e._comboMenuCursor = 2;
+    tap(&Sim::DeviceKeys::a);
+    EXPECT_TRUE(e._previewRunning);
+    ASSERT_TRUE(framesUntil([&] { return e._restartCountdown < 30; }, 40)) << "no wait at countdown 30";
+    ASSERT_TRUE(framesUntil([&] { return e._currentMove == 2; }, 300)) << "the demo plays the moves";
+}
+
+TEST_F(EditorFrame, DollsArePutOutOnePerResetFrame) {
+    json file = trialFile("alice");
+    file["dolls"] = {{{"x", 600}, {"y", 0}, {"dir", 1}},
+                     {{"x", 650}, {"y", 80}, {"dir", -1}},
+                     {{"x", 700}, {"y", 0}, {"dir", 1}}};
+    ComboTrialEditor& e = open(file, VornLib::CHARACTER_ALICE);
+    frames(2);
+    e._needsReset = true;
+    int resetFrames = 0;
+    frames(1);
+    resetFrames++;
+    while (e._resetPending && resetFrames < 10) {
+        frames(1);
+        resetFrames++;
+    }
+    EXPECT_EQ(resetFrames, 4) << "3 dolls: 4 frames";
+    frames(7);
+    std::vector<VornLib::ObjectManager*> objects = player().objects->list.toVector();
+    std::vector<VornLib::ObjectManager*> dolls;
+    for (VornLib::ObjectManager* object : objects) {
+        if (object->action == 805 && object->actionBlockId == 8) {
+            dolls.push_back(object);
+        }
+    }
+    ASSERT_EQ(dolls.size(), 3u);
+    for (std::size_t i = 0; i < 3; i++) {
+        EXPECT_EQ(dolls[i]->position.x, e._dolls[i].x) << i;
+        EXPECT_EQ(dolls[i]->position.y, e._dolls[i].y) << i;
+        EXPECT_EQ(dolls[i]->direction, e._dolls[i].dir) << i;
+    }
+    EXPECT_EQ(player().orreriesTimeLeft, 3) << "the doll count";
+}
+
+TEST_F(EditorFrame, ADollWhoseObjectsAreMissingDoesNotHangOrReadBeforeTheList) {
+    json file = trialFile("alice");
+    file["dolls"] = {{{"x", 600}, {"y", 0}, {"dir", 1}}, {{"x", 650}, {"y", 0}, {"dir", 1}}};
+    ComboTrialEditor& e = open(file, VornLib::CHARACTER_ALICE);
+    frames(2);
+    // The reset put out its first doll; the host lost one of its two objects before the next frame.
+    e._needsReset = true;
+    frames(1);
+    ASSERT_TRUE(e._resetPending);
+    ASSERT_EQ(e._dollsSpawned, 1u);
+    VornLib::ObjListManager* list = player().objects;
+    while (list->list.count > 1) {
+        // Leave a single object: the doll's thread goes first.
+        auto* node = list->list.sentinel->previous;
+        node->previous->next = node->next;
+        node->next->previous = node->previous;
+        list->list.count--;
+    }
+    std::string console = TrialTest::captureStdout([] { frames(1); });
+    EXPECT_NE(console.find("Doll placement failed"), std::string::npos) << console;
+    EXPECT_FALSE(e._resetPending) << "the remaining dolls are given up for this reset";
+    EXPECT_NE(console.find("Init"), std::string::npos) << "the reset goes on";
+}
+
+TEST_F(EditorFrame, TheDummyIsPlacedWithTheArrowsAndLandsAtOnce) {
+    ComboTrialEditor& e = open();
+    e._placingDummy = true;
+    e._dummyJump = true;
+    e._dummyCrouch = true;
+    const float x = e._dummyPos.x;
+    Sim::deviceKeys().right = true;
+    frames(3);
+    Sim::deviceKeys().right = false;
+    EXPECT_GT(e._dummyPos.x, x);
+    Sim::deviceKeys().up = true;
+    frames(4);
+    Sim::deviceKeys().up = false;
+    EXPECT_GT(e._dummyPos.y, 0.0f);
+    EXPECT_EQ(dummy().action, 9) << "falling from where it was put";
+    std::string console = TrialTest::captureStdout([this] {
+        tap(&Sim::DeviceKeys::a);
+        frames(1);
+    });
+    EXPECT_FALSE(e._placingDummy);
+    EXPECT_FALSE(e._dummyJump) << "a dummy held in the air neither jumps";
+    EXPECT_FALSE(e._dummyCrouch) << "nor crouches";
+    EXPECT_NE(console.find("Opening pause"), std::string::npos) << "the pause menu opened";
+}
+
+} // namespace
