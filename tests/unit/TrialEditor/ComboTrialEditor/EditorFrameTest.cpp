@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include "ModInHost.hpp"
 #include <windows.h>
+#include <array>
 #include <string>
 #include <vector>
 #include "Common/MessageBoxes.hpp"
@@ -267,6 +268,57 @@ TEST_F(EditorFrame, TheDummyIsPlacedWithTheArrowsAndLandsAtOnce) {
     EXPECT_FALSE(e._dummyJump) << "a dummy held in the air neither jumps";
     EXPECT_FALSE(e._dummyCrouch) << "nor crouches";
     EXPECT_NE(console.find("Opening pause"), std::string::npos) << "the pause menu opened";
+}
+
+// The game cursors the overlay drew in one render (x as the host's bar is placed, 7 left of the rectangle).
+std::vector<std::array<int, 4>> cursorsDrawn(const ComboTrialEditor& e) {
+    Sim::log().clear();
+    e.render();
+    std::vector<std::array<int, 4>> found;
+    for (const auto& event : Sim::log().events()) {
+        if (event.value("kind", "") == "cursor") {
+            found.push_back({static_cast<int>(event["x"].get<float>()) + 7, static_cast<int>(event["y"].get<float>()),
+                             event["width"].get<int>(), event["height"].get<int>()});
+        }
+    }
+    return found;
+}
+
+TEST_F(EditorFrame, TheOverlayPutsItsCursorsWhereTheModeSays) {
+    ComboTrialEditor& e = open();
+    using Cursors = std::vector<std::array<int, 4>>;
+    EXPECT_EQ(cursorsDrawn(e), Cursors{}) << "free play: no cursor";
+
+    e._comboMode = true;
+    e._comboMenuCursor = 1;
+    EXPECT_EQ(cursorsDrawn(e), (Cursors{{431, 137, 112, 16}})) << "the combo menu's second item";
+
+    e._moveListShown = true;
+    e._moveCursor = 1;
+    const int firstHeight = static_cast<int>(e.moveSprites(*e._moves[0]).nameSprite.getSize().y);
+    const int secondHeight = static_cast<int>(e.moveSprites(*e._moves[1]).nameSprite.getSize().y);
+    EXPECT_EQ(cursorsDrawn(e), (Cursors{{160, 60 + firstHeight, 50, secondHeight}})) << "the second move";
+
+    e._comboMode = false;
+    e._moveListShown = false;
+    e._dollMode = true;
+    e._dolls = {{400.0f, 0.0f, 1}};
+    e._dollCursor = 0;
+    VornLib::camera.translate = {0.0f, 0.0f};
+    VornLib::camera.scale = 0.5f;
+    EXPECT_EQ(cursorsDrawn(e), (Cursors{{187, -16, 32, 32}})) << "half size at doll mode's scale";
+    e._dollCursor = 1;
+    EXPECT_EQ(cursorsDrawn(e), Cursors{}) << "the add slot has no cursor";
+    e._dollMode = false;
+    e._dolls.clear();
+    e._dollCursor = 0;
+    VornLib::camera.scale = 1.0f;
+
+    e._comboMode = true;
+    e._cleared = true;
+    EXPECT_EQ(cursorsDrawn(e), Cursors{}) << "after a clear only the prompt may be drawn";
+    e._comboMode = false;
+    e._cleared = false;
 }
 
 } // namespace
