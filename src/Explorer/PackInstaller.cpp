@@ -31,15 +31,35 @@ bool isDeviceName(const std::string& name) {
            stem[3] <= '9';
 }
 
-// A name Windows keeps as given for one folder directly under the packs folder.
-bool isSafeFolderName(const std::string& name) {
-    if (name.empty() || name == "." || isPathUnsafe(name) || isDeviceName(name))
+// A name Windows keeps as given for one file or folder: no device, no character it refuses or reads
+// as a separator, no trailing dot or blank (which it would drop).
+bool isPlainName(const std::string& name) {
+    if (name.empty() || name == "." || name == ".." || isDeviceName(name))
         return false;
     if (name.back() == '.' || name.back() == ' ')
         return false;
     for (const char c : name)
         if (static_cast<unsigned char>(c) < 0x20 || std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos)
             return false;
+    return true;
+}
+
+// A name for one folder directly under the packs folder.
+bool isSafeFolderName(const std::string& name) {
+    return !isPathUnsafe(name) && isPlainName(name);
+}
+
+// Every part of an entry's path a plain name (both separators count).
+bool hasPlainParts(const std::string& path) {
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find_first_of("/\\", start);
+        if (end == std::string::npos)
+            end = path.size();
+        if (!isPlainName(path.substr(start, end - start)))
+            return false;
+        start = end + 1;
+    }
     return true;
 }
 
@@ -230,6 +250,9 @@ private:
             const std::string path = entry.folder ? entry.name.substr(0, entry.name.size() - 1) : entry.name;
             if (path.empty() || isPathUnsafe(path))
                 throw InstallFailure("Zip contains a relative path: " + entry.name);
+            // Devices (CON, NUL, COM1) and names Windows would change are no files of a pack.
+            if (!hasPlainParts(path))
+                throw InstallFailure("Zip contains an invalid file name: " + entry.name);
             entry.skipped = !entry.folder && isScoreFile(entry.name);
             hasDescription = hasDescription || entry.name == "pack.json";
             if (stat.valid & ZIP_STAT_SIZE) {

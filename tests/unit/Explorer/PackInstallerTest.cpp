@@ -252,6 +252,27 @@ TEST_F(Scratch, HostileNamesAreRefusedBeforeTheDiskChanges) {
     }
 }
 
+TEST_F(Scratch, NamesWindowsWouldNotKeepAreRefused) {
+    writeFile(installed() / "pack.json", "old");
+    const Tree before = snapshot(root());
+    const std::vector<std::string> names = {"CON",   "a/nul.txt", "com1",     "LPT9.log", "aux/x", "a/b<c", "a|b", "x?",
+                                            "star*", "q\"uote",   "trail./x", "blank /x", "a//b",  "a/./b", "end."};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        std::vector<ZipItem> items = samplePack;
+        items.push_back({name, "payload"});
+        const InstallOutcome outcome = install(makeZip(items));
+        EXPECT_FALSE(outcome.installed);
+        EXPECT_EQ(outcome.failureText, "Pack download /p/x.zip failed: Zip contains an invalid file name: " + name);
+        EXPECT_EQ(snapshot(root()), before);
+    }
+    // names that only look odd are kept
+    std::vector<ZipItem> items = samplePack;
+    for (const char* name : {"console.png", "nul_icon.png", "COM10.txt", ".hidden", "a.b.c", "com0"})
+        items.push_back({name, "ok"});
+    EXPECT_TRUE(install(makeZip(items)).installed);
+}
+
 TEST_F(Scratch, BrokenArchivesFailAndChangeNothing) {
     writeFile(installed() / "pack.json", "old");
     const Tree before = snapshot(root());
