@@ -9,8 +9,10 @@
 #include "Common/MessageBoxes.hpp"
 #include "Common/ModSettings.hpp"
 #include "Explorer/PackInstaller.hpp"
+#include "Explorer/Menu/ExplorerMenu.hpp"
 #include "GamePatches.hpp"
 #include "Hooks.hpp"
+#include "Menu/TrialMenu/TrialMenu.hpp"
 #include "Network/Http.hpp"
 #include "Settings.hpp"
 #include "TrialEditor/ComboTrialEditor/ComboTrialEditor.hpp"
@@ -44,6 +46,7 @@ bool initialize(HMODULE module) {
     httpChunkedErrorBox = showChunkedErrorBox;
     // Before any pack is loaded: an install that the game's end cut short is finished or undone.
     recoverPackInstalls(packsFolderOf(packsSearchPattern));
+    explorerOpener = openExplorerMenu;
 
     registerTrialEditors();
     installSceneHooks();

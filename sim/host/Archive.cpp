@@ -195,6 +195,11 @@ void addTrialMenuFiles() {
         bool edge = x < 3 || y < 33 || x > 337 || y > 341;
         return edge ? 0xFF8090C0u : 0xC0141C30u;
     });
+    // The explorer's progress panel.
+    files["data/menu/21_base.cv2"] = picture(330, 100, [](int x, int y) {
+        bool edge = x < 2 || y < 2 || x > 327 || y > 97;
+        return edge ? 0xFF8090C0u : 0xE0182038u;
+    });
     files["data/scene/select/bg/bg_cursor0.bmp"] =
             picture(16, 16, [&](int x, int y) { return ink(y > 3 && y < 12 && x >= 11 - y && x <= 4 + y); });
     files["data/scene/select/bg/bg_cursor1.bmp"] =

@@ -330,12 +330,19 @@ class TrialMenuRoad(SimTestCase):
         self.assertEqual(log.text(play, "reimu-hard: First steps")[0].colors[2], NAME_GREY)
 
     def test_explorer_and_asset_browser_keys(self):
-        run = self.run_sim(game_with_packs(self), script=OPEN_MENU + "tap change\nwait 2\ntap d\nwait 5\n"
+        # The change-card key opens the explorer over the menu (here on a server that refuses: its box,
+        # then it closes); D then opens the browser over the menu.
+        from pack_server import closed_port, server_ini
+        game = game_with_packs(self)
+        game.write(os.path.join("Vantrel", "Vantrel.ini"), server_ini(closed_port()))
+        run = self.run_sim(game, script=OPEN_MENU + "tap change\nwait 2\nsleep 3000\nwait 3\ntap d\nwait 5\n"
                            "screenshot browser\n")
         keep_screenshots(run, "trial-menu", ["browser"])
-        # No explorer in this build: the change-card key is refused; D opens the browser over the menu.
-        self.assertEqual([e["id"] for e in run.of("sound")][9], 41)
-        self.assertEqual([(e["action"], e["name"]) for e in run.of("menu")], [("push", "Result")])
+        self.assertEqual([e["id"] for e in run.of("sound")][9], 40)
+        self.assertEqual([(e["action"], e["name"]) for e in run.of("menu")],
+                         [("push", "Result"), ("push", "other"), ("pop", "other")])
+        self.assertEqual([e["caption"] for e in run.of("messagebox")], ["Trial pack loading error"])
+        self.assertTrue(MenuLog(run).text(MenuLog(run).frame_of("browser"), "data"))
 
     def test_cancel_waits_while_a_preview_is_loading(self):
         # A preview that takes a while to decode: B on the pack row then reports it and keeps the menu.

@@ -29,6 +29,10 @@ void applyLockTextRule();
 // The name, mode and topic filters.
 bool packPassesFilter(const Pack& pack);
 
+// Pushes the online explorer over the menu (the change-card key). The explorer sits above the menu, so
+// start-up hands it in; without it the key is refused.
+extern void (*explorerOpener)();
+
 void listInput(const VornLib::KeyInput* keys);
 void selectPrevious();
 void selectNext();

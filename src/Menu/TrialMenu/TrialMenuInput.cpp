@@ -18,6 +18,8 @@
 using namespace TrialMenuSprites;
 using namespace TrialMenuParts;
 
+void (*explorerOpener)() = nullptr;
+
 namespace {
 
 constexpr int titleSceneId = 2;
@@ -60,8 +62,12 @@ void listInput(const VornLib::KeyInput* keys) {
         toggleEditorMode();
     }
     if (keys->changeCard == 1) {
-        // The online explorer is not part of this build.
-        VornLib::playSE(MenuSound::refuse);
+        if (explorerOpener == nullptr) {
+            VornLib::playSE(MenuSound::refuse);
+            return;
+        }
+        VornLib::playSE(MenuSound::confirm);
+        explorerOpener();
         return;
     }
     if (keys->a == 1 && VornLib::newSceneId == titleSceneId && currentPackIndex >= 0) {

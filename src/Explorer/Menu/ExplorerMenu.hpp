@@ -1,0 +1,94 @@
+#pragma once
+// The online pack explorer, a menu pushed over the trial menu: it fetches the server's pack list on its
+// worker thread, shows the packs with their filters, lets the player open a pack to see its trials and
+// their previews, and installs the selected pack. Its cursor is ExplorerCursor's; its drawing is in
+// ExplorerRender.cpp.
+//
+// Threads: the game thread runs everything but the worker's jobs (the list fetch, then each install,
+// never two at once). While a job runs the game thread reads only _busy, _done, _failed, _progress (under
+// _progressMutex), _steps, _title and _background; what the job built belongs to the game thread once
+// _busy reads false. The installed-pack registry is rebuilt on the game thread, after the job.
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+#include "Explorer/Menu/ExplorerCursor.hpp"
+#include "Explorer/PackInstaller.hpp"
+#include "VornLib/DrawUtils/RenderingElement.hpp"
+#include "VornLib/IMenu.hpp"
+#include "VornLib/Records.hpp"
+#include "VornLib/Vector2.hpp"
+#include "Widgets/ScrollingText.hpp"
+
+class Pack;
+
+class ExplorerMenu : public VornLib::IMenu {
+public:
+    // Builds the menu and starts the list fetch; the caller pushes it with VornLib::pushMenu.
+    ExplorerMenu();
+    // Waits for the worker; the packs then wait for their preview threads.
+    ~ExplorerMenu() override;
+
+    void _() override;
+    int onProcess() override;
+    int onRender() override;
+
+    bool isEntryLocked(int trial) const;
+
+private:
+    void handleInput(const VornLib::KeyInput& keys);
+    void moveUp();
+    void moveDown();
+    void previousFilterValue();
+    void nextFilterValue();
+    void afterMove(const ExplorerCursor::TrialStep& step);
+    void renderFilterLabel(int row);
+    void startPackDownload(Pack& pack);
+    // The worker's jobs.
+    void fetchPackList();
+    void downloadPack(PackDownloadTarget target);
+    // Game thread, once a job has ended: what it handed over.
+    void publishPackList();
+    void finishInstall();
+
+    // Drawing (ExplorerRender.cpp).
+    void drawFilterBar();
+    void drawPackRowBar(int index, VornLib::Vector2<float>& p, bool selected);
+    void drawPackRow(int index, VornLib::Vector2<float>& p, bool selected);
+    void drawTrialRows(Pack& pack, VornLib::Vector2<float>& p);
+    void drawSidePanel();
+    void drawHelpLines() const;
+    bool passes(int index) const;
+    Pack* selectedPack() const;
+
+    std::vector<std::shared_ptr<Pack>> _packs;
+    VornLib::Vector2<int> _nameTextSize{0, 0}, _modeTextSize{0, 0}, _topicTextSize{0, 0};
+    VornLib::DrawUtils::Sprite _title;
+    VornLib::DrawUtils::Sprite _lockedText;
+    VornLib::DrawUtils::Sprite _nameText, _modeText, _topicText;
+    std::array<VornLib::DrawUtils::Sprite, 5> _steps;
+    VornLib::DrawUtils::Sprite _background;
+    // Selection, filters and scrolling: selectedPack, selectedEntry, shownPack, the filters, entriesOpen,
+    // entryScroll and packScroll.
+    ExplorerCursor::Cursor _cursor;
+    // What the cursor knows of _packs, in the same order, with the distinct names, modes and categories.
+    ExplorerCursor::Rows _rows;
+    // Which of _steps is shown; the worker advances it.
+    int _progress = 0;
+    std::atomic<bool> _busy{true};
+    std::atomic<bool> _done{false};
+    std::atomic<bool> _failed{false};
+    // Handed over by a job: a list to publish, an install whose packs the registry must load.
+    std::atomic<bool> _listReady{false};
+    std::atomic<bool> _installed{false};
+    mutable std::mutex _progressMutex;
+    std::thread _thread;
+    // [0] for the pack list, [1] for an open pack.
+    std::array<std::unique_ptr<ScrollingText>, 2> _helpLines;
+};
+
+// Allocates the explorer and pushes it over the current menu.
+void openExplorerMenu();

@@ -1,0 +1,147 @@
+"""Pack servers on loopback for the explorer's sim tests, started and stopped by each test.
+
+PackServer serves, over real HTTP (the standard library's threaded server), a /packs list and for each
+pack its folder (/p/NAME/..., where icons and previews are fetched) and its archive (/p/NAME.zip), built
+at test time from the sample packs or from files given by the test. HangingServer accepts connections
+and never answers; closed_port() is a port nobody listens on.
+"""
+import functools
+import http.server
+import io
+import json
+import os
+import shutil
+import socket
+import tempfile
+import threading
+import time
+import zipfile
+
+from menu_log import SAMPLE_PACKS
+
+
+def sample_pack(folder):
+    """A sample pack as {file name: bytes}."""
+    files = {}
+    root = os.path.join(SAMPLE_PACKS, folder)
+    for base, _, names in os.walk(root):
+        for name in names:
+            full = os.path.join(base, name)
+            with open(full, "rb") as f:
+                files[os.path.relpath(full, root).replace(os.sep, "/")] = f.read()
+    return files
+
+
+def as_bytes(content):
+    if isinstance(content, (dict, list)):
+        return json.dumps(content, indent=4).encode()
+    return content.encode() if isinstance(content, str) else content
+
+
+def zip_of(files):
+    """A deflated zip archive of {name: content}, entries in name order."""
+    buffer = io.BytesIO()
+    with zipfile.ZipFile(buffer, "w", zipfile.ZIP_DEFLATED) as archive:
+        for name in sorted(files):
+            archive.writestr(name, as_bytes(files[name]))
+    return buffer.getvalue()
+
+
+class PackServer:
+    """packs: {folder: {file: content}} in list order. list_delay: seconds before /packs is answered.
+    archive_extra: {folder: {file: content}} added to that pack's archive only (not to its description)."""
+
+    def __init__(self, packs, list_delay=0.0, archive_extra=None):
+        self.root = tempfile.mkdtemp(prefix="vantrel-packserver-")
+        self.packs = packs
+        self.list_delay = list_delay
+        self.requests = []
+        for folder, files in packs.items():
+            for name, content in files.items():
+                path = os.path.join(self.root, "p", folder, name)
+                os.makedirs(os.path.dirname(path), exist_ok=True)
+                with open(path, "wb") as f:
+                    f.write(as_bytes(content))
+            archived = dict(files)
+            archived.update((archive_extra or {}).get(folder, {}))
+            with open(os.path.join(self.root, "p", folder + ".zip"), "wb") as f:
+                f.write(zip_of(archived))
+        server = self
+
+        class Handler(http.server.SimpleHTTPRequestHandler):
+            protocol_version = "HTTP/1.1"
+
+            def do_GET(self):
+                server.requests.append((self.path, dict(self.headers)))
+                if self.path == "/packs" and server.list_delay:
+                    time.sleep(server.list_delay)
+                super().do_GET()
+
+            def log_message(self, *args):
+                pass
+
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Handler, directory=self.root))
+        self.httpd.daemon_threads = True
+        self.port = self.httpd.server_address[1]
+        listing = []
+        for folder, files in packs.items():
+            element = json.loads(as_bytes(files["pack.json"]))
+            element["link"] = "http://127.0.0.1:%d/p/%s/" % (self.port, folder)
+            listing.append(element)
+        with open(os.path.join(self.root, "packs"), "w") as f:
+            json.dump(listing, f)
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+
+    def paths(self):
+        return [path for path, _ in self.requests]
+
+    def stop(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+class HangingServer:
+    """Accepts every connection and reads what it is sent, but never answers, until stopped."""
+
+    def __init__(self):
+        self.listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        self.listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        self.listener.bind(("127.0.0.1", 0))
+        self.listener.listen(8)
+        self.port = self.listener.getsockname()[1]
+        self.connections = []
+        self.running = True
+        self.thread = threading.Thread(target=self.accept, daemon=True)
+        self.thread.start()
+
+    def accept(self):
+        self.listener.settimeout(0.2)
+        while self.running:
+            try:
+                connection, _ = self.listener.accept()
+                self.connections.append(connection)
+            except (socket.timeout, OSError):
+                continue
+
+    def stop(self):
+        self.running = False
+        self.thread.join()
+        for connection in self.connections:
+            connection.close()
+        self.listener.close()
+
+
+def closed_port():
+    """A loopback port that refuses connections (bound once by us, then released)."""
+    probe = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    probe.bind(("127.0.0.1", 0))
+    port = probe.getsockname()[1]
+    probe.close()
+    return port
+
+
+def server_ini(port):
+    """The mod's settings naming a pack server on loopback."""
+    return "[Vantrel]\r\nServer=127.0.0.1\r\nServerPort=%d\r\n" % port

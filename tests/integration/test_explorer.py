@@ -1,0 +1,309 @@
+"""The online pack explorer in the sim, against real HTTP servers on loopback: the fetching screen, the
+list with its filter bar, rows and side panel, trials and their previews, the install of a pack, the
+way back to the trial menu and into a trial of the new pack; a reinstall keeping the player's ranks; no
+server at all."""
+import os
+import time
+
+from menu_log import OPEN_MENU, Draw, game_with_packs, keep_screenshots
+from pack_server import HangingServer, PackServer, closed_port, sample_pack, server_ini
+from simrun import SimTestCase
+from test_trial_menu import drill_pack
+
+TITLE = (0, 0, 340, 98)
+PANEL = (398, 128, 200, 150)
+NAME_GREY = 0xFF404040
+# The server's packs in list order (by name, then category).
+ROWS = ["basics: Combo basics", "marisa: Corner carry", "test: Drills", "reimu: First steps",
+        "reimu-hard: First steps"]
+# Time for the worker: the list (and the pictures its packs fetch), a preview, an install.
+SETTLE = "sleep 2500\nwait 3\n"
+
+
+def server_packs():
+    return {"combo-basics": sample_pack("combo-basics"), "marisa-corner": sample_pack("marisa-corner"),
+            "drills": drill_pack(20), "first-steps": sample_pack("first-steps"),
+            "first-steps-hard": sample_pack("first-steps-hard")}
+
+
+class ExplorerLog:
+    """What the explorer drew, frame by frame: the draws and cursors after its title, which it draws first
+    (the trial menu beneath it draws before)."""
+
+    def __init__(self, run):
+        self.run = run
+        self.draws, self.cursors = [], []
+        texts, started = {}, set()
+        for event in run.events:
+            kind = event["kind"]
+            if kind == "text-texture" and event.get("handle"):
+                texts[event["handle"]] = event["text"]
+            elif kind == "draw" and event.get("texture") and event.get("vertices"):
+                draw = Draw(event, texts.get(event["texture"]))
+                if (draw.x, draw.y, draw.width, draw.height) == TITLE and draw.text is None:
+                    started.add(draw.frame)
+                if draw.frame in started:
+                    self.draws.append(draw)
+            elif kind == "cursor" and event["frame"] in started:
+                self.cursors.append((event["frame"], (event["x"], event["y"], event["width"], event["height"])))
+
+    def frame_of(self, screenshot):
+        for event in self.run.of("screenshot"):
+            if os.path.basename(event["path"].replace("\\", "/")) == screenshot + ".png":
+                return event["frame"]
+        raise KeyError(screenshot)
+
+    def at(self, frame):
+        return [d for d in self.draws if d.frame == frame]
+
+    def boxes(self, frame):
+        return [(d.x, d.y, d.width, d.height) for d in self.at(frame)]
+
+    def texts(self, frame):
+        return [d.text for d in self.at(frame) if d.text is not None]
+
+    def text(self, frame, text):
+        found = [d for d in self.at(frame) if d.text == text]
+        if not found:
+            raise AssertionError("%r not drawn on frame %d; drawn: %r" % (text, frame, self.texts(frame)))
+        return found
+
+    def cursor(self, frame):
+        return [c for f, c in self.cursors if f == frame]
+
+    def panel(self, frame):
+        return [d for d in self.at(frame) if (d.x, d.y, d.width, d.height) == PANEL]
+
+
+class ExplorerTestCase(SimTestCase):
+    def serve(self, packs, **kwargs):
+        server = PackServer(packs, **kwargs)
+        self.addCleanup(server.stop)
+        return server
+
+    def explorer_game(self, port, packs=None, sample=False):
+        game = game_with_packs(self, packs=packs, sample=sample)
+        game.write(os.path.join("Vantrel", "Vantrel.ini"), server_ini(port))
+        return game
+
+    def menus(self, run):
+        return [(e["action"], e["name"]) for e in run.of("menu")]
+
+
+class ExplorerRoad(ExplorerTestCase):
+    def test_list_trials_install_and_play_the_new_pack(self):
+        server = self.serve(server_packs(), list_delay=1.5)
+        game = self.explorer_game(server.port, packs={"first-steps": sample_pack("first-steps")})
+        down = "tap down\nwait 1\n"
+        script = OPEN_MENU + "wait 5\ntap change\nwait 3\nscreenshot fetching\n" + SETTLE + "screenshot list\n" + \
+            down * 3 + "wait 2\nscreenshot pack-row\n" + down * 2 + "tap a\nwait 2\n" + SETTLE + \
+            "screenshot trial-still\n" + down + SETTLE + "screenshot trial-animated\n" + down + SETTLE + \
+            "screenshot trial-missing\n" + "tap up\nwait 1\n" * 3 + "wait 2\nscreenshot trial-wrapped\n" + \
+            "tap b\nwait 2\nscreenshot closed\n" + "tap up\nwait 1\n" * 2 + "tap a\nwait 2\n" + down + \
+            "wait 2\nscreenshot trial-locked\ntap change\nwait 1\nscreenshot downloading\n" + SETTLE + \
+            "screenshot installed\ntap a\nwait 2\nscreenshot after-install\ntap b\nwait 1\ntap b\nwait 3\n" + \
+            "screenshot trial-menu\ntap a\nwait 3\nscreenshot trial-menu-open\ntap a\nwait 40\n"
+        run = self.run_sim(game, script=script, timeout=240)
+        shots = ["fetching", "list", "pack-row", "trial-still", "trial-animated", "trial-missing", "trial-locked",
+                 "installed", "after-install", "trial-menu", "trial-menu-open"]
+        keep_screenshots(run, "explorer", shots)
+        log = ExplorerLog(run)
+        port = server.port
+
+        # The trial menu's change-card key: sound 40 and the explorer pushed over it; left with B (41).
+        self.assertEqual(self.menus(run)[:3], [("push", "Result"), ("push", "other"), ("pop", "other")])
+        # The list request as the server saw it.
+        (_, headers), = [r for r in server.requests if r[0] == "/packs"]
+        self.assertEqual(headers.get("User-Agent"), "Vantrel alpha 0.6.2")
+        self.assertEqual(headers.get("Accept"), "application/json")
+
+        # Fetching: title, background, the first step text, two gears; no help line yet.
+        fetching = log.frame_of("fetching")
+        self.assertEqual(log.boxes(fetching)[:2], [TITLE, (155, 203, 330, 100)])
+        (step,) = log.text(fetching, "Fetching trial list from<br><color AAAAFF>http://127.0.0.1:%d</color>" % port)
+        self.assertEqual((step.x, step.y, step.width, step.height), (174, 218, 300, 74))
+        # The 25 x 25 gear turned both ways about its centre: at (412, 227) and (435, 209).
+        centres = [(x + w / 2, y + h / 2) for x, y, w, h in log.boxes(fetching)[3:]]
+        self.assertEqual(len(centres), 2)
+        for (x, y), wanted in zip(centres, [(424.5, 239.5), (447.5, 221.5)]):
+            self.assertLessEqual(abs(x - wanted[0]) + abs(y - wanted[1]), 2, centres)
+
+        # The list: filter labels centred on 100, 320 and 540, the cursor on the name row, rows 40 apart
+        # from y 116 (title at x + 74, y + 2), the list backdrop, the first pack's description, help line.
+        listed = log.frame_of("list")
+        for text, centre in (("Any name", 100), ("Any mode", 320), ("Any topic", 540)):
+            (label,) = log.text(listed, text)
+            self.assertTrue(label.x < centre < label.x + 100, (text, label))
+        self.assertEqual(log.cursor(listed), [(33, 71, 180, 16)])
+        for row, name in enumerate(ROWS):
+            (title,) = log.text(listed, name)
+            self.assertEqual((title.x, title.y), (90, 118 + 40 * row), name)
+        self.assertEqual(log.text(listed, "reimu-hard: First steps")[0].colors[2], NAME_GREY)
+        self.assertIn((34, 116 + 160 - 14, 64, 64), log.boxes(listed), "the padlock of the pack with a requirement")
+        self.assertIn((310, 92, 365, 345), log.boxes(listed))
+        self.assertEqual(log.text(listed, "One trial per feature of a trial file:<br>a first hit, every key, "
+                                          "dolls and a timed power.")[0].y, 286)
+        self.assertIn((0, 460, 640, 20), log.boxes(listed))
+
+        # Down three times: the first pack's row.
+        self.assertEqual(log.cursor(log.frame_of("pack-row")), [(79, 117, 300, 16)])
+
+        # Drills opened (20 trials): the list scrolls so that it is the first row; 16 trials from y 151,
+        # the down arrow; the cursor on the first trial; its still preview over HTTP, then scanlines.
+        still = log.frame_of("trial-still")
+        self.assertEqual(log.text(still, "test: Drills")[0].y, 118)
+        self.assertEqual([(d.text, d.x, d.y) for d in log.at(still) if (d.text or "").startswith("Drill ") and d.x == 116],
+                         [("Drill %02d" % i, 116, 151 + 15 * i) for i in range(16)])
+        self.assertIn((72, 372, 16, 16), log.boxes(still))
+        self.assertNotIn((72, 148, 16, 16), log.boxes(still))
+        self.assertEqual(log.cursor(still), [(104, 150, 300, 16)])
+        self.assertEqual(len(log.panel(still)), 2, "the picture, then the scanlines")
+        self.assertIn((392, 122, 212, 162), log.boxes(still))
+        self.assertTrue(log.text(still, "Drill number 0."))
+        self.assertIn("/p/drills/still.png", server.paths())
+        # The animated one: its picture and the scanlines; the missing one: noise, the stand-in, scanlines.
+        self.assertEqual(len(log.panel(log.frame_of("trial-animated"))), 2)
+        self.assertNotEqual(log.panel(log.frame_of("trial-animated"))[0].texture, log.panel(still)[0].texture)
+        self.assertEqual(len(log.panel(log.frame_of("trial-missing"))), 3)
+        self.assertIn("/p/drills/moving.gif", server.paths())
+        # Up three times from trial 2: trial 0, then the wrap to trial 19 with the window from trial 4.
+        wrapped = log.frame_of("trial-wrapped")
+        self.assertEqual(log.text(wrapped, "Drill 04")[0].y, 151)
+        self.assertNotIn("Drill 03", log.texts(wrapped))
+        self.assertIn((72, 148, 16, 16), log.boxes(wrapped))
+        self.assertEqual(log.cursor(wrapped), [(104, 150 + 15 * 15, 300, 16)])
+        # B closes the pack: its row again, the list kept where it was.
+        self.assertEqual(log.cursor(log.frame_of("closed")), [(79, 117, 300, 16)])
+
+        # Combo basics open on its second trial, locked: padlock, grey name, the lock text and overlay.
+        locked = log.frame_of("trial-locked")
+        self.assertEqual(log.text(locked, "Every key")[0].colors, [0xFF808080] * 4)
+        self.assertIn((16 + 271, 151 + 15 - 10, 32, 32), log.boxes(locked))
+        self.assertEqual((log.text(locked, "Unlocked by completing First hit")[0].y), 286)
+
+        # The install: its texts, then the success text and sound 40; A leaves it with the list as it was.
+        zip_text = "<color AAAAFF>/p/combo-basics.zip</color>"
+        downloading = log.texts(log.frame_of("downloading"))
+        self.assertTrue(any(t.startswith(zip_text + "<br>Step ") for t in downloading), downloading)
+        installed = log.frame_of("installed")
+        self.assertEqual(log.texts(installed), ["Successfully downloaded<br>" + zip_text])
+        self.assertIn("/p/combo-basics.zip", server.paths())
+        self.assertTrue(log.text(log.frame_of("after-install"), "Every key"))
+        self.assertEqual(log.cursor(log.frame_of("after-install")), [(104, 150 + 15, 300, 16)])
+        installed_pack = os.path.join(game.path, "Vantrel", "packs", "combo-basics")
+        self.assertEqual(sorted(os.listdir(installed_pack)), sorted(sample_pack("combo-basics")))
+
+        # Back in the trial menu: the new pack listed and selected, opened, and its first trial started.
+        sounds = [e["id"] for e in run.of("sound")]
+        self.assertEqual(sounds[9:11], [40, 39], "the explorer opened, then its first step")
+        self.assertIn("Start game !", run.lines())
+        self.assertEqual([e["id"] for e in run.of("scene")][-2:], [6, 5], "loading, then the battle")
+
+
+class Reinstall(ExplorerTestCase):
+    def test_a_reinstall_keeps_the_players_ranks(self):
+        # The archive brings a score.dat of its own (all perfect): the player's ranks win all the same.
+        server = self.serve({"combo-basics": sample_pack("combo-basics")},
+                            archive_extra={"combo-basics": {"score.dat": bytes([3, 3, 3, 3])}})
+        installed = sample_pack("combo-basics")
+        installed["score.dat"] = bytes([2, 1, 255, 255])
+        del installed["purple-power.json"]
+        game = self.explorer_game(server.port, packs={"combo-basics": installed})
+        script = OPEN_MENU + "wait 5\ntap change\n" + SETTLE + "tap down\nwait 1\n" * 3 + "tap change\n" + \
+            SETTLE + "screenshot reinstalled\ntap a\nwait 2\ntap b\nwait 3\ntap a\nwait 3\nscreenshot ranks\n"
+        run = self.run_sim(game, script=script)
+        keep_screenshots(run, "explorer", ["reinstalled"])
+        folder = os.path.join(game.path, "Vantrel", "packs", "combo-basics")
+        with open(os.path.join(folder, "score.dat"), "rb") as f:
+            self.assertEqual(f.read(), bytes([2, 1, 255, 255]))
+        self.assertTrue(os.path.exists(os.path.join(folder, "purple-power.json")))
+        self.assertFalse([e for e in run.of("messagebox")], run.of("messagebox"))
+        log = ExplorerLog(run)
+        self.assertEqual(log.texts(log.frame_of("reinstalled")),
+                         ["Successfully downloaded<br><color AAAAFF>/p/combo-basics.zip</color>"])
+        self.assertEqual(self.menus(run), [("push", "Result"), ("push", "other"), ("pop", "other")])
+
+
+class ListShapes(ExplorerTestCase):
+    def test_an_empty_list_shows_the_bar_the_backdrop_and_the_help_line(self):
+        server = self.serve({})
+        game = self.explorer_game(server.port)
+        script = OPEN_MENU + "wait 5\ntap change\n" + SETTLE + "screenshot empty\n" + \
+            "tap down\nwait 1\nscreenshot down\ntap up\nwait 1\ntap up\nwait 1\nscreenshot up\n" + \
+            "tap a\nwait 1\ntap change\nwait 1\ntap b\nwait 3\n"
+        run = self.run_sim(game, script=script)
+        log = ExplorerLog(run)
+        empty = log.frame_of("empty")
+        self.assertEqual(sorted(log.texts(empty)), ["Any mode", "Any name", "Any topic"])
+        self.assertIn((310, 92, 365, 345), log.boxes(empty))
+        self.assertIn((0, 460, 640, 20), log.boxes(empty))
+        self.assertFalse([b for b in log.boxes(empty) if b[0] >= 356 and b[1] >= 128 and b != (0, 460, 640, 20)
+                          and b != (310, 92, 365, 345)], "no side panel")
+        # Down from the name row is the mode row; up twice wraps to the topic row; A and S do nothing.
+        self.assertEqual(log.cursor(log.frame_of("down")), [(253, 81, 180, 16)])
+        self.assertEqual(log.cursor(log.frame_of("up")), [(473, 91, 180, 16)])
+        self.assertEqual(self.menus(run), [("push", "Result"), ("push", "other"), ("pop", "other")])
+        self.assertNotIn("/p/", " ".join(server.paths()))
+
+    def test_filters_and_the_pack_that_cannot_be_opened(self):
+        server = self.serve(server_packs())
+        game = self.explorer_game(server.port)
+        # The topic row (down from the name row), its first value; then up over the other filter rows to
+        # the last pack of the full list, whose requirement refuses A, and the name filter "Drills".
+        script = OPEN_MENU + "wait 5\ntap change\n" + SETTLE + "tap down\nwait 1\ntap down\nwait 1\ntap right\n" + \
+            "wait 2\nscreenshot topic\ntap left\nwait 1\n" + "tap up\nwait 1\n" * 3 + "tap a\nwait 2\nscreenshot refused\n" + \
+            "tap down\nwait 1\ntap right\nwait 1\ntap right\nwait 1\ntap right\nwait 2\nscreenshot name\n" + \
+            "tap down\nwait 1\ntap down\nwait 1\ntap down\nwait 2\nscreenshot drills\n"
+        run = self.run_sim(game, script=script)
+        keep_screenshots(run, "explorer", ["topic", "refused"])
+        log = ExplorerLog(run)
+        topic = log.frame_of("topic")
+        (label,) = log.text(topic, "basics")
+        self.assertTrue(label.x < 540 < label.x + 100, label)
+        self.assertEqual([t for t in log.texts(topic) if t in ROWS], ["basics: Combo basics"])
+        # Back to any topic, up to the last pack: its lock text, and A refused with sound 41.
+        refused = log.frame_of("refused")
+        self.assertEqual(log.text(refused, "Unlocked by completing reimu's<br>episode")[0].y, 286)
+        self.assertIn((398, 128, 200, 150), log.boxes(refused), "the lock overlay")
+        self.assertNotIn("Finisher", log.texts(refused))
+        # The name row's third value, Drills: the only row; down from the topic row selects it.
+        name = log.frame_of("name")
+        self.assertTrue(log.text(name, "Drills"))
+        self.assertEqual([t for t in log.texts(name) if t in ROWS], ["test: Drills"])
+        self.assertEqual(log.cursor(log.frame_of("drills")), [(79, 117, 300, 16)])
+        sounds = [e["id"] for e in run.of("sound")]
+        self.assertIn(41, sounds[sounds.index(40, 8):])
+
+
+class NoServer(ExplorerTestCase):
+    def test_a_refused_port_and_a_hanging_server_give_the_box_in_bounded_time(self):
+        hanging = HangingServer()
+        self.addCleanup(hanging.stop)
+        cases = [
+            # name, port, seconds within which the box must come
+            ("refused", closed_port(), 5),
+            ("hanging", hanging.port, 30),
+        ]
+        for name, port, bound in cases:
+            with self.subTest(server=name):
+                game = self.explorer_game(port, packs={"first-steps": sample_pack("first-steps")})
+                # One frame a second, so that the frame of the box tells the time it took.
+                script = OPEN_MENU + "wait 5\ntap change\nwait 1\n" + "sleep 1000\nwait 1\n" * (bound + 2) + \
+                    "screenshot after\ntap down\nwait 2\nscreenshot usable\n"
+                started = time.monotonic()
+                run = self.run_sim(game, script=script, timeout=120)
+                keep_screenshots(run, "explorer", ["after"] if name == "refused" else [])
+                (box,) = run.of("messagebox")
+                self.assertEqual(box["caption"], "Trial pack loading error")
+                self.assertEqual(box["icon"], "error")
+                self.assertTrue(box["text"].startswith("Pack list download from 127.0.0.1 on port %d " % port),
+                                box["text"])
+                opened = [e for e in run.of("menu") if e["action"] == "push" and e["name"] == "other"][0]["frame"]
+                self.assertLessEqual(box["frame"] - opened, bound + 2, "one frame a second after the key")
+                # The explorer closed with sound 41, and the trial menu takes the keys again.
+                self.assertEqual(self.menus(run), [("push", "Result"), ("push", "other"), ("pop", "other")])
+                closed = [e for e in run.of("menu") if e["action"] == "pop"][0]["frame"]
+                self.assertIn(41, [e["id"] for e in run.of("sound") if e["frame"] in (closed - 1, closed)])
+                # Down from the only pack: the name filter row.
+                self.assertIn("Pack: -3, Entry -1, Shown 0", run.lines())
+                self.assertLess(time.monotonic() - started, 110)
