@@ -48,13 +48,15 @@ def zip_of(files):
 
 
 class PackServer:
-    """packs: {folder: {file: content}} in list order. list_delay: seconds before /packs is answered.
-    archive_extra: {folder: {file: content}} added to that pack's archive only (not to its description)."""
+    """packs: {folder: {file: content}} in list order. list_delay: seconds before /packs is answered;
+    delays: {path: seconds} for other answers. archive_extra: {folder: {file: content}} added to that
+    pack's archive only (not to its description)."""
 
-    def __init__(self, packs, list_delay=0.0, archive_extra=None):
+    def __init__(self, packs, list_delay=0.0, archive_extra=None, delays=None):
         self.root = tempfile.mkdtemp(prefix="vantrel-packserver-")
         self.packs = packs
         self.list_delay = list_delay
+        self.delays = dict(delays or {})
         self.requests = []
         for folder, files in packs.items():
             for name, content in files.items():
@@ -75,6 +77,7 @@ class PackServer:
                 server.requests.append((self.path, dict(self.headers)))
                 if self.path == "/packs" and server.list_delay:
                     time.sleep(server.list_delay)
+                time.sleep(server.delays.get(self.path, 0))
                 super().do_GET()
 
             def log_message(self, *args):

@@ -224,13 +224,30 @@ class Reinstall(ExplorerTestCase):
         self.assertEqual(self.menus(run), [("push", "Result"), ("push", "other"), ("pop", "other")])
 
 
+class Leaving(ExplorerTestCase):
+    def test_leaving_waits_for_a_preview_still_loading(self):
+        # The preview answers after three seconds; the explorer is left at once. Its packs go with it, so
+        # the preview's thread must be done first: its picture is loaded before the trial menu, a few
+        # frames later, takes its next key.
+        server = self.serve({"drills": drill_pack(3)}, delays={"/p/drills/still.png": 3})
+        game = self.explorer_game(server.port)
+        script = OPEN_MENU + "wait 5\ntap change\n" + SETTLE + "tap down\nwait 1\n" * 3 + "tap a\nwait 3\n" + \
+            "tap b\nwait 1\ntap b\nwait 3\ntap down\nwait 2\n"
+        run = self.run_sim(game, script=script)
+        self.assertEqual(self.menus(run), [("push", "Result"), ("push", "other"), ("pop", "other")])
+        lines = run.lines()
+        loaded = lines.index("Loading texture http://127.0.0.1:%d/p/drills/still.png" % server.port)
+        self.assertLess(loaded, lines.index("Pack: -3, Entry -1, Shown 0"))
+        self.assertEqual(lines[-1], "Pack: -3, Entry -1, Shown 0", "the trial menu goes on")
+
+
 class ListShapes(ExplorerTestCase):
     def test_an_empty_list_shows_the_bar_the_backdrop_and_the_help_line(self):
         server = self.serve({})
         game = self.explorer_game(server.port)
         script = OPEN_MENU + "wait 5\ntap change\n" + SETTLE + "screenshot empty\n" + \
             "tap down\nwait 1\nscreenshot down\ntap up\nwait 1\ntap up\nwait 1\nscreenshot up\n" + \
-            "tap a\nwait 1\ntap change\nwait 1\ntap b\nwait 3\n"
+            "hold down 48\nwait 2\ntap a\nwait 1\ntap change\nwait 1\ntap b\nwait 3\n"
         run = self.run_sim(game, script=script)
         log = ExplorerLog(run)
         empty = log.frame_of("empty")
@@ -242,6 +259,9 @@ class ListShapes(ExplorerTestCase):
         # Down from the name row is the mode row; up twice wraps to the topic row; A and S do nothing.
         self.assertEqual(log.cursor(log.frame_of("down")), [(253, 81, 180, 16)])
         self.assertEqual(log.cursor(log.frame_of("up")), [(473, 91, 180, 16)])
+        # Down held for 48 frames steps on frames 1, 36, 42 and 48 of the hold.
+        steps = [line for line in run.lines() if line.startswith("Pack: ")]
+        self.assertEqual(steps[3:], ["Pack: %d, Entry -1, Shown 0" % row for row in (-3, -2, -1, -3)])
         self.assertEqual(self.menus(run), [("push", "Result"), ("push", "other"), ("pop", "other")])
         self.assertNotIn("/p/", " ".join(server.paths()))
 
