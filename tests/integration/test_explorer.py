@@ -92,7 +92,8 @@ class ExplorerTestCase(SimTestCase):
 
 class ExplorerRoad(ExplorerTestCase):
     def test_list_trials_install_and_play_the_new_pack(self):
-        server = self.serve(server_packs(), list_delay=1.5)
+        # The list and the archive answer late, so that the fetching and downloading screens are seen.
+        server = self.serve(server_packs(), list_delay=1.5, delays={"/p/combo-basics.zip": 1.5})
         game = self.explorer_game(server.port, packs={"first-steps": sample_pack("first-steps")})
         down = "tap down\nwait 1\n"
         script = OPEN_MENU + "wait 5\ntap change\nwait 3\nscreenshot fetching\n" + SETTLE + "screenshot list\n" + \
@@ -183,8 +184,9 @@ class ExplorerRoad(ExplorerTestCase):
 
         # The install: its texts, then the success text and sound 40; A leaves it with the list as it was.
         zip_text = "<color AAAAFF>/p/combo-basics.zip</color>"
-        downloading = log.texts(log.frame_of("downloading"))
-        self.assertTrue(any(t.startswith(zip_text + "<br>Step ") for t in downloading), downloading)
+        downloading = log.frame_of("downloading")
+        self.assertEqual(log.texts(downloading), [zip_text + "<br>Step 1/4: Downloading"])
+        self.assertEqual(log.boxes(downloading)[1], (155, 203, 330, 100))
         installed = log.frame_of("installed")
         self.assertEqual(log.texts(installed), ["Successfully downloaded<br>" + zip_text])
         self.assertIn("/p/combo-basics.zip", server.paths())
