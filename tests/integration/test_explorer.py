@@ -304,7 +304,7 @@ class NoServer(ExplorerTestCase):
         cases = [
             # name, port, seconds within which the box must come
             ("refused", closed_port(), 5),
-            ("hanging", hanging.port, 30),
+            ("hanging", hanging.port, 15),
         ]
         for name, port, bound in cases:
             with self.subTest(server=name):
