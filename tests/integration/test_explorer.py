@@ -274,6 +274,7 @@ class ListShapes(ExplorerTestCase):
         # the last pack of the full list, whose requirement refuses A, and the name filter "Drills".
         script = OPEN_MENU + "wait 5\ntap change\n" + SETTLE + "tap down\nwait 1\ntap down\nwait 1\ntap right\n" + \
             "wait 2\nscreenshot topic\ntap left\nwait 1\n" + "tap up\nwait 1\n" * 3 + "tap a\nwait 2\nscreenshot refused\n" + \
+            "tap change\n" + SETTLE + "screenshot locked-installed\ntap a\nwait 1\n" + \
             "tap down\nwait 1\ntap right\nwait 1\ntap right\nwait 1\ntap right\nwait 2\nscreenshot name\n" + \
             "tap down\nwait 1\ntap down\nwait 1\ntap down\nwait 2\nscreenshot drills\n"
         run = self.run_sim(game, script=script)
@@ -288,6 +289,10 @@ class ListShapes(ExplorerTestCase):
         self.assertEqual(log.text(refused, "Unlocked by completing reimu's<br>episode")[0].y, 286)
         self.assertIn((398, 128, 200, 150), log.boxes(refused), "the lock overlay")
         self.assertNotIn("Finisher", log.texts(refused))
+        # S installs it all the same.
+        self.assertEqual(log.texts(log.frame_of("locked-installed")),
+                         ["Successfully downloaded<br><color AAAAFF>/p/first-steps-hard.zip</color>"])
+        self.assertTrue(os.path.exists(os.path.join(game.path, "Vantrel", "packs", "first-steps-hard", "pack.json")))
         # The name row's third value, Drills: the only row; down from the topic row selects it.
         name = log.frame_of("name")
         self.assertTrue(log.text(name, "Drills"))
