@@ -18,6 +18,8 @@ ROWS = ["basics: Combo basics", "marisa: Corner carry", "test: Drills", "reimu: 
         "reimu-hard: First steps"]
 # Time for the worker: the list (and the pictures its packs fetch), a preview, an install.
 SETTLE = "sleep 2500\nwait 3\n"
+# The same after an answer that comes five seconds late.
+LATE = "sleep 7500\nwait 3\n"
 
 
 def server_packs():
@@ -93,15 +95,16 @@ class ExplorerTestCase(SimTestCase):
 class ExplorerRoad(ExplorerTestCase):
     def test_list_trials_install_and_play_the_new_pack(self):
         # The list and the archive answer late, so that the fetching and downloading screens are seen.
-        server = self.serve(server_packs(), list_delay=1.5, delays={"/p/combo-basics.zip": 1.5})
+        # Long enough for a loaded machine to draw a few frames meanwhile.
+        server = self.serve(server_packs(), list_delay=5, delays={"/p/combo-basics.zip": 5})
         game = self.explorer_game(server.port, packs={"first-steps": sample_pack("first-steps")})
         down = "tap down\nwait 1\n"
-        script = OPEN_MENU + "wait 5\ntap change\nwait 3\nscreenshot fetching\n" + SETTLE + "screenshot list\n" + \
+        script = OPEN_MENU + "wait 5\ntap change\nwait 3\nscreenshot fetching\n" + LATE + "screenshot list\n" + \
             down * 3 + "wait 2\nscreenshot pack-row\n" + down * 2 + "tap a\nwait 2\n" + SETTLE + \
             "screenshot trial-still\n" + down + SETTLE + "screenshot trial-animated\n" + down + SETTLE + \
             "screenshot trial-missing\n" + "tap up\nwait 1\n" * 3 + "wait 2\nscreenshot trial-wrapped\n" + \
             "tap b\nwait 2\nscreenshot closed\n" + "tap up\nwait 1\n" * 2 + "tap a\nwait 2\n" + down + \
-            "wait 2\nscreenshot trial-locked\ntap change\nwait 1\nscreenshot downloading\n" + SETTLE + \
+            "wait 2\nscreenshot trial-locked\ntap change\nwait 1\nscreenshot downloading\n" + LATE + \
             "screenshot installed\ntap a\nwait 2\nscreenshot after-install\ntap b\nwait 1\ntap b\nwait 3\n" + \
             "screenshot trial-menu\ntap a\nwait 3\nscreenshot trial-menu-open\ntap a\nwait 40\n"
         run = self.run_sim(game, script=script, timeout=240)
@@ -228,10 +231,10 @@ class Reinstall(ExplorerTestCase):
 
 class Leaving(ExplorerTestCase):
     def test_leaving_waits_for_a_preview_still_loading(self):
-        # The preview answers after three seconds; the explorer is left at once. Its packs go with it, so
+        # The preview answers after eight seconds; the explorer is left at once. Its packs go with it, so
         # the preview's thread must be done first: its picture is loaded before the trial menu, a few
         # frames later, takes its next key.
-        server = self.serve({"drills": drill_pack(3)}, delays={"/p/drills/still.png": 3})
+        server = self.serve({"drills": drill_pack(3)}, delays={"/p/drills/still.png": 8})
         game = self.explorer_game(server.port)
         script = OPEN_MENU + "wait 5\ntap change\n" + SETTLE + "tap down\nwait 1\n" * 3 + "tap a\nwait 3\n" + \
             "tap b\nwait 1\ntap b\nwait 3\ntap down\nwait 2\n"
