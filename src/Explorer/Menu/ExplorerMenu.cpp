@@ -36,12 +36,6 @@ PackServer packServer() {
     return PackServer{serverHost, serverPort};
 }
 
-// The packs folder: the search pattern without its "\*".
-std::string packsFolder() {
-    std::string pattern = packsSearchPattern;
-    return pattern.size() >= 2 ? pattern.substr(0, pattern.size() - 2) : pattern;
-}
-
 // Text into a sprite whose size and shown part are the texture's (the whole box); the drawn text's own
 // size is returned for centring.
 VornLib::Vector2<int> renderText(Sprite& sprite, const std::string& text, VornLib::SWRFont& font,
@@ -212,7 +206,7 @@ void ExplorerMenu::downloadPack(PackDownloadTarget target) {
                          [](const std::string& line) { logLine("%s", line.c_str()); }};
     InstallOutcome outcome;
     try {
-        outcome = downloadAndInstallPack(packServer(), target, packsFolder(), events);
+        outcome = downloadAndInstallPack(packServer(), target, packsFolderOf(packsSearchPattern), events);
     } catch (const std::exception& error) {
         outcome.failureText = "Pack download " + target.zipPath + " failed: " + error.what() + ".";
     } catch (...) {
