@@ -2,6 +2,7 @@
 list with its filter bar, rows and side panel, trials and their previews, the install of a pack, the
 way back to the trial menu and into a trial of the new pack; a reinstall keeping the player's ranks; no
 server at all."""
+import json
 import os
 import time
 
@@ -244,6 +245,31 @@ class Leaving(ExplorerTestCase):
         loaded = lines.index("Loading texture http://127.0.0.1:%d/p/drills/still.png" % server.port)
         self.assertLess(loaded, lines.index("Pack: -3, Entry -1, Shown 0"))
         self.assertEqual(lines[-1], "Pack: -3, Entry -1, Shown 0", "the trial menu goes on")
+
+
+class RegistryAfterInstall(ExplorerTestCase):
+    def test_the_trial_menus_cursor_is_kept_inside_a_pack_that_lost_trials(self):
+        # The trial menu's cursor on the last of four trials; the server's copy of the pack has two. After
+        # the install the registry is rebuilt on the game thread and the cursor moved onto the last trial
+        # that is left.
+        shorter = sample_pack("combo-basics")
+        description = json.loads(shorter["pack.json"])
+        description["scenarios"] = description["scenarios"][:2]
+        shorter["pack.json"] = description
+        server = self.serve({"combo-basics": shorter})
+        game = self.explorer_game(server.port, packs={"combo-basics": sample_pack("combo-basics")})
+        script = OPEN_MENU + "wait 20\ntap a\nwait 3\n" + "tap down\nwait 1\n" * 3 + "tap change\n" + SETTLE + \
+            "tap down\nwait 1\n" * 3 + "tap change\n" + SETTLE + "tap a\nwait 2\ntap b\nwait 3\n" + \
+            "screenshot clamped\ntap up\nwait 2\n"
+        run = self.run_sim(game, script=script)
+        lines = run.lines()
+        self.assertIn("Pack: 0, Entry 3, Shown 0", lines)
+        self.assertIn("Menu cursor moved back into the lists: pack 0, entry 1", lines)
+        steps = [line for line in lines if line.startswith("Pack: ")]
+        self.assertEqual(steps[-1], "Pack: 0, Entry 0, Shown 0", "up from the last trial left")
+        self.assertEqual(self.menus(run), [("push", "Result"), ("push", "other"), ("pop", "other")])
+        with open(os.path.join(game.path, "Vantrel", "packs", "combo-basics", "pack.json")) as f:
+            self.assertEqual(len(json.load(f)["scenarios"]), 2)
 
 
 class ListShapes(ExplorerTestCase):
