@@ -96,6 +96,12 @@ void performStep(const ScriptStep& step) {
             }
             break;
         }
+        case ScriptStep::HoldLoads:
+            holdImageLoads(step.name, true);
+            break;
+        case ScriptStep::ReleaseLoads:
+            holdImageLoads(step.name, false);
+            break;
         default:
             break;
     }
@@ -203,6 +209,12 @@ std::vector<ScriptStep> parseScript(const std::string& text) {
                     fail("lock needs a file");
                 }
                 steps.push_back({ScriptStep::Lock, {}, 0, w[1], number});
+            } else if (verb == "hold-load" || verb == "release-load") {
+                if (w.size() != 2) {
+                    fail(verb + " needs a file");
+                }
+                steps.push_back(
+                        {verb == "hold-load" ? ScriptStep::HoldLoads : ScriptStep::ReleaseLoads, {}, 0, w[1], number});
             } else if (verb == "file") {
                 if (w.size() < 2) {
                     fail("file needs a path or cancel");

@@ -171,6 +171,7 @@ int main(int argc, char** argv) {
             break;
         }
     }
+    Sim::releaseAllImageLoads();
     for (; framesRun < options.frames && !Sim::gameQuit(); framesRun++) {
         frame();
     }

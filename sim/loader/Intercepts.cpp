@@ -6,6 +6,10 @@
 #include <map>
 #include <mutex>
 #include <commdlg.h>
+#include <d3dx9.h>
+#include <algorithm>
+#include <condition_variable>
+#include <set>
 #include "host/Keyboard.hpp"
 #include "host/SimLog.hpp"
 
@@ -293,6 +297,45 @@ BOOL WINAPI fakeSetFileAttributesA(LPCSTR path, DWORD attributes) {
     return realSetFileAttributesA(path, attributes);
 }
 
+// ---- held image loads ----
+// A script can hold the mod's image loads of a file until it lets them go, so that "still loading"
+// states last exactly as many frames as a test needs, however loaded the machine is. The hold sits at
+// the image-info query, before the mod takes the device lock, so the frame loop never waits on it.
+
+std::mutex heldLoadsMutex;
+std::condition_variable heldLoadsChanged;
+std::set<std::string> heldLoads; // lower case, forward slashes
+
+std::string loadKey(std::string path) {
+    std::replace(path.begin(), path.end(), '\\', '/');
+    std::transform(path.begin(), path.end(), path.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return path;
+}
+
+bool isHeld(const std::string& key) {
+    for (const std::string& held : heldLoads) {
+        if (key.size() >= held.size() && key.compare(key.size() - held.size(), held.size(), held) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+HRESULT WINAPI fakeD3DXGetImageInfoFromFileA(LPCSTR path, D3DXIMAGE_INFO* info) {
+    static const auto real = reinterpret_cast<decltype(&D3DXGetImageInfoFromFileA)>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("d3dx9_43.dll"), "D3DXGetImageInfoFromFileA")));
+    if (path != nullptr) {
+        const std::string key = loadKey(path);
+        std::unique_lock lock(heldLoadsMutex);
+        if (isHeld(key)) {
+            log().event("load-held", {{"path", ansiToUtf8(path)}});
+            heldLoadsChanged.wait(lock, [&] { return !isHeld(key); });
+        }
+    }
+    return real(path, info);
+}
+
 LPWSTR WINAPI fakeGetCommandLineW() {
     return const_cast<LPWSTR>(settings.commandLine.c_str());
 }
@@ -324,6 +367,7 @@ const Replacement replacements[] = {
         {"MoveFileA", reinterpret_cast<const void*>(&fakeMoveFileA)},
         {"DeleteFileA", reinterpret_cast<const void*>(&fakeDeleteFileA)},
         {"SetFileAttributesA", reinterpret_cast<const void*>(&fakeSetFileAttributesA)},
+        {"D3DXGetImageInfoFromFileA", reinterpret_cast<const void*>(&fakeD3DXGetImageInfoFromFileA)},
 };
 
 // ---- console capture ----
@@ -397,6 +441,26 @@ void interceptImports(HMODULE module) {
             }
         }
     }
+}
+
+void holdImageLoads(const std::string& path, bool held) {
+    {
+        std::lock_guard lock(heldLoadsMutex);
+        if (held) {
+            heldLoads.insert(loadKey(path));
+        } else {
+            heldLoads.erase(loadKey(path));
+        }
+    }
+    heldLoadsChanged.notify_all();
+}
+
+void releaseAllImageLoads() {
+    {
+        std::lock_guard lock(heldLoadsMutex);
+        heldLoads.clear();
+    }
+    heldLoadsChanged.notify_all();
 }
 
 void queueMessageBoxAnswer(int answer) {

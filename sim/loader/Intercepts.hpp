@@ -27,6 +27,12 @@ void queueMessageBoxAnswer(int answer);
 // default when none is queued). A chosen file also becomes the working folder's file, as the dialog does.
 void queueFileDialogAnswer(const std::string& path);
 
+// Holds the mod's image loads of files whose path ends with `path` (any case, either slash) until they
+// are let go; a held load logs "load-held".
+void holdImageLoads(const std::string& path, bool held);
+// Lets every held load go (the script's end: the game must be able to quit).
+void releaseAllImageLoads();
+
 // Console lines: stdout and stderr go to files that are read back into the log after every frame.
 void captureConsole(const std::string& folder);
 void drainConsole();

@@ -345,15 +345,16 @@ class TrialMenuRoad(SimTestCase):
         self.assertTrue(MenuLog(run).text(MenuLog(run).frame_of("browser"), "data"))
 
     def test_cancel_waits_while_a_preview_is_loading(self):
-        # A preview that takes a while to decode: B on the pack row then reports it and keeps the menu.
+        # A preview still loading (held by the sim): B on the pack row then reports it and keeps the menu.
         pack = drill_pack(2)
         pack["pack.json"]["scenarios"][0]["preview"] = "big.png"
-        pack["big.png"] = noise_png(2048, 2048)
+        pack["big.png"] = noise_png(64, 64)
         game = game_with_packs(self, packs={"drills": pack}, sample=False)
-        steps = "tap a\nwait 1\ntap b\nwait 1\ntap b\nwait 1\nscreenshot waiting\nwait 300\nsleep 3000\nwait 2\n" \
-                "tap b\nwait 3\n"
+        steps = "hold-load big.png\ntap a\nwait 1\ntap b\nwait 1\ntap b\nwait 1\nscreenshot waiting\n" \
+                "release-load big.png\nwait 30\nsleep 500\nwait 2\ntap b\nwait 3\n"
         run = self.run_sim(game, script=OPEN_MENU + steps)
         lines = run.lines()
+        self.assertEqual([e["path"].replace("\\", "/").split("/")[-1] for e in run.of("load-held")], ["big.png"])
         self.assertEqual([line for line in lines if line.startswith("Still loading")][0], "Still loading 1 images")
         self.assertEqual(lines.count("Quit"), 2)
         self.assertEqual([line for line in lines if line.startswith("Still loading")][-1], "Still loading 0 images")
@@ -361,7 +362,7 @@ class TrialMenuRoad(SimTestCase):
 
 
 def noise_png(width, height):
-    """An RGB PNG of random pixels: slow to decode."""
+    """An RGB PNG of random pixels."""
     import struct
     import zlib
 
