@@ -3,6 +3,7 @@
 #include "VornLib/DeckEditMenu.hpp"
 #include "VornLib/Host.hpp"
 #include "VornLib/Patch.hpp"
+#include "host/Archive.hpp"
 #include "host/Host.hpp"
 #include "host/SimLog.hpp"
 
@@ -107,6 +108,17 @@ int __thiscall render(DeckEditMenu*) {
 } // namespace
 
 void installDeckScreen() {
+    // What the editor loads when it opens the screen: the card bar and the sides' portraits; and the
+    // game's music list, which its music picker offers.
+    Archive::add("data/battle/cardbar.bmp", makeBmp(64, 16, std::vector<std::uint32_t>(64 * 16, 0x806040)));
+    for (const char* character : {"reimu", "marisa"}) {
+        Archive::add(std::string("data/stand/") + character + ".bmp",
+                     makeBmp(32, 48, std::vector<std::uint32_t>(32 * 48, 0x405080)));
+    }
+    const std::string musicList = "data/bgm/st00.ogg,Sim Shrine\r\ndata/bgm/st01.ogg,Sim Forest\r\n"
+                                  "data/bgm/st02.ogg,Sim Creek\r\n";
+    Archive::add("data/csv/system/music.csv", std::vector<std::uint8_t>(musicList.begin(), musicList.end()));
+
     // The host's call of the constructor.
     writeBytes(A::deckEditMenuConstructorCall, {0xE8, 0, 0, 0, 0});
     std::int32_t toConstructor =

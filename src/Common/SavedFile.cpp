@@ -23,9 +23,15 @@ bool isWholeFile(FileStore& store, const std::string& path, ContentCheck isWhole
 } // namespace
 
 bool writeSavedFile(const std::string& path, const std::string& backupName, const FileBytes& data, ContentCheck isWhole,
-                    FileStore& store) {
-    if (store.exists(path) && store.isReadOnly(path)) {
+                    FileStore& store, SavedBackup keep, SaveFailure* failure) {
+    auto failed = [&](SaveFailure::Step step, StoreError error) {
+        if (failure) {
+            *failure = {step, std::move(error)};
+        }
         return false;
+    };
+    if (store.exists(path) && store.isReadOnly(path)) {
+        return failed(SaveFailure::Step::readOnly, {});
     }
     const std::string temp = savedFileTempPath(path);
     const std::string backup = savedFileBackupPath(path, backupName);
@@ -34,8 +40,9 @@ bool writeSavedFile(const std::string& path, const std::string& backupName, cons
         store.remove(temp);
     }
     if (!store.writeDurably(temp, data)) {
+        StoreError error = store.lastError();
         store.remove(temp);
-        return false;
+        return failed(SaveFailure::Step::writeTemp, std::move(error));
     }
     const bool hadFile = store.exists(path);
     const bool hadBackup = store.exists(backup);
@@ -49,15 +56,21 @@ bool writeSavedFile(const std::string& path, const std::string& backupName, cons
         // When the backup name stays blocked (locked by another program), the replace below is still
         // one atomic rename; only the fallback copy is missing.
         movedAside = store.moveOver(path, backup);
+        if (!movedAside && keep == SavedBackup::kept) {
+            StoreError error = store.lastError();
+            store.remove(temp);
+            return failed(SaveFailure::Step::moveAside, std::move(error));
+        }
     }
     if (!store.moveOver(temp, path)) {
+        StoreError error = store.lastError();
         if (movedAside) {
             store.moveOver(backup, path);
         }
         store.remove(temp);
-        return false;
+        return failed(SaveFailure::Step::replace, std::move(error));
     }
-    if (movedAside || hadBackup) {
+    if (keep == SavedBackup::dropped && (movedAside || hadBackup)) {
         store.remove(backup);
     }
     return true;

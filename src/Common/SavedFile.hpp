@@ -13,10 +13,18 @@
 
 using FileBytes = std::vector<std::uint8_t>;
 
+// The system's report of a failed disk call: its error number and text.
+struct StoreError {
+    int code = 0;
+    std::string text;
+};
+
 // The disk, as the writer needs it: a Win32 edge in the DLL, a POSIX one natively, fakes in tests.
 class FileStore {
 public:
     virtual ~FileStore() = default;
+    // Why the last call that failed did (nothing known by default).
+    virtual StoreError lastError() const { return {}; }
     virtual bool exists(const std::string& path) = 0;
     // Marked read-only by the player or the system: the writer leaves such a target alone.
     virtual bool isReadOnly(const std::string& path) = 0;
@@ -43,10 +51,24 @@ std::string savedFileTempPath(const std::string& path);
 using ContentCheck = bool (*)(const FileBytes& content);
 bool notEmpty(const FileBytes& content);
 
+// Whether a good save leaves the previous content under the backup name (a copy the user may go back
+// to) or drops it once the new file is in place.
+enum class SavedBackup { dropped, kept };
+
+// The step at which a save failed, with the system's report of it.
+struct SaveFailure {
+    enum class Step { none, readOnly, writeTemp, moveAside, replace };
+    Step step = Step::none;
+    StoreError error;
+};
+
 // True when the new content is in place. False when it could not be written or the target is
-// read-only; the previous file is then kept as it was. isWhole tells a torn target from a good one.
+// read-only; the previous file is then kept as it was, and `failure` (when given) says why. isWhole
+// tells a torn target from a good one. With a kept backup, a previous file that cannot be moved to the
+// backup name fails the save rather than lose its copy.
 bool writeSavedFile(const std::string& path, const std::string& backupName, const FileBytes& data,
-                    ContentCheck isWhole = notEmpty, FileStore& store = systemFileStore());
+                    ContentCheck isWhole = notEmpty, FileStore& store = systemFileStore(),
+                    SavedBackup backup = SavedBackup::dropped, SaveFailure* failure = nullptr);
 
 // The target's content; the backup's when the target is missing, unreadable or fails the check while the
 // backup passes it. Nothing when neither can be read.

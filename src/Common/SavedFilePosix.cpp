@@ -2,7 +2,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include "Common/SavedFile.hpp"
 
 namespace {
@@ -23,6 +25,8 @@ void syncFolder(const std::string& path) {
 
 class PosixFileStore final : public FileStore {
 public:
+    StoreError lastError() const override { return {_error, std::strerror(_error)}; }
+
     bool exists(const std::string& path) override {
         struct stat info {};
         return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
@@ -55,7 +59,7 @@ public:
     bool writeDurably(const std::string& path, const FileBytes& data) override {
         const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (file < 0) {
-            return false;
+            return failed();
         }
         std::size_t done = 0;
         while (done < data.size()) {
@@ -66,18 +70,30 @@ public:
             done += static_cast<std::size_t>(wrote);
         }
         const bool ok = done == data.size() && ::fsync(file) == 0;
+        if (!ok) {
+            failed();
+        }
         return ::close(file) == 0 && ok;
     }
 
     bool moveOver(const std::string& from, const std::string& to) override {
         if (::rename(from.c_str(), to.c_str()) != 0) {
-            return false;
+            return failed();
         }
         syncFolder(to);
         return true;
     }
 
     bool remove(const std::string& path) override { return ::unlink(path.c_str()) == 0; }
+
+private:
+    // Keeps errno of a call that failed; false, for the call to return.
+    bool failed() {
+        _error = errno;
+        return false;
+    }
+
+    int _error = 0;
 };
 
 } // namespace

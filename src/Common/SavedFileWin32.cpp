@@ -7,6 +7,17 @@ namespace {
 
 class Win32FileStore final : public FileStore {
 public:
+    StoreError lastError() const override {
+        char text[256] = "";
+        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, _error, 0, text,
+                       sizeof(text), nullptr);
+        std::string message = text;
+        while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' ')) {
+            message.pop_back();
+        }
+        return {static_cast<int>(_error), message};
+    }
+
     bool exists(const std::string& path) override {
         const DWORD attributes = GetFileAttributesA(path.c_str());
         return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
@@ -41,18 +52,22 @@ public:
         HANDLE file =
                 CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) {
-            return false;
+            return failed();
         }
         DWORD written = 0;
         bool ok = data.empty() || (WriteFile(file, data.data(), static_cast<DWORD>(data.size()), &written, nullptr) &&
                                    written == data.size());
         // The rename that follows must never reach the disk before the content does.
         ok = ok && FlushFileBuffers(file);
+        if (!ok) {
+            failed();
+        }
         return CloseHandle(file) && ok;
     }
 
     bool moveOver(const std::string& from, const std::string& to) override {
-        return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+        return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0 ||
+               failed();
     }
 
     bool remove(const std::string& path) override {
@@ -62,6 +77,15 @@ public:
         }
         return DeleteFileA(path.c_str()) != 0;
     }
+
+private:
+    // Keeps the system's error of a call that failed; false, for the call to return.
+    bool failed() {
+        _error = GetLastError();
+        return false;
+    }
+
+    DWORD _error = 0;
 };
 
 } // namespace

@@ -29,6 +29,12 @@ void showError(const std::string& text, const char* caption) {
 
 std::optional<json> readTrialFile(const std::string& path) {
     std::ifstream stream(path);
+    // The editor saves a trial by renaming the old file to its backup name and the new one into place:
+    // a game that ended between the two left the trial under the backup name only.
+    if (stream.fail()) {
+        stream.clear();
+        stream.open(path + ".backup");
+    }
     if (stream.fail()) {
         showError("Cannot load file " + path + ": " + std::strerror(errno), caption::trialLoadingError);
         return std::nullopt;

@@ -103,7 +103,7 @@ ComboTrialEditor::ComboTrialEditor(const char* packFolder, const char* trialFile
 }
 
 ComboTrialEditor::~ComboTrialEditor() {
-    freeCardBar();
+    freeDeckScreenTextures();
 }
 
 void ComboTrialEditor::makePictures() {

@@ -151,8 +151,9 @@ public:
     bool saveTrial(const char* path = nullptr);
     // True when the trial differs from what was loaded or last saved to its own file.
     bool hasUnsavedChanges() const;
-    // The card bar of the last deck screen, given back to the texture manager (when the screen closes).
-    void freeCardBar();
+    // The card bar, portrait and profile name of the last deck screen, given back to the texture manager
+    // when the screen closes (a screen opened every minute would otherwise leak three textures each time).
+    void freeDeckScreenTextures();
 
     // ---- the editor's state, in order ----
     bool _dummyCrouch = false;
@@ -295,8 +296,8 @@ public:
     // The deck screen's closing site calling deckScreenClosedHook; the host's bytes go back when the
     // last live editor goes.
     std::shared_ptr<VornLib::BytePatch> _deckScreenPatch;
-    // The card bar the last deck screen was given, freed when it closes.
-    std::uint32_t _cardBarHandle = 0;
+    // The textures the last deck screen was given, freed when it closes.
+    std::vector<std::uint32_t> _deckScreenTextures;
 
     // ---- the pause menu's own members and functions ----
 

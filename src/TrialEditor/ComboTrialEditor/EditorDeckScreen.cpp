@@ -39,6 +39,8 @@ bool refuseDeck(VornLib::DeckEditMenu& menu, const char* text) {
 } // namespace
 
 bool ComboTrialEditor::openDeckScreen(DeckScreen screen) {
+    // A screen left open (refused, then the battle ended) keeps its textures until the next one opens.
+    freeDeckScreenTextures();
     const bool player = screen != DeckScreen::dummyDeck;
     VornLib::PlayerInfo& side = player ? VornLib::leftPlayerInfo : VornLib::rightPlayerInfo;
     const std::int32_t character = side.character;
@@ -50,6 +52,7 @@ bool ComboTrialEditor::openDeckScreen(DeckScreen screen) {
     if (name != availableCharacterNames.end() &&
         VornLib::textureMgr.loadTexture(&handle, ("data/stand/" + name->second + ".bmp").c_str(), &width, &height)) {
         _deckScreenPortrait.init(handle, 0, 0, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
+        _deckScreenTextures.push_back(handle);
     }
 
     _tempProfile = VornLib::profileInfo;
@@ -58,12 +61,12 @@ bool ComboTrialEditor::openDeckScreen(DeckScreen screen) {
     if (VornLib::textureMgr.createTextTexture(&handle, "Temporary Profile", VornLib::profileFont, 300, 50, &textWidth,
                                               &textHeight)) {
         _tempProfile.nameSprite.init(handle, 0, 0, textWidth, textHeight);
+        _deckScreenTextures.push_back(handle);
     }
 
     // The screen reads its card bar at opening; this one is given back when the screen closes.
-    freeCardBar();
     if (VornLib::textureMgr.loadTexture(&VornLib::cardBarTexture, "data/battle/cardbar.bmp", &width, &height)) {
-        _cardBarHandle = VornLib::cardBarTexture;
+        _deckScreenTextures.push_back(VornLib::cardBarTexture);
     }
     VornLib::cardBarTexture = 0;
 
@@ -98,11 +101,17 @@ bool ComboTrialEditor::openDeckScreen(DeckScreen screen) {
     return true;
 }
 
-void ComboTrialEditor::freeCardBar() {
-    if (_cardBarHandle != 0) {
-        VornLib::textureMgr.remove(_cardBarHandle);
-        _cardBarHandle = 0;
+void ComboTrialEditor::freeDeckScreenTextures() {
+    for (std::uint32_t handle : _deckScreenTextures) {
+        if (handle != 0) {
+            VornLib::textureMgr.remove(handle);
+        }
     }
+    if (!_deckScreenTextures.empty()) {
+        // The portrait's texture is gone: the sprite must not keep showing it.
+        _deckScreenPortrait.init(0, 0, 0, 0, 0);
+    }
+    _deckScreenTextures.clear();
 }
 
 bool ComboTrialEditor::checkDeck(VornLib::PlayerInfo& side, bool emptyHand) {
@@ -190,7 +199,7 @@ bool deckScreenClosedHook() {
         bool refused =
                 editor->_onDeckScreenClosed && editor->_deckEditMenu && (editor->*(editor->_onDeckScreenClosed))();
         if (!refused) {
-            editor->freeCardBar();
+            editor->freeDeckScreenTextures();
         }
         return refused;
     } catch (const std::exception& error) {

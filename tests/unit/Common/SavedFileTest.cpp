@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -224,6 +225,115 @@ TEST(SavedFile, ALockedBackupNameDoesNotBlockTheSave) {
     ASSERT_TRUE(writeSavedFile(target, backupName, newContent, notEmpty, disk));
     EXPECT_EQ(disk.files[target], newContent);
     EXPECT_FALSE(disk.exists(temp));
+}
+
+// A kept backup: the trial files the editor writes keep the previous file under the backup name.
+bool saveKeepingBackup(FakeDisk& disk, const FileBytes& data, SaveFailure* failure = nullptr) {
+    return writeSavedFile(target, backupName, data, notEmpty, disk, SavedBackup::kept, failure);
+}
+
+TEST(SavedFileKeepingBackup, AGoodSaveLeavesTheFileAndThePreviousOne) {
+    struct Case {
+        const char* why;
+        std::map<std::string, FileBytes> files;
+        std::set<std::string> readOnly;
+        std::map<std::string, FileBytes> after;
+    };
+    const Case cases[] = {
+            {"first save", {}, {}, {{target, newContent}}},
+            {"old file", {{target, oldContent}}, {}, {{target, newContent}, {backup, oldContent}}},
+            {"old file and a stale backup",
+             {{target, oldContent}, {backup, {9, 9}}},
+             {},
+             {{target, newContent}, {backup, oldContent}}},
+            {"old file and a stale read-only backup",
+             {{target, oldContent}, {backup, {9, 9}}},
+             {backup},
+             {{target, newContent}, {backup, oldContent}}},
+            {"ended between the renames: only the backup",
+             {{backup, oldContent}, {temp, newContent}},
+             {},
+             {{target, newContent}, {backup, oldContent}}},
+            {"torn file of an older writer, backup whole",
+             {{target, {}}, {backup, oldContent}},
+             {},
+             {{target, newContent}, {backup, oldContent}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        FakeDisk disk;
+        disk.files = c.files;
+        disk.readOnly = c.readOnly;
+        ASSERT_TRUE(saveKeepingBackup(disk, newContent));
+        EXPECT_EQ(disk.files, c.after);
+    }
+}
+
+TEST(SavedFileKeepingBackup, SavingTwiceKeepsTheFirstInTheBackup) {
+    FakeDisk disk;
+    disk.files = {{target, oldContent}};
+    ASSERT_TRUE(saveKeepingBackup(disk, newContent));
+    const FileBytes third{4, 4};
+    ASSERT_TRUE(saveKeepingBackup(disk, third));
+    EXPECT_EQ(disk.files, (std::map<std::string, FileBytes>{{target, third}, {backup, newContent}}));
+}
+
+TEST(SavedFileKeepingBackup, EndingOrFailingAtEveryCallLosesNeitherFile) {
+    for (const Start& start : starts) {
+        FakeDisk clean = diskAt(start);
+        ASSERT_TRUE(saveKeepingBackup(clean, newContent)) << start.why;
+        const bool hadOld = start.files.count(target) != 0 || start.files.count(backup) != 0;
+        for (int at = 1; at <= clean.calls; at++) {
+            for (bool crash : {true, false}) {
+                SCOPED_TRACE(testing::Message() << start.why << (crash ? ", ended at call " : ", failed call ") << at);
+                FakeDisk disk = diskAt(start);
+                (crash ? disk.crashAt : disk.failAt) = at;
+                SaveFailure failure;
+                bool saved = false;
+                if (crash) {
+                    EXPECT_THROW(saveKeepingBackup(disk, newContent), Crash);
+                } else {
+                    saved = saveKeepingBackup(disk, newContent, &failure);
+                    EXPECT_EQ(saved, failure.step == SaveFailure::Step::none);
+                }
+                const std::optional<FileBytes> read = nextStartReads(disk);
+                if (saved) {
+                    EXPECT_EQ(read, newContent);
+                } else if (hadOld) {
+                    ASSERT_TRUE(read.has_value());
+                    EXPECT_TRUE(*read == oldContent || (crash && *read == newContent));
+                }
+                disk.crashAt = disk.failAt = 0;
+                ASSERT_TRUE(saveKeepingBackup(disk, {0, 0}));
+                EXPECT_EQ(nextStartReads(disk), (FileBytes{0, 0}));
+            }
+        }
+    }
+}
+
+TEST(SavedFileKeepingBackup, FailuresSayWhichStepFailed) {
+    struct Case {
+        const char* why;
+        std::function<void(FakeDisk&)> set;
+        SaveFailure::Step step;
+    };
+    const Case cases[] = {
+            {"read-only target", [](FakeDisk& d) { d.readOnly.insert(target); }, SaveFailure::Step::readOnly},
+            {"temp cannot be written", [](FakeDisk& d) { d.locked.insert(temp); }, SaveFailure::Step::writeTemp},
+            {"old file cannot be moved aside", [](FakeDisk& d) { d.locked.insert(backup); },
+             SaveFailure::Step::moveAside},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        FakeDisk disk;
+        disk.files = {{target, oldContent}};
+        c.set(disk);
+        SaveFailure failure;
+        EXPECT_FALSE(saveKeepingBackup(disk, newContent, &failure));
+        EXPECT_EQ(failure.step, c.step);
+        EXPECT_EQ(disk.files.at(target), oldContent);
+        EXPECT_FALSE(disk.exists(temp));
+    }
 }
 
 bool endsWithBrace(const FileBytes& content) {
