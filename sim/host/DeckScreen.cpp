@@ -110,10 +110,10 @@ int __thiscall render(DeckEditMenu*) {
 void installDeckScreen() {
     // What the editor loads when it opens the screen: the card bar and the sides' portraits; and the
     // game's music list, which its music picker offers.
-    Archive::add("data/battle/cardbar.bmp", makeBmp(64, 16, std::vector<std::uint32_t>(64 * 16, 0x806040)));
+    Archive::add("data/battle/cardbar.bmp", makeBmp(64, 16, std::vector<std::uint32_t>(64 * 16, 0x303020)));
     for (const char* character : {"reimu", "marisa"}) {
         Archive::add(std::string("data/stand/") + character + ".bmp",
-                     makeBmp(32, 48, std::vector<std::uint32_t>(32 * 48, 0x405080)));
+                     makeBmp(32, 48, std::vector<std::uint32_t>(32 * 48, 0x2A3A5A)));
     }
     const std::string musicList = "data/bgm/st00.ogg,Sim Shrine\r\ndata/bgm/st01.ogg,Sim Forest\r\n"
                                   "data/bgm/st02.ogg,Sim Creek\r\n";

@@ -350,7 +350,7 @@ TEST_F(AssetPickerTest, StartPathPartsMatchTheLowerCasedNamesAsWritten) {
     const Case cases[] = {
             {"data/sim/order/a.pal", "data/sim/order/", "data/sim/order/A.pal"},
             {"data/sim/order/A.pal", "data/sim/order/", "data/sim/order/x"},
-            {"data/Sim/order/", "data/", "data/bgm"},
+            {"data/Sim/order/", "data/", "data/battle"},
     };
     for (const Case& c : cases) {
         openAssetPickerAt("All files", c.start);

@@ -171,9 +171,13 @@ TEST_F(EditorFrame, AComboThatNoPreviewReproducesEndsInTheWarningBoxAndKeepsTheM
     ASSERT_TRUE(framesUntil([&] { return e._recordState == 3; }, 1200)) << "the demo inputs fell short";
     EXPECT_EQ(e._macro.size(), e._recordedInputs.size()) << "the recorded inputs play next";
     ASSERT_TRUE(framesUntil([&] { return e._recordState == 0 && !e._previewRunning; }, 1200));
-    ASSERT_EQ(TestBoxes::boxes().size(), 1u);
-    EXPECT_EQ(TestBoxes::boxes()[0].caption, "Macro input recording failed");
-    EXPECT_NE(TestBoxes::boxes()[0].text.find("pack\\t.json_errored.json"), std::string::npos);
+    // The test's pack folder does not exist, so the errored copy cannot be written: the save says so in
+    // its own box, then the warning.
+    ASSERT_EQ(TestBoxes::boxes().size(), 2u);
+    EXPECT_EQ(TestBoxes::boxes()[0].caption, "Saving error");
+    EXPECT_EQ(TestBoxes::boxes()[1].caption, "Macro input recording failed");
+    EXPECT_NE(TestBoxes::boxes()[1].text.find("pack\\t.json_errored.json"), std::string::npos);
+    EXPECT_NE(TestBoxes::boxes()[1].text.find("could not be saved"), std::string::npos);
     EXPECT_TRUE(e._macro.empty()) << "the macro is dropped";
     EXPECT_EQ(e._moves.size(), 2u) << "the recorded moves stay";
 }
