@@ -193,6 +193,9 @@ class ExplorerRoad(ExplorerTestCase):
         self.assertEqual(log.boxes(downloading)[1], (155, 203, 330, 100))
         installed = log.frame_of("installed")
         self.assertEqual(log.texts(installed), ["Successfully downloaded<br>" + zip_text])
+        # The packs are reloaded after a frame that says so.
+        reloading = [d.frame for d in log.draws if d.text == zip_text + "<br>Step 4/4: Reloading packs"]
+        self.assertTrue(reloading and downloading < reloading[0] < installed, reloading)
         self.assertIn("/p/combo-basics.zip", server.paths())
         self.assertTrue(log.text(log.frame_of("after-install"), "Every key"))
         self.assertEqual(log.cursor(log.frame_of("after-install")), [(104, 150 + 15, 300, 16)])
@@ -245,6 +248,28 @@ class Leaving(ExplorerTestCase):
         loaded = lines.index("Loading texture http://127.0.0.1:%d/p/drills/still.png" % server.port)
         self.assertLess(loaded, lines.index("Pack: -3, Entry -1, Shown 0"))
         self.assertEqual(lines[-1], "Pack: -3, Entry -1, Shown 0", "the trial menu goes on")
+
+
+class FailedInstall(ExplorerTestCase):
+    def test_a_missing_archive_gives_the_box_and_the_list_stays(self):
+        server = self.serve({"combo-basics": sample_pack("combo-basics")})
+        os.remove(os.path.join(server.root, "p", "combo-basics.zip"))
+        game = self.explorer_game(server.port)
+        script = OPEN_MENU + "wait 5\ntap change\n" + SETTLE + "tap down\nwait 1\n" * 3 + "tap a\nwait 1\n" + \
+            "tap change\n" + SETTLE + "screenshot failed\ntap down\nwait 2\nscreenshot moved\n"
+        run = self.run_sim(game, script=script)
+        (box,) = run.of("messagebox")
+        self.assertEqual(box["caption"], "Trial pack loading error")
+        self.assertTrue(box["text"].startswith("Pack download failed: "), box["text"])
+        self.assertIn("404", box["text"])
+        # Back to the open pack as it was, without the success text; its keys work.
+        log = ExplorerLog(run)
+        failed = log.frame_of("failed")
+        self.assertEqual(log.cursor(failed), [(104, 150, 300, 16)])
+        self.assertNotIn("Successfully downloaded<br><color AAAAFF>/p/combo-basics.zip</color>", log.texts(failed))
+        self.assertEqual(log.cursor(log.frame_of("moved")), [(104, 165, 300, 16)])
+        self.assertFalse(os.path.exists(os.path.join(game.path, "Vantrel", "packs", "combo-basics")))
+        self.assertEqual(self.menus(run), [("push", "Result"), ("push", "other")])
 
 
 class RegistryAfterInstall(ExplorerTestCase):

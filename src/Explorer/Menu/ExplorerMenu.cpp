@@ -213,10 +213,11 @@ void ExplorerMenu::downloadPack(PackDownloadTarget target) {
         outcome.failureText = "Pack download " + target.zipPath + " failed.";
     }
     if (outcome.installed) {
+        // The game thread reloads the packs and ends the job; this thread writes nothing more.
         _installed = true;
-    } else {
-        showFailure(outcome.failureText);
+        return;
     }
+    showFailure(outcome.failureText);
     _busy = false;
 }
 
@@ -233,15 +234,21 @@ void ExplorerMenu::finishInstall() {
     }
     _done = true;
     VornLib::playSE(MenuSound::confirm);
+    _busy = false;
 }
 
 int ExplorerMenu::onProcess() {
-    if (!_busy) {
-        if (_listReady.exchange(false)) {
-            publishPackList();
-        }
-        if (_installed.exchange(false)) {
+    if (!_busy && _listReady.exchange(false)) {
+        publishPackList();
+    }
+    if (_busy && _installed) {
+        // One frame shows "Reloading packs" before the reload holds the game thread.
+        if (_reloadShown) {
+            _installed = false;
+            _reloadShown = false;
             finishInstall();
+        } else {
+            _reloadShown = true;
         }
     }
     const VornLib::KeyInput& keys = VornLib::menuInput.keys;

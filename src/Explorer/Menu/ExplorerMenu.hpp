@@ -7,7 +7,8 @@
 // Threads: the game thread runs everything but the worker's jobs (the list fetch, then each install,
 // never two at once). While a job runs the game thread reads only _busy, _done, _failed, _progress (under
 // _progressMutex), _steps, _title and _background; what the job built belongs to the game thread once
-// _busy reads false. The installed-pack registry is rebuilt on the game thread, after the job.
+// _busy reads false. The installed-pack registry is rebuilt on the game thread once an install's job
+// has ended, and only then does _busy read false.
 #include <array>
 #include <atomic>
 #include <memory>
@@ -84,6 +85,8 @@ private:
     // Handed over by a job: a list to publish, an install whose packs the registry must load.
     std::atomic<bool> _listReady{false};
     std::atomic<bool> _installed{false};
+    // The frame of the reloading text has been shown (game thread).
+    bool _reloadShown = false;
     mutable std::mutex _progressMutex;
     std::thread _thread;
     // [0] for the pack list, [1] for an open pack.
