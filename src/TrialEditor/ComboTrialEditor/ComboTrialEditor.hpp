@@ -332,6 +332,12 @@ private:
     // The overlay's parts (EditorOverlay.cpp).
     void renderHints() const;
     void renderLists();
+    // Whether each mode was on when the last frame ended. The key press that enters a mode from the
+    // pause menu still reads as pressed on the frame the menu closes; the mode takes presses only
+    // from its second frame on, so that press does not also act in it.
+    bool _comboModeLastFrame = false;
+    bool _dollModeLastFrame = false;
+    bool _placingLastFrame = false;
 
 private:
     void makePictures();

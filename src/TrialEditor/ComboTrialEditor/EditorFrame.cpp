@@ -345,6 +345,15 @@ void ComboTrialEditor::replayAnimationsOnRequest() {
 }
 
 bool ComboTrialEditor::update(bool& gameUpdateEnabled) {
+    // Whatever path the frame takes, the modes it ends with are the next frame's "last frame".
+    struct ModesSeen {
+        ComboTrialEditor& e;
+        ~ModesSeen() {
+            e._comboModeLastFrame = e._comboMode;
+            e._dollModeLastFrame = e._dollMode;
+            e._placingLastFrame = e._placingPlayer || e._placingDummy;
+        }
+    } modesSeen{*this};
     VornLib::BattleManager* battle = VornLib::getBattleManager();
     if (inputBoxOpen) {
         // Nothing else runs while a prompt is open; its callback runs in here.
@@ -441,7 +450,9 @@ bool ComboTrialEditor::update(bool& gameUpdateEnabled) {
         // Each doll owns two objects: the battle lost or gained one, put them back.
         restartPreview();
     } else if (_dollMode) {
-        dollModeFrame(player);
+        if (_dollModeLastFrame) {
+            dollModeFrame(player);
+        }
     } else if (_recording) {
         if (_comboMode && menuKeys().a == 0) {
             _recording = false;
@@ -457,7 +468,7 @@ bool ComboTrialEditor::update(bool& gameUpdateEnabled) {
                 fade->fadeLevel = fullFade;
             }
         }
-    } else if (_comboMode && !_previewRunning) {
+    } else if (_comboMode && !_previewRunning && _comboModeLastFrame) {
         if (comboModeFrame(result)) {
             return result;
         }

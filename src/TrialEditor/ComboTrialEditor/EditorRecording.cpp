@@ -427,6 +427,10 @@ void ComboTrialEditor::placePlayer(VornLib::KeyInput& input) {
     _placedPlayerX =
             std::clamp(_placedPlayerX + static_cast<float>(placementSpeed * input.horizontal), stageLeft, stageRight);
     input = VornLib::KeyInput{0, 0, input.a, 0, 0, 0, 0, 0};
+    if (!_placingLastFrame) {
+        input.a = 0;
+        return;
+    }
     if (input.a != 1) {
         return;
     }
@@ -451,6 +455,10 @@ void ComboTrialEditor::placeDummy(VornLib::KeyInput& input) {
         restartAnimation(*battle->rightCharacterManager, _dummyPos.y == 0 ? 0 : 9);
     }
     input = VornLib::KeyInput{0, 0, input.a, 0, 0, 0, 0, 0};
+    if (!_placingLastFrame) {
+        input.a = 0;
+        return;
+    }
     if (input.a != 1) {
         return;
     }

@@ -186,10 +186,37 @@ TEST_F(EditorFrame, PlayComboStartsAPreviewThatDoesNotWaitForA) {
     ComboTrialEditor& e = open();
     e._comboMode = true;
     e._comboMenuCursor = 2;
+    frames(1);
     tap(&Sim::DeviceKeys::a);
     EXPECT_TRUE(e._previewRunning);
     ASSERT_TRUE(framesUntil([&] { return e._restartCountdown < 30; }, 40)) << "no wait at countdown 30";
     ASSERT_TRUE(framesUntil([&] { return e._currentMove == 2; }, 300)) << "the demo plays the moves";
+}
+
+TEST_F(EditorFrame, ThePressThatEntersAModeDoesNotActInIt) {
+    ComboTrialEditor& e = open();
+    // The pause menu's A is still pressed on the frame it closes and enters combo mode.
+    Sim::deviceKeys().a = true;
+    e._comboMode = true;
+    frames(1);
+    Sim::deviceKeys().a = false;
+    frames(2);
+    EXPECT_FALSE(e._recording) << "Record Combo was not chosen by the menu's press";
+    tap(&Sim::DeviceKeys::a);
+    EXPECT_TRUE(e._recording) << "a press of its own chooses it";
+    e._recording = false;
+    e._comboMode = false;
+    frames(1);
+
+    e._placingPlayer = true;
+    e._placedPlayerX = e._playerX;
+    std::string console = TrialTest::captureStdout([this] { tap(&Sim::DeviceKeys::a); });
+    EXPECT_TRUE(e._placingPlayer) << "the placement does not end on its first frame";
+    EXPECT_EQ(console.find("Opening pause"), std::string::npos);
+    EXPECT_EQ(player().action, 0) << "nor does the press reach the player";
+    frames(1);
+    tap(&Sim::DeviceKeys::a);
+    EXPECT_FALSE(e._placingPlayer);
 }
 
 TEST_F(EditorFrame, DollsArePutOutOnePerResetFrame) {
