@@ -223,6 +223,53 @@ void addTrialMenuFiles() {
             picture(13, 19, [](int x, int) { return x > 4 && x < 8 ? 0xFFE04040u : 0u; });
 }
 
+// The game pictures and the music list the trial editor's pause menu shows: the weather triangle
+// and strip (22 cells of 24 pixels, cell 0 clear), the card-cost options, the digits (11-pixel cells
+// from row 96), the hand's card frame, the system cards, the stage placeholder picture, and a list of
+// twenty-one tracks (an odd count, so the last one has no partner).
+void addEditorMenuFiles() {
+    auto picture = [](int width, int height, auto colour) {
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+        for (int y = 0; y < height; y++) {
+            for (int x = 0; x < width; x++) {
+                pixels[static_cast<std::size_t>(y) * width + x] = colour(x, y);
+            }
+        }
+        return makeBmp(width, height, pixels);
+    };
+    auto shade = [](int k) {
+        return static_cast<std::uint32_t>(((40 + k * 9) % 256) << 16 | ((200 - k * 7) % 256) << 8 | (90 + k * 5));
+    };
+    files["data/menu/practice/weathertriangle.bmp"] =
+            picture(16, 24, [](int x, int y) { return x <= y * 2 / 3 ? 0xF0E080u : 0x101828u; });
+    files["data/menu/practice/weather_list.bmp"] = picture(22 * 24, 24, [&](int x, int y) {
+        return x % 24 < 2 || y < 2 || y > 21 ? 0x101828u : (x < 24 ? 0x808080u : shade(x / 24));
+    });
+    for (int cost = 0; cost < 6; cost++) {
+        files["data/menu/practice/" + std::to_string(cost) + ".bmp"] = picture(
+                96, 24, [&](int x, int y) { return x / 12 < cost + 1 && y > 4 && y < 20 ? 0xE0E0F0u : 0x202840u; });
+    }
+    files["data/number/0000.bmp"] = picture(110, 112, [&](int x, int y) {
+        return y < 96 ? 0u : (x % 11 == 0 || x / 11 * 2 < y - 96 ? 0x000000u : 0xF0F0F0u);
+    });
+    files["data/battle/cardgaugebigb.bmp"] =
+            picture(45, 70, [](int x, int y) { return x < 3 || y < 3 || x > 41 || y > 66 ? 0xC0A040u : 0x181818u; });
+    for (int id = 0; id < 21; id++) {
+        char path[64];
+        std::snprintf(path, sizeof(path), "data/card/common/card%03d.bmp", id);
+        files[path] = picture(41, 65, [&](int x, int y) { return y < 6 + id * 2 ? shade(id) : 0xE8E0D0u; });
+    }
+    files["data/scene/select/bg/bg_pict99.bmp"] =
+            picture(352, 64, [](int x, int y) { return (x / 16 + y / 16) % 2 ? 0x406080u : 0x304050u; });
+    std::string music;
+    for (int track = 0; track < 21; track++) {
+        char line[96];
+        std::snprintf(line, sizeof(line), "data/bgm/st%02d.ogg,Track %02d\r\n", track, track);
+        music += line;
+    }
+    files["data/csv/system/music.csv"] = text(music);
+}
+
 std::string lastPalette;
 
 void installPaletteLoader() {
@@ -302,6 +349,7 @@ void install() {
     files["data/sim/quarters.bmp"] = quarters();
     addWidgetFiles();
     addTrialMenuFiles();
+    addEditorMenuFiles();
     installPaletteLoader();
     publishPackedFilesLocked();
 }

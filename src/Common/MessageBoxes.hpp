@@ -8,6 +8,9 @@ inline constexpr std::uint32_t errorBox = 0x10;   // MB_OK | MB_ICONERROR
 inline constexpr std::uint32_t warningBox = 0x30; // MB_OK | MB_ICONWARNING
 // Yes and No with a warning sign; No is the default, so a stray Enter refuses.
 inline constexpr std::uint32_t yesNoWarningBox = 0x134; // MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2
+// The same with a question mark.
+inline constexpr std::uint32_t yesNoQuestionBox = 0x124; // MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2
+inline constexpr int idYes = 6;                          // IDYES
 
 using MessageBoxHandler = int (*)(const std::string& text, const std::string& caption, std::uint32_t type);
 // Shows the box with MessageBoxA by default.

@@ -23,6 +23,7 @@
 #include <nlohmann/json.hpp>
 #include "Trial/ComboTrial/ComboTrialFile.hpp"
 #include "Trial/ComboTrial/ScoreElement.hpp"
+#include "TrialEditor/ComboTrialEditor/EditorMenuRules.hpp"
 #include "TrialEditor/ComboTrialEditor/EditorMove.hpp"
 #include "TrialEditor/ComboTrialEditor/EditorTrialFile.hpp"
 #include "TrialEditor/TrialEditor.hpp"
@@ -300,6 +301,59 @@ public:
     std::vector<std::uint32_t> _deckScreenTextures;
 
     // ---- the pause menu's own members and functions ----
+    // EditorPauseMenuGame.cpp (the rows' actions and what the menu asks of the game; the behaviour
+    // itself is EditorPauseMenu.hpp) and EditorMenuRender.cpp. Each action returns true to keep the
+    // pause menu open.
+    bool menuReturnToGame();
+    bool menuSetPlayerCharacter();
+    bool menuSetPlayerPosition();
+    bool menuSetPlayerDeck();
+    bool menuSetPlayerSkills();
+    bool menuSetPlayerHand();
+    bool menuTogglePlayerWeather();
+    bool menuManageDolls();
+    bool menuSetDummyCharacter();
+    bool menuSetDummyPosition();
+    bool menuSetDummyDeck();
+    bool menuToggleDummyCrouch();
+    bool menuToggleDummyJump();
+    bool menuToggleDummyWeather();
+    bool menuEditRankC();
+    bool menuEditRankB();
+    bool menuEditRankA();
+    bool menuEditRankS();
+    bool menuToggleCounterHit();
+    bool menuToggleLimit();
+    bool menuNoAction();
+    bool menuCombo();
+    bool menuSetStage();
+    bool menuSetMusic();
+    bool menuSetIntro();
+    bool menuSetOutro();
+    bool menuReplayIntro();
+    bool menuReplayOutro();
+    bool menuWatchPreview();
+    bool menuSave();
+    bool menuSaveAndLeave();
+    bool menuReturnToTrialSelect();
+    bool menuReturnToTitle();
+    // The hand picker's cards: the system cards, then each card of the player's deck once.
+    void fillHandCards();
+    // Opens the stage picker and places and fades its five visible entries around _stageCursor.
+    void layoutStagePicker();
+    // The rank picture shows the letter of score element `element`.
+    void showRankLetter(std::uint32_t element);
+    void renderPlayerPage();
+    void renderDummyPage();
+    void renderSystemPage();
+    void renderMiscPage();
+    void renderCharacterPicker();
+    void renderHandPicker();
+    void renderStageWheel();
+    void renderMusicList();
+    void renderScorePage();
+    // The hand picker's sprite of a card id, or null.
+    VornLib::DrawUtils::Sprite* handCardSprite(std::uint16_t id);
 
     // ---- the frame loop's, recording's and overlay's own members and functions ----
     // The reset: ends a recording and drives its verification, starts and stops previews and score
@@ -350,6 +404,11 @@ private:
     EditorTrial editorTrial() const;
     bool checkDeck(VornLib::PlayerInfo& side, bool emptyHand);
 };
+
+// The pause menu's action handlers, in the order of EditorMenu::Action (the rows are EditorMenu::rowActions).
+extern const std::array<bool (ComboTrialEditor::*)(), EditorMenu::actionCount> editorMenuHandlers;
+// The editor's flag behind a per-character option of the Player page.
+bool ComboTrialEditor::*characterOptionFlag(EditorMenu::CharacterOption option);
 
 // The creator registered for the trial type "combo".
 TrialBase* comboEditorFactory(const char* packFolder, const char* trialFile, VornLib::Character character,

@@ -4,11 +4,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
+#include "TrialEditor/ComboTrialEditor/EditorTables.hpp"
 #include "Widgets/KeyRepeat.hpp"
 
 namespace EditorMenu {
@@ -131,15 +131,15 @@ std::vector<std::uint16_t> handPickerCards(const std::vector<std::uint16_t>& dec
 // Character picker: `count` names in columns of 9. Returns whether the cursor moved.
 bool moveCharacterCursor(std::uint32_t& cursor, std::uint32_t count, int vertical, int horizontal);
 
-// Stage picker.
-inline constexpr std::size_t stageCount = 25;
-inline constexpr std::int8_t customStageId = 100;
-extern const std::array<std::int8_t, stageCount> stageIds;
-extern const std::map<std::int8_t, std::string> stageNames;
+// Stage picker over stageIds, whose last entry is Custom Stage ID.
+inline std::uint32_t stageCount() {
+    return static_cast<std::uint32_t>(stageIds.size());
+}
 // The stage's position, or the Custom Stage ID entry when it is not offered.
 std::uint32_t stageCursorFor(std::int8_t stageId);
 inline std::uint32_t stepStageCursor(std::uint32_t cursor, int step) {
-    return static_cast<std::uint32_t>((cursor % stageCount + stageCount + step) % stageCount);
+    const auto n = static_cast<std::int64_t>(stageCount());
+    return static_cast<std::uint32_t>((static_cast<std::int64_t>(cursor % n) + n + step) % n);
 }
 // The five entries shown, top to bottom, around the cursor.
 std::array<std::uint32_t, 5> stageWheel(std::uint32_t cursor);

@@ -132,11 +132,11 @@ bool stagePickerFrame(E& e, H& h) {
         return true;
     }
     if (keys.a == 1) {
-        if (e._stageCursor >= stageCount - 1) {
+        if (e._stageCursor + 1 >= stageCount()) {
             h.openStageIdPrompt();
             return true;
         }
-        h.setStage(stageIds[e._stageCursor]);
+        h.setStage(::stageIds[e._stageCursor]);
         h.sound(Sound::confirm);
         e._reloadRequested = true;
         e._stagePickerOpen = false;

@@ -201,12 +201,8 @@ TEST(EditorMenuRules, CharacterPickerCursor) {
 }
 
 TEST(EditorMenuRules, StagePicker) {
-    EXPECT_EQ(stageIds.size(), stageNames.size());
-    for (std::int8_t id : stageIds) {
-        EXPECT_TRUE(stageNames.contains(id)) << int(id);
-    }
-    EXPECT_EQ(stageNames.at(100), "Custom Stage ID");
-    EXPECT_EQ(stageNames.at(37), "Scarlet Devil Mansion: Clock Tower<br>(Blurry)");
+    ASSERT_EQ(stageCount(), 25u);
+    EXPECT_EQ(stageIds.back(), 100) << "the last entry asks for any id";
     EXPECT_EQ(stageCursorFor(34), 20u);
     EXPECT_EQ(stageCursorFor(0), 0u);
     EXPECT_EQ(stageCursorFor(7), 24u) << "not offered: Custom Stage ID";

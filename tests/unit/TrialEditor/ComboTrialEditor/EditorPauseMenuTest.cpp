@@ -908,7 +908,7 @@ TEST(EditorPauseMenu, NoKeySequenceLeavesTheStateOutOfRange) {
         r.frame(keys[(seed >> 16) % 8]);
         ASSERT_LT(r.e._menuPage, pageCount);
         ASSERT_LT(r.e._menuCursor, pageRowCount(r.e._menuPage, r.g.player));
-        ASSERT_LT(r.e._stageCursor, stageCount);
+        ASSERT_LT(r.e._stageCursor, stageCount());
         ASSERT_LT(r.e._musicCursor, r.g.music.size());
         ASSERT_LT(r.e._scoreRow, scoreRows);
         ASSERT_LT(r.e._scoreIndex, 4u);

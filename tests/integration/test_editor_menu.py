@@ -1,0 +1,156 @@
+"""The trial editor's pause menu in the sim: its pages, pickers and score page as drawn (draw record),
+the values changed by keys, and leaving or saving with the unsaved-changes question."""
+import json
+import os
+import unittest
+
+from menu_log import OPEN_MENU, MenuLog, game_with_packs, keep_screenshots
+from simrun import SimTestCase
+
+# Editor mode on, the first pack (Marisa's corner carry) opened, its trial started in the editor, and
+# the pause menu opened over the battle.
+OPEN_EDITOR_MENU = OPEN_MENU + "tap spell\nwait 3\ntap a\nwait 5\ntap a\nwait 60\ntap pause\nwait 3\n"
+TRIAL = os.path.join("Vantrel", "packs", "marisa-corner", "carry.json")
+
+
+def keys(*names, wait=2):
+    """Taps each key in turn, with a few frames after each."""
+    return "".join("tap %s\nwait %d\n" % (name, wait) for name in names)
+
+
+def quads(run, frame, width, height):
+    """(x, y, left texture coordinate) of the textured quads of a size drawn on a frame."""
+    found = []
+    for event in run.of("draw"):
+        if event["frame"] != frame or not event.get("texture") or not event.get("vertices"):
+            continue
+        xs = [v[0] for v in event["vertices"]]
+        ys = [v[1] for v in event["vertices"]]
+        if (round(max(xs) - min(xs)), round(max(ys) - min(ys))) == (width, height):
+            found.append((int(min(xs) + 0.5), int(min(ys) + 0.5), min(v[3] for v in event["vertices"])))
+    return found
+
+
+def pictures(run, frame, width, height):
+    """Top-left corners of the textured quads of a size drawn on a frame."""
+    return [(x, y) for x, y, u in quads(run, frame, width, height)]
+
+
+def fail_timer(run, frame):
+    """The fail timer's digits as drawn, left to right: (x, digit). A digit's cell starts at digit x 11 + 1 in
+    the digit picture; the last digit of these timers is 0, whose cell starts at 1."""
+    digits = sorted(quads(run, frame, 10, 15))
+    unit = digits[-1][2]
+    return [(x, round((u / unit - 1) / 11)) for x, y, u in digits if y == 226]
+
+
+TICK = (21, 18)
+IDYES, IDNO = 6, 7
+
+
+def cursors(log, frame):
+    """The menu cursors drawn on a frame, as drawGameCursor was called (the sim logs the bar 7 pixels left)."""
+    return [(int(x) + 7, int(y), w, h) for x, y, w, h in log.cursor(frame)]
+
+
+class EditorMenuPages(SimTestCase):
+    def run_editor(self, steps, answers=""):
+        return self.run_sim(game_with_packs(self), script=OPEN_EDITOR_MENU + answers + steps)
+
+    def test_main_and_sub_pages_draw_their_cursors_ticks_and_values(self):
+        steps = ("screenshot main\n" + keys("down") + "screenshot main-player\n" + keys("a") +
+                 "screenshot player\n" + keys("b", "down") + keys("a") + "screenshot dummy\n" +
+                 keys("b", "down") + keys("a") + "screenshot system\n" + keys("b", "down") + keys("a") +
+                 "screenshot misc\n")
+        run = self.run_editor(steps)
+        keep_screenshots(run, "editor-menu", ["main", "player", "dummy", "system", "misc"])
+        log = MenuLog(run)
+        self.assertEqual(cursors(log, log.frame_of("main")), [(61, 129, 256, 16)])
+        self.assertEqual(cursors(log, log.frame_of("main-player")), [(61, 161, 256, 16)])
+        # On a sub-page two cursors: the page's main row, then the current row.
+        self.assertEqual(cursors(log, log.frame_of("player")), [(61, 161, 256, 16), (324, 129, 256, 16)])
+        self.assertEqual(cursors(log, log.frame_of("dummy")), [(61, 193, 256, 16), (324, 129, 256, 16)])
+        self.assertEqual(cursors(log, log.frame_of("system")), [(61, 225, 256, 16), (324, 129, 256, 16)])
+        self.assertEqual(cursors(log, log.frame_of("misc")), [(61, 257, 256, 16), (324, 129, 256, 16)])
+        # Marisa is affected by weather (the file's default) and has one option, the Orreries, off.
+        player = log.frame_of("player")
+        self.assertEqual(pictures(run, player, *TICK), [(304, 287)])
+        self.assertIn((325, 353), pictures(run, player, 240, 16))
+        # The dummy is affected by weather, neither crouching nor jumping.
+        self.assertEqual(pictures(run, log.frame_of("dummy"), *TICK), [(304, 286)])
+        # The fail timer of 60 frames: its 6 at x 460, its 0 at x 471.
+        misc = log.frame_of("misc")
+        self.assertEqual(fail_timer(run, misc), [(460, 6), (471, 0)])
+
+    def test_sideways_rows_and_toggles_change_what_is_drawn(self):
+        # Miscellaneous: weather right (none -> 0), fail timer right three times (60 -> 90).
+        steps = ("screenshot start\n" + keys("down", "down", "down", "down", "a", "down", "down", "right") +
+                 "screenshot weather\n" +
+                 keys("down", "right", "right", "right") + "screenshot timer\n" +
+                 # System: Counter Hit and Limit Disabled on.
+                 keys("b", "up", "a", "down", "down", "down", "down", "a", "down", "a") + "screenshot ticks\n")
+        run = self.run_editor(steps)
+        keep_screenshots(run, "editor-menu", ["ticks"])
+        log = MenuLog(run)
+        self.assertEqual(fail_timer(run, log.frame_of("timer")), [(460, 9), (471, 0)])
+        self.assertEqual(sorted(pictures(run, log.frame_of("ticks"), *TICK)), [(303, 254), (303, 286)])
+        start = log.frame_of("start")
+        sounds = [e["id"] for e in run.of("sound") if e["frame"] > start]
+        self.assertEqual(sounds, [39] * 4 + [40] + [39] * 3 + [39] * 4 + [41, 39, 40] + [39] * 4 + [40, 39, 40])
+
+    def test_pickers_and_the_score_page(self):
+        steps = (
+            # Player: Set Character, then cancel.
+            keys("down", "a", "a") + "screenshot character-picker\n" + keys("b") +
+            # Set Hand: the 21 system cards and the hand row.
+            keys("down", "down", "down", "down", "a") + "screenshot hand-picker\n" + keys("a", "a") +
+            "screenshot hand-two-cards\n" + keys("b", "b") +
+            # Miscellaneous: the stage wheel on stage 12, the music list.
+            keys("down", "down", "down", "a", "a") + "screenshot stage-picker\n" + keys("b", "down", "a") +
+            "screenshot music-picker\n" + keys("b", "b") +
+            # System: the C rank's score page.
+            keys("up", "a", "a") + "screenshot score-page\n" + keys("b"))
+        run = self.run_editor(steps)
+        keep_screenshots(run, "editor-menu", ["character-picker", "hand-picker", "hand-two-cards",
+                                              "stage-picker", "music-picker", "score-page"])
+        log = MenuLog(run)
+        # Marisa is the second face: column 0, row 1.
+        self.assertIn((127, 109, 80, 16), cursors(log, log.frame_of("character-picker")))
+        hand = log.frame_of("hand-picker")
+        self.assertIn((110, 60, 30, 40), cursors(log, hand))
+        self.assertEqual(len([p for p in pictures(run, hand, 25, 40)]), 21)
+        two = log.frame_of("hand-two-cards")
+        self.assertEqual(pictures(run, two, 41, 65), [(141, 280)])
+        self.assertEqual(pictures(run, two, 20, 32), [(196, 349)])
+        stage = log.frame_of("stage-picker")
+        self.assertEqual(sorted(set(y for x, y in pictures(run, stage, 352, 64))), [80, 144, 208, 272, 336])
+        music = log.frame_of("music-picker")
+        self.assertTrue(log.text(music, "Explore game files"))
+        self.assertTrue(log.text(music, "Custom music"))
+        score = log.frame_of("score-page")
+        self.assertEqual(cursors(log, score)[-1], (122, 64, 300, 16))
+        self.assertTrue(log.text(score, "At least 800 damage"))
+
+
+class EditorMenuLeaving(SimTestCase):
+    def test_leaving_with_unsaved_changes_asks_and_no_keeps_the_editor(self):
+        # Weather changed; Return to Title Screen asks; No stays; Return to Trial Select asks; Yes leaves.
+        steps = (keys("down", "down", "down", "down", "a", "down", "down", "right", "b") +
+                 "answer no\n" + keys("down", "down", "down", "down", "a") + "screenshot asked\n" +
+                 "answer yes\n" + keys("up", "a") + "wait 30\n")
+        run = self.run_sim(game_with_packs(self), script=OPEN_EDITOR_MENU + steps)
+        boxes = run.of("messagebox")
+        self.assertEqual([(b["caption"], b["icon"], b["answer"]) for b in boxes],
+                         [("Unsaved changes.", "question", IDNO), ("Unsaved changes.", "question", IDYES)])
+        self.assertEqual(boxes[0]["text"], "Trial has been edited and contains unsaved changes.\n"
+                                           "Are you sure you want to quit without saving?")
+        self.assertEqual(boxes[1]["text"], "Trial has been edited.\nAre you sure you want to quit without saving?")
+
+    def test_leaving_unchanged_asks_nothing(self):
+        run = self.run_sim(game_with_packs(self), script=OPEN_EDITOR_MENU + keys("up", "up", "a") + "wait 30\n")
+        self.assertEqual(run.of("messagebox"), [])
+        self.assertEqual([e["action"] for e in run.of("menu")][-1], "pop")
+
+
+if __name__ == "__main__":
+    unittest.main()
