@@ -131,6 +131,33 @@ class EditorMenuPages(SimTestCase):
         self.assertEqual(cursors(log, score)[-1], (122, 64, 300, 16))
         self.assertTrue(log.text(score, "At least 800 damage"))
 
+    def test_a_picked_stage_rebuilds_the_battle_and_the_wheel_opens_on_it(self):
+        # Stage 12 (Clock Tower); down once to 13 (Forest of Dolls), A, then close: the battle is built again.
+        open_wheel = keys("down", "down", "down", "down", "a", "a")
+        steps = (open_wheel + "screenshot before\n" + keys("down", "a", "b", "b") + "wait 60\ntap pause\nwait 3\n" +
+                 open_wheel + "screenshot after\n")
+        run = self.run_editor(steps)
+        log = MenuLog(run)
+
+        def selected(frame):
+            return [d.text.replace("<br>", "") for d in log.at(frame) if d.text and (d.x, d.y) == (144, 208)]
+
+        self.assertEqual(selected(log.frame_of("before")), ["Scarlet Devil Mansion: Clock Tower"])
+        self.assertEqual(selected(log.frame_of("after")), ["Forest of Dolls"])
+        self.assertEqual([e["id"] for e in run.of("scene")].count(5), 2)
+
+    def test_score_page_moves_between_elements(self):
+        # C's page; right on an action row goes to B, its texts and rank letter follow.
+        steps = keys("down", "down", "down", "a", "a") + "screenshot c\n" + keys("right") + "screenshot b\n"
+        run = self.run_editor(steps)
+        log = MenuLog(run)
+        self.assertTrue(log.text(log.frame_of("c"), "Infinite number of attempt"))
+        self.assertTrue(log.text(log.frame_of("b"), "At most 20 attempts"))
+        letters = [quads(run, log.frame_of(name), 64, 64) for name in ("c", "b")]
+        self.assertEqual(len(letters[0]), 1)
+        self.assertEqual(letters[0][0][2], 0)
+        self.assertGreater(letters[1][0][2], 0.2)
+
 
 class EditorMenuLeaving(SimTestCase):
     def test_leaving_with_unsaved_changes_asks_and_no_keeps_the_editor(self):
@@ -150,6 +177,31 @@ class EditorMenuLeaving(SimTestCase):
         run = self.run_sim(game_with_packs(self), script=OPEN_EDITOR_MENU + keys("up", "up", "a") + "wait 30\n")
         self.assertEqual(run.of("messagebox"), [])
         self.assertEqual([e["action"] for e in run.of("menu")][-1], "pop")
+
+
+class EditorMenuKeys(SimTestCase):
+    def test_no_key_sequence_crashes_the_game_or_loses_the_trial(self):
+        # A long, fixed, pseudo-random sequence of every menu key (and escape) over the pause menu, its
+        # pages and pickers, the prompts and the deck screen they open; every question answered No.
+        keys_by_weight = (["up"] * 4 + ["down"] * 4 + ["left"] * 3 + ["right"] * 3 + ["a"] * 4 +
+                          ["b", "c", "d", "change", "spell"] + ["pause"] * 2 + ["escape"])
+        seed, steps = 2026, []
+        for count in range(1, 1201):
+            seed = (seed * 1103515245 + 12345) % 2 ** 31
+            key = keys_by_weight[(seed >> 16) % len(keys_by_weight)]
+            steps.append("key escape\nwait 1\n" if key == "escape" else "tap %s\nwait 1\n" % key)
+            if count % 25 == 0:
+                steps.append("answer no\n")
+        game = game_with_packs(self)
+        with open(os.path.join(game.path, TRIAL)) as f:
+            before = json.load(f)
+        run = self.run_sim(game, script=OPEN_EDITOR_MENU + "".join(steps) + "wait 20\n", timeout=300)
+        self.assertEqual(run.of("battle-error"), [])
+        self.assertGreater(run.of("end")[-1]["frames"], 2400)
+        # Whatever was saved on the way is still a trial of the same combo.
+        with open(os.path.join(game.path, TRIAL)) as f:
+            after = json.load(f)
+        self.assertEqual((after["type"], after["expected"]), (before["type"], before["expected"]))
 
 
 if __name__ == "__main__":
