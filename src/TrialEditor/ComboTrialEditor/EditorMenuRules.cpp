@@ -89,13 +89,6 @@ std::size_t subPageLegend(std::uint32_t page, std::uint32_t row) {
     return subPageAction(page, row) == Action::noAction ? Legend::changeOptionSideways : Legend::changeOption;
 }
 
-std::uint32_t wrapRow(std::uint32_t cursor, std::uint32_t n, int step) {
-    if (n == 0) {
-        return 0;
-    }
-    return static_cast<std::uint32_t>(floorMod(static_cast<std::int64_t>(cursor) + n + step, n));
-}
-
 std::uint32_t stepCardCost(std::uint32_t cost, int step) {
     return static_cast<std::uint32_t>(floorMod(static_cast<std::int64_t>(cost % 6) + 6 + step, 6));
 }

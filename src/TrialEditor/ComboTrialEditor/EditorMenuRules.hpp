@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <vector>
+#include "TrialEditor/ComboTrialEditor/EditorLoopRules.hpp"
 #include "TrialEditor/ComboTrialEditor/EditorTables.hpp"
 #include "Widgets/KeyRepeat.hpp"
 
@@ -109,8 +110,8 @@ inline std::size_t scoreRowLegend(std::uint32_t row) {
     return row >= 4 ? Legend::scorePrevious + row % 2 : Legend::scoreBothWays;
 }
 
-// (cursor + n + step) mod n, for a page of n rows; n is at least 1.
-std::uint32_t wrapRow(std::uint32_t cursor, std::uint32_t n, int step);
+// A page's rows wrap as the editor's other lists do.
+using EditorLoop::wrapStep;
 
 // Values changed sideways.
 std::uint32_t stepCardCost(std::uint32_t cost, int step);

@@ -280,7 +280,7 @@ bool pageFrame(E& e, H& h) {
     }
     if (const int step = stepPast36(keys.vertical); step != 0) {
         const std::uint32_t rows = pageRowCount(e._menuPage, h.playerCharacter());
-        e._menuCursor = wrapRow(e._menuCursor, rows, step);
+        e._menuCursor = wrapStep(e._menuCursor, rows, step);
         h.legendsOff();
         if (e._menuPage == mainPage) {
             h.legend(opensSubPage(e._menuCursor) ? Legend::openSubcategory : Legend::selectConfirm, true);

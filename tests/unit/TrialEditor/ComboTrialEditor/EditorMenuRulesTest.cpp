@@ -111,10 +111,10 @@ TEST(EditorMenuRules, SteppedValues) {
     for (auto [from, step, to] : weather) {
         EXPECT_EQ(stepWeather(from, step), to) << from << " " << step;
     }
-    EXPECT_EQ(wrapRow(8, 9, 1), 0u);
-    EXPECT_EQ(wrapRow(0, 9, -1), 8u);
-    EXPECT_EQ(wrapRow(7, 8, 1), 0u);
-    EXPECT_EQ(wrapRow(9, 7, 1), 3u); // a row left over from a longer page
+    EXPECT_EQ(wrapStep(8, 9, 1), 0u);
+    EXPECT_EQ(wrapStep(0, 9, -1), 8u);
+    EXPECT_EQ(wrapStep(7, 8, 1), 0u);
+    EXPECT_EQ(wrapStep(9, 7, 1), 3u); // a row left over from a longer page
 }
 
 TEST(EditorMenuRules, HandPickerCursor) {
