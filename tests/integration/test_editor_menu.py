@@ -4,18 +4,11 @@ import json
 import os
 import unittest
 
-from menu_log import OPEN_MENU, MenuLog, game_with_packs, keep_screenshots
+from editor_menu_keys import OPEN_EDITOR_MENU, back_to_main_start, keys, main_row, page_row
+from menu_log import MenuLog, game_with_packs, keep_screenshots
 from simrun import SimTestCase
 
-# Editor mode on, the first pack (Marisa's corner carry) opened, its trial started in the editor, and
-# the pause menu opened over the battle.
-OPEN_EDITOR_MENU = OPEN_MENU + "tap spell\nwait 3\ntap a\nwait 5\ntap a\nwait 60\ntap pause\nwait 3\n"
 TRIAL = os.path.join("Vantrel", "packs", "marisa-corner", "carry.json")
-
-
-def keys(*names, wait=2):
-    """Taps each key in turn, with a few frames after each."""
-    return "".join("tap %s\nwait %d\n" % (name, wait) for name in names)
 
 
 def quads(run, frame, width, height):
@@ -162,9 +155,9 @@ class EditorMenuPages(SimTestCase):
 class EditorMenuLeaving(SimTestCase):
     def test_leaving_with_unsaved_changes_asks_and_no_keeps_the_editor(self):
         # Weather changed; Return to Title Screen asks; No stays; Return to Trial Select asks; Yes leaves.
-        steps = (keys("down", "down", "down", "down", "a", "down", "down", "right", "b") +
-                 "answer no\n" + keys("down", "down", "down", "down", "a") + "screenshot asked\n" +
-                 "answer yes\n" + keys("up", "a") + "wait 30\n")
+        steps = (page_row("Miscellaneous", "Weather") + keys("right") + back_to_main_start("Miscellaneous") +
+                 "answer no\n" + main_row("Return to Title Screen") + "screenshot asked\n" + "answer yes\n" +
+                 keys("up", "a") + "wait 30\n")
         run = self.run_sim(game_with_packs(self), script=OPEN_EDITOR_MENU + steps)
         boxes = run.of("messagebox")
         self.assertEqual([(b["caption"], b["icon"], b["answer"]) for b in boxes],

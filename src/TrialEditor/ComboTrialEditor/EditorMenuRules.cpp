@@ -75,7 +75,7 @@ std::uint32_t pageRowCount(std::uint32_t page, std::int32_t playerCharacter) {
 }
 
 std::optional<Action> subPageAction(std::uint32_t page, std::uint32_t row) {
-    if (page == mainPage) {
+    if (page == mainPage || page >= pageCount) {
         return std::nullopt;
     }
     auto actions = rowActions(page);

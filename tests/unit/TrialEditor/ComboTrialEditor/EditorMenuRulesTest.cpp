@@ -64,6 +64,7 @@ TEST(EditorMenuRules, ThePlayerPageGrowsByTheCharactersOptions) {
     EXPECT_EQ(pageRowCount(miscPage, 1), 9u);
     EXPECT_EQ(subPageAction(playerPage, 7), std::nullopt);
     EXPECT_EQ(subPageAction(mainPage, 0), std::nullopt);
+    EXPECT_EQ(subPageAction(5, 0), std::nullopt) << "a one-action row is no page";
 }
 
 TEST(EditorMenuRules, SubPageLegends) {
