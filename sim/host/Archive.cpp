@@ -243,7 +243,7 @@ void addEditorMenuFiles() {
     files["data/menu/practice/weathertriangle.bmp"] =
             picture(16, 24, [](int x, int y) { return x <= y * 2 / 3 ? 0xF0E080u : 0x101828u; });
     files["data/menu/practice/weather_list.bmp"] = picture(22 * 24, 24, [&](int x, int y) {
-        return x % 24 < 2 || y < 2 || y > 21 ? 0x101828u : (x < 24 ? 0x808080u : shade(x / 24));
+        return x % 24 < 2 || y < 2 || y > 21 ? 0x101828u : (x < 24 ? 0x909090u : shade(x / 24));
     });
     for (int cost = 0; cost < 6; cost++) {
         files["data/menu/practice/" + std::to_string(cost) + ".bmp"] = picture(
@@ -260,7 +260,7 @@ void addEditorMenuFiles() {
         files[path] = picture(41, 65, [&](int x, int y) { return y < 6 + id * 2 ? shade(id) : 0xE8E0D0u; });
     }
     files["data/scene/select/bg/bg_pict99.bmp"] =
-            picture(352, 64, [](int x, int y) { return (x / 16 + y / 16) % 2 ? 0x406080u : 0x304050u; });
+            picture(352, 64, [](int x, int y) { return (x / 16 + y / 16) % 2 ? 0x3C5A78u : 0x304050u; });
     std::string music;
     for (int track = 0; track < 21; track++) {
         char line[96];
