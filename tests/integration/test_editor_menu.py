@@ -171,6 +171,23 @@ class EditorMenuLeaving(SimTestCase):
         self.assertEqual(run.of("messagebox"), [])
         self.assertEqual([e["action"] for e in run.of("menu")][-1], "pop")
 
+    def test_a_failed_save_keeps_the_editor_and_its_changes(self):
+        # The trial file held locked: Save and Return to Trial Select fails, says so and stays in the
+        # editor; the change is still unsaved, so leaving then asks.
+        game = game_with_packs(self)
+        steps = ("lock %s\n" % TRIAL.replace(os.sep, "\\") + page_row("Miscellaneous", "Weather") + keys("right") +
+                 back_to_main_start("Miscellaneous") + main_row("Save and Return to Trial Select") +
+                 "screenshot after-failed-save\n" + "answer yes\n" + keys("down", "down", "a") + "wait 30\n")
+        run = self.run_sim(game, script=OPEN_EDITOR_MENU + steps)
+        keep_screenshots(run, "editor-menu", ["after-failed-save"])
+        captions = [b["caption"] for b in run.of("messagebox")]
+        self.assertEqual(captions[0], "Saving error")
+        self.assertEqual(captions[-1], "Unsaved changes.")
+        failed = MenuLog(run).frame_of("after-failed-save")
+        self.assertIn(41, [e["id"] for e in run.of("sound") if e["frame"] <= failed][-1:])
+        with open(os.path.join(game.path, TRIAL)) as f:
+            self.assertNotIn("weather", json.load(f), "the locked file was not changed")
+
 
 class EditorMenuKeys(SimTestCase):
     def test_no_key_sequence_crashes_the_game_or_loses_the_trial(self):
