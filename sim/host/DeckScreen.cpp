@@ -108,16 +108,12 @@ int __thiscall render(DeckEditMenu*) {
 } // namespace
 
 void installDeckScreen() {
-    // What the editor loads when it opens the screen: the card bar and the sides' portraits; and the
-    // game's music list, which its music picker offers.
+    // What the editor loads when it opens the screen: the card bar and the sides' portraits.
     Archive::add("data/battle/cardbar.bmp", makeBmp(64, 16, std::vector<std::uint32_t>(64 * 16, 0x303020)));
     for (const char* character : {"reimu", "marisa"}) {
         Archive::add(std::string("data/stand/") + character + ".bmp",
                      makeBmp(32, 48, std::vector<std::uint32_t>(32 * 48, 0x2A3A5A)));
     }
-    const std::string musicList = "data/bgm/st00.ogg,Sim Shrine\r\ndata/bgm/st01.ogg,Sim Forest\r\n"
-                                  "data/bgm/st02.ogg,Sim Creek\r\n";
-    Archive::add("data/csv/system/music.csv", std::vector<std::uint8_t>(musicList.begin(), musicList.end()));
 
     // The host's call of the constructor.
     writeBytes(A::deckEditMenuConstructorCall, {0xE8, 0, 0, 0, 0});

@@ -1,7 +1,6 @@
 #pragma once
 // The host's deck-construction screen as a battle menu (the one the editor opens on a side's cards),
-// the profile record it is given, and the game files the editor reads with it (card bar, portraits,
-// the music list).
+// the profile record it is given, and the game files the editor reads with it (card bar, portraits).
 //
 // Its constructor sits behind the host's call of it; leaving it (cancel) runs the closing site, whose
 // answer (true: refused) keeps it open. In the screen, right adds a copy of the first card, left takes

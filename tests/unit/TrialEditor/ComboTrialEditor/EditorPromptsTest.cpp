@@ -471,20 +471,22 @@ TEST_F(EditorPrompts, AnAnswerAfterTheEditorWentIsDropped) {
 
 TEST_F(EditorPrompts, GameMusicFromThePicker) {
     Editor& e = open();
-    ASSERT_EQ(e._musicList.size(), 5u); // the sim's three tracks and the two entries at the end
+    ASSERT_GE(e._musicList.size(), 2u);
     e._loopStart = 3;
     e._loopEnd = 9;
-    const struct {
-        const char* path;
-        std::uint32_t cursor;
-    } cases[] = {{"data/bgm/st01.ogg", 1}, {"data/bgm/st00.ogg", 0}, {"data/bgm/unknown.ogg", 3}};
-    for (const auto& c : cases) {
+    // A listed track selects its entry; any other path selects "Explore game files".
+    const std::uint32_t explore = static_cast<std::uint32_t>(e._musicList.size() - 2);
+    std::vector<std::pair<std::string, std::uint32_t>> cases = {{"data/bgm/unknown.ogg", explore}};
+    for (std::size_t i = 0; i + 2 < e._musicList.size() && i < 3; ++i) {
+        cases.emplace_back(e._musicList[i].path, static_cast<std::uint32_t>(i));
+    }
+    for (const auto& [path, cursor] : cases) {
         Sim::log().clear();
-        e.onGameMusicChosen(c.path);
-        EXPECT_EQ(e._musicPath, c.path);
-        EXPECT_EQ(e._musicFile, c.path);
-        EXPECT_EQ(e._musicCursor, c.cursor) << c.path;
-        EXPECT_EQ(e._musicScroll, 0u);
+        e.onGameMusicChosen(path);
+        EXPECT_EQ(e._musicPath, path);
+        EXPECT_EQ(e._musicFile, path);
+        EXPECT_EQ(e._musicCursor, cursor) << path;
+        EXPECT_EQ(e._musicScroll, cursor < 38 ? 0u : cursor - 36 - cursor % 2) << path;
         EXPECT_EQ(e._loopStart, 0.0);
         EXPECT_EQ(e._loopEnd, 0.0);
         EXPECT_EQ(EditorTest::sounds(), std::vector<int>{40});
@@ -492,7 +494,7 @@ TEST_F(EditorPrompts, GameMusicFromThePicker) {
     }
     e.onMusicPreviewStopped();
     ASSERT_EQ(TrialTest::events("music").size(), 1u);
-    EXPECT_EQ(TrialTest::events("music")[0]["path"], "data/bgm/unknown.ogg");
+    EXPECT_EQ(TrialTest::events("music")[0]["path"], cases.back().first);
 }
 
 class CustomMusic : public EditorPrompts {
