@@ -1,4 +1,5 @@
 #include "Common/PathSafety.hpp"
+#include <cstdint>
 
 namespace {
 
@@ -36,4 +37,55 @@ bool isPathUnsafe(const std::string& path) {
         start = end + 1;
     }
     return false;
+}
+
+std::string freeFileName(const std::string& name, const std::function<bool(const std::string&)>& exists) {
+    if (!exists(name)) {
+        return name;
+    }
+    std::size_t dot = name.find('.');
+    std::string base = name;
+    std::string extension;
+    if (dot != std::string::npos && name.size() - dot < 40) {
+        base = name.substr(0, dot);
+        extension = name.substr(dot);
+    }
+    // Counting goes on past 9 with numbers: the next character code after "9" is ":", which names an
+    // alternate data stream on NTFS, not a file.
+    for (std::uint64_t number = 0;; ++number) {
+        std::string candidate = base + "_" + std::to_string(number) + extension;
+        if (!exists(candidate)) {
+            return candidate;
+        }
+    }
+}
+
+std::optional<std::string> pathInsideFolder(const std::string& file, const std::string& folder) {
+    auto fold = [](char c) {
+        if (c == '/') {
+            return '\\';
+        }
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    auto isSeparator = [](char c) { return c == '/' || c == '\\'; };
+    std::size_t length = folder.size();
+    while (length > 0 && isSeparator(folder[length - 1])) {
+        --length;
+    }
+    if (length == 0 || file.size() <= length + 1 || !isSeparator(file[length])) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < length; ++i) {
+        if (fold(file[i]) != fold(folder[i])) {
+            return std::nullopt;
+        }
+    }
+    std::size_t rest = length;
+    while (rest < file.size() && isSeparator(file[rest])) {
+        ++rest;
+    }
+    if (rest == file.size()) {
+        return std::nullopt;
+    }
+    return file.substr(rest);
 }

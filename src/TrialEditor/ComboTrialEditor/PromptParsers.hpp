@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <utility>
+// freeFileName and pathInsideFolder, shared with the pack editor.
+#include "Common/PathSafety.hpp"
 #include "Trial/ComboTrial/ScoreElement.hpp"
 #include "TrialEditor/ComboTrialEditor/EditorMove.hpp"
 
@@ -71,12 +73,3 @@ PromptOutcome correctMove(EditorMove& move, const std::string& text, const std::
 // "Enter new combo.": the moves rebuilt from the text; on a failure rebuilt from `previousText`.
 PromptOutcome replaceCombo(EditorMoves& moves, const std::string& text, const std::string& previousText,
                            std::int32_t character);
-
-// Custom music.
-
-// The name a chosen file gets when copied into the pack folder: its own name when `exists` says it is
-// free, else the name cut at its first "." with "_0", "_1", ... "_10", ... put before the extension.
-std::string freeFileName(const std::string& name, const std::function<bool(const std::string&)>& exists);
-// When the full path `file` lies inside the full path `folder`, compared as Windows compares paths
-// (ASCII case folded, "/" and "\" alike, whole folder names only), the rest of it after the folder.
-std::optional<std::string> pathInsideFolder(const std::string& file, const std::string& folder);
