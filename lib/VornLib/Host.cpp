@@ -1,4 +1,5 @@
 #include "VornLib/Host.hpp"
+#include "VornLib/GameString.hpp"
 #include <windows.h>
 #include "VornLib/Routines.hpp"
 
@@ -83,6 +84,13 @@ void playSE(int id) {
 
 void playMusic(const char* path) {
     Routine::playMusic(path);
+}
+
+const char* profileName() {
+    // The profile record keeps the player's name as a game string 0xB4 bytes in.
+    constexpr std::size_t nameOffset = 0xB4;
+    return reinterpret_cast<const GameString*>(reinterpret_cast<const std::uint8_t*>(&profileInfo) + nameOffset)
+            ->c_str();
 }
 
 bool checkMenuInput(int a, int b, int c, int d) {

@@ -64,6 +64,8 @@ void changeScene(int id);
 void waitForSceneChange();
 
 const char* getCharacterShortName(Character id);
+// The active profile's name (the game's string in the profile record), bytes as the game holds them.
+const char* profileName();
 
 // Host routines
 void pushMenu(void* menu);

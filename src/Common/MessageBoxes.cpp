@@ -1,7 +1,8 @@
 #include "Common/MessageBoxes.hpp"
 #include <windows.h>
 static_assert(errorBox == (MB_OK | MB_ICONERROR) && warningBox == (MB_OK | MB_ICONWARNING) &&
-              yesNoWarningBox == (MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2));
+              yesNoWarningBox == (MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) &&
+              yesNoQuestionBox == (MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
 #include "VornLib/Host.hpp"
 
 namespace {
@@ -20,4 +21,8 @@ int showMessageBox(const std::string& text, const std::string& caption, std::uin
 
 bool askYesNo(const std::string& text, const std::string& caption) {
     return showMessageBox(text, caption, yesNoWarningBox) == IDYES;
+}
+
+bool askYesNoQuestion(const std::string& text, const std::string& caption) {
+    return showMessageBox(text, caption, yesNoQuestionBox) == IDYES;
 }

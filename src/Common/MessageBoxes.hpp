@@ -20,3 +20,5 @@ int showMessageBox(const std::string& text, const std::string& caption, std::uin
 
 // A yes/no question in a yesNoWarningBox; true when the answer is Yes.
 bool askYesNo(const std::string& text, const std::string& caption);
+// The same in a yesNoQuestionBox.
+bool askYesNoQuestion(const std::string& text, const std::string& caption);

@@ -9,6 +9,7 @@
 #include "Menu/Packs/Characters.hpp"
 #include "Common/MessageBoxes.hpp"
 #include "Menu/Packs/Pack.hpp"
+#include "Menu/Packs/PackFileContent.hpp"
 #include "Menu/Packs/ScoreFile.hpp"
 #include "Common/StdErrors.hpp"
 #include "Menu/TrialMenu/Selection.hpp"
@@ -86,11 +87,6 @@ bool savePackScores() {
     if (current == nullptr) {
         return true;
     }
-    const Pack& pack = *current;
-    std::vector<std::int8_t> ranks;
-    ranks.reserve(pack._entries.size());
-    for (const auto& entry : pack._entries) {
-        ranks.push_back(entry->_score);
-    }
-    return writeScoreFile(pack._scorePath, ranks);
+    // An entry the editor made extra is listed after the others once read again.
+    return writeScoreFile(current->_scorePath, packRanksInReaderOrder(*current));
 }

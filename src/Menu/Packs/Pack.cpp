@@ -6,6 +6,7 @@
 #include "Common/Log.hpp"
 #include "Common/MessageBoxes.hpp"
 #include "Menu/Packs/PackBuilding.hpp"
+#include "Menu/Packs/PackFileContent.hpp"
 #include "Menu/Packs/PackIcon.hpp"
 #include "Common/PathSafety.hpp"
 #include "Menu/Packs/ScoreFile.hpp"
@@ -101,7 +102,17 @@ Pack::Pack(const std::string& folder, const json& object) {
         return;
     }
     _folder = folder;
+    _fileIsObject = true;
     _scorePath = folder + "/score.dat";
+    // Whatever happens below, what was read is what the editor writes back for untouched members.
+    struct KeepOrigin {
+        Pack& pack;
+        const json& object;
+        ~KeepOrigin() {
+            pack._origin =
+                    std::make_shared<const PackFileOrigin>(PackFileOrigin{object, packObject(packFileContent(pack))});
+        }
+    } keepOrigin{*this, object};
     // A value of the wrong type where the format has no default ("isPath") ends the reading here.
     try {
         _category = stringOr(object, "category", "no category");
@@ -182,6 +193,10 @@ Pack::Pack(const std::string& folder, const json& object) {
                     caption::trialPackWarning, warningBox);
         }
 
+        // Kept for the editor whether or not the pack can be played; only a playable pack shows it.
+        if (const json* author = stringMember(object, "author")) {
+            _author = author->get<std::string>();
+        }
         std::string requiredVersion = ownVersion;
         if (const json* minVersion = stringMember(object, "min_version")) {
             requiredVersion = _minVersion = minVersion->get<std::string>();
@@ -192,10 +207,7 @@ Pack::Pack(const std::string& folder, const json& object) {
             setCompatibilityError(*this, swrMissing, missingCharacters, nullptr);
         } else {
             const json* author = stringMember(object, "author");
-            if (author != nullptr) {
-                _author = author->get<std::string>();
-            }
-            _shownAuthor = author != nullptr ? _author : placeholderAuthors[std::rand() % 13];
+            _shownAuthor = author != nullptr ? author->get<std::string>() : placeholderAuthors[std::rand() % 13];
             setLowerCorners(_nameSprite, DxVornColor(160, 160, 255, 255));
         }
 
@@ -206,6 +218,7 @@ Pack::Pack(const std::string& folder, const json& object) {
             return;
         }
         readEntries(*this, *scenarios);
+        _scenariosRead = true;
     } catch (const std::exception& e) {
         showMessageBox("Trial pack " + folder + " is not valid: pack.json: " + e.what(), caption::trialPackLoadingError,
                        errorBox);

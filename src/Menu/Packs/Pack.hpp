@@ -11,6 +11,7 @@
 #include "VornLib/DrawUtils/RenderingElement.hpp"
 
 class PackIcon;
+struct PackFileOrigin;
 
 class Pack {
 public:
@@ -52,6 +53,13 @@ public:
     // The compatible pack's author line: "By " + this, made by prepareSprites (none: no author line).
     std::optional<std::string> _shownAuthor;
     bool _spritesMade = false;
+    // pack.json held an object: only then may the editor write the pack back.
+    bool _fileIsObject = false;
+    // The "scenarios" array was read into _entries (a pack that failed before it has none).
+    bool _scenariosRead = false;
+    // The object read and what the writer made of it right after reading: whatever the editor leaves
+    // unchanged is written back as the file had it. Null when pack.json was not an object.
+    std::shared_ptr<const PackFileOrigin> _origin;
 };
 
 // The registry. Game thread only, apart from what the preview and explorer threads touch.

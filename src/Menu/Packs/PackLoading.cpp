@@ -9,6 +9,7 @@
 #include "Common/BoxCaptions.hpp"
 #include "Common/Log.hpp"
 #include "Common/MessageBoxes.hpp"
+#include "Menu/Packs/PackWriter.hpp"
 #include "Menu/Packs/TrialEntry.hpp"
 #include "Common/ModSettings.hpp"
 
@@ -23,20 +24,20 @@ void addOnce(std::vector<std::string>& list, const std::string& value) {
 void loadPackFolder(const std::string& folderPath) {
     logLine("Looking for pack.json in %s", folderPath.c_str());
     std::string jsonPath = folderPath + "\\pack.json";
-    std::ifstream file(jsonPath, std::ios::binary);
-    if (!file) {
+    // After a save cut short, the backup holds the pack when pack.json is missing or torn.
+    std::optional<FileBytes> content = readSavedFile(jsonPath, packBackupName, isWholePackFile);
+    if (!content) {
         logLine("%s -> Not found...", jsonPath.c_str());
         return;
     }
     nlohmann::json object;
     try {
-        object = nlohmann::json::parse(file);
+        object = nlohmann::json::parse(content->begin(), content->end());
     } catch (const std::exception& e) {
         showMessageBox("File " + jsonPath + " is not valid: " + e.what() + ".\n", caption::trialPackLoadingError,
                        errorBox);
         return;
     }
-    file.close();
     std::string packFolder = folderPath + "\\";
     std::shared_ptr<Pack> pack;
     try {

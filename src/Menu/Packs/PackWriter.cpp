@@ -51,6 +51,10 @@ bool sameMember(const json* a, const json* b) {
 
 } // namespace
 
+bool isWholePackFile(const FileBytes& content) {
+    return json::accept(content.begin(), content.end());
+}
+
 json scenarioObject(const PackFileEntry& entry) {
     return {
             {"description", entry.description},

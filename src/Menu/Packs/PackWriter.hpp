@@ -7,6 +7,12 @@
 #include <string>
 #include <vector>
 #include <nlohmann/json.hpp>
+#include "Common/SavedFile.hpp"
+
+// pack.json is saved through the crash-safe writer with this fallback copy, and read back through it.
+inline const std::string packBackupName = "pack_backup.json";
+// A torn pack.json no longer parses: the reader then takes the backup.
+bool isWholePackFile(const FileBytes& content);
 
 // What pack.json says of one scenario.
 struct PackFileEntry {

@@ -9,6 +9,7 @@
 #include "Images/SimpleImage.hpp"
 #include "Common/MessageBoxes.hpp"
 #include "Menu/Packs/PackBuilding.hpp"
+#include "Menu/Packs/PackFileContent.hpp"
 #include "Common/PathSafety.hpp"
 #include "Widgets/MenuTheme.hpp"
 
@@ -54,7 +55,9 @@ TrialEntry::TrialEntry(std::int8_t score, const std::string& folder, const json&
     auto preview = element.find("preview");
     if (preview != element.end() && preview->is_string()) {
         std::string path = preview->get<std::string>();
-        if (isPathUnsafe(path)) {
+        if (path.empty()) {
+            // No picture: the bare folder is not one.
+        } else if (isPathUnsafe(path)) {
             showMessageBox("Warning: Trial pack " + folder + " has an invalid preview path \"" + path + "\".",
                            caption::trialPackWarning, warningBox);
         } else {
@@ -65,6 +68,7 @@ TrialEntry::TrialEntry(std::int8_t score, const std::string& folder, const json&
     readFlag(element, "may_be_locked", _mayBeLocked);
     readFlag(element, "name_hidden_when_locked", _nameHiddenWhenLocked);
     readFlag(element, "extra", _extra);
+    _origin = std::make_shared<const PackFileOrigin>(PackFileOrigin{element, scenarioObject(entryFileContent(*this))});
 }
 
 TrialEntry::~TrialEntry() {

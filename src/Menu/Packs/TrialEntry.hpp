@@ -11,6 +11,8 @@
 #include "Trial/MenuSide.hpp"
 #include "VornLib/DrawUtils/RenderingElement.hpp"
 
+struct PackFileOrigin;
+
 // One scenario of a pack; a running trial sees it as its PlayedEntry.
 class TrialEntry : public PlayedEntry {
 public:
@@ -57,6 +59,8 @@ public:
     VornLib::DrawUtils::Sprite _scoreSprite;
 
     bool _spritesMade = false;
+    // The element read and the writer's object of it right after reading (see Pack::_origin).
+    std::shared_ptr<const PackFileOrigin> _origin;
     // "description" was a string (an empty one included).
     bool _descriptionGiven = false;
     // Preview threads started and not finished for this entry.

@@ -1,6 +1,7 @@
 // The trial menu's assets: its sprites, fonts, help lines and character faces, loaded when the menu
 // opens and released when it closes.
 #include "Menu/TrialMenu/TrialMenu.hpp"
+#include "Menu/PackEditor/PackEditor.hpp"
 #include <d3d9.h>
 #include <d3dx9.h>
 #include "Common/Log.hpp"
@@ -274,6 +275,7 @@ void unloadMenuAssets() {
           &topicFilterSprite,   &noiseSprite,          &scanlineSprite}) {
         sprite->texture.destroy();
     }
+    destroyEditorFieldTexts();
     noiseTextureHandle = nullptr;
     scanlineTextureHandle = nullptr;
     characterFaces.clear();
@@ -284,4 +286,5 @@ void unloadMenuAssets() {
     unloadAssetPickerAssets();
     unloadInputBoxAssets();
     editorMode = false;
+    closeEditorPages();
 }

@@ -2,6 +2,7 @@
 // start of a trial.
 #include "Common/Log.hpp"
 #include "Menu/TrialMenu/TrialMenu.hpp"
+#include "Menu/PackEditor/PackEditor.hpp"
 #include <algorithm>
 #include <functional>
 #include "Menu/Packs/Pack.hpp"
@@ -128,8 +129,11 @@ void selectPrevious() {
         if (currentEntryIndex == -1) {
             currentEntryIndex = count - 1;
         }
-        releasePreview(entryAt(pack, old));
-        requestPreview(entryAt(pack, currentEntryIndex));
+        // A moved entry keeps its preview while the cursor looks for its new place.
+        if (!movingEntry) {
+            releasePreview(entryAt(pack, old));
+            requestPreview(entryAt(pack, currentEntryIndex));
+        }
     }
     scrollAfterMoveUp();
     printCursor();
@@ -164,8 +168,10 @@ void selectNext() {
             packListScroll = std::max(packListScroll, openListValue(239));
             entryListScroll = 0;
         }
-        releasePreview(entryAt(pack, old));
-        requestPreview(entryAt(pack, currentEntryIndex));
+        if (!movingEntry) {
+            releasePreview(entryAt(pack, old));
+            requestPreview(entryAt(pack, currentEntryIndex));
+        }
     }
     scrollAfterMoveDown();
     printCursor();
@@ -183,12 +189,17 @@ void nextFilterValue() {
 }
 
 void toggleEditorMode() {
+    // A move in progress ends only by its own keys.
+    if (movingEntry) {
+        return;
+    }
     editorMode = !editorMode;
     if (currentPackIndex >= 0 && packLocked(currentPackIndex)) {
         entryListOpen = false;
         currentEntryIndex = -1;
     }
     VornLib::playSE(editorMode ? MenuSound::editorOn : MenuSound::refuse);
+    closeEditorPages();
     std::size_t shared = std::min(helpLines.size(), editorHelpLines.size());
     if (editorMode) {
         for (std::size_t i = 0; i < shared && i < 3; i++) {

@@ -1,6 +1,6 @@
 #pragma once
 // What the trial menu's own files share (assets, cursor, input, update, render); nothing outside
-// Menu/TrialMenu includes it. Game thread only.
+// Menu/TrialMenu and the pack editor it runs (Menu/PackEditor) includes it. Game thread only.
 #include <cstddef>
 #include <cstdint>
 #include <memory>

@@ -1,5 +1,7 @@
 // Drawing the trial menu: the filter rows, the pack and entry lists and the right-hand panel.
 #include "Menu/TrialMenu/TrialMenu.hpp"
+#include "Menu/PackEditor/PackEditor.hpp"
+#include "Menu/PackEditor/PackEditorRules.hpp"
 #include "Menu/Packs/Pack.hpp"
 #include "Menu/Packs/PackIcon.hpp"
 #include "Menu/Packs/Locks.hpp"
@@ -91,7 +93,11 @@ void drawEntryRows(Pack& pack, Vector2<float>& position) {
     // sign that these trials need something the player lacks.
     bool incompatible = pack._errorSprite.texture.hasTexture();
     for (std::size_t i = entryListScroll; i < pack._entries.size(); i++) {
-        TrialEntry& e = *pack._entries[i];
+        // While an entry is moved, the rows show the list as it will be after the move.
+        std::size_t shown = movingEntry ? static_cast<std::size_t>(PackEditorRules::entryShownWhileMoving(
+                                                  static_cast<int>(i), movedFromIndex, currentEntryIndex))
+                                        : i;
+        TrialEntry& e = *pack._entries[shown < pack._entries.size() ? shown : i];
         int x = static_cast<int>(position.x);
         int y = static_cast<int>(position.y);
         if (position.y >= 100) {
@@ -245,7 +251,7 @@ void drawRightPanel() {
         }
         return;
     }
-    TrialEntry* entry = entryAt(shown, currentEntryIndex);
+    TrialEntry* entry = entryAt(shown, movingEntry ? movedFromIndex : currentEntryIndex);
     if (entry == nullptr) {
         return;
     }
@@ -318,6 +324,9 @@ void renderTrialMenu(void*) {
     if (assetPickerOpen) {
         renderAssetPicker();
         return;
+    }
+    if (menuAssetsLoaded && editorMode) {
+        renderEditorPages();
     }
     fadeOverlay.draw();
 }

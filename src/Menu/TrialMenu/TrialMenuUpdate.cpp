@@ -1,5 +1,6 @@
 // One frame of the trial menu: the result menu's requests, the previews, the widgets on top and the keys.
 #include "Menu/TrialMenu/TrialMenu.hpp"
+#include "Menu/PackEditor/PackEditor.hpp"
 #include "Common/Log.hpp"
 #include "Menu/Packs/Pack.hpp"
 #include "Menu/Packs/TrialEntry.hpp"
@@ -44,7 +45,8 @@ void previewUpkeep() {
     if (currentEntryIndex < 0) {
         return;
     }
-    TrialEntry* entry = currentSelection().entry;
+    // While an entry is moved, the panel keeps showing it.
+    TrialEntry* entry = movingEntry ? currentPackEntry(movedFromIndex) : currentSelection().entry;
     if (entry == nullptr) {
         return;
     }
@@ -158,6 +160,15 @@ bool editorMenuStep() {
         updateAssetPicker();
         return false;
     }
-    // The pack editor's pages take their keys here once they exist.
+    if (!editorListInput(&VornLib::menuInput.keys)) {
+        return false;
+    }
+    if (scenarioPage._open) {
+        return false;
+    }
+    if (packPage._open) {
+        placeOffsetPadKnob(&VornLib::menuInput.keys);
+        return false;
+    }
     return true;
 }

@@ -216,8 +216,9 @@ TEST_F(SamplePacks, IncompatiblePacks) {
     EXPECT_TRUE(future->_errorSprite.texture.hasTexture());
     future->prepareSprites();
     EXPECT_TRUE(future->_nameSprite.texture.hasTexture());
+    // No author line for a pack that cannot be played, but its author is kept for the editor to write back.
     EXPECT_FALSE(future->_authorSprite.texture.hasTexture());
-    EXPECT_TRUE(future->_author.empty());
+    EXPECT_EQ(future->_author, "Time traveller");
     EXPECT_EQ(future->_errorSprite.tint, VornLib::DrawUtils::DxVornColor(255, 0, 0, 255));
     EXPECT_EQ(future->_errorSprite.getSize(), (VornLib::Vector2<unsigned>{257, 31}));
     EXPECT_EQ(future->_nameSprite.fillColors[3], VornLib::DrawUtils::DxVornColor(255, 160, 160, 255));
@@ -472,7 +473,8 @@ TEST_F(HostilePacks, WhatEachPackKeeps) {
     EXPECT_TRUE(version->_entries.empty());
     version->prepareSprites();
     EXPECT_FALSE(version->_authorSprite.texture.hasTexture());
-    EXPECT_TRUE(version->_author.empty());
+    EXPECT_EQ(version->_author, "A");
+    EXPECT_FALSE(version->_scenariosRead);
     EXPECT_EQ(version->_minVersion, "alpha 0.6.");
     bool versionBox = std::any_of(boxes().begin(), boxes().end(), [](const Box& box) {
         return contains(box.text, "is not valid: pack.json: alpha 0.6. is not a valid version string (invalid build "
