@@ -1,0 +1,235 @@
+"""The pack editor as an author meets it: a pack made from nothing in editor mode, its page and a scenario
+page edited through prompts, the file dialog and the three modes, scenarios added, copied, moved and made
+extra, then the pack played from the player's list. Drawing is checked through the sim's draw record."""
+import json
+import os
+import shutil
+import unittest
+
+from menu_log import OPEN_MENU, SAMPLE_PACKS, MenuLog, game_with_packs, keep_screenshots
+from simrun import SimTestCase, run_sim
+
+PACK = os.path.join("Vantrel", "packs", "mypack")
+SCENE_LOADING = 6
+
+
+def taps(key, count):
+    return ("tap %s\nwait 1\n" % key) * count
+
+
+def prompt(text):
+    """Types an answer into the open text box and confirms it."""
+    return "wait 2\ntype %s\nkey enter\nwait 3\n" % text
+
+
+# Field texts of the pack page: (x, y) and the shown size.
+PACK_FIELDS = {"name": ((167, 66), (133, 13)), "category": ((395, 66), (133, 13)),
+               "icon": ((167, 105), (133, 13)), "characters": ((167, 212), (361, 13)),
+               "description": ((167, 284), (361, 91))}
+
+AUTHOR_ROAD = (
+    OPEN_MENU + "wait 20\n"
+    # Editor mode on; no pack yet, so the cursor is on a filter row: C asks for a new pack's folder.
+    "tap spell\nwait 3\ntap c\n" + prompt("mypack") + "screenshot pack-page-new\n"
+    # Name (field 0) and category (1): each cleared first, then typed.
+    "tap c\nwait 1\ntap a\n" + prompt("My pack") +
+    "tap left\nwait 1\ntap c\nwait 1\ntap a\n" + prompt("reimu") +
+    # Down from the name to the description (0, 2, 5, 9, 12, 13, 15).
+    "tap left\nwait 1\n" + taps("down", 6) + "tap c\nwait 1\ntap a\n" + prompt("Made in the editor.") +
+    # Up to the characters (13, 12): the grid, the first face toggled, left with B.
+    taps("up", 2) + "tap a\nwait 2\ntap a\nwait 1\nscreenshot pack-page-characters\ntap b\nwait 2\n"
+    # Up to the icon path (9, 5, 2), right to "from a file" (3): a picture from outside the pack.
+    + taps("up", 3) + "tap right\nwait 1\nfile pictures\\icon.png\ntap a\nwait 3\n"
+    # Right to the icon preview (8): the offset pad, two steps right and one down.
+    "tap right\nwait 1\ntap a\nwait 1\n" + taps("right", 2) + taps("down", 1) +
+    "screenshot pack-page-offset\ntap a\nwait 1\n"
+    # Left to the scale dial (6, 5): ten steps down to 0.9.
+    + taps("left", 2) + "tap a\nwait 1\n" + taps("left", 10) + "screenshot pack-page-scale\ntap a\nwait 1\n"
+    "screenshot pack-page\n"
+    # Leaving saves the page.
+    "tap b\nwait 3\n"
+    # A trial file put into the new pack from outside, then added by its name (D on the pack row).
+    "copy trials\\first-hit.json Vantrel\\packs\\mypack\\first.json\n"
+    "tap d\n" + prompt("first.json") +
+    # Its page: named by typing, a preview chosen through the file dialog (copied into the pack).
+    "tap right\nwait 2\ntap c\nwait 1\ntap a\n" + prompt("Opening") +
+    taps("down", 2) + "file pictures\\preview.png\ntap a\nwait 3\nsleep 300\nwait 3\nscreenshot scenario-page\n"
+    "tap b\nwait 3\n"
+    # A copy, then moved above the first.
+    "tap c\n" + prompt("second.json") +
+    "tap change\nwait 1\ntap up\nwait 1\nscreenshot moving\ntap a\nwait 3\n"
+    # The copy made extra on its page (the page's cursor stayed on the preview: one down).
+    "tap right\nwait 2\ntap down\nwait 1\ntap a\nwait 1\nscreenshot scenario-page-extra\ntap b\nwait 3\n"
+    # D asks to delete; No. The same key press must not also open the packed-data browser.
+    "answer no\ntap d\nwait 3\n"
+    # Editor mode off, the list closed, the menu left and opened again: the pack as the player sees it.
+    "tap spell\nwait 3\ntap b\nwait 2\ntap b\nwait 30\ntap a\nwait 20\nscreenshot player-list\n"
+    "tap a\nwait 3\nscreenshot player-entries\ntap a\nwait 40\n"
+)
+
+
+class AuthorRoad(SimTestCase):
+    def test_author_road(self):
+        game = game_with_packs(self, sample=False)
+        game.write(os.path.join("trials", "first-hit.json"),
+                   open(os.path.join(SAMPLE_PACKS, "combo-basics", "first-hit.json")).read())
+        os.makedirs(os.path.join(game.path, "pictures"))
+        for name, source in (("icon.png", "icon.png"), ("preview.png", "opener.png")):
+            shutil.copy(os.path.join(SAMPLE_PACKS, "first-steps", source), os.path.join(game.path, "pictures", name))
+        self.game_folder = game
+        self.run_result = self.run_sim(game, script=AUTHOR_ROAD, timeout=300)
+        keep_screenshots(self.run_result, "pack-editor",
+                         ["pack-page-new", "pack-page-characters", "pack-page-offset", "pack-page-scale", "pack-page",
+                          "scenario-page", "moving", "scenario-page-extra", "player-list", "player-entries"])
+        self.log = MenuLog(self.run_result)
+        with self.subTest("files"):
+            self.check_files()
+        with self.subTest("drawing"):
+            self.check_drawing()
+
+    def pack_file(self, name):
+        return os.path.join(self.game_folder.path, PACK, name)
+
+    def check_files(self):
+        run = self.run_result
+        errors = [e for e in run.of("messagebox") if e["icon"] == "error"]
+        self.assertEqual(errors, [])
+
+        with open(self.pack_file("pack.json"), encoding="utf-8") as f:
+            pack = json.load(f)
+        self.assertEqual(pack["name"], "My pack")
+        self.assertEqual(pack["category"], "reimu")
+        self.assertEqual(pack["description"], "Made in the editor.")
+        self.assertEqual(pack["characters"], ["reimu"])
+        self.assertEqual(pack["min_version"], "alpha 0.6.2")
+        icon = pack["icon"]
+        self.assertEqual((icon["path"], icon["isPath"]), ("icon.png", True))
+        self.assertEqual(icon["offset"], {"x": 2.0, "y": 1.0})
+        self.assertAlmostEqual(icon["scale"], 0.9, places=5)
+        # The copy moved above the first and made extra; the first named and given its preview.
+        # An entry is written with the members it was read or made with and those edited since: the copy has
+        # its file and, once made extra, "extra".
+        scenarios = [(s["file"], s.get("name", s["file"]), s.get("extra", False), s.get("preview", ""))
+                     for s in pack["scenarios"]]
+        self.assertEqual(scenarios, [("second.json", "second.json", True, ""),
+                                     ("first.json", "Opening", False, "preview.png")])
+        # Pictures chosen outside the pack were copied into it; the copy of the trial is byte for byte.
+        for name in ("icon.png", "preview.png", "first.json", "second.json"):
+            self.assertTrue(os.path.exists(self.pack_file(name)), name)
+        with open(self.pack_file("first.json"), "rb") as a, open(self.pack_file("second.json"), "rb") as b:
+            self.assertEqual(a.read(), b.read())
+        self.assertFalse(os.path.exists(self.pack_file("pack_backup.json")))
+        # score.dat in the order the reader lists the entries: the regular one first, no ranks yet.
+        with open(self.pack_file("score.dat"), "rb") as f:
+            self.assertEqual(f.read(), bytes([255, 255]))
+
+        # The delete question was asked once, answered No; the key opened nothing else.
+        questions = [e for e in run.of("messagebox") if e["caption"] == "Delete scenario?"]
+        self.assertEqual(len(questions), 1)
+        self.assertEqual(questions[0]["text"], 'Are you sure you want to delete scenario named "second.json"?')
+        self.assertEqual(questions[0]["icon"], "question")
+        self.assertNotIn("Fetching asset list", run.lines())
+
+        # The file dialogs opened on the pack folder with the "All files" filter.
+        dialogs = run.of("file-dialog")
+        self.assertEqual(len(dialogs), 2)
+        for dialog in dialogs:
+            self.assertTrue(dialog["folder"].endswith("mypack"), dialog["folder"])
+            self.assertEqual(dialog["filter"], "All files|*.*")
+
+        # The trial starts from the player's list.
+        played = self.log.frame_of("player-entries")
+        self.assertTrue([e for e in run.of("scene") if e["id"] == SCENE_LOADING and e["frame"] > played])
+
+    def check_drawing(self):
+        log = self.log
+        page = log.frame_of("pack-page")
+        for text, field in (("My pack", "name"), ("reimu", "category"), ("icon.png", "icon"), ("reimu", "characters"),
+                            ("Made in the editor.", "description")):
+            (x, y), (w, h) = PACK_FIELDS[field]
+            drawn = [(d.x, d.y, d.width, d.height) for d in log.text(page, text)]
+            self.assertIn((x, y, w, h), drawn, field)
+            colors = [d.colors for d in log.text(page, text) if (d.x, d.y) == (x, y)][0]
+            # Field texts fade to light blue at their bottom edge.
+            self.assertEqual(colors[2], colors[3])
+        # The host's cursor is logged 7 pixels left of the box it frames.
+        self.assertIn((165, 127, 168, 17), log.cursor(log.frame_of("pack-page-scale")))
+        self.assertIn((467, 100, 57, 56), log.cursor(log.frame_of("pack-page-offset")))
+        # The character grid: a cursor on the first face.
+        self.assertIn((120, 69, 16, 16), log.cursor(log.frame_of("pack-page-characters")))
+        # The scenario page's fields.
+        scenario = log.frame_of("scenario-page")
+        self.assertIn((182, 244, 133, 13), [(d.x, d.y, d.width, d.height) for d in log.text(scenario, "Opening")])
+        self.assertIn((182, 302, 133, 13),
+                      [(d.x, d.y, d.width, d.height) for d in log.text(scenario, "preview.png")])
+        self.assertIn((182, 298, 133, 23), log.cursor(scenario))
+        # The player's list shows the edited pack's name with its category.
+        self.assertTrue(log.text(log.frame_of("player-list"), "reimu: My pack"))
+
+
+if __name__ == "__main__":
+    unittest.main()
+
+
+BASICS = os.path.join("Vantrel", "packs", "combo-basics")
+CRASHED = 3  # the sim's exit code for a process ended at a file operation
+# Editor mode on, the pack's entries open, the second entry moved to the top: a save of pack.json and
+# of score.dat in the new order.
+MOVE_SECOND_UP = (OPEN_MENU + "wait 20\ntap spell\nwait 3\ntap a\nwait 3\ntap down\nwait 1\n"
+                  "tap change\nwait 1\ntap up\nwait 1\ntap a\nwait 5\n")
+OLD_RANKS = bytes([0, 1, 255, 255])
+NEW_RANKS = bytes([1, 0, 255, 255])
+
+
+class SavingCutShort(SimTestCase):
+    def game_with_basics(self):
+        game = game_with_packs(self, sample=False)
+        shutil.copytree(os.path.join(SAMPLE_PACKS, "combo-basics"), os.path.join(game.path, BASICS))
+        game.write(os.path.join(BASICS, "score.dat"), OLD_RANKS)
+        return game
+
+    def read(self, game, name):
+        path = os.path.join(game.path, BASICS, name)
+        if not os.path.exists(path):
+            return None
+        with open(path, "rb") as f:
+            return f.read()
+
+    def whole_json(self, data):
+        try:
+            return json.loads(data.decode("utf-8")) if data else None
+        except ValueError:
+            return None
+
+    def test_the_game_ended_at_each_file_operation_of_a_move(self):
+        with open(os.path.join(SAMPLE_PACKS, "combo-basics", "pack.json"), encoding="utf-8") as f:
+            old = json.load(f)
+        new = dict(old, scenarios=[old["scenarios"][1], old["scenarios"][0]] + old["scenarios"][2:])
+        clean_game = self.game_with_basics()
+        clean = self.run_sim(clean_game, script=MOVE_SECOND_UP)
+        self.assertEqual(self.whole_json(self.read(clean_game, "pack.json")), new)
+        self.assertEqual(self.read(clean_game, "score.dat"), NEW_RANKS)
+        ops = [e for e in clean.of("file-op")
+               if os.path.basename(e["path"].replace("\\", "/")).split(".")[0] in ("pack", "score", "pack_backup",
+                                                                                  "score_backup")]
+        self.assertGreaterEqual(len(ops), 10)
+        for op in ops:
+            with self.subTest(op=op["op"], call=op["call"], path=op["path"]):
+                game = self.game_with_basics()
+                ended = run_sim(game, script=MOVE_SECOND_UP, args=["--crash-at-file-op", str(op["op"])])
+                self.addCleanup(shutil.rmtree, ended.out, True)
+                self.assertEqual(ended.returncode, CRASHED, ended.stderr)
+                # pack.json, or its backup while it is missing or torn, holds the old pack or the new one.
+                pack = self.whole_json(self.read(game, "pack.json"))
+                if pack is None:
+                    pack = self.whole_json(self.read(game, "pack_backup.json"))
+                self.assertIn(pack, [old, new])
+                ranks = self.read(game, "score.dat")
+                if not ranks:
+                    ranks = self.read(game, "score_backup.dat")
+                self.assertIn(ranks, [OLD_RANKS, NEW_RANKS])
+                # The next start loads the pack as it was left, with no box.
+                again = self.run_sim(game, script=OPEN_MENU + "wait 20\nscreenshot menu\n")
+                self.assertEqual(again.of("messagebox"), [])
+                log = MenuLog(again)
+                self.assertTrue(log.text(log.frame_of("menu"), "basics: Combo basics"))
