@@ -9,6 +9,7 @@
 #include "Menu/Packs/TrialEntry.hpp"
 #include "Menu/TrialMenu/TrialMenuState.hpp"
 #include "PackTestSupport.hpp"
+#include "VornLib/Host.hpp"
 
 namespace {
 
@@ -338,8 +339,12 @@ TEST_F(PackSaving, CreatingAPack) {
     modeFilterIndex = 0;
     createPack((_packs / "x").string());
     const std::string text = PackTest::readFile(_packs / "x" / "pack.json");
-    EXPECT_EQ(text, "{\r\n    \"author\": \"\",\r\n    \"characters\": [],\r\n    \"min_version\": \"alpha 0.6.2\",\r\n"
-                    "    \"scenarios\": []\r\n}");
+    // The author is the profile's name made ASCII.
+    const std::string author = toAsciiName(VornLib::profileName());
+    EXPECT_EQ(author, "Sim Player");
+    EXPECT_EQ(text, "{\r\n    \"author\": \"" + author +
+                            "\",\r\n    \"characters\": [],\r\n    \"min_version\": \"alpha 0.6.2\",\r\n"
+                            "    \"scenarios\": []\r\n}");
     ASSERT_EQ(loadedPacks.size(), 2u);
     // Categories order the list now: "b" after "no category".
     EXPECT_EQ(loadedPacks[0]->_name, "A");
@@ -357,7 +362,7 @@ TEST_F(PackSaving, CreatingAPack) {
     loadedPacks[1]->_name = "New";
     EXPECT_TRUE(savePack());
     EXPECT_EQ(packJson("x")["name"], "New");
-    EXPECT_EQ(packJson("x")["author"], "");
+    EXPECT_EQ(packJson("x")["author"], author);
 }
 
 TEST_F(PackSaving, ComparePacksPutsCompatibleOnesFirstThenCategories) {
