@@ -454,3 +454,164 @@ TEST_F(GameBindingsTest, AScriptCannotFillTheGameWithCreations) {
     // The 32 characters are gone; the objects stay the player's (an object, its frame, its list node).
     EXPECT_EQ(heap.liveBlocks(), 3 * 1024);
 }
+
+TEST_F(GameBindingsTest, EveryNameOfTheInterfaceIsThere) {
+    // Globals, by the Lua type a script finds under each name.
+    const Case globals[] = {
+            {"RectangleShape", "table"},
+            {"Sprite", "table"},
+            {"Texture", "table"},
+            {"Vector2f", "table"},
+            {"Vector2i", "table"},
+            {"Vector2u", "table"},
+            {"Vector2l", "table"},
+            {"Vector2ul", "table"},
+            {"Vector2ll", "table"},
+            {"Vector2ull", "table"},
+            {"Vector2d", "table"},
+            {"Vector2b", "table"},
+            {"RenderInfo", "table"},
+            {"TextureRect", "table"},
+            {"Color", "table"},
+            {"Camera", "table"},
+            {"BattleManager", "table"},
+            {"ObjListManager", "table"},
+            {"PlayerInfo", "table"},
+            {"Character", "table"},
+            {"Object", "table"},
+            {"enums", "table"},
+            {"getLocal", "function"},
+            {"playBGM", "function"},
+            {"playBgm", "function"},
+            {"loadPalette", "function"},
+            {"getTrialScores", "function"},
+            {"camera", "userdata"},
+            {"packPath", "string"},
+            {"playSFX", "function"},
+            {"playSfx", "function"},
+            {"battleMgr", "userdata"},
+            {"os", "nil"},
+            {"io", "nil"},
+    };
+    for (const Case& c : globals) {
+        EXPECT_EQ(run(std::string("return type(") + c.code + ")"), c.expected) << c.code;
+    }
+    // Every member of a character and an object reads as its kind of value.
+    const char* characterMembers[] = {
+            "position",
+            "speed",
+            "gravity",
+            "direction",
+            "renderInfos",
+            "action",
+            "actionBlockId",
+            "animationCounter",
+            "animationSubFrame",
+            "frameCount",
+            "animationCounterMax",
+            "animationSubFrameMax",
+            "image",
+            "frameData",
+            "frameDataReader",
+            "soundTable",
+            "hp",
+            "superarmorDamageTaken",
+            "hitCount",
+            "hitstop",
+            "hitBoxCount",
+            "hurtBoxCount",
+            "hurtBoxes",
+            "hitBoxes",
+            "characterIndex",
+            "playerIndex",
+            "isRightPglayer",
+            "airdashCount",
+            "currentSpirit",
+            "maxSpirit",
+            "spiritRegenDelay",
+            "timeWithBrokenOrb",
+            "timeStop",
+            "correction",
+            "combo",
+            "untech",
+            "realLimit",
+            "speedPower",
+            "meleeInvulTimer",
+            "grabInvulTimer",
+            "projectileInvulTimer",
+            "swordOfRaptureDebuffTimeLeft",
+            "healingCharmTimeLeft",
+            "attackPower",
+            "defensePower",
+            "noSuperArmor",
+            "grimoires",
+            "score",
+            "deckInfo",
+            "cardGauge",
+            "cardCount",
+            "cardSlotCount",
+            "hand",
+            "skillLevels",
+            "skillMap",
+            "objects",
+            "keyManager",
+            "keyMap",
+            "keyCombination",
+            "nameHidden",
+            "chargedAttack",
+            "damageLimited",
+            "tenguFans",
+            "sacrificialDolls",
+            "controlRod",
+            "magicPotionTimeLeft",
+            "dragonStarTimeLeft",
+            "drops",
+            "dropInvulTimeLeft",
+            "milleniumVampireTime",
+            "philosophersStoneTime",
+            "sakuyasWorldTime",
+            "privateSquare",
+            "orreriesTimeLeft",
+            "missingPurplePowerTimeLeft",
+            "reisenD632",
+            "reisenA632",
+            "kanakoTimeLeft",
+            "suwakoTimeLeft",
+            "elixirUsed",
+            "diamondHardEffectLeft",
+            "resurrectionButterfliesUsed",
+            "infraredMoonTimeLeft",
+            "fantasyHeavenTimeLeft",
+            "fantasyHeavenStacks",
+            "youmuCloneTimeLeft",
+            "stateOfEnlightenmentTimeLeft",
+            "createSubObject",
+            "updateMove",
+            "initAnimation",
+            "animate",
+            "updateAnimation",
+            "generateCard",
+            "addCard",
+            "playSfx",
+            "draw",
+    };
+    std::string names;
+    for (const char* name : characterMembers) {
+        names += std::string("'") + name + "',";
+    }
+    // keyManager is null in a battle the game built without an input device: nil is its value then.
+    EXPECT_EQ(run("local missing = {} for _, n in ipairs({" + names +
+                  "}) do if battleMgr.leftChr[n] == nil and n ~= 'keyManager' and n ~= 'frameDataReader' and "
+                  "n ~= 'soundTable' and n ~= 'frameData' then missing[#missing + 1] = n end end "
+                  "return #missing == 0 and 'all' or table.concat(missing, ',')"),
+              "all");
+    EXPECT_EQ(run("local o = battleMgr.leftChr:createSubObject(806, 0, 0) local missing = {} "
+                  "for _, n in ipairs({'position', 'speed', 'gravity', 'direction', 'renderInfos', 'action', "
+                  "'actionBlockId', 'animationCounter', 'animationSubFrame', 'frameCount', 'animationCounterMax', "
+                  "'animationSubFrameMax', 'image', 'hp', 'superarmorDamageTaken', 'hitCount', 'hitstop', "
+                  "'hitBoxCount', 'hurtBoxCount', 'hurtBoxes', 'hitBoxes', 'initAnimation', 'animate', "
+                  "'updateAnimation', 'draw'}) do if o[n] == nil then missing[#missing + 1] = n end end "
+                  "return (#missing == 0 and 'all' or table.concat(missing, ',')) .. ' ' .. tostring(o.soundTable) "
+                  ".. ' ' .. tostring(o.hand)"),
+              "all nil nil");
+}
