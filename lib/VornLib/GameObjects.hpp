@@ -46,6 +46,20 @@ struct GameList {
         }
         return values;
     }
+
+    // Whether value is among the listed ones, walked as toVector walks them, without a copy.
+    bool contains(const T& value) const {
+        if (count == 0 || sentinel == nullptr) {
+            return false;
+        }
+        std::uint32_t seen = 0;
+        for (Node* node = sentinel->next; node != nullptr && seen < count; node = node->next, seen++) {
+            if (node->value == value) {
+                return true;
+            }
+        }
+        return false;
+    }
 };
 VORNLIB_CHECK_SIZE(GameList<void*>, 12);
 

@@ -101,7 +101,14 @@ inline void* liveObject(lua_State* L, const Header* h) {
 
 template <typename T>
 void deleteObject(void* object) {
-    delete static_cast<T*>(object);
+    if constexpr (std::is_polymorphic_v<T> && !std::has_virtual_destructor_v<T>) {
+        // Made as exactly a T (make_unique<T>), so its own destructor is the right one.
+        T* typed = static_cast<T*>(object);
+        typed->~T();
+        ::operator delete(typed);
+    } else {
+        delete static_cast<T*>(object);
+    }
 }
 
 // Allocates a userdata of this layer with one user value (the owner a reference keeps from being

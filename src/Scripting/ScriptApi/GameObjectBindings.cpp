@@ -65,8 +65,7 @@ bool liveObject(const void* object) {
         if (c->objects == nullptr) {
             return false;
         }
-        std::vector<ObjectManager*> objects = objectsOf(*c->objects);
-        return std::find(objects.begin(), objects.end(), object) != objects.end();
+        return c->objects->list.contains(static_cast<ObjectManager*>(const_cast<void*>(object)));
     });
 }
 

@@ -615,3 +615,34 @@ TEST_F(GameBindingsTest, EveryNameOfTheInterfaceIsThere) {
                   ".. ' ' .. tostring(o.hand)"),
               "all nil nil");
 }
+
+TEST_F(GameBindingsTest, DrawingTypesPlaceTheirQuads) {
+    const Case cases[] = {
+            {"local s = Sprite.new() s.size = Vector2u.new(10, 20) s.position = Vector2i.new(3, 4) "
+             "return s.size.x .. ',' .. s.size.y .. ',' .. s.position.x .. ',' .. s.position.y",
+             "10,20,3,4"},
+            {"local s = Sprite.new() s.tint = enums.colors.Red s.fillColors[2].g = 9 "
+             "return s.tint.r .. s.tint.g .. ',' .. #s.fillColors .. ',' .. s.fillColors[2].g .. s.fillColors[1].g",
+             "2550,4,9255"},
+            {"local s = Sprite.new() s.rect = TextureRect.new(1, 2, 30, 40) s.rotation = 0.5 "
+             "return s.rect.left .. s.rect.top .. s.rect.width .. s.rect.height .. ',' .. s.rotation",
+             "123040,0.5"},
+            {"local s = Sprite.new() return getmetatable(s.texture).__name .. tostring(s.texture:hasTexture())",
+             "Texturefalse"},
+            {"local s = Sprite.new() s.texture = Texture.new()", "error: "},
+            {"local r = RectangleShape.new(camera) r.fillColor = Color.new(1, 2, 3) r.borderColor = enums.colors.Blue "
+             "return r.fillColor.b .. ',' .. r.borderColor.b .. r.borderColor.r",
+             "3,2550"},
+            {"local made = {} for i = 1, 50 do made[i] = Sprite.new() made[i] = RectangleShape.new() end "
+             "made = nil collectgarbage() collectgarbage() return 'collected'",
+             "collected"},
+    };
+    for (const Case& c : cases) {
+        std::string result = run(c.code);
+        if (std::string(c.expected) == "error: ") {
+            EXPECT_EQ(result.rfind("error: ", 0), 0u) << c.code << ": " << result;
+        } else {
+            EXPECT_EQ(result, c.expected) << c.code;
+        }
+    }
+}
