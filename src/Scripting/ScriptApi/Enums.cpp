@@ -114,6 +114,59 @@ std::map<std::string, int> buildActions() {
     return values;
 }
 
+// The next name of an enums member in byte order: upvalue 1 holds the names in order, upvalue 2 each
+// name's place. stack: member table, previous name or nil -> name, value
+int orderedNext(lua_State* L) {
+    lua_Integer next = 1;
+    if (!lua_isnil(L, 2)) {
+        lua_pushvalue(L, 2);
+        if (lua_rawget(L, lua_upvalueindex(2)) != LUA_TNUMBER) {
+            return 0; // a name a script added: the listed ones are done
+        }
+        next = lua_tointeger(L, -1) + 1;
+        lua_pop(L, 1);
+    }
+    if (lua_rawgeti(L, lua_upvalueindex(1), next) == LUA_TNIL) {
+        return 1;
+    }
+    lua_pushvalue(L, -1);
+    lua_rawget(L, 1);
+    return 2;
+}
+
+// stack: member table -> iterator, member table, nil (upvalue 1: the iterator)
+int orderedPairs(lua_State* L) {
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_pushvalue(L, 1);
+    lua_pushnil(L);
+    return 3;
+}
+
+// Pushes a member of enums: the map as a table whose pairs visit the names in the map's order.
+template <typename V>
+void pushMember(lua_State* L, const std::map<std::string, V>& values) {
+    Scripting::Lua::Stack<std::map<std::string, V>>::push(L, values);
+    // stack: member, metatable, names, places
+    lua_createtable(L, 0, 2);
+    lua_createtable(L, static_cast<int>(values.size()), 0);
+    lua_createtable(L, 0, static_cast<int>(values.size()));
+    lua_Integer place = 1;
+    for (const auto& entry : values) {
+        lua_pushlstring(L, entry.first.data(), entry.first.size());
+        lua_rawseti(L, -3, place);
+        lua_pushlstring(L, entry.first.data(), entry.first.size());
+        lua_pushinteger(L, place);
+        lua_rawset(L, -3);
+        ++place;
+    }
+    lua_pushcclosure(L, orderedNext, 2);
+    lua_pushcclosure(L, orderedPairs, 1);
+    lua_setfield(L, -2, "__pairs");
+    lua_pushboolean(L, 0); // what getmetatable shows: the order stays as built
+    lua_setfield(L, -2, "__metatable");
+    lua_setmetatable(L, -2);
+}
+
 } // namespace
 
 const std::map<std::string, int>& directionValues() {
@@ -197,16 +250,15 @@ void registerEnums(Scripting::Lua::State& state) {
             lua_pushvalue(L, -1);
             lua_setglobal(L, "enums");
         }
-        using Scripting::Lua::Stack;
-        Stack<std::map<std::string, int>>::push(L, directionValues());
+        pushMember(L, directionValues());
         lua_setfield(L, -2, "directions");
-        Stack<std::map<std::string, int>>::push(L, soundEffectValues());
+        pushMember(L, soundEffectValues());
         lua_setfield(L, -2, "sfxs");
-        Stack<std::map<std::string, DxVornColor>>::push(L, colors);
+        pushMember(L, colors);
         lua_setfield(L, -2, "colors");
-        Stack<std::map<std::string, int>>::push(L, characterValues());
+        pushMember(L, characterValues());
         lua_setfield(L, -2, "characters");
-        Stack<std::map<std::string, int>>::push(L, actionValues());
+        pushMember(L, actionValues());
         lua_setfield(L, -2, "actions");
         lua_pop(L, 1);
     });

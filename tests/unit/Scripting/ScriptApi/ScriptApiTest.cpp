@@ -214,6 +214,32 @@ TEST_F(ScriptApiTest, EnumsHoldEveryNameWithItsValue) {
     check(std::begin(cases), std::end(cases));
 }
 
+TEST_F(ScriptApiTest, EnumsIterateInByteOrderOfTheirNames) {
+    const Case cases[] = {
+            {"local n = {} for k, v in pairs(enums.directions) do n[#n + 1] = k .. '=' .. v end "
+             "return table.concat(n, ' ')",
+             "LEFT=-1 RIGHT=1"},
+            {"local n = {} for k in pairs(enums.colors) do n[#n + 1] = k end return table.concat(n, ' ')",
+             "Black Blue Cyan Green Magenta Red Transparent White Yellow"},
+            {"local n = {} for k in pairs(enums.characters) do n[#n + 1] = k end return n[1] .. ' ' .. n[#n] .. ' ' .. "
+             "#n",
+             "alice yuyuko 37"},
+            // Upper case sorts before lower case, as bytes do.
+            {"local n = {} for k in pairs(enums.sfxs) do n[#n + 1] = k end return n[1] .. ' ' .. n[2] .. ' ' .. n[#n]",
+             "RemiFlawHit RemiForkHit wrongBlock"},
+            {"local last, sorted = '', true for k in pairs(enums.actions) do sorted = sorted and last < k last = k end "
+             "return tostring(sorted)",
+             "true"},
+            // A name a script adds is found by lookup; the listed ones keep their order.
+            {"enums.directions.UP = 0 local n = 0 for k in pairs(enums.directions) do n = n + 1 end "
+             "return enums.directions.UP .. ' ' .. n",
+             "0 2"},
+            {"return tostring(getmetatable(enums.sfxs))", "false"},
+            {"return pcall(setmetatable, enums.sfxs, {})", "false"},
+    };
+    check(std::begin(cases), std::end(cases));
+}
+
 TEST_F(ScriptApiTest, EnumsJoinATableTheScriptAlreadyHas) {
     Scripting::Lua::State own;
     own.openLibraries();
