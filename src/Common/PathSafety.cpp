@@ -37,3 +37,38 @@ bool isPathUnsafe(const std::string& path) {
     }
     return false;
 }
+
+namespace {
+
+bool isSeparator(char c) {
+    return c == '/' || c == '\\';
+}
+
+char folded(char c) {
+    if (isSeparator(c)) {
+        return '/';
+    }
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+} // namespace
+
+std::optional<std::string> pathInsidePack(const std::string& path, const std::string& packFolder) {
+    std::size_t folderSize = packFolder.size();
+    while (folderSize > 0 && isSeparator(packFolder[folderSize - 1])) {
+        folderSize--;
+    }
+    if (folderSize == 0 || path.size() <= folderSize + 1 || !isSeparator(path[folderSize])) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < folderSize; i++) {
+        if (folded(path[i]) != folded(packFolder[i])) {
+            return std::nullopt;
+        }
+    }
+    std::string rest = path.substr(folderSize + 1);
+    if (isPathUnsafe(rest)) {
+        return std::nullopt;
+    }
+    return rest;
+}
