@@ -1,4 +1,5 @@
 #include "host/Host.hpp"
+#include "host/Scenario.hpp"
 #include <windows.h>
 #include <cstring>
 #include <mutex>
@@ -315,6 +316,7 @@ void installHost() {
     installBattle();
     installTrialSupport();
     installDeckScreen();
+    installScenarioPlayer();
 
     // The menu stack: an empty list with its sentinel.
     auto* sentinel = static_cast<MenuList::Node*>(gameNew(sizeof(MenuList::Node)));

@@ -10,6 +10,7 @@ inline constexpr const char* trialLoadingError = "Trial loading error";
 inline constexpr const char* loadingError = "Loading error";
 inline constexpr const char* savingError = "Saving error";
 inline constexpr const char* unsavedChanges = "Unsaved changes.";
+inline constexpr const char* packOutroLoadingError = "Pack outro loading error";
 inline constexpr const char* cardNamesFailed = "Loading card names failed";
 inline constexpr const char* cardCostsFailed = "Loading card costs failed";
 inline constexpr const char* invalidSkillArray = "Invalid skill array";

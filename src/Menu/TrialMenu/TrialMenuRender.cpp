@@ -1,4 +1,5 @@
 // Drawing the trial menu: the filter rows, the pack and entry lists and the right-hand panel.
+#include "Menu/TrialMenu/PackOutroPlay.hpp"
 #include "Menu/TrialMenu/TrialMenu.hpp"
 #include "Menu/Packs/Pack.hpp"
 #include "Menu/Packs/PackIcon.hpp"
@@ -311,6 +312,7 @@ void renderTrialMenu(void*) {
             drawRightPanel();
         }
     }
+    renderPackOutro();
     if (inputBoxOpen) {
         renderInputBox();
         return;

@@ -22,13 +22,6 @@ std::string outsidePack(const std::string& path) {
 
 } // namespace
 
-std::uint8_t Encoder::encode(std::uint8_t byte) {
-    const auto encoded = static_cast<std::uint8_t>(byte ^ _key);
-    _key = static_cast<std::uint8_t>(_key + _step);
-    _step = static_cast<std::uint8_t>(_step - _cipher.decrement);
-    return encoded;
-}
-
 std::string generatedPath(const std::string& source) {
     const std::size_t dot = source.rfind('.');
     return (dot == std::string::npos ? source : source.substr(0, dot)) + "_generated.cv0";
@@ -36,7 +29,7 @@ std::string generatedPath(const std::string& source) {
 
 EncodedScenario encodeScenario(const std::string& text, const std::string& packPath) {
     EncodedScenario result;
-    Encoder encoder;
+    VornLib::ScenarioCoder coder;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
@@ -45,9 +38,9 @@ EncodedScenario encodeScenario(const std::string& text, const std::string& packP
         }
         std::string line = OutroText::replacePackPath(text.substr(start, end - start), packPath);
         for (char c : line) {
-            result.bytes.push_back(encoder.encode(static_cast<std::uint8_t>(c)));
+            result.bytes.push_back(coder.code(static_cast<std::uint8_t>(c)));
         }
-        result.bytes.push_back(encoder.encode('\n'));
+        result.bytes.push_back(coder.code('\n'));
         result.lines.push_back(std::move(line));
         start = end + 1;
     }

@@ -1,34 +1,14 @@
 #pragma once
 // The host scenario file that "generateGameAnimation" makes from a pack author's text scenario: each
 // line, with "{{pack_path}}" replaced, followed by a line feed, every byte under the scenario format's
-// rolling exclusive-or. Portable: the disk is the crash-safe writer's store.
+// rolling exclusive-or (VornLib/ScenarioFormat.hpp). Portable: the disk is the crash-safe writer's store.
 #include <cstdint>
 #include <string>
 #include <vector>
 #include "Common/SavedFile.hpp"
+#include "VornLib/ScenarioFormat.hpp"
 
 namespace GameScenario {
-
-// The rolling exclusive-or's three constants. Ours: generated files are not checked against the game.
-struct Cipher {
-    std::uint8_t key;
-    std::uint8_t step;
-    std::uint8_t decrement;
-};
-inline constexpr Cipher scenarioCipher{0x5B, 0x71, 0x2D};
-
-// Each byte b becomes b ^ key; then key += step and step -= decrement (modulo 256). The state runs on
-// across lines and starts afresh with each file.
-class Encoder {
-public:
-    explicit Encoder(Cipher cipher = scenarioCipher) : _key(cipher.key), _step(cipher.step), _cipher(cipher) {}
-    std::uint8_t encode(std::uint8_t byte);
-
-private:
-    std::uint8_t _key;
-    std::uint8_t _step;
-    Cipher _cipher;
-};
 
 // The source path without the text from its last "." on, followed by "_generated.cv0".
 std::string generatedPath(const std::string& source);

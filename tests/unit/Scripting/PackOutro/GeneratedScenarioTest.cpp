@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 using namespace GameScenario;
 
 // Undoes the rolling exclusive-or with the same constants, written out independently.
-std::string decode(const FileBytes& bytes, Cipher cipher = scenarioCipher) {
+std::string decode(const FileBytes& bytes, VornLib::ScenarioCipher cipher = VornLib::scenarioCipher) {
     std::string text;
     unsigned key = cipher.key;
     unsigned step = cipher.step;
@@ -47,11 +47,11 @@ TEST(GeneratedScenario, EncodesWithTheRollingKey) {
     // Worked by hand: key 5B, 5B+71 = CC, CC+44 = 10 (steps 71, 44, 17).
     EXPECT_EQ(encodeScenario("AB", "").bytes, (FileBytes{0x1A, 0x8E, 0x1A}));
     // Key and step wrap modulo 256.
-    Encoder wrapping(Cipher{0xFF, 0x01, 0x02});
-    EXPECT_EQ(wrapping.encode(0), 0xFF);
-    EXPECT_EQ(wrapping.encode(0), 0x00);
-    EXPECT_EQ(wrapping.encode(0), 0xFF);
-    EXPECT_EQ(wrapping.encode(0), 0xFC);
+    VornLib::ScenarioCoder wrapping(VornLib::ScenarioCipher{0xFF, 0x01, 0x02});
+    EXPECT_EQ(wrapping.code(0), 0xFF);
+    EXPECT_EQ(wrapping.code(0), 0x00);
+    EXPECT_EQ(wrapping.code(0), 0xFF);
+    EXPECT_EQ(wrapping.code(0), 0xFC);
 }
 
 TEST(GeneratedScenario, EncodesLineByLine) {
