@@ -136,6 +136,22 @@ std::map<std::string, std::string>& packedNames() {
     return names;
 }
 
+// The ending's backdrop (a night sky over a dark hill) and a stage music track.
+void addEndingFiles() {
+    std::vector<std::uint32_t> sky(640u * 480u);
+    for (int y = 0; y < 480; y++) {
+        for (int x = 0; x < 640; x++) {
+            const bool hill = y > 400 - (x - 320) * (x - 320) / 2048;
+            const bool star = (x * 7 + y * 13) % 997 == 0;
+            const auto blue = static_cast<std::uint32_t>(40 + y / 6);
+            sky[static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x)] =
+                    hill ? 0x102010u : star ? 0xF0F0FFu : (blue / 3) << 16 | (blue / 2) << 8 | blue;
+        }
+    }
+    files["data/scenario/effect/edback000.png"] = makeBmp(640, 480, sky);
+    files["data/bgm/st10.ogg"] = std::vector<std::uint8_t>{'O', 'g', 'g', 'S'};
+}
+
 // Files of the kinds the asset browser shows (invented content; pictures as BMP data).
 void addWidgetFiles() {
     auto plain = [](int width, int height, std::uint32_t rgb) {
@@ -350,6 +366,7 @@ void install() {
     addWidgetFiles();
     addTrialMenuFiles();
     addEditorMenuFiles();
+    addEndingFiles();
     installPaletteLoader();
     publishPackedFilesLocked();
 }
