@@ -145,7 +145,9 @@ void addEndingFiles() {
             const bool star = (x * 7 + y * 13) % 997 == 0;
             const auto blue = static_cast<std::uint32_t>(40 + y / 6);
             sky[static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x)] =
-                    hill ? 0x102010u : star ? 0xF0F0FFu : (blue / 3) << 16 | (blue / 2) << 8 | blue;
+                    hill   ? 0x102010u
+                    : star ? 0xF0F0FFu
+                           : (blue / 3) << 16 | (blue / 2) << 8 | blue;
         }
     }
     files["data/scenario/effect/edback000.png"] = makeBmp(640, 480, sky);
@@ -335,6 +337,33 @@ void publishPackedFilesLocked() {
     map.count = static_cast<std::uint32_t>(names.size());
 }
 
+// Dialog portraits of two characters, one per expression (the names are one Shift-JIS character
+// each): a figure whose face colour tells the expression apart.
+void addStandPortraits() {
+    static const char* const names[9] = {"\x8A\xF0", "\x8A\xBE", "\x8B\xC1", "\x8C\x88", "\x93\x7B",
+                                         "\x95\x89", "\x95\x81", "\x97\x5D", "\x98\x66"};
+    const std::pair<const char*, std::uint32_t> characters[] = {{"reimu", 0xC03030u}, {"marisa", 0x303030u}};
+    for (const auto& [character, dress] : characters) {
+        for (int k = 0; k < 9; k++) {
+            const auto face = static_cast<std::uint32_t>(0xF0C0A0 - k * 0x0C0C00);
+            std::vector<std::uint32_t> pixels(320u * 480u);
+            for (int y = 0; y < 480; y++) {
+                for (int x = 0; x < 320; x++) {
+                    const int dx = x - 160;
+                    const bool head = dx * dx + (y - 120) * (y - 120) < 60 * 60;
+                    const bool body = y > 170 && dx * 3 < (y - 100) && -dx * 3 < (y - 100);
+                    const std::uint32_t colour = head ? face : body ? dress : 0u;
+                    // Clear around the figure, as the game's portraits are.
+                    pixels[static_cast<std::size_t>(y) * 320 + static_cast<std::size_t>(x)] =
+                            head || body ? 0xFF000000u | colour : 0u;
+                }
+            }
+            files[std::string("data/character/") + character + "/stand/" + names[k] + ".bmp"] =
+                    makeTga(320, 480, pixels);
+        }
+    }
+}
+
 } // namespace
 
 void publishPackedFiles() {
@@ -367,6 +396,7 @@ void install() {
     addTrialMenuFiles();
     addEditorMenuFiles();
     addEndingFiles();
+    addStandPortraits();
     installPaletteLoader();
     publishPackedFilesLocked();
 }
