@@ -136,7 +136,7 @@ std::map<std::string, std::string>& packedNames() {
     return names;
 }
 
-// The ending's backdrop (a night sky over a dark hill) and a stage music track.
+// The ending's backdrop: a night sky over a dark hill.
 void addEndingFiles() {
     std::vector<std::uint32_t> sky(640u * 480u);
     for (int y = 0; y < 480; y++) {
@@ -151,7 +151,6 @@ void addEndingFiles() {
         }
     }
     files["data/scenario/effect/edback000.png"] = makeBmp(640, 480, sky);
-    files["data/bgm/st10.ogg"] = std::vector<std::uint8_t>{'O', 'g', 'g', 'S'};
 }
 
 // Files of the kinds the asset browser shows (invented content; pictures as BMP data).

@@ -180,8 +180,8 @@ TEST_F(GeneratedScenarioFile, RefusesWhatItCannotOpenOrWhatLeavesThePack) {
     fs::create_directories(dottedPack);
     const std::string source = write("packs/v1.2/story", "x");
     EXPECT_EQ(refusal([&] { generateScenarioFile(source, dottedPack.string(), "p/"); }),
-              "Cannot open " + (_root / "packs" / "v1_generated.cv0").string() + ": it is not inside the pack folder");
-    EXPECT_FALSE(fs::exists(_root / "packs" / "v1_generated.cv0"));
+              "Cannot open " + generatedPath(source) + ": it is not inside the pack folder");
+    EXPECT_FALSE(fs::exists(generatedPath(source)));
 }
 
 // A disk whose writes fail: nothing generated, and the error names the target.
@@ -201,7 +201,7 @@ TEST_F(GeneratedScenarioFile, UnwritableTargetIsReported) {
     const std::string source = write("packs/demo/story.txt", "x\n");
     FullDisk disk;
     EXPECT_EQ(refusal([&] { generateScenarioFile(source, _pack, "p/", disk); }),
-              "Cannot open " + _pack + "story_generated.cv0");
+              "Cannot open " + generatedPath(source));
     EXPECT_FALSE(fs::exists(_pack + "story_generated.cv0"));
 }
 
