@@ -1,5 +1,4 @@
 #include "host/Host.hpp"
-#include "host/Scenario.hpp"
 #include <windows.h>
 #include <cstring>
 #include <mutex>
@@ -9,6 +8,7 @@
 #include "host/Game.hpp"
 #include "host/HostObjects.hpp"
 #include "host/Keyboard.hpp"
+#include "host/Scenario.hpp"
 #include "host/Textures.hpp"
 #include "host/TrialSupport.hpp"
 #include "host/SimLog.hpp"

@@ -72,6 +72,13 @@ void fadeTowards(Sprite& sprite, bool in, bool& fading) {
     }
 }
 
+// A picture that did not load draws nothing: an untextured quad would be a white block.
+void drawIfLoaded(const Sprite& sprite) {
+    if (sprite.texture.hasTexture()) {
+        sprite.draw();
+    }
+}
+
 } // namespace
 
 bool isPackOutroBgmLoopHookArmed() {
@@ -213,12 +220,12 @@ bool PackOutro::update() {
 
 void PackOutro::render() {
     _blackScreen.draw();
-    _backdrop.draw();
+    drawIfLoaded(_backdrop);
     for (const auto& background : _backgrounds) {
-        background->draw();
+        drawIfLoaded(*background);
     }
     for (const auto& line : _textLines) {
-        line->draw();
+        drawIfLoaded(*line);
     }
     if (_gameScenarioPlaying) {
         VornLib::Routine::scenarioDraw(&_scenarioPlayer);

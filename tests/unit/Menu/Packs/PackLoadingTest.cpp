@@ -54,9 +54,9 @@ TEST_F(SamplePacks, RegistryOrderAndIndexes) {
     EXPECT_EQ(names(loadedPacks),
               (std::vector<std::string>{"basics:Combo basics", "marisa:Corner carry", "reimu:First steps",
                                         "reimu-hard:First steps", "scripts:Script tour", "basics:Shrine epilogue",
-                                        "reimu:Far future", "namazu:Namazu drills"}));
+                                        "basics:Tea talk", "reimu:Far future", "namazu:Namazu drills"}));
     EXPECT_EQ(packNameList, (std::vector<std::string>{"Combo basics", "Corner carry", "Far future", "First steps",
-                                                      "Namazu drills", "Script tour", "Shrine epilogue"}));
+                                                      "Namazu drills", "Script tour", "Shrine epilogue", "Tea talk"}));
     EXPECT_EQ(packCategoryList,
               (std::vector<std::string>{"basics", "marisa", "namazu", "reimu", "reimu-hard", "scripts"}));
     EXPECT_EQ(packModeList, (std::vector<std::string>{"challenge", "combo", "tutorial"}));
@@ -64,7 +64,7 @@ TEST_F(SamplePacks, RegistryOrderAndIndexes) {
     EXPECT_EQ(packsByNameOrMode["combo"].size(), 5u);
     EXPECT_EQ(names(packsByNameOrMode["tutorial"]),
               (std::vector<std::string>{"basics:Combo basics", "reimu:First steps", "scripts:Script tour",
-                                        "basics:Shrine epilogue"}));
+                                        "basics:Shrine epilogue", "basics:Tea talk"}));
     EXPECT_EQ(packsByCategory["reimu"].size(), 2u);
     EXPECT_EQ(packsByCategory["reimu-hard"].size(), 1u);
 

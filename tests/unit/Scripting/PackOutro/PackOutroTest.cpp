@@ -290,6 +290,24 @@ TEST_F(PackOutroTest, BackgroundsCrossFadeAndTheEndFadesAll) {
     EXPECT_FALSE(frames(1));
 }
 
+TEST_F(PackOutroTest, PicturesThatDidNotLoadDrawNothing) {
+    auto drawsOf = [this](const std::string& script) {
+        OutroProbe& outro = open(script);
+        Sim::DrawRecord::setLogging(false);
+        Sim::DrawRecord::clear();
+        outro.render();
+        const std::size_t count = Sim::DrawRecord::calls().size();
+        Sim::DrawRecord::setLogging(true);
+        return count;
+    };
+    const std::size_t loaded = drawsOf("assert(loadBackground('data/sim/checker.bmp'))");
+    // The missing one still takes its place in the list, invisible.
+    EXPECT_EQ(drawsOf("assert(loadBackground('data/sim/checker.bmp')) assert(not loadBackground('data/no.bmp'))"),
+              loaded);
+    EXPECT_EQ(_outro->_backgrounds.size(), 2u);
+    EXPECT_EQ(drawsOf(""), loaded - 1);
+}
+
 TEST_F(PackOutroTest, EmptyListWaitsForConfirmAfterTheDelay) {
     commands({});
     ResultTest::menuKeys(0, 1);

@@ -1,0 +1,53 @@
+"""A trial's intro that is a two-character dialog (the sample pack tea-talk), by script: the portraits of
+both characters slide in, confirm moves from line to line, and the trial starts once the last line has
+been read and the dialog has left."""
+import os
+import shutil
+import unittest
+
+from menu_log import ARTIFACTS, OPEN_MENU, SAMPLE_PACKS
+from simrun import SimTestCase, read_png
+
+# The only pack's only trial.
+START_THE_TRIAL = OPEN_MENU + "wait 20\ntap a\nwait 5\ntap a\n"
+
+
+class StandDialog(SimTestCase):
+    def keep(self, run, name, as_name):
+        os.makedirs(ARTIFACTS, exist_ok=True)
+        shutil.copy(os.path.join(run.out, name + ".png"), os.path.join(ARTIFACTS, as_name + ".png"))
+
+    def test_the_intro_dialog_plays_before_the_trial(self):
+        game = self.game()
+        shutil.copytree(os.path.join(SAMPLE_PACKS, "tea-talk"), os.path.join(game.path, "Vantrel", "packs", "tea-talk"))
+        script = START_THE_TRIAL + "wait 60\nscreenshot first\ntap a\nwait 40\nscreenshot second\n" + \
+            "tap a\nwait 40\ntap a\nwait 40\nscreenshot last\ntap a\nwait 60\nscreenshot after\nwait 400\n"
+        run = self.run_sim(game, script=script, timeout=300)
+        for shot in ("first", "second", "last", "after"):
+            self.keep(run, shot, "dialog-" + shot)
+        lines = run.lines()
+        self.assertIn("Loading dialogs", lines)
+        self.assertIn("Current -> Left Back for one more lesson? 'H'(0) 'W'(6)", lines)
+        self.assertIn("3 -> Right Then tea. Without you. ' '(-1) 'H'(0)", lines)
+        self.assertEqual([l for l in lines if l.startswith("Current -> Right Only")],
+                         ["Current -> Right Only if it is a short one. 6(6) 3(3) (-77.000000, -12.000000) "
+                          "(225.000000, -32.000000)"])
+        self.assertEqual(run.of("messagebox"), [])
+        # The left portrait in front on the first line (reimu's red dress at her side of the screen), both
+        # portraits on the second, the text box at the bottom.
+        _, _, first = read_png(os.path.join(run.out, "first.png"))
+        r, g, b = first[420][60]
+        self.assertTrue(r > 150 and g < 80, "reimu's dress: %r" % ((r, g, b),))
+        _, _, second = read_png(os.path.join(run.out, "second.png"))
+        self.assertTrue(any(px == (0x30, 0x30, 0x30) for px in second[420][330:600]), "marisa's dress")
+        # The dialog ended: the animation's state went, and the trial's demo started after it.
+        self.assertIn("Delete Lua state", lines)
+        self.assertIn("Destroying dialog", lines)
+        delete = next(e["frame"] for e in run.of("stdout") if e["text"] == "Delete Lua state")
+        last = next(e["frame"] for e in run.of("screenshot") if e["path"].endswith("last.png"))
+        self.assertGreater(delete, last)
+        self.assertTrue(any(e["id"] == 44 and e["frame"] > delete for e in run.of("sound")), "the demo's clear")
+
+
+if __name__ == "__main__":
+    unittest.main()
