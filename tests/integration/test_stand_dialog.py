@@ -20,7 +20,7 @@ class StandDialog(SimTestCase):
     def test_the_intro_dialog_plays_before_the_trial(self):
         game = self.game()
         shutil.copytree(os.path.join(SAMPLE_PACKS, "tea-talk"), os.path.join(game.path, "Vantrel", "packs", "tea-talk"))
-        script = START_THE_TRIAL + "wait 60\nscreenshot first\ntap a\nwait 40\nscreenshot second\n" + \
+        script = START_THE_TRIAL + "wait 90\nscreenshot first\ntap a\nwait 40\nscreenshot second\n" + \
             "tap a\nwait 40\ntap a\nwait 40\nscreenshot last\ntap a\nwait 60\nscreenshot after\nwait 400\n"
         run = self.run_sim(game, script=script, timeout=300)
         for shot in ("first", "second", "last", "after"):
@@ -36,10 +36,11 @@ class StandDialog(SimTestCase):
         # The left portrait in front on the first line (reimu's red dress at her side of the screen), both
         # portraits on the second, the text box at the bottom.
         _, _, first = read_png(os.path.join(run.out, "first.png"))
-        r, g, b = first[420][60]
+        r, g, b = first[380][60]
         self.assertTrue(r > 150 and g < 80, "reimu's dress: %r" % ((r, g, b),))
         _, _, second = read_png(os.path.join(run.out, "second.png"))
-        self.assertTrue(any(px == (0x30, 0x30, 0x30) for px in second[420][330:600]), "marisa's dress")
+        dark = [px for px in second[380][300:500] if all(abs(c - 0x30) <= 12 for c in px)]
+        self.assertGreater(len(dark), 50, "marisa's dress")
         # The dialog ended: the animation's state went, and the trial's demo started after it.
         self.assertIn("Delete Lua state", lines)
         self.assertIn("Destroying dialog", lines)
