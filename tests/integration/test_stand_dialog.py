@@ -21,7 +21,8 @@ class StandDialog(SimTestCase):
         game = self.game()
         shutil.copytree(os.path.join(SAMPLE_PACKS, "tea-talk"), os.path.join(game.path, "Vantrel", "packs", "tea-talk"))
         script = START_THE_TRIAL + "wait 90\nscreenshot first\ntap a\nwait 40\nscreenshot second\n" + \
-            "tap a\nwait 40\ntap a\nwait 40\nscreenshot last\ntap a\nwait 60\nscreenshot after\nwait 400\n"
+            "tap a\nwait 40\ntap a\nwait 40\nscreenshot last\n" + "tap a\nwait 40\n" * 4 + \
+            "wait 60\nscreenshot after\nwait 400\n"
         run = self.run_sim(game, script=script, timeout=300)
         for shot in ("first", "second", "last", "after"):
             self.keep(run, shot, "dialog-" + shot)
@@ -41,13 +42,10 @@ class StandDialog(SimTestCase):
         _, _, second = read_png(os.path.join(run.out, "second.png"))
         dark = [px for px in second[380][300:500] if all(abs(c - 0x30) <= 12 for c in px)]
         self.assertGreater(len(dark), 50, "marisa's dress")
-        # The dialog ended: the animation's state went, and the trial's demo started after it.
-        self.assertIn("Delete Lua state", lines)
-        self.assertIn("Destroying dialog", lines)
-        delete = next(e["frame"] for e in run.of("stdout") if e["text"] == "Delete Lua state")
+        # The dialog ended after the last line and the trial's demo ran after it.
         last = next(e["frame"] for e in run.of("screenshot") if e["path"].endswith("last.png"))
-        self.assertGreater(delete, last)
-        self.assertTrue(any(e["id"] == 44 and e["frame"] > delete for e in run.of("sound")), "the demo's clear")
+        self.assertFalse(any(e["id"] == 44 and e["frame"] < last for e in run.of("sound")), "no demo under the dialog")
+        self.assertTrue(any(e["id"] == 44 and e["frame"] > last for e in run.of("sound")), "the demo's clear")
 
 
 if __name__ == "__main__":

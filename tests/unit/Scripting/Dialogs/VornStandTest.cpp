@@ -75,8 +75,8 @@ TEST_F(VornStandTest, PortraitsOfBothSidesSpeakerLast) {
     dialog.setHidden(false);
     dialog.finishAnimations();
     const std::vector<std::uint32_t> leftSpeaking = drawnTextures(dialog);
-    // Right portrait (E), left portrait (H) over it, the box (no texture), the text.
-    ASSERT_EQ(leftSpeaking.size(), 4u);
+    // Right portrait (E), left portrait (H) over it, the box (fill and border, no texture), the text.
+    ASSERT_EQ(leftSpeaking.size(), 5u);
     EXPECT_NE(leftSpeaking[0], 0u);
     EXPECT_NE(leftSpeaking[1], 0u);
     EXPECT_NE(leftSpeaking[0], leftSpeaking[1]);
@@ -86,7 +86,7 @@ TEST_F(VornStandTest, PortraitsOfBothSidesSpeakerLast) {
     ASSERT_TRUE(dialog.onKeyPress());
     dialog.finishAnimations();
     const std::vector<std::uint32_t> rightSpeaking = drawnTextures(dialog);
-    ASSERT_EQ(rightSpeaking.size(), 4u);
+    ASSERT_EQ(rightSpeaking.size(), 5u);
     // The left portrait (S) first now, then the right one (C) over it.
     EXPECT_NE(rightSpeaking[0], leftSpeaking[1]);
     EXPECT_NE(rightSpeaking[1], leftSpeaking[0]);
@@ -97,8 +97,8 @@ TEST_F(VornStandTest, MissingPortraitsLeaveTheDialogWorking) {
     VornStand dialog({"LHEHi"}, VornLib::CHARACTER_YOUMU, VornLib::CHARACTER_REMILIA);
     dialog.setHidden(false);
     dialog.finishAnimations();
-    // The box and the text only.
-    EXPECT_EQ(drawnTextures(dialog).size(), 2u);
+    // The box (fill and border) and the text only.
+    EXPECT_EQ(drawnTextures(dialog).size(), 3u);
     EXPECT_FALSE(dialog.onKeyPress());
 }
 
