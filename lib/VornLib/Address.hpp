@@ -137,6 +137,14 @@ inline constexpr HostAddress pauseMenuConstructor = 0x444F40;
 inline constexpr HostAddress prepareBattleSetup = 0x43E9A0;
 inline constexpr HostAddress setInputProfile = 0x434BF0;
 inline constexpr HostAddress inputDeviceFor = 0x43E3B0;
+// The scenario player, the engine of the game's story scenes: member routines of its record.
+inline constexpr HostAddress scenarioSetUp = 0x41F270;
+inline constexpr HostAddress scenarioPrepare = 0x45A110;
+inline constexpr HostAddress scenarioLoad = 0x45A660;
+inline constexpr HostAddress scenarioAdvance = 0x457890;
+inline constexpr HostAddress scenarioDraw = 0x4571D0;
+inline constexpr HostAddress scenarioStop = 0x4593B0;
+inline constexpr HostAddress scenarioTearDown = 0x41F340;
 } // namespace Address
 
 // A typed view of a host global.

@@ -153,6 +153,12 @@ struct FrameData {
 };
 VORNLIB_CHECK_OFFSET(FrameData, imageNumber, 0x0A);
 
+// The game's scenario player: only its own routines read or write it.
+struct ScenarioPlayer {
+    alignas(4) std::uint8_t _opaque[152];
+};
+VORNLIB_CHECK_SIZE(ScenarioPlayer, 152);
+
 // The game's music object: the loop points (seconds) the music loader reads for a track.
 struct MusicObject {
     union {

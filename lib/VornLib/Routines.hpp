@@ -58,6 +58,17 @@ inline constexpr HostRoutine<std::uint32_t(__thiscall*)(void* devices, std::uint
 // The music loader, on the game's music object.
 inline constexpr HostRoutine<int(__stdcall*)(void* music)> musicLoad{Address::musicLoad};
 
+// The scenario player, on its record: set up, prepared for a load, loaded with a scenario file, advanced
+// and drawn once a frame, stopped and torn down. The game's results are not used.
+inline constexpr HostRoutine<void(__thiscall*)(ScenarioPlayer* player)> scenarioSetUp{Address::scenarioSetUp};
+inline constexpr HostRoutine<void(__thiscall*)(ScenarioPlayer* player)> scenarioPrepare{Address::scenarioPrepare};
+inline constexpr HostRoutine<void(__thiscall*)(ScenarioPlayer* player, const char* path)> scenarioLoad{
+        Address::scenarioLoad};
+inline constexpr HostRoutine<int(__thiscall*)(ScenarioPlayer* player)> scenarioAdvance{Address::scenarioAdvance};
+inline constexpr HostRoutine<void(__thiscall*)(ScenarioPlayer* player)> scenarioDraw{Address::scenarioDraw};
+inline constexpr HostRoutine<void(__thiscall*)(ScenarioPlayer* player)> scenarioStop{Address::scenarioStop};
+inline constexpr HostRoutine<void(__thiscall*)(ScenarioPlayer* player)> scenarioTearDown{Address::scenarioTearDown};
+
 // The scene loader, started as a thread routine.
 inline constexpr HostRoutine<unsigned long(__stdcall*)(void* parameter)> sceneLoader{Address::sceneLoader};
 

@@ -71,6 +71,20 @@ def main():
         lambda x, y: (250 if (x // 10 + y // 10) % 2 else 30, 90, 40 + y, 255))
     png("first-steps-hard/icon.png", 64, 28,
         lambda x, y: (200, 40 + y * 6, 40 + x * 3, 255 if (x + y) % 9 else 120))
+    # The epilogue's two backgrounds: a shrine gate against a dawn sky and against a dusk sky.
+    def gate(sky_top, sky_bottom):
+        def pixel(x, y):
+            pillar = 60 <= x < 76 or 164 <= x < 180
+            beam = 40 <= y < 52 and 40 <= x < 200 or 64 <= y < 72 and 52 <= x < 188
+            if (pillar and y >= 40) or beam:
+                return (200, 40, 30, 255)
+            if y > 150:
+                return (70, 90, 50, 255)
+            t = y / 150
+            return tuple(int(a + (b - a) * t) for a, b in zip(sky_top, sky_bottom)) + (255,)
+        return pixel
+    png("shrine-epilogue/dawn.png", 240, 184, gate((120, 160, 230), (250, 210, 160)))
+    png("shrine-epilogue/dusk.png", 240, 184, gate((40, 30, 90), (240, 120, 60)))
     palette = [(20, 20, 40), (240, 200, 60), (220, 60, 80), (80, 200, 240)]
     frames = []
     for step in range(4):

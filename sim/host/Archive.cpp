@@ -136,6 +136,23 @@ std::map<std::string, std::string>& packedNames() {
     return names;
 }
 
+// The ending's backdrop: a night sky over a dark hill.
+void addEndingFiles() {
+    std::vector<std::uint32_t> sky(640u * 480u);
+    for (int y = 0; y < 480; y++) {
+        for (int x = 0; x < 640; x++) {
+            const bool hill = y > 400 - (x - 320) * (x - 320) / 2048;
+            const bool star = (x * 7 + y * 13) % 997 == 0;
+            const auto blue = static_cast<std::uint32_t>(40 + y / 6);
+            sky[static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x)] =
+                    hill   ? 0x102010u
+                    : star ? 0xF0F0FFu
+                           : (blue / 3) << 16 | (blue / 2) << 8 | blue;
+        }
+    }
+    files["data/scenario/effect/edback000.png"] = makeBmp(640, 480, sky);
+}
+
 // Files of the kinds the asset browser shows (invented content; pictures as BMP data).
 void addWidgetFiles() {
     auto plain = [](int width, int height, std::uint32_t rgb) {
@@ -319,6 +336,33 @@ void publishPackedFilesLocked() {
     map.count = static_cast<std::uint32_t>(names.size());
 }
 
+// Dialog portraits of two characters, one per expression (the names are one Shift-JIS character
+// each): a figure whose face colour tells the expression apart.
+void addStandPortraits() {
+    static const char* const names[9] = {"\x8A\xF0", "\x8A\xBE", "\x8B\xC1", "\x8C\x88", "\x93\x7B",
+                                         "\x95\x89", "\x95\x81", "\x97\x5D", "\x98\x66"};
+    const std::pair<const char*, std::uint32_t> characters[] = {{"reimu", 0xC03030u}, {"marisa", 0x303030u}};
+    for (const auto& [character, dress] : characters) {
+        for (int k = 0; k < 9; k++) {
+            const auto face = static_cast<std::uint32_t>(0xF0C0A0 - k * 0x0C0C00);
+            std::vector<std::uint32_t> pixels(320u * 480u);
+            for (int y = 0; y < 480; y++) {
+                for (int x = 0; x < 320; x++) {
+                    const int dx = x - 160;
+                    const bool head = dx * dx + (y - 120) * (y - 120) < 60 * 60;
+                    const bool body = y > 170 && dx * 3 < (y - 100) && -dx * 3 < (y - 100);
+                    const std::uint32_t colour = head ? face : body ? dress : 0u;
+                    // Clear around the figure, as the game's portraits are.
+                    pixels[static_cast<std::size_t>(y) * 320 + static_cast<std::size_t>(x)] =
+                            head || body ? 0xFF000000u | colour : 0u;
+                }
+            }
+            files[std::string("data/character/") + character + "/stand/" + names[k] + ".bmp"] =
+                    makeTga(320, 480, pixels);
+        }
+    }
+}
+
 } // namespace
 
 void publishPackedFiles() {
@@ -350,6 +394,8 @@ void install() {
     addWidgetFiles();
     addTrialMenuFiles();
     addEditorMenuFiles();
+    addEndingFiles();
+    addStandPortraits();
     installPaletteLoader();
     publishPackedFilesLocked();
 }

@@ -8,6 +8,7 @@
 #include "host/Game.hpp"
 #include "host/HostObjects.hpp"
 #include "host/Keyboard.hpp"
+#include "host/Scenario.hpp"
 #include "host/Textures.hpp"
 #include "host/TrialSupport.hpp"
 #include "host/SimLog.hpp"
@@ -315,6 +316,7 @@ void installHost() {
     installBattle();
     installTrialSupport();
     installDeckScreen();
+    installScenarioPlayer();
 
     // The menu stack: an empty list with its sentinel.
     auto* sentinel = static_cast<MenuList::Node*>(gameNew(sizeof(MenuList::Node)));

@@ -89,3 +89,11 @@ std::optional<std::string> pathInsideFolder(const std::string& file, const std::
     }
     return file.substr(rest);
 }
+
+std::optional<std::string> pathInsidePack(const std::string& path, const std::string& packFolder) {
+    std::optional<std::string> rest = pathInsideFolder(path, packFolder);
+    if (!rest || isPathUnsafe(*rest)) {
+        return std::nullopt;
+    }
+    return rest;
+}

@@ -14,3 +14,6 @@ std::string freeFileName(const std::string& name, const std::function<bool(const
 // When the full path `file` lies inside the full path `folder`, compared as Windows compares paths
 // (ASCII case folded, "/" and "\" alike, whole folder names only), the rest of it after the folder.
 std::optional<std::string> pathInsideFolder(const std::string& file, const std::string& folder);
+// The same for a file a pack names: the rest must also pass isPathUnsafe, so "..", a second drive or a
+// stream cannot lead out of the pack.
+std::optional<std::string> pathInsidePack(const std::string& path, const std::string& packFolder);

@@ -42,6 +42,9 @@ struct MenuSide {
     ResultFacts (*resultFacts)() = nullptr;
     // The menu starts the entry after the played one once the battle has ended.
     void (*requestNextTrial)() = nullptr;
+    // Builds the pack's outro for the menu to play once the battle has ended; throws std::exception
+    // with the reason when it cannot be built.
+    void (*startPackOutro)() = nullptr;
 };
 
 extern MenuSide menuSide;

@@ -1,5 +1,7 @@
 #include "Trial/ResultMenu.hpp"
+#include "Common/BoxCaptions.hpp"
 #include "Common/Log.hpp"
+#include "Common/MessageBoxes.hpp"
 #include "Trial/MenuSide.hpp"
 #include "Trial/TrialBase.hpp"
 #include "VornLib/Address.hpp"
@@ -23,6 +25,22 @@ constexpr int titleScreenOption = 3;
 // What the menu side says of the entry just played; nothing without a menu.
 ResultFacts resultFacts() {
     return menuSide.resultFacts != nullptr ? menuSide.resultFacts() : ResultFacts{};
+}
+
+// The menu plays the outro once the battle has ended. A refusal keeps the result menu open.
+bool startPackOutro() {
+    std::string error = "no menu to play it";
+    try {
+        if (menuSide.startPackOutro != nullptr) {
+            menuSide.startPackOutro();
+            return true;
+        }
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    VornLib::playSE(MenuSound::refuse);
+    showMessageBox("Error when loading pack outro: " + error, caption::packOutroLoadingError, errorBox);
+    return false;
 }
 
 } // namespace
@@ -108,11 +126,10 @@ int ResultMenu::onProcess() {
             return 1;
         }
         if (outroChosen()) {
-            // No pack outro player in this build: the choice is refused and the menu stays.
-            VornLib::playSE(MenuSound::refuse);
-            return 1;
-        }
-        if (menuSide.requestNextTrial != nullptr) {
+            if (!startPackOutro()) {
+                return 1;
+            }
+        } else if (menuSide.requestNextTrial != nullptr) {
             menuSide.requestNextTrial();
         }
     }

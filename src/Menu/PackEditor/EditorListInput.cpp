@@ -15,6 +15,7 @@
 #include "Menu/Packs/Pack.hpp"
 #include "Menu/Packs/PackIcon.hpp"
 #include "Menu/Packs/TrialEntry.hpp"
+#include "Menu/TrialMenu/PackOutroPlay.hpp"
 #include "Menu/TrialMenu/TrialMenu.hpp"
 #include "Menu/TrialMenu/TrialMenuRules.hpp"
 #include "Menu/TrialMenu/TrialMenuState.hpp"
@@ -350,9 +351,19 @@ bool movingInput(const VornLib::KeyInput* keys) {
     return true;
 }
 
-// The pack's ending is played by the pack outro player, which this build does not have yet.
+// The trial menu plays the outro from here on; one that cannot be built leaves the menu as it was.
 void playPackEnding() {
-    sound(MenuSound::refuse);
+    Pack* pack = currentPack();
+    if (pack == nullptr) {
+        return;
+    }
+    try {
+        startPackOutro(pack->_folder, pack->_outroPath);
+    } catch (const std::exception& e) {
+        sound(MenuSound::refuse);
+        showMessageBox(std::string("Error when loading pack outro: ") + e.what(), caption::packOutroLoadingError,
+                       errorBox);
+    }
 }
 
 bool listKeys(const VornLib::KeyInput* keys) {

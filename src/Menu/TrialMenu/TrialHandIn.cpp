@@ -9,6 +9,7 @@
 #include "Menu/Packs/Pack.hpp"
 #include "Menu/Packs/Locks.hpp"
 #include "Menu/Packs/TrialEntry.hpp"
+#include "Menu/TrialMenu/PackOutroPlay.hpp"
 #include "Menu/TrialMenu/Selection.hpp"
 #include "Menu/TrialMenu/TrialMenuState.hpp"
 #include "Scripting/ScriptApi/TrialScores.hpp"
@@ -76,4 +77,5 @@ void installTrialHandIn() {
     menuSide.resultFacts = &resultFacts;
     menuSide.requestNextTrial = &requestNextTrial;
     ScriptApi::trialScoresLookup = &bestRanks;
+    menuSide.startPackOutro = &startCurrentPackOutro;
 }

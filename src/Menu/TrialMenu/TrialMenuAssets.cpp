@@ -1,5 +1,6 @@
 // The trial menu's assets: its sprites, fonts, help lines and character faces, loaded when the menu
 // opens and released when it closes.
+#include "Menu/TrialMenu/PackOutroPlay.hpp"
 #include "Menu/TrialMenu/TrialMenu.hpp"
 #include "Menu/PackEditor/PackEditor.hpp"
 #include <d3d9.h>
@@ -262,6 +263,8 @@ void unloadMenuAssets() {
     }
     menuAssetsLoaded = false;
     logLine("Unloading assets");
+    // An outro draws with the menu's fonts: it goes before them.
+    dropPackOutro();
     smallMenuFont.release();
     menuFont.release();
     largeMenuFont.release();

@@ -1,4 +1,5 @@
 // Drawing the trial menu: the filter rows, the pack and entry lists and the right-hand panel.
+#include "Menu/TrialMenu/PackOutroPlay.hpp"
 #include "Menu/TrialMenu/TrialMenu.hpp"
 #include "Menu/PackEditor/PackEditor.hpp"
 #include "Menu/PackEditor/PackEditorRules.hpp"
@@ -317,6 +318,7 @@ void renderTrialMenu(void*) {
             drawRightPanel();
         }
     }
+    renderPackOutro();
     if (inputBoxOpen) {
         renderInputBox();
         return;

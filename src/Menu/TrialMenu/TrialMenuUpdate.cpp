@@ -5,6 +5,7 @@
 #include "Menu/Packs/Pack.hpp"
 #include "Menu/Packs/TrialEntry.hpp"
 #include "Menu/TrialMenu/TrialMenuParts.hpp"
+#include "Menu/TrialMenu/PackOutroPlay.hpp"
 #include "Menu/TrialMenu/TrialMenuState.hpp"
 #include "Menu/TrialMenu/TrialStart.hpp"
 #include "Widgets/MenuTheme.hpp"
@@ -62,14 +63,6 @@ void previewUpkeep() {
     loadingGearSprite.setRotation(loadingGearSprite.getRotation() + 0.1f);
 }
 
-void fadeIn() {
-    DxVornColor colour = fadeOverlay.getFillColor();
-    if (colour.a != 0) {
-        colour.a = static_cast<std::uint8_t>(colour.a >= 15 ? colour.a - 15 : 0);
-        fadeOverlay.setFillColor(colour);
-    }
-}
-
 } // namespace
 
 void playBGM(const char* path) {
@@ -111,11 +104,13 @@ int updateTrialMenu(void*) {
         line->update();
     }
 
-    bool keysDone = false;
-    if (editorMode && !editorMenuStep()) {
+    // While a pack outro plays, the menu's keys are the outro's.
+    bool keysDone = packOutro != nullptr;
+    if (!keysDone && editorMode && !editorMenuStep()) {
         return 1;
     }
-    if (inputBoxOpen) {
+    if (keysDone) {
+    } else if (inputBoxOpen) {
         updateInputBox();
         keysDone = true;
     } else if (assetPickerOpen) {
@@ -146,8 +141,7 @@ int updateTrialMenu(void*) {
         scene->cursorEntry = 8;
         scene->cursorTargetEntry = 8;
     }
-    // No pack outro plays yet: only the fade back in after one.
-    fadeIn();
+    packOutroFrame();
     return 1;
 }
 

@@ -1,4 +1,5 @@
 #include "Scripting/ScriptApi/ScriptApi.hpp"
+#include "Scripting/Dialogs/DialogBindings.hpp"
 #include "Scripting/ScriptApi/Drawing.hpp"
 #include "Scripting/ScriptApi/Enums.hpp"
 #include "Scripting/ScriptApi/GameObjectBindings.hpp"
@@ -12,7 +13,7 @@ namespace ScriptApi {
 void registerScriptApi(Scripting::Lua::State& state, LuaBattleAnimation& animation) {
     registerDrawing(state);
     registerVectors(state);
-    // The dialog types (StandDialog) register here, from their own files.
+    Dialogs::registerDialogs(state);
     registerRenderInfo(state);
     registerTextureRect(state);
     registerColor(state);

@@ -2,6 +2,7 @@
 // cursor rules, the keys, what it draws and its destruction by the host.
 #include <cstdio>
 #include "Trial/ResultMenu.hpp"
+#include "Scripting/PackOutro/PackOutro.hpp"
 #include "Menu/Packs/ScoreFile.hpp"
 #include "ResultTestSupport.hpp"
 #include "Trial/TrialBase.hpp"
@@ -69,6 +70,7 @@ protected:
             return;
         }
         _menu.reset();
+        packOutro.reset();
         currentTrial.reset();
         clearPackRegistry();
         currentPackIndex = -3;
@@ -371,8 +373,8 @@ TEST_F(ResultMenuTest, ConfirmByOption) {
             {"trial select", "rr", 0, false, 2, 0, {2}, {40}, false},
             {"title screen", "rr", 0, false, 3, 0, {3}, {40}, false},
             {"greyed next trial", "rr", 1, false, 0, 1, {}, {41}, false},
-            // The pack outro cannot be played by this build: refused, the menu stays.
-            {"pack outro", "rrx", 1, true, 0, 1, {}, {41}, false},
+            // The outro is built for the menu, which plays it once the trial has left.
+            {"pack outro", "rrx", 1, true, 0, 0, {0}, {40}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -380,16 +382,59 @@ TEST_F(ResultMenuTest, ConfirmByOption) {
         menuActions.clear();
         goNextTrial = false;
         pack(c.kinds, "", c.index, c.outro);
+        ResultTest::writeFile(_folder / "ending.lua", "addCommand('text The end')");
+        packOutro.reset();
         ResultProbe& menu = open(1);
         menu._cursor = c.cursor;
         EXPECT_EQ(frame(0, 1), c.result);
         EXPECT_EQ(menuActions, c.actions);
         EXPECT_EQ(sounds(), c.sounds);
         EXPECT_EQ(goNextTrial, c.next);
+        EXPECT_EQ(packOutro != nullptr, c.outro && c.result == 0);
         if (c.result == 1) {
             EXPECT_EQ(frame(0, 2), 1); // a held confirm does not repeat
             EXPECT_EQ(sounds(), c.sounds);
         }
+        _menu.reset();
+    }
+}
+
+TEST_F(ResultMenuTest, PackOutroThatCannotBeBuiltKeepsTheMenu) {
+    struct Case {
+        const char* why;
+        const char* script; // null: no script file
+        const char* message;
+    };
+    const Case cases[] = {
+            {"error at the top level", "error('no ending today')", "no ending today"},
+            {"syntax error", "addCommand(", "unexpected symbol"},
+            {"missing script", nullptr, "ending.lua"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        clearPackRegistry();
+        menuActions.clear();
+        std::error_code ignored;
+        fs::remove(_folder / "ending.lua", ignored);
+        pack("rr", "", 1, true);
+        if (c.script != nullptr) {
+            ResultTest::writeFile(_folder / "ending.lua", c.script);
+        }
+        packOutro.reset();
+        ResultProbe& menu = open(1);
+        ASSERT_EQ(menu._cursor, 0);
+        EXPECT_EQ(frame(0, 1), 1);
+        EXPECT_EQ(sounds(), (std::vector<int>{41}));
+        EXPECT_TRUE(menuActions.empty());
+        EXPECT_EQ(packOutro, nullptr);
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(boxes()[0].caption, "Pack outro loading error");
+        EXPECT_EQ(boxes()[0].text.rfind("Error when loading pack outro: ", 0), 0u) << boxes()[0].text;
+        EXPECT_NE(boxes()[0].text.find(c.message), std::string::npos) << boxes()[0].text;
+        EXPECT_EQ(boxes()[0].type, errorBox);
+        boxes().clear();
+        // The player can choose again.
+        EXPECT_EQ(frame(0, 2), 1);
         _menu.reset();
     }
 }

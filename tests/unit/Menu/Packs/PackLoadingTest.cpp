@@ -53,17 +53,18 @@ TEST_F(SamplePacks, RegistryOrderAndIndexes) {
     EXPECT_TRUE(boxes().empty()) << boxes().front().text;
     EXPECT_EQ(names(loadedPacks),
               (std::vector<std::string>{"basics:Combo basics", "marisa:Corner carry", "reimu:First steps",
-                                        "reimu-hard:First steps", "scripts:Script tour", "reimu:Far future",
-                                        "namazu:Namazu drills"}));
+                                        "reimu-hard:First steps", "scripts:Script tour", "basics:Shrine epilogue",
+                                        "basics:Tea talk", "reimu:Far future", "namazu:Namazu drills"}));
     EXPECT_EQ(packNameList, (std::vector<std::string>{"Combo basics", "Corner carry", "Far future", "First steps",
-                                                      "Namazu drills", "Script tour"}));
+                                                      "Namazu drills", "Script tour", "Shrine epilogue", "Tea talk"}));
     EXPECT_EQ(packCategoryList,
               (std::vector<std::string>{"basics", "marisa", "namazu", "reimu", "reimu-hard", "scripts"}));
     EXPECT_EQ(packModeList, (std::vector<std::string>{"challenge", "combo", "tutorial"}));
     EXPECT_EQ(packsByNameOrMode["First steps"].size(), 2u);
     EXPECT_EQ(packsByNameOrMode["combo"].size(), 5u);
     EXPECT_EQ(names(packsByNameOrMode["tutorial"]),
-              (std::vector<std::string>{"basics:Combo basics", "reimu:First steps", "scripts:Script tour"}));
+              (std::vector<std::string>{"basics:Combo basics", "reimu:First steps", "scripts:Script tour",
+                                        "basics:Shrine epilogue", "basics:Tea talk"}));
     EXPECT_EQ(packsByCategory["reimu"].size(), 2u);
     EXPECT_EQ(packsByCategory["reimu-hard"].size(), 1u);
 
