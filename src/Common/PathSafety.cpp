@@ -91,8 +91,16 @@ std::optional<std::string> pathInsideFolder(const std::string& file, const std::
 }
 
 std::optional<std::string> pathInsidePack(const std::string& path, const std::string& packFolder) {
-    std::optional<std::string> rest = pathInsideFolder(path, packFolder);
-    if (!rest || isPathUnsafe(*rest)) {
+    // Only one separator after the folder: what follows a second one reads as a rooted path.
+    if (!pathInsideFolder(path, packFolder)) {
+        return std::nullopt;
+    }
+    std::size_t folderSize = packFolder.size();
+    while (folderSize > 0 && (packFolder[folderSize - 1] == '/' || packFolder[folderSize - 1] == '\\')) {
+        folderSize--;
+    }
+    std::string rest = path.substr(folderSize + 1);
+    if (isPathUnsafe(rest)) {
         return std::nullopt;
     }
     return rest;
