@@ -60,24 +60,26 @@ function(vantrel_unit_test)
   endif()
 endfunction()
 
-# vantrel_fuzz_target(NAME n SOURCES ... [LIBS ...] CORPUS dir [SECONDS s])
-#   A libFuzzer program; ctest runs it for a short bounded time from its seed corpus.
+# vantrel_fuzz_target(NAME n SOURCES ... [LIBS ...] CORPUS dir [RUNS r])
+#   A libFuzzer program. ctest replays its seed corpus and the crash inputs kept beside it
+#   (regressions/), then runs a short search from a fixed seed; scripts/fuzz runs the long searches.
 function(vantrel_fuzz_target)
-  cmake_parse_arguments(F "" "NAME;CORPUS;SECONDS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "NAME;CORPUS;RUNS" "SOURCES;LIBS" ${ARGN})
   if(VANTREL_WIN32 OR NOT VANTREL_FUZZ)
     return()
   endif()
-  if(NOT F_SECONDS)
-    set(F_SECONDS 10)
+  if(NOT F_RUNS)
+    set(F_RUNS 20000)
   endif()
   add_executable(${F_NAME} ${F_SOURCES})
   target_compile_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
   target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
-  set(work ${CMAKE_CURRENT_BINARY_DIR}/${F_NAME}-corpus)
+  set(work ${CMAKE_CURRENT_BINARY_DIR}/${F_NAME}-check)
   add_test(NAME fuzz.${F_NAME}
     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
-      ${CMAKE_SOURCE_DIR}/scripts/run-fuzz $<TARGET_FILE:${F_NAME}> ${F_CORPUS} ${work} ${F_SECONDS})
+      ${CMAKE_SOURCE_DIR}/scripts/run-fuzz $<TARGET_FILE:${F_NAME}> ${F_CORPUS}
+      ${CMAKE_CURRENT_SOURCE_DIR}/regressions ${work} ${F_RUNS})
 endfunction()
 
 # vantrel_benchmark(NAME n SOURCES ... [LIBS ...]): a program printing "<name>: <ratio> (<ours> vs <peer>)".

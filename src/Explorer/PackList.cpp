@@ -85,6 +85,8 @@ PackFacts readPackFacts(const std::string& folder, const nlohmann::json& descrip
     }
     facts.name = stringOr(description, "name", folder);
     facts.category = stringOr(description, "category", "no category");
+    if (facts.category.empty()) // the writer drops an empty category, so it reads back as none
+        facts.category = "no category";
     facts.requirement = stringOr(description, "requirement", "");
     if (const auto modes = description.find("modes"); modes != description.end() && modes->is_array())
         for (const nlohmann::json& mode : *modes)

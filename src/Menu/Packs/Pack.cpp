@@ -116,6 +116,8 @@ Pack::Pack(const std::string& folder, const json& object) {
     // A value of the wrong type where the format has no default ("isPath") ends the reading here.
     try {
         _category = stringOr(object, "category", "no category");
+        if (_category.empty()) // the writer drops an empty category, so it reads back as none
+            _category = "no category";
         _requirement = stringOr(object, "requirement", "");
         _name = stringOr(object, "name", folder);
 

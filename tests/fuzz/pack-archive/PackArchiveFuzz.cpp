@@ -49,8 +49,8 @@ private:
 };
 
 std::string scratchRoot() {
-    // tmpfs where there is one: the installer flushes every file it writes.
-    const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    // The system's temp folder (TMPDIR): point it at a tmpfs for speed, the installer flushes every file.
+    const fs::path base = fs::temp_directory_path();
     const fs::path root = base / ("vantrel-fuzz-archive-" + std::to_string(::getpid()));
     return root.string();
 }
