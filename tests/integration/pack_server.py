@@ -2,7 +2,7 @@
 
 PackServer serves, over real HTTP (the standard library's threaded server), a /packs list and for each
 pack its folder (/p/NAME/..., where icons and previews are fetched) and its archive (/p/NAME.zip), built
-at test time from the sample packs or from files given by the test. HangingServer accepts connections
+at test time from the sample packs or from files given by the test, or archives the test made itself. HangingServer accepts connections
 and never answers; closed_port() is a port nobody listens on.
 """
 import functools
@@ -52,11 +52,13 @@ class PackServer:
     delays: {path: seconds} for other answers. archive_extra: {folder: {file: content}} added to that
     pack's archive only (not to its description)."""
 
-    def __init__(self, packs, list_delay=0.0, archive_extra=None, delays=None):
+    def __init__(self, packs, list_delay=0.0, archive_extra=None, delays=None, archives=None):
         self.root = tempfile.mkdtemp(prefix="vantrel-packserver-")
         self.packs = packs
         self.list_delay = list_delay
         self.delays = dict(delays or {})
+        # {folder: [archive bytes, ...]}: each request of that pack's archive gets the next one.
+        self.archives = {"/p/%s.zip" % folder: list(queue) for folder, queue in (archives or {}).items()}
         self.requests = []
         for folder, files in packs.items():
             for name, content in files.items():
@@ -78,6 +80,10 @@ class PackServer:
                 if self.path == "/packs" and server.list_delay:
                     time.sleep(server.list_delay)
                 time.sleep(server.delays.get(self.path, 0))
+                queue = server.archives.get(self.path)
+                if queue:
+                    with open(os.path.join(server.root, self.path.lstrip("/")), "wb") as f:
+                        f.write(queue.pop(0))
                 super().do_GET()
 
             def log_message(self, *args):
