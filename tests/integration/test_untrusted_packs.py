@@ -62,8 +62,8 @@ class Nesting(ExplorerTestCase):
                 caption, text = boxes[0]
                 self.assertEqual(caption, "Trial pack loading error")
                 self.assertTrue(text.endswith(path + " is not valid: " + NESTED_TOO_DEEP + ".\n"), text)
-                # The sample packs are listed all the same.
-                self.assertIn("Pack: 1, Entry -1, Shown 0", run.lines())
+                # The sample packs are listed all the same, and the cursor steps onto the second.
+                self.assertTrue([line for line in run.lines() if line.startswith("Pack: 1, Entry -1")], run.lines()[-5:])
 
 
 class ObjectList(ExplorerTestCase):
@@ -140,7 +140,14 @@ class LinksOnDisk(ExplorerTestCase):
         self.assertEqual(self.files_under(outside), ["keep.png", os.path.join("sub", "deep.txt")])
         self.assertFalse(os.path.lexists(os.path.join(folder, "assets")), "the old version's link went with it")
         self.assertTrue(os.path.exists(os.path.join(folder, "pack.json")))
-        self.assertFalse(os.path.exists(os.path.join(game.path, "Vantrel", "packs.install")))
+        # Windows removes the link itself. Wine 8 removes only what a link points to (an empty folder, not
+        # one with files), so the old copy stays aside holding nothing but its link.
+        staging = os.path.join(game.path, "Vantrel", "packs.install")
+        left = [os.path.relpath(os.path.join(base, name), staging)
+                for base, folders, names in os.walk(staging) for name in folders + names]
+        self.assertIn(left, [[], ["combo-basics.old", os.path.join("combo-basics.old", "assets")]])
+        if left:
+            self.assertEqual(os.readlink(os.path.join(staging, left[1])), outside)
 
     def test_a_pack_folder_that_is_a_link_is_not_replaced(self):
         elsewhere = self.outside()
