@@ -316,8 +316,9 @@ TEST_F(Scratch, BrokenArchivesFailAndChangeNothing) {
              "The archive holds no pack.json"},
             // the loader would refuse these at every start
             {"description nested too deeply",
-             makeZip({{"pack.json", R"({"name": "X", "scenarios": [], "deep": )" + std::string(100000, '[') +
-                                            std::string(100000, ']') + "}",
+             makeZip({{"pack.json",
+                       R"({"name": "X", "scenarios": [], "deep": )" + std::string(100000, '[') +
+                               std::string(100000, ']') + "}",
                        true}}),
              "File pack.json is not valid: arrays and objects are nested more than 64 levels deep"},
             {"description that is no JSON", makeZip({{"pack.json", "{\"name\": "}}),

@@ -128,10 +128,9 @@ TEST(PackListParse, BodiesThatAreNoList) {
         const char* body;
         const char* reason;
     };
-    for (const Case c :
-         {Case{"<html><body>Not a list</body></html>", "an HTML page"}, Case{"", "an empty body"},
-          Case{"[1, 2", "a cut list"}, Case{"[] // comment", "comments are not allowed"},
-          Case{"\"text\"", "a string"}, Case{"12", "a number"}, Case{"[] []", "two lists"}}) {
+    for (const Case c : {Case{"<html><body>Not a list</body></html>", "an HTML page"}, Case{"", "an empty body"},
+                         Case{"[1, 2", "a cut list"}, Case{"[] // comment", "comments are not allowed"},
+                         Case{"\"text\"", "a string"}, Case{"12", "a number"}, Case{"[] []", "two lists"}}) {
         SCOPED_TRACE(c.reason);
         const std::string text = failureTextOfBody(server, c.body);
         EXPECT_EQ(text.rfind(invalid, 0), 0u) << text;
