@@ -313,6 +313,10 @@ private:
         const std::string installed = _packsFolder + "/" + _target.folderName;
         // A crash of an earlier install may have left the installed pack aside: put it back first.
         recoverPackInstalls(_packsFolder, _disk);
+        // Still aside, it holds the player's scores, and the swap below would drop it.
+        const std::string aside = staging + "/" + _target.folderName + ".old";
+        if ((_disk.isFolder(aside) || _disk.isFile(aside)) && !_disk.isFolder(installed) && !_disk.isFile(installed))
+            throw InstallFailure("Error moving " + aside + " back to " + installed + ": " + _disk.errorText());
         makeFolder(staging);
         _fresh = staging + "/" + _target.folderName + ".new";
         _disk.removeTree(_fresh);
