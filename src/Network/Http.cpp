@@ -32,6 +32,7 @@ HttpResponse HTTPErrorException::getResponse() const {
 
 std::string makeRawRequest(Socket& socket, const std::string& host, std::uint16_t port, const std::string& data,
                            std::size_t maxAnswerSize) {
+    socket.setBounds(ScopedRequestBounds::forNewRequest());
     const std::uint32_t address = inetAddress(host);
     if (address != inetAddressNone)
         socket.connectToAddress(address, port);
@@ -55,8 +56,9 @@ std::string makeRawRequest(Socket& socket, const std::string& host, std::uint16_
 HttpResponse makeHttpRequest(Socket& socket, const HttpRequest& request, std::size_t maxAnswerSize) {
     if (socket.isOpen())
         throw AlreadyOpenedException("This socket is already opened");
-    std::string answer = makeRawRequest(socket, request.host, static_cast<std::uint16_t>(request.port),
-                                        generateHttpRequest(request), maxAnswerSize);
+    const std::string data = generateHttpRequest(request);
+    std::string answer =
+            makeRawRequest(socket, request.host, static_cast<std::uint16_t>(request.port), data, maxAnswerSize);
     HttpResponse response = parseHttpAnswer(std::move(answer));
     response.request = request;
     if (response.code >= 400)
@@ -187,6 +189,9 @@ HttpResponse makeHttpDownload(Socket& socket, const HttpRequest& request, const 
                               std::uint64_t maxBodySize, std::size_t maxAnswerSize) {
     if (socket.isOpen())
         throw AlreadyOpenedException("This socket is already opened");
+    // Refused before anything is sent.
+    std::string data = generateHttpRequest(request);
+    socket.setBounds(ScopedRequestBounds::forNewRequest(requestDeadline, downloadAllowancePerSecond));
     const std::uint32_t address = inetAddress(request.host);
     const auto port = static_cast<std::uint16_t>(request.port);
     if (address != inetAddressNone)
@@ -195,7 +200,7 @@ HttpResponse makeHttpDownload(Socket& socket, const HttpRequest& request, const 
         socket.connectToHost(request.host, port);
     DownloadReader reader(request, onBody, maxBodySize, maxAnswerSize);
     try {
-        socket.send(generateHttpRequest(request));
+        socket.send(data);
         socket.readBlocksUntilIdle([&reader](std::string_view block) { return reader.take(block); });
     } catch (...) {
         socket.disconnect();
