@@ -50,9 +50,10 @@ def zip_of(files):
 class PackServer:
     """packs: {folder: {file: content}} in list order. list_delay: seconds before /packs is answered;
     delays: {path: seconds} for other answers. archive_extra: {folder: {file: content}} added to that
-    pack's archive only (not to its description)."""
+    pack's archive only (not to its description). listing: a function from the list's elements (the
+    packs' descriptions with their links) to the /packs body, for lists shaped as no sound server would."""
 
-    def __init__(self, packs, list_delay=0.0, archive_extra=None, delays=None):
+    def __init__(self, packs, list_delay=0.0, archive_extra=None, delays=None, listing=None):
         self.root = tempfile.mkdtemp(prefix="vantrel-packserver-")
         self.packs = packs
         self.list_delay = list_delay
@@ -86,13 +87,13 @@ class PackServer:
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Handler, directory=self.root))
         self.httpd.daemon_threads = True
         self.port = self.httpd.server_address[1]
-        listing = []
+        elements = []
         for folder, files in packs.items():
             element = json.loads(as_bytes(files["pack.json"]))
             element["link"] = "http://127.0.0.1:%d/p/%s/" % (self.port, folder)
-            listing.append(element)
-        with open(os.path.join(self.root, "packs"), "w") as f:
-            json.dump(listing, f)
+            elements.append(element)
+        with open(os.path.join(self.root, "packs"), "wb") as f:
+            f.write(as_bytes(listing(elements) if listing else elements))
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
         self.thread.start()
 
