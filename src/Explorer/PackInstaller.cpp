@@ -554,10 +554,10 @@ InstallOutcome downloadAndInstallPack(const PackServer& server, const PackDownlo
         archive = fetch(packServerRequest(server, target.zipPath), spillPath);
     } catch (const HTTPErrorException& error) {
         disk.removeTree(spillPath);
-        return {false, std::string("Pack download failed: ") + error.what()};
+        return {false, "Pack download failed: " + shownErrorText(error.what())};
     } catch (const std::exception& error) {
         disk.removeTree(spillPath);
-        return {false, "Pack download " + target.zipPath + " failed: " + error.what() + "."};
+        return {false, "Pack download " + target.zipPath + " failed: " + shownErrorSentence(error.what())};
     }
     if (events.advance)
         events.advance();

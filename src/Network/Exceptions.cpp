@@ -27,3 +27,10 @@ std::string shownErrorText(const char* what) {
         shown.pop_back();
     return shown;
 }
+
+std::string shownErrorSentence(const char* what) {
+    std::string text = shownErrorText(what);
+    if (text.empty() || text.back() != '.')
+        text += '.';
+    return text;
+}

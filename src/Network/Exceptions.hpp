@@ -59,6 +59,8 @@ public:
 // An error's text as a box or a console line shows it: the system's messages end with CR LF, which
 // would put a line break before the sentence's full stop. Line breaks become blanks; trailing blanks go.
 std::string shownErrorText(const char* what);
+// The same ending a sentence: with a full stop, unless it ends with one already.
+std::string shownErrorSentence(const char* what);
 
 // These put their class name and ": " before the message.
 #define VANTREL_PREFIXED_EXCEPTION(Name)                                                      \

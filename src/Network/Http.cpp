@@ -32,7 +32,10 @@ HttpResponse HTTPErrorException::getResponse() const {
 
 std::string makeRawRequest(Socket& socket, const std::string& host, std::uint16_t port, const std::string& data,
                            std::size_t maxAnswerSize) {
-    socket.setBounds(ScopedRequestBounds::forNewRequest());
+    const RequestBounds bounds = ScopedRequestBounds::forNewRequest();
+    // A batch past its deadline, or cancelled, makes no new connection.
+    checkRequestBounds(bounds);
+    socket.setBounds(bounds);
     const std::uint32_t address = inetAddress(host);
     if (address != inetAddressNone)
         socket.connectToAddress(address, port);
@@ -191,7 +194,9 @@ HttpResponse makeHttpDownload(Socket& socket, const HttpRequest& request, const 
         throw AlreadyOpenedException("This socket is already opened");
     // Refused before anything is sent.
     std::string data = generateHttpRequest(request);
-    socket.setBounds(ScopedRequestBounds::forNewRequest(requestDeadline, downloadAllowancePerSecond));
+    const RequestBounds bounds = ScopedRequestBounds::forNewRequest(requestDeadline, downloadAllowancePerSecond);
+    checkRequestBounds(bounds);
+    socket.setBounds(bounds);
     const std::uint32_t address = inetAddress(request.host);
     const auto port = static_cast<std::uint16_t>(request.port);
     if (address != inetAddressNone)

@@ -1,5 +1,7 @@
 #include "Network/RequestBounds.hpp"
 
+#include "Network/Exceptions.hpp"
+
 namespace {
 
 thread_local ScopedRequestBounds* innermost = nullptr;
@@ -34,4 +36,11 @@ bool ScopedRequestBounds::cancelledHere() {
         if (scope->_cancelled != nullptr && scope->_cancelled->load())
             return true;
     return false;
+}
+
+void checkRequestBounds(const RequestBounds& bounds) {
+    if (bounds.isCancelled())
+        throw RequestCancelledException("Cancelled");
+    if (RequestClock::now() >= bounds.end())
+        throw RequestTimeoutException("Timed out: the server did not complete its answer in time");
 }

@@ -26,6 +26,9 @@ struct RequestBounds {
     RequestClock::time_point end() const { return deadline < hardDeadline ? deadline : hardDeadline; }
 };
 
+// Throws RequestCancelledException once cancelled, RequestTimeoutException once past the end.
+void checkRequestBounds(const RequestBounds& bounds);
+
 // While alive, every request made on this thread ends by `deadline` at the latest and fails once
 // `cancelled` reads true (either may be left out). Scopes nest: the tightest deadline wins, and the
 // innermost cancel flag given is the one a request watches.

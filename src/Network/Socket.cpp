@@ -239,12 +239,6 @@ int connectError(SocketHandle handle) {
     return code;
 }
 
-void checkBounds(const RequestBounds& bounds) {
-    if (bounds.isCancelled())
-        throw RequestCancelledException("Cancelled");
-    if (RequestClock::now() >= bounds.end())
-        throw RequestTimeoutException("Timed out: the server did not complete its answer in time");
-}
 
 // How long the next wait may last: at most `wanted`, one slice, and what is left of the bounds.
 long waitMilliseconds(const RequestBounds& bounds, RequestClock::duration wanted) {
@@ -337,7 +331,7 @@ void Socket::connectToAddress(std::uint32_t address, std::uint16_t port) {
             fail(code);
         for (;;) {
             try {
-                checkBounds(_bounds);
+                checkRequestBounds(_bounds);
             } catch (...) {
                 abandon();
                 throw;
@@ -420,7 +414,7 @@ void Socket::readBlocksUntilIdle(const BlockSink& sink) {
     // On the heap: a worker thread's stack is no place for this, and one allocation a request is nothing.
     const std::unique_ptr<char[]> buffer(new char[receiveBufferSize]);
     for (;;) {
-        checkBounds(_bounds);
+        checkRequestBounds(_bounds);
         const RequestClock::duration idle = std::chrono::seconds(received ? idleWaitSeconds
                                                                           : idleWaitSeconds * silentWaitBudget);
         const RequestClock::duration silent = RequestClock::now() - lastData;

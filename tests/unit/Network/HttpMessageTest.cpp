@@ -160,6 +160,9 @@ TEST(ShownErrorText, DropsTheSystemsLineEnd) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(shownErrorText(c.what), c.shown) << c.what;
+    // As the end of a box's sentence: one full stop.
+    EXPECT_EQ(shownErrorSentence("Refused.\r\n"), "Refused.");
+    EXPECT_EQ(shownErrorSentence("Cannot connect"), "Cannot connect.");
 }
 
 TEST(PrintableExcerpt, ShortAndPrintable) {
