@@ -350,6 +350,10 @@ private:
         const std::string installed = _packsFolder + "/" + _target.folderName;
         // A crash of an earlier install may have left the installed pack aside: put it back first.
         recoverPackInstalls(_packsFolder, _disk);
+        // Still aside, it holds the player's scores, and the swap below would drop it.
+        const std::string aside = staging + "/" + _target.folderName + ".old";
+        if ((_disk.isFolder(aside) || _disk.isFile(aside)) && !_disk.isFolder(installed) && !_disk.isFile(installed))
+            throw InstallFailure("Error moving " + aside + " back to " + installed + ": " + _disk.errorText());
         makeFolder(staging);
         _fresh = staging + "/" + _target.folderName + ".new";
         _disk.removeTree(_fresh);
@@ -550,10 +554,10 @@ InstallOutcome downloadAndInstallPack(const PackServer& server, const PackDownlo
         archive = fetch(packServerRequest(server, target.zipPath), spillPath);
     } catch (const HTTPErrorException& error) {
         disk.removeTree(spillPath);
-        return {false, std::string("Pack download failed: ") + error.what()};
+        return {false, "Pack download failed: " + shownErrorText(error.what())};
     } catch (const std::exception& error) {
         disk.removeTree(spillPath);
-        return {false, "Pack download " + target.zipPath + " failed: " + error.what() + "."};
+        return {false, "Pack download " + target.zipPath + " failed: " + shownErrorSentence(error.what())};
     }
     if (events.advance)
         events.advance();

@@ -534,6 +534,26 @@ TEST_F(Scratch, AnyFailureOrCrashLeavesOneWholePack) {
     }
 }
 
+// An earlier install cut between its renames left the pack aside; when putting it back fails now, the
+// install stops rather than swap the new pack in and drop the old one with the player's scores.
+TEST_F(Scratch, APackLeftAsideThatCannotBePutBackStopsTheInstall) {
+    const fs::path aside = root() / "packs.install" / "x.old";
+    writeFile(aside / "pack.json", "old");
+    writeFile(aside / "score.dat", "ranks");
+    const Tree leftAside = snapshot(aside);
+    FaultyDisk disk;
+    disk.failAt = 1; // the rename that puts it back
+    const InstallOutcome outcome = install(makeZip(samplePack), {}, disk);
+    EXPECT_FALSE(outcome.installed);
+    EXPECT_NE(outcome.failureText.find("x.old back to"), std::string::npos) << outcome.failureText;
+    // the next start puts it back
+    recoverPackInstalls(packs());
+    EXPECT_EQ(snapshot(installed()), leftAside);
+    const InstallOutcome again = install(makeZip(samplePack));
+    ASSERT_TRUE(again.installed) << again.failureText;
+    EXPECT_EQ(snapshot(installed()).at("score.dat"), "ranks");
+}
+
 #ifndef _WIN32
 // Links made here on the POSIX disk; the sim makes them from the Linux side for the Win32 disk.
 
