@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "Common/JsonReading.hpp"
 #include "Common/Version.hpp"
 #include "Network/Http.hpp"
 #include "Network/Socket.hpp"
@@ -47,8 +48,9 @@ std::string requestPackList(const PackServer& server, const HttpFetch& fetch) {
 }
 
 nlohmann::json parsePackList(const std::string& body) {
-    nlohmann::json list = nlohmann::json::parse(body, nullptr, true, false);
-    if (!list.is_array())
+    nlohmann::json list = parseOutsideJson(body);
+    // An object's values are its elements, in key order.
+    if (!list.is_array() && !list.is_object())
         throw PackListFormatError(std::string("the pack list is ") + list.type_name() + ", not an array");
     return list;
 }
@@ -59,6 +61,7 @@ std::string packListFailureText(const PackServer& server, const std::exception& 
         return "Pack list download failed: " + what;
     const std::string from = "Pack list download from " + server.host + " on port " + std::to_string(server.port);
     if (dynamic_cast<const nlohmann::json::exception*>(&error) != nullptr ||
+        dynamic_cast<const JsonNestingError*>(&error) != nullptr ||
         dynamic_cast<const PackListFormatError*>(&error) != nullptr)
         return from + " returned an invalid json: " + shownErrorSentence(error.what());
     return from + " failed: " + shownErrorSentence(error.what());

@@ -43,13 +43,14 @@ HttpResponse fetchOverSocket(const HttpRequest& request);
 // The list's body; a status above 299 throws HTTPErrorException.
 std::string requestPackList(const PackServer& server, const HttpFetch& fetch = fetchOverSocket);
 
-// A body that is valid JSON but not an array.
+// A body that is valid JSON but neither an array nor an object.
 class PackListFormatError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
-// The body as JSON (no comments). Throws the JSON library's exceptions, or PackListFormatError.
+// The body as JSON (no comments): an array of elements, or an object whose values are the elements.
+// Throws the JSON library's exceptions, JsonNestingError (nested too deeply) or PackListFormatError.
 nlohmann::json parsePackList(const std::string& body);
 
 // The message box text of a failed fetch or parse, by the kind of error: an HTTP status, a body that
@@ -121,9 +122,10 @@ std::string skippedPackLine(const std::string& link, const char* what);
 // problems of its packs (every one of them goes to the console). Empty when there is nothing to say.
 std::string packListProblemsText(std::size_t omitted, std::size_t limit, const std::vector<std::string>& problems);
 
-// One pack per element that is an object with a string `link`, in list order, up to `limit` of them;
-// other elements are skipped silently. An element whose link is refused, or whose build throws, is
-// skipped and said (`say`): one bad pack must not cost the player the whole list.
+// One pack per element that is an object with a string `link`, in list order (an object list's values
+// in key order), up to `limit` of them; other elements are skipped silently. An element whose link is
+// refused, or whose build throws, is skipped and said (`say`): one bad pack must not cost the player the
+// whole list.
 template <class P>
 PackList<P> buildPackList(const nlohmann::json& list, const PackMaker<P>& maker,
                           const std::function<void(const std::string& line)>& say,

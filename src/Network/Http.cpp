@@ -93,24 +93,20 @@ public:
             const HttpHead head = parseHttpHead(_head);
             if (!head.complete)
                 return false;
-            _headDone = true;
-            _response = head.response;
-            _response.request = _request;
-            if (_response.code >= 400)
-                return true;
-            _framing = getBodyFraming(_response);
-            if (_framing.kind == HttpBodyKind::Length && _framing.length > _maxBodySize)
-                throw InvalidHTTPAnswerException(tooLargeMessage(static_cast<std::size_t>(_maxBodySize)));
-            const std::string rest = _head.substr(head.bodyStart);
-            _head.clear();
-            return _framing.kind == HttpBodyKind::None || feed(rest);
+            return startBody(head);
         }
         return feed(block);
     }
 
     HttpResponse finish() {
-        if (!_headDone)
-            parseHttpAnswer(_head); // throws as a whole answer this short would
+        if (!_headDone) {
+            // A head may also end at a line too short to be a header (the parser's rule): the answer
+            // is then whole once the server has closed.
+            const HttpHead head = parseHttpHead(_head);
+            if (!head.complete)
+                parseHttpAnswer(_head); // throws as a whole answer this short would
+            startBody(head);
+        }
         if (_response.code >= 400)
             throw HTTPErrorException(_response);
         if (_framing.kind == HttpBodyKind::Length && _delivered < _framing.length)
@@ -126,6 +122,21 @@ public:
     }
 
 private:
+    // True when the answer is complete with its head.
+    bool startBody(const HttpHead& head) {
+        _headDone = true;
+        _response = head.response;
+        _response.request = _request;
+        if (_response.code >= 400)
+            return true;
+        _framing = getBodyFraming(_response);
+        if (_framing.kind == HttpBodyKind::Length && _framing.length > _maxBodySize)
+            throw InvalidHTTPAnswerException(tooLargeMessage(static_cast<std::size_t>(_maxBodySize)));
+        const std::string rest = _head.substr(head.bodyStart);
+        _head.clear();
+        return _framing.kind == HttpBodyKind::None || feed(rest);
+    }
+
     bool feed(std::string_view data) {
         switch (_framing.kind) {
             case HttpBodyKind::None:

@@ -50,15 +50,17 @@ def zip_of(files):
 class PackServer:
     """packs: {folder: {file: content}} in list order. list_delay: seconds before /packs is answered;
     delays: {path: seconds} for other answers. archive_extra: {folder: {file: content}} added to that
-    pack's archive only (not to its description). Hostile answers: extra_elements (list elements
-    appended to /packs as given; "PORT" in a string becomes the server's port), raw {path: bytes} sent
-    as the whole answer before the connection is closed, drips (paths answered with a head promising
-    100000 bytes, then one byte every half second until the client goes), silent (paths never answered,
-    the connection held open). started: {path: [times]} when each request came; ended: {path: [times]} when
-a dripping or silent answer's client left (time.monotonic())."""
+    pack's archive only (not to its description). listing: a function from the list's elements (the
+    packs' descriptions with their links) to the /packs body, for lists shaped as no sound server would.
+    Hostile answers: extra_elements (list elements appended to the packs' own, as given; "PORT" in a
+    string becomes the server's port), raw {path: bytes} sent as the whole answer before the connection
+    is closed, drips (paths answered with a head promising 100000 bytes, then one byte every half second
+    until the client goes), silent (paths never answered, the connection held open). started: {path:
+    [times]} when each request came; ended: {path: [times]} when a dripping or silent answer's client left
+    (time.monotonic())."""
 
-    def __init__(self, packs, list_delay=0.0, archive_extra=None, delays=None, extra_elements=None, raw=None,
-                 drips=(), silent=()):
+    def __init__(self, packs, list_delay=0.0, archive_extra=None, delays=None, listing=None, extra_elements=None,
+                 raw=None, drips=(), silent=()):
         self.root = tempfile.mkdtemp(prefix="vantrel-packserver-")
         self.packs = packs
         self.list_delay = list_delay
@@ -129,15 +131,14 @@ a dripping or silent answer's client left (time.monotonic())."""
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Handler, directory=self.root))
         self.httpd.daemon_threads = True
         self.port = self.httpd.server_address[1]
-        listing = []
+        elements = []
         for folder, files in packs.items():
             element = json.loads(as_bytes(files["pack.json"]))
             element["link"] = "http://127.0.0.1:%d/p/%s/" % (self.port, folder)
-            listing.append(element)
-        port = str(self.port)
-        listing += json.loads(json.dumps(extra_elements or []).replace("PORT", port))
-        with open(os.path.join(self.root, "packs"), "w") as f:
-            json.dump(listing, f)
+            elements.append(element)
+        elements += json.loads(json.dumps(extra_elements or []).replace("PORT", str(self.port)))
+        with open(os.path.join(self.root, "packs"), "wb") as f:
+            f.write(as_bytes(listing(elements) if listing else elements))
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
         self.thread.start()
 

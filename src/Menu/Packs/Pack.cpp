@@ -118,7 +118,7 @@ Pack::Pack(const std::string& folder, const json& object, const PackSource& sour
     }
     _folder = folder;
     _fileIsObject = true;
-    _scorePath = folder + "/score.dat";
+    _scorePath = folder + "/" + scoreFileName;
     // Whatever happens below, what was read is what the editor writes back for untouched members.
     struct KeepOrigin {
         Pack& pack;

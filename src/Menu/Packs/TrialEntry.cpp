@@ -116,6 +116,10 @@ void TrialEntry::prepareSprites() {
 
 void TrialEntry::loadPreview(bool force) {
     adoptLoadedPreview();
+    // An entry without a preview has no picture to ask for: the menu shows its no-preview picture.
+    if (_previewPath.empty()) {
+        return;
+    }
     if (!force && (_previewBusy.load() || _previewImage != nullptr)) {
         return;
     }

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 #include "Common/SavedFile.hpp"
 
 namespace {
@@ -17,13 +18,14 @@ namespace fs = std::filesystem;
 // The process ending in the middle of a save.
 struct Crash {};
 
-// A disk in memory. Calls that change it are counted from 1; one of them can end the process (a write
-// then leaves half its bytes, as a torn write does) or fail without effect.
+// A disk in memory. Calls that change it are counted from 1 and logged; one of them can end the process
+// (a write then leaves half its bytes, as a torn write does) or fail without effect.
 class FakeDisk final : public FileStore {
 public:
     std::map<std::string, FileBytes> files;
     std::set<std::string> readOnly;
     std::set<std::string> locked; // held open by another program: no read, write, rename or delete
+    std::vector<std::string> log;
     int calls = 0;
     int crashAt = 0;
     int failAt = 0;
@@ -36,23 +38,16 @@ public:
         }
         return files[path];
     }
-    bool writeDurably(const std::string& path, const FileBytes& data) override {
-        const Step step = next();
-        if (locked.count(path) != 0 || readOnly.count(path) != 0) {
-            return false;
+    std::unique_ptr<StoreFile> create(const std::string& path) override {
+        if (!act("create " + path) || locked.count(path) != 0 || readOnly.count(path) != 0) {
+            return nullptr;
         }
-        if (step != Step::go) {
-            files[path] = FileBytes(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(data.size() / 2));
-            if (step == Step::crash) {
-                throw Crash{};
-            }
-            return false;
-        }
-        files[path] = data;
-        return true;
+        files[path] = {};
+        return std::make_unique<File>(*this, path);
     }
     bool moveOver(const std::string& from, const std::string& to) override {
-        if (!act() || !exists(from) || locked.count(from) != 0 || locked.count(to) != 0 || readOnly.count(to) != 0) {
+        if (!act("move " + from + " over " + to) || !exists(from) || locked.count(from) != 0 ||
+            locked.count(to) != 0 || readOnly.count(to) != 0) {
             return false;
         }
         files[to] = files[from];
@@ -64,7 +59,7 @@ public:
         return true;
     }
     bool remove(const std::string& path) override {
-        if (!act() || !exists(path) || locked.count(path) != 0) {
+        if (!act("remove " + path) || !exists(path) || locked.count(path) != 0) {
             return false;
         }
         files.erase(path);
@@ -73,13 +68,35 @@ public:
     }
 
 private:
+    class File final : public StoreFile {
+    public:
+        File(FakeDisk& disk, std::string path) : _disk(disk), _path(std::move(path)) {}
+        bool write(const FileBytes& data) override {
+            const Step step = _disk.next("write " + _path);
+            FileBytes& content = _disk.files[_path];
+            const std::size_t kept = step == Step::go ? data.size() : data.size() / 2;
+            content.insert(content.end(), data.begin(), data.begin() + static_cast<std::ptrdiff_t>(kept));
+            if (step == Step::crash) {
+                throw Crash{};
+            }
+            return step == Step::go;
+        }
+        bool flush() override { return _disk.act("flush " + _path); }
+        bool close() override { return _disk.act("close " + _path); }
+
+    private:
+        FakeDisk& _disk;
+        std::string _path;
+    };
+
     enum class Step { go, fail, crash };
-    Step next() {
+    Step next(const std::string& call) {
         calls++;
+        log.push_back(call);
         return calls == crashAt ? Step::crash : calls == failAt ? Step::fail : Step::go;
     }
-    bool act() {
-        const Step step = next();
+    bool act(const std::string& call) {
+        const Step step = next(call);
         if (step == Step::crash) {
             throw Crash{};
         }
@@ -188,6 +205,31 @@ TEST(SavedFile, AGoodSaveLeavesOnlyTheFile) {
         FakeDisk disk = diskAt(start);
         ASSERT_TRUE(writeSavedFile(target, backupName, newContent, notEmpty, disk));
         EXPECT_EQ(disk.files, (std::map<std::string, FileBytes>{{target, newContent}}));
+    }
+}
+
+TEST(SavedFile, TheTempFileIsFlushedBeforeItIsRenamed) {
+    // Without the flush, a power cut after the renames could leave an empty file and no backup.
+    struct Case {
+        const char* why;
+        std::map<std::string, FileBytes> files;
+        std::vector<std::string> calls;
+    };
+    const std::vector<Case> cases = {
+            {"first save",
+             {},
+             {"create " + temp, "write " + temp, "flush " + temp, "close " + temp, "move " + temp + " over " + target}},
+            {"old file",
+             {{target, oldContent}},
+             {"create " + temp, "write " + temp, "flush " + temp, "close " + temp, "move " + target + " over " + backup,
+              "move " + temp + " over " + target, "remove " + backup}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        FakeDisk disk;
+        disk.files = c.files;
+        ASSERT_TRUE(writeSavedFile(target, backupName, newContent, notEmpty, disk));
+        EXPECT_EQ(disk.log, c.calls);
     }
 }
 

@@ -85,47 +85,6 @@ TEST(PackListRequest, StatusAbove299Throws) {
     }
 }
 
-std::string failureTextOfBody(const PackServer& server, const std::string& body) {
-    try {
-        parsePackList(body);
-    } catch (const std::exception& error) {
-        return packListFailureText(server, error);
-    }
-    return "";
-}
-
-TEST(PackListParse, BodiesThatAreNoList) {
-    const PackServer server{"srv", 80};
-    const std::string invalid = "Pack list download from srv on port 80 returned an invalid json: ";
-    struct Case {
-        const char* body;
-        const char* reason;
-    };
-    for (const Case c :
-         {Case{"<html><body>Not a list</body></html>", "an HTML page"}, Case{"", "an empty body"},
-          Case{"[1, 2", "a cut list"}, Case{"[] // comment", "comments are not allowed"},
-          Case{"{\"link\": \"http://srv/a/\"}", "an object instead of a list"}, Case{"\"text\"", "a string"}}) {
-        SCOPED_TRACE(c.reason);
-        const std::string text = failureTextOfBody(server, c.body);
-        EXPECT_EQ(text.rfind(invalid, 0), 0u) << text;
-        EXPECT_EQ(text.back(), '.');
-    }
-    EXPECT_TRUE(parsePackList(" [ ] ").empty());
-}
-
-TEST(PackListParse, OtherFailuresSayFailed) {
-    const ConnectException refused("Cannot connect to 127.0.0.1: refused");
-    EXPECT_EQ(packListFailureText({"srv", 81}, refused),
-              "Pack list download from srv on port 81 failed: Cannot connect to 127.0.0.1: refused.");
-    const std::runtime_error other("boom");
-    EXPECT_EQ(packListFailureText({"srv", 80}, other), "Pack list download from srv on port 80 failed: boom.");
-    // The system's error text ends with CR LF: the box does not break the line before its full stop.
-    const ConnectException system("Cannot connect to 127.0.0.1: WSAGetLastError 10061: Refused it.\r\n");
-    EXPECT_EQ(packListFailureText({"srv", 81}, system),
-              "Pack list download from srv on port 81 failed: Cannot connect to 127.0.0.1: WSAGetLastError 10061: "
-              "Refused it.");
-}
-
 // A stand-in for the game's pack: built from the facts read off its description.
 struct FakePack {
     std::string link;
@@ -152,6 +111,78 @@ std::vector<std::string> namesOf(const PackList<FakePack>& list) {
     for (const auto& pack : list.packs)
         names.push_back(pack->facts.name);
     return names;
+}
+
+std::string failureTextOfBody(const PackServer& server, const std::string& body) {
+    try {
+        parsePackList(body);
+    } catch (const std::exception& error) {
+        return packListFailureText(server, error);
+    }
+    return "";
+}
+
+TEST(PackListParse, BodiesThatAreNoList) {
+    const PackServer server{"srv", 80};
+    const std::string invalid = "Pack list download from srv on port 80 returned an invalid json: ";
+    struct Case {
+        const char* body;
+        const char* reason;
+    };
+    for (const Case c :
+         {Case{"<html><body>Not a list</body></html>", "an HTML page"}, Case{"", "an empty body"},
+          Case{"[1, 2", "a cut list"}, Case{"[] // comment", "comments are not allowed"},
+          Case{"\"text\"", "a string"}, Case{"12", "a number"}, Case{"[] []", "two lists"}}) {
+        SCOPED_TRACE(c.reason);
+        const std::string text = failureTextOfBody(server, c.body);
+        EXPECT_EQ(text.rfind(invalid, 0), 0u) << text;
+        EXPECT_EQ(text.back(), '.');
+    }
+    EXPECT_TRUE(parsePackList(" [ ] ").empty());
+}
+
+TEST(PackListParse, NestingDeeperThanTheLimitIsAnInvalidList) {
+    const PackServer server{"srv", 80};
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    struct Case {
+        std::string body;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"[{\"link\": \"http://srv/a/\", \"name\": " + deep + "}]", "a member of an element"},
+                          Case{"[{\"link\": \"http://srv/a/\", \"scenarios\": [" + deep + "]}]", "a scenario"},
+                          Case{"{\"a\": {\"link\": \"http://srv/a/\", \"x\": " + deep + "}}", "an object list"},
+                          Case{deep, "the list itself"}}) {
+        SCOPED_TRACE(c.reason);
+        EXPECT_EQ(failureTextOfBody(server, c.body),
+                  "Pack list download from srv on port 80 returned an invalid json: arrays and objects are nested "
+                  "more than 64 levels deep.");
+    }
+    // the deepest a list may be: the list, an element and 62 levels inside it
+    EXPECT_EQ(parsePackList("[{\"x\": " + std::string(62, '[') + std::string(62, ']') + "}]").size(), 1u);
+}
+
+TEST(PackListParse, AnObjectListsValuesAreItsElements) {
+    const json list = parsePackList(R"({"b": {"link": "http://s/b/", "name": "B"}, "a": {"link": "http://s/a/",
+            "name": "A"}, "skipped": 3, "c": {"link": "http://s/c/", "name": "C"}})");
+    std::vector<std::string> built;
+    const PackList<FakePack> result = buildPackList<FakePack>(list, fakeMaker(&built), [](const std::string&) {});
+    // in key order, as the library keeps an object's members
+    EXPECT_EQ(built, (std::vector<std::string>{"http://s/a/", "http://s/b/", "http://s/c/"}));
+    EXPECT_EQ(result.names, (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_TRUE(parsePackList("{}").empty());
+}
+
+TEST(PackListParse, OtherFailuresSayFailed) {
+    const ConnectException refused("Cannot connect to 127.0.0.1: refused");
+    EXPECT_EQ(packListFailureText({"srv", 81}, refused),
+              "Pack list download from srv on port 81 failed: Cannot connect to 127.0.0.1: refused.");
+    const std::runtime_error other("boom");
+    EXPECT_EQ(packListFailureText({"srv", 80}, other), "Pack list download from srv on port 80 failed: boom.");
+    // The system's error text ends with CR LF: the box does not break the line before its full stop.
+    const ConnectException system("Cannot connect to 127.0.0.1: WSAGetLastError 10061: Refused it.\r\n");
+    EXPECT_EQ(packListFailureText({"srv", 81}, system),
+              "Pack list download from srv on port 81 failed: Cannot connect to 127.0.0.1: WSAGetLastError 10061: "
+              "Refused it.");
 }
 
 TEST(PackListBuild, ElementsWithoutStringLinkAreSkippedSilently) {

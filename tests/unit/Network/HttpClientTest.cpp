@@ -546,4 +546,48 @@ TEST(MakeRawRequest, GoesThroughTheSlots) {
     }
 }
 
+
+// The answer handed over in one block, then the server closes.
+class ClosingSocket : public Socket {
+public:
+    explicit ClosingSocket(std::string answer) : _answer(std::move(answer)) {}
+    void connectToAddress(std::uint32_t, std::uint16_t) override {}
+    void connectToHost(const std::string&, std::uint16_t) override {}
+    void disconnect() override {}
+    void send(const std::string&) override {}
+    std::string read(int) override { return {}; }
+    void readBlocksUntilIdle(const BlockSink& sink) override { sink(_answer); }
+
+private:
+    std::string _answer;
+};
+
+// The parser ends a head at a line too short to be a header, not only at an empty one: a download
+// whose server closes after such a head hands on the same body as the whole read gives.
+TEST(HttpClient, DownloadWithAHeadEndedByAShortLineHandsOnItsBody) {
+    struct Case {
+        const char* answer;
+        const char* body;
+    } cases[] = {
+            {"HTTP/1.0 200 OK\r\nServer: x\r\nz\r\nuntil close", "until close"},
+            {"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n.\nbody and more", "body"},
+    };
+    for (const Case& c : cases) {
+        ClosingSocket whole(c.answer);
+        EXPECT_EQ(makeHttpRequest(whole, requestTo("127.0.0.1", 80, "/p.zip")).body, c.body) << c.answer;
+        ClosingSocket socket(c.answer);
+        std::string received;
+        const HttpResponse response = makeHttpDownload(
+                socket, requestTo("127.0.0.1", 80, "/p.zip"), [&](std::string_view block) { received.append(block); },
+                100);
+        EXPECT_EQ(response.code, 200) << c.answer;
+        EXPECT_EQ(received, c.body) << c.answer;
+    }
+    // Cut short in its head, it stays an error.
+    ClosingSocket cut("HTTP/1.1 200 OK\r\nContent-Len");
+    EXPECT_THROW(makeHttpDownload(
+                         cut, requestTo("127.0.0.1", 80, "/p.zip"), [](std::string_view) {}, 100),
+                 InvalidHTTPAnswerException);
+}
+
 } // namespace

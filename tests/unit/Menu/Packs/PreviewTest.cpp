@@ -135,6 +135,26 @@ TEST_F(Previews, LoadsOnItsOwnThreadAndIsAdopted) {
     EXPECT_EQ(gate.built, 1);
 }
 
+TEST_F(Previews, AnEntryWithoutAPreviewAsksForNothing) {
+    writePack("q", R"({"name": "Q", "characters": [], "scenarios": [
+                      {"file": "a.json"}, {"file": "b.json", "preview": ""}]})");
+    load();
+    for (const auto& pack : loadedPacks) {
+        for (const auto& e : pack->_entries) {
+            if (!e->_previewPath.empty()) {
+                continue;
+            }
+            e->_previewWanted = true;
+            for (bool force : {false, true, false}) {
+                e->loadPreview(force);
+                EXPECT_EQ(loadingImageCount.load(), 0) << e->_file << (force ? " forced" : "");
+            }
+            EXPECT_EQ(e->_previewImage, nullptr);
+        }
+    }
+    EXPECT_TRUE(gate.paths.empty()) << "no picture query, not even for \"\"";
+}
+
 TEST_F(Previews, HeldLoadKeepsTheMenuOpenAndThePackAlive) {
     TrialEntry& a = entry(0);
     a._previewWanted = true;
