@@ -105,6 +105,7 @@ void reportPackProblem(const PackSource& source, const std::string& text, const 
 Pack::Pack(const std::string& folder, const json& object) : Pack(folder, object, PackSource{}) {}
 
 Pack::Pack(const std::string& folder, const json& object, const PackSource& source) {
+    // Every box of this pack goes where its source says.
     const auto showMessageBox = [&source](const std::string& text, const std::string& caption, std::uint32_t type) {
         reportPackProblem(source, text, caption, type);
     };
@@ -261,6 +262,7 @@ void readEntries(Pack& pack, const json& scenarios) {
 }
 
 void readEntries(Pack& pack, const json& scenarios, const PackSource& source) {
+    // Every box of this pack goes where its source says.
     const auto showMessageBox = [&source](const std::string& text, const std::string& caption, std::uint32_t type) {
         reportPackProblem(source, text, caption, type);
     };
