@@ -344,7 +344,7 @@ private:
     // such an archive replaces nothing.
     void checkDescription() {
         for (const EntryPlan& entry : _entries) {
-            if (entry.folder || entry.name != "pack.json")
+            if (entry.folder || !isDescriptionName(entry.diskName))
                 continue;
             std::string text;
             std::uint64_t total = 0;

@@ -57,7 +57,8 @@ class PackServer:
     is closed, drips (paths answered with a head promising 100000 bytes, then one byte every half second
     until the client goes), silent (paths never answered, the connection held open). started: {path:
     [times]} when each request came; ended: {path: [times]} when a dripping or silent answer's client left
-    (time.monotonic())."""
+    (time.monotonic()). archives: {folder: [archive bytes, ...]}: each request of that pack's archive gets
+    the next one."""
 
     def __init__(self, packs, list_delay=0.0, archive_extra=None, delays=None, archives=None, listing=None,
                  extra_elements=None, raw=None, drips=(), silent=()):
@@ -65,7 +66,6 @@ class PackServer:
         self.packs = packs
         self.list_delay = list_delay
         self.delays = dict(delays or {})
-        # {folder: [archive bytes, ...]}: each request of that pack's archive gets the next one.
         self.archives = {"/p/%s.zip" % folder: list(queue) for folder, queue in (archives or {}).items()}
         self.raw = dict(raw or {})
         self.drips = set(drips)

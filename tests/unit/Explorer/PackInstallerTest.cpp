@@ -392,6 +392,7 @@ public:
     std::vector<std::string> changes;
     bool isFolder(const std::string& path) override { return systemInstallDisk().isFolder(path); }
     bool isFile(const std::string& path) override { return systemInstallDisk().isFile(path); }
+    bool isLink(const std::string& path) override { return systemInstallDisk().isLink(path); }
     bool makeFolder(const std::string& path) override { return note("makeFolder " + path); }
     std::unique_ptr<InstallFile> create(const std::string& path) override {
         note("create " + path);
