@@ -171,7 +171,7 @@ Pack::Pack(const std::string& folder, const json& object, const PackSource& sour
                 }
             } else {
                 _standPath = path;
-                loadGamePicture(_standSprite.texture, path, source);
+                loadGamePicture(_standSprite.texture, path);
             }
             if (loaded) {
                 VornLib::Vector2<unsigned int> size = _standSprite.texture.getSize();
