@@ -66,6 +66,8 @@ def archives():
         "lpt-superscript": authored_zip(_pack() + [("trials/LPT\u00b3", b"x")]),
         # Not a device: a name in the Western code page, installed as it is named.
         "accented": authored_zip(_pack() + [("caf\u00e9.txt", b"coffee")]),
+        # A name the Western code page cannot hold: refused where the game writes through it.
+        "beyond-code-page": authored_zip(_pack() + [("\u03a9mega.txt", b"omega")]),
     }
 
 

@@ -342,6 +342,8 @@ TEST_F(Scratch, ArchivesAsAuthorsMakeThem) {
     };
     Tree accented = authorTree();
     accented["caf\xC3\xA9.txt"] = "coffee";
+    Tree omega = authorTree();
+    omega["\xCE\xA9mega.txt"] = "omega";
     const std::string prefix = "Pack download /p/x.zip failed: ";
     const std::vector<Case> cases = {
             {"root", "the files at the root, with folder entries", authorTree(), ""},
@@ -349,6 +351,12 @@ TEST_F(Scratch, ArchivesAsAuthorsMakeThem) {
             {"dot-slash", "./ names the same file as the name without it", authorTree(), ""},
             {"capital-description", "Pack.json found as Windows finds it", authorTree("Pack.json"), ""},
             {"accented", "a name the code page holds, kept as named", accented, ""},
+#ifdef _WIN32
+            {"beyond-code-page", "the game's ANSI calls cannot name it", {},
+             "Zip contains a file name this system cannot write: \xCE\xA9mega.txt"},
+#else
+            {"beyond-code-page", "a POSIX disk takes any UTF-8 name", omega, ""},
+#endif
             {"top-folder", "the pack's folder zipped: the box names the folder",
              {},
              "The archive holds no pack.json at its root: it is in the folder first-steps/. The pack's files must "
@@ -403,6 +411,13 @@ public:
     bool removeTree(const std::string& path) override { return note("removeTree " + path); }
     std::vector<std::string> list(const std::string& folder) override { return systemInstallDisk().list(folder); }
     std::string errorText() override { return "watched"; }
+    // A code page of ASCII alone.
+    std::optional<std::string> systemName(const std::string& utf8) override {
+        for (const char c : utf8)
+            if (static_cast<unsigned char>(c) >= 0x80)
+                return std::nullopt;
+        return utf8;
+    }
 
 private:
     bool note(const std::string& call) {
@@ -424,6 +439,8 @@ TEST_F(Scratch, RefusalsComeBeforeAnyChangeOfTheDisk) {
             {"a device", {{"pack.json", "{}"}, {"sub/Con .txt", "x"}}, "Zip contains an invalid file name: sub/Con .txt"},
             {"a case twin", {{"pack.json", "{}"}, {"a.txt", "1"}, {"A.TXT", "2"}},
              "Zip contains two entries for one file: a.txt and A.TXT"},
+            {"a name the code page cannot hold", {{"pack.json", "{}"}, {"\xCE\xA9mega.txt", "x"}},
+             "Zip contains a file name this system cannot write: \xCE\xA9mega.txt"},
             {"a bad CRC", {{"pack.json", "{}"}, {"a.txt", "hello", false, 0xDEADBEEFu}},
              "CRC mismatch for file a.txt: expected DEADBEEF but got 3610A686"},
             {"a description one folder down", {{"x/pack.json", "{}"}},
