@@ -391,6 +391,15 @@ TEST_F(HostilePacks, EachProblemReportedAndLoadingGoesOn) {
               {"Warning: Trial pack %F has an invalid icon path \"/etc/icon.png\".", warning, warningBox},
               {"Warning: Trial pack %F has an invalid preview path \"a/../../s.png\".", warning, warningBox}},
              true},
+            // Devices would be opened as files, and the game would wait on them for good.
+            {"device-paths",
+             R"({"characters": [], "outro": "COM1.lua", "icon": {"path": "sub/AUX.png", "isPath": true},
+             "stand": {"path": "con .png", "isPath": true}, "scenarios": [{"file": "CONOUT$.json"}]})",
+             {{"Warning: Trial pack %F has an invalid outro path \"COM1.lua\".", warning, warningBox},
+              {"Warning: Trial pack %F has an invalid icon path \"sub/AUX.png\".", warning, warningBox},
+              {"Warning: Trial pack %F has an invalid preview path \"con .png\".", warning, warningBox},
+              {"Warning: Trial pack %F has an invalid scenario file path \"CONOUT$.json\".", warning, warningBox}},
+             true},
             {"is-path-not-boolean",
              R"({"characters": [], "stand": {"path": "s.png", "isPath": "yes"}, "scenarios": []})",
              {{"Trial pack %F is not valid: pack.json: [json.exception.type_error.302] type must be boolean, but is "
