@@ -156,6 +156,9 @@ public:
                                               nullptr, 0);
         if (units <= 0)
             return std::nullopt;
+        // A UTF-8 code page holds every name as it is (and takes no best-fit flag).
+        if (GetACP() == CP_UTF8)
+            return utf8;
         std::wstring wide(static_cast<std::size_t>(units), L'\0');
         MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
                             units);
