@@ -103,7 +103,7 @@ Pack::Pack(const std::string& folder, const json& object) {
     }
     _folder = folder;
     _fileIsObject = true;
-    _scorePath = folder + "/score.dat";
+    _scorePath = packFilePaths(folder).score;
     // Whatever happens below, what was read is what the editor writes back for untouched members.
     struct KeepOrigin {
         Pack& pack;

@@ -9,83 +9,14 @@
 #include <set>
 #include <string>
 #include "Common/SavedFile.hpp"
+#include "FakeDisk.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The process ending in the middle of a save.
-struct Crash {};
-
-// A disk in memory. Calls that change it are counted from 1; one of them can end the process (a write
-// then leaves half its bytes, as a torn write does) or fail without effect.
-class FakeDisk final : public FileStore {
-public:
-    std::map<std::string, FileBytes> files;
-    std::set<std::string> readOnly;
-    std::set<std::string> locked; // held open by another program: no read, write, rename or delete
-    int calls = 0;
-    int crashAt = 0;
-    int failAt = 0;
-
-    bool exists(const std::string& path) override { return files.count(path) != 0; }
-    bool isReadOnly(const std::string& path) override { return readOnly.count(path) != 0; }
-    std::optional<FileBytes> read(const std::string& path) override {
-        if (!exists(path) || locked.count(path) != 0) {
-            return std::nullopt;
-        }
-        return files[path];
-    }
-    bool writeDurably(const std::string& path, const FileBytes& data) override {
-        const Step step = next();
-        if (locked.count(path) != 0 || readOnly.count(path) != 0) {
-            return false;
-        }
-        if (step != Step::go) {
-            files[path] = FileBytes(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(data.size() / 2));
-            if (step == Step::crash) {
-                throw Crash{};
-            }
-            return false;
-        }
-        files[path] = data;
-        return true;
-    }
-    bool moveOver(const std::string& from, const std::string& to) override {
-        if (!act() || !exists(from) || locked.count(from) != 0 || locked.count(to) != 0 || readOnly.count(to) != 0) {
-            return false;
-        }
-        files[to] = files[from];
-        files.erase(from);
-        readOnly.erase(to);
-        if (readOnly.erase(from) != 0) {
-            readOnly.insert(to);
-        }
-        return true;
-    }
-    bool remove(const std::string& path) override {
-        if (!act() || !exists(path) || locked.count(path) != 0) {
-            return false;
-        }
-        files.erase(path);
-        readOnly.erase(path);
-        return true;
-    }
-
-private:
-    enum class Step { go, fail, crash };
-    Step next() {
-        calls++;
-        return calls == crashAt ? Step::crash : calls == failAt ? Step::fail : Step::go;
-    }
-    bool act() {
-        const Step step = next();
-        if (step == Step::crash) {
-            throw Crash{};
-        }
-        return step == Step::go;
-    }
-};
+using TestDisk::Crash;
+using TestDisk::FakeDisk;
 
 const std::string target = "pack/score.dat";
 const std::string backupName = "score_backup.dat";
@@ -338,6 +269,152 @@ TEST(SavedFileKeepingBackup, FailuresSayWhichStepFailed) {
 
 bool endsWithBrace(const FileBytes& content) {
     return !content.empty() && content.back() == '}';
+}
+
+// ---- a group of files saved together ----
+
+const std::string marker = "pack/pack_save.marker";
+const std::string first = "pack/pack.json";
+const std::string second = "pack/score.dat";
+const FileBytes oldFirst{'o', '1'};
+const FileBytes oldSecond{0, 1};
+const FileBytes newFirst{'n', '1', '!'};
+const FileBytes newSecond{1, 0, 255};
+
+bool saveGroup(FakeDisk& disk, SaveFailure* failure = nullptr) {
+    return writeSavedGroup(marker, {{first, newFirst}, {second, newSecond}}, disk, failure);
+}
+
+bool finishGroup(FakeDisk& disk) {
+    return finishSavedGroup(marker, {first, second}, disk);
+}
+
+// Both old or both new: never one of each.
+void expectOnePair(FakeDisk& disk, const std::string& why) {
+    std::optional<FileBytes> a = disk.read(first);
+    std::optional<FileBytes> b = disk.read(second);
+    const bool old = a == oldFirst && b == oldSecond;
+    const bool fresh = a == newFirst && b == newSecond;
+    EXPECT_TRUE(old || fresh) << why;
+}
+
+struct GroupStart {
+    const char* why;
+    std::map<std::string, FileBytes> files;
+};
+const GroupStart groupStarts[] = {
+        {"both files", {{first, oldFirst}, {second, oldSecond}}},
+        {"temps of a save that never committed",
+         {{first, oldFirst}, {second, oldSecond}, {first + ".new", {7}}, {second + ".new", newSecond}}},
+        {"an uncommitted marker", {{first, oldFirst}, {second, oldSecond}, {marker + ".tmp", {'x'}}}},
+        {"a marker whose files are all in place", {{first, oldFirst}, {second, oldSecond}, {marker, {'x'}}}},
+        {"a torn temp of the single writer beside them",
+         {{first, oldFirst}, {second, oldSecond}, {second + ".tmp", {9}}}},
+};
+
+TEST(SavedGroup, EndingAtEveryCallLeavesEveryFileOldOrEveryFileNew) {
+    for (const GroupStart& start : groupStarts) {
+        FakeDisk clean;
+        clean.files = start.files;
+        ASSERT_TRUE(saveGroup(clean)) << start.why;
+        std::map<std::string, FileBytes> left = clean.files;
+        left.erase(first);
+        left.erase(second);
+        left.erase(second + ".tmp"); // the single writer's, never the group's
+        EXPECT_TRUE(left.empty()) << start.why << ": leftovers after a good save";
+        for (int at = 1; at <= clean.calls; at++) {
+            FakeDisk disk;
+            disk.files = start.files;
+            disk.crashAt = at;
+            EXPECT_THROW(saveGroup(disk), Crash) << start.why << ", call " << at;
+            // The next start finishes or undoes the save; it may itself be cut short at any call.
+            const FakeDisk ended = disk;
+            for (int finishAt = 1;; finishAt++) {
+                FakeDisk again = ended;
+                again.calls = 0;
+                again.crashAt = finishAt;
+                bool crashed = false;
+                try {
+                    finishGroup(again);
+                } catch (const Crash&) {
+                    crashed = true;
+                }
+                again.crashAt = 0;
+                EXPECT_TRUE(finishGroup(again));
+                expectOnePair(again, std::string(start.why) + ", call " + std::to_string(at) + ", finish call " +
+                                             std::to_string(finishAt));
+                EXPECT_FALSE(again.exists(marker));
+                EXPECT_FALSE(again.exists(first + ".new"));
+                EXPECT_FALSE(again.exists(second + ".new"));
+                again.calls = 0;
+                ASSERT_TRUE(saveGroup(again)) << "the next save goes through";
+                EXPECT_EQ(again.read(first), newFirst);
+                EXPECT_EQ(again.read(second), newSecond);
+                if (!crashed) {
+                    break;
+                }
+            }
+        }
+    }
+}
+
+TEST(SavedGroup, AFailingCallKeepsBothOldOrFinishesBoth) {
+    for (const GroupStart& start : groupStarts) {
+        FakeDisk clean;
+        clean.files = start.files;
+        ASSERT_TRUE(saveGroup(clean));
+        for (int at = 1; at <= clean.calls; at++) {
+            FakeDisk disk;
+            disk.files = start.files;
+            disk.failAt = at;
+            SaveFailure failure;
+            const bool saved = saveGroup(disk, &failure);
+            const std::string why = std::string(start.why) + ", call " + std::to_string(at);
+            if (saved) {
+                EXPECT_EQ(disk.read(first), newFirst) << why;
+                EXPECT_EQ(disk.read(second), newSecond) << why;
+            } else if (failure.step == SaveFailure::Step::replace) {
+                // Committed but not in place: the next finish completes it.
+                EXPECT_TRUE(disk.exists(marker)) << why;
+                disk.failAt = 0;
+                EXPECT_TRUE(finishGroup(disk)) << why;
+                EXPECT_EQ(disk.read(first), newFirst) << why;
+                EXPECT_EQ(disk.read(second), newSecond) << why;
+            } else {
+                EXPECT_EQ(disk.read(first), oldFirst) << why;
+                EXPECT_EQ(disk.read(second), oldSecond) << why;
+                EXPECT_FALSE(disk.exists(first + ".new")) << why;
+                EXPECT_FALSE(disk.exists(second + ".new")) << why;
+            }
+        }
+    }
+}
+
+TEST(SavedGroup, AReadOnlyOrLockedFileKeepsBothAsTheyWere) {
+    struct Row {
+        const char* why;
+        std::function<void(FakeDisk&)> set;
+        SaveFailure::Step step;
+    };
+    const Row rows[] = {
+            {"the second file is read-only", [](FakeDisk& d) { d.readOnly.insert(second); }, SaveFailure::Step::readOnly},
+            {"the first file is read-only", [](FakeDisk& d) { d.readOnly.insert(first); }, SaveFailure::Step::readOnly},
+            {"the second temp cannot be written", [](FakeDisk& d) { d.locked.insert(second + ".new"); },
+             SaveFailure::Step::writeTemp},
+            {"the marker cannot be written", [](FakeDisk& d) { d.locked.insert(marker + ".tmp"); },
+             SaveFailure::Step::writeTemp},
+    };
+    for (const Row& row : rows) {
+        FakeDisk disk;
+        disk.files = {{first, oldFirst}, {second, oldSecond}};
+        row.set(disk);
+        SaveFailure failure;
+        EXPECT_FALSE(saveGroup(disk, &failure)) << row.why;
+        EXPECT_EQ(failure.step, row.step) << row.why;
+        EXPECT_EQ(disk.read(first), oldFirst) << row.why;
+        EXPECT_EQ(disk.read(second), oldSecond) << row.why;
+        EXPECT_EQ(disk.files.size(), 2u) << row.why << ": nothing left behind";
+    }
 }
 
 TEST(SavedFile, ReaderFallsBackToTheBackup) {

@@ -102,6 +102,28 @@ TEST_F(PackSaving, EachEditReadsBackAfterSaving) {
             {"name", [](Pack& p) { p._name = "Renamed"; }, [](const Pack& p) { EXPECT_EQ(p._name, "Renamed"); }},
             {"category cleared", [](Pack& p) { p._category.clear(); },
              [](const Pack& p) { EXPECT_EQ(p._category, "no category"); }},
+            {"category", [](Pack& p) { p._category = "marisa"; },
+             [](const Pack& p) { EXPECT_EQ(p._category, "marisa"); }},
+            {"requirement", [](Pack& p) { p._requirement = "basics"; },
+             [](const Pack& p) { EXPECT_EQ(p._requirement, "basics"); }},
+            {"requirement, then cleared",
+             [](Pack& p) {
+                 p._requirement = "basics";
+                 ASSERT_TRUE(savePack());
+                 p._requirement.clear();
+             },
+             [](const Pack& p) { EXPECT_EQ(p._requirement, ""); }},
+            {"ending",
+             [](Pack& p) {
+                 p._outro = "finale.lua";
+                 p._outroPath = p._folder + "/finale.lua";
+             },
+             [](const Pack& p) {
+                 EXPECT_EQ(p._outro, "finale.lua");
+                 EXPECT_EQ(p._outroPath, p._folder + "/finale.lua");
+             }},
+            {"description cleared", [](Pack& p) { p._description.clear(); },
+             [](const Pack& p) { EXPECT_EQ(p._description, "No description provided"); }},
             {"author", [](Pack& p) { p._author = "Someone"; }, [](const Pack& p) { EXPECT_EQ(p._author, "Someone"); }},
             {"author cleared", [](Pack& p) { p._author.clear(); }, [](const Pack& p) { EXPECT_EQ(p._author, ""); }},
             {"description", [](Pack& p) { p._description = "New<br>text"; },
