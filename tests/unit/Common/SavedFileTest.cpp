@@ -1,6 +1,6 @@
-// The saved-file writer and reader: on a disk that fails or ends the process at any call, every start
-// afterwards reads the old or the new content whole and the next save goes through; then the same rules
-// on the real disk of the build.
+// The saved-file writer and reader: on a disk that fails, ends the process or loses its power at any call
+// (or right after a save), every start afterwards reads the old or the new content whole and the next
+// save goes through; the order of the calls; then the same rules on the real disk of the build.
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <filesystem>
@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 #include "Common/SavedFile.hpp"
 #include "FakeDisk.hpp"
 
@@ -73,20 +74,31 @@ TEST(SavedFile, EndingAtEveryCallLeavesTheOldOrTheNewContent) {
     for (const Start& start : starts) {
         const int calls = callsOfACleanSave(start);
         ASSERT_GE(calls, 2) << start.why; // at least the temp file and its rename
-        for (int at = 1; at <= calls; at++) {
-            SCOPED_TRACE(testing::Message() << start.why << ", ended at call " << at);
-            FakeDisk disk = diskAt(start);
-            disk.crashAt = at;
-            EXPECT_THROW(writeSavedFile(target, backupName, newContent, notEmpty, disk), Crash);
-            const std::optional<FileBytes> read = nextStartReads(disk);
-            const bool hadOld = start.files.count(target) != 0 || start.files.count(backup) != 0;
-            if (hadOld) {
-                ASSERT_TRUE(read.has_value());
-                EXPECT_TRUE(*read == oldContent || *read == newContent);
-            } else {
-                EXPECT_TRUE(!read || *read == newContent);
+        // One past the last call: the end comes right after a good save.
+        for (int at = 1; at <= calls + 1; at++) {
+            for (const bool powerCut : {false, true}) {
+                SCOPED_TRACE(testing::Message()
+                             << start.why << ", " << (powerCut ? "power cut" : "ended") << " at call " << at);
+                FakeDisk disk = diskAt(start);
+                disk.crashAt = at;
+                if (at <= calls) {
+                    EXPECT_THROW(writeSavedFile(target, backupName, newContent, notEmpty, disk), Crash);
+                } else {
+                    EXPECT_TRUE(writeSavedFile(target, backupName, newContent, notEmpty, disk));
+                }
+                if (powerCut) {
+                    disk.powerCut();
+                }
+                const std::optional<FileBytes> read = nextStartReads(disk);
+                const bool hadOld = start.files.count(target) != 0 || start.files.count(backup) != 0;
+                if (hadOld) {
+                    ASSERT_TRUE(read.has_value());
+                    EXPECT_TRUE(*read == oldContent || *read == newContent);
+                } else {
+                    EXPECT_TRUE(!read || *read == newContent);
+                }
+                nextSaveGoesThrough(disk);
             }
-            nextSaveGoesThrough(disk);
         }
     }
 }
@@ -119,6 +131,31 @@ TEST(SavedFile, AGoodSaveLeavesOnlyTheFile) {
         FakeDisk disk = diskAt(start);
         ASSERT_TRUE(writeSavedFile(target, backupName, newContent, notEmpty, disk));
         EXPECT_EQ(disk.files, (std::map<std::string, FileBytes>{{target, newContent}}));
+    }
+}
+
+TEST(SavedFile, TheTempFileIsFlushedBeforeItIsRenamed) {
+    // Without the flush, a power cut after the renames could leave an empty file and no backup.
+    struct Case {
+        const char* why;
+        std::map<std::string, FileBytes> files;
+        std::vector<std::string> calls;
+    };
+    const std::vector<Case> cases = {
+            {"first save",
+             {},
+             {"create " + temp, "write " + temp, "flush " + temp, "close " + temp, "move " + temp + " over " + target}},
+            {"old file",
+             {{target, oldContent}},
+             {"create " + temp, "write " + temp, "flush " + temp, "close " + temp, "move " + target + " over " + backup,
+              "move " + temp + " over " + target, "remove " + backup}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        FakeDisk disk;
+        disk.files = c.files;
+        ASSERT_TRUE(writeSavedFile(target, backupName, newContent, notEmpty, disk));
+        EXPECT_EQ(disk.log, c.calls);
     }
 }
 
