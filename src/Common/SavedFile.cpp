@@ -161,7 +161,7 @@ bool writeSavedGroup(const std::string& marker, const std::vector<SavedGroupFile
         return failed(SaveFailure::Step::moveAside, store.lastError());
     }
     for (const SavedGroupFile& file : files) {
-        if (!store.writeDurably(savedGroupTempPath(file.path), file.data)) {
+        if (!writeDurably(store, savedGroupTempPath(file.path), file.data)) {
             StoreError error = store.lastError();
             dropGroupTemps(paths, store);
             return failed(SaveFailure::Step::writeTemp, std::move(error));
@@ -176,7 +176,7 @@ bool writeSavedGroup(const std::string& marker, const std::vector<SavedGroupFile
         names.push_back('\n');
     }
     const std::string markerTemp = savedFileTempPath(marker);
-    if (!store.writeDurably(markerTemp, names) || !store.moveOver(markerTemp, marker)) {
+    if (!writeDurably(store, markerTemp, names) || !store.moveOver(markerTemp, marker)) {
         StoreError error = store.lastError();
         store.remove(markerTemp);
         dropGroupTemps(paths, store);

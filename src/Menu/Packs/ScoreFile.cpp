@@ -31,7 +31,7 @@ bool writeScoreFile(const std::string& path, const std::vector<std::int8_t>& ran
 }
 
 PackFilePaths packFilePaths(const std::string& folder) {
-    return {folder + "/pack.json", folder + "/score.dat", folder + "/" + packSaveMarkerName};
+    return {folder + "/pack.json", folder + "/" + scoreFileName, folder + "/" + packSaveMarkerName};
 }
 
 bool writePackAndScores(const std::string& folder, const FileBytes& packText, const std::vector<std::int8_t>& ranks,
