@@ -410,10 +410,8 @@ TEST_F(HostilePacks, EachProblemReportedAndLoadingGoesOn) {
              true},
             {"not-json", "{\"name\": ", {}, false},
             {"not-utf8", "{\"name\": \"caf\xE9\", " + scenarios + "}", {}, false},
-            {"deep",
-             std::string(100000, '[') + std::string(100000, ']'),
-             {{"Trial pack %F is not valid: pack.json doesn't contain a pack object", loadError, errorBox}},
-             true},
+            // Nesting past the reader's limit is refused as an invalid file, before anything copies it.
+            {"deep", std::string(100000, '[') + std::string(100000, ']'), {}, false},
     };
     for (std::size_t i = 0; i < cases.size(); i++) {
         writePack(std::string("p") + std::to_string(i) + "-" + cases[i].label, cases[i].packJson);
