@@ -359,36 +359,46 @@ TEST(SavedGroup, EndingAtEveryCallLeavesEveryFileOldOrEveryFileNew) {
         left.erase(second);
         left.erase(second + ".tmp"); // the single writer's, never the group's
         EXPECT_TRUE(left.empty()) << start.why << ": leftovers after a good save";
+        // The power going right after a good save loses nothing of it.
+        clean.powerCut();
+        expectOnePair(clean, std::string(start.why) + ", power cut after the save");
+        EXPECT_EQ(clean.read(first), newFirst) << start.why;
         for (int at = 1; at <= clean.calls; at++) {
-            FakeDisk disk;
-            disk.files = start.files;
-            disk.crashAt = at;
-            EXPECT_THROW(saveGroup(disk), Crash) << start.why << ", call " << at;
-            // The next start finishes or undoes the save; it may itself be cut short at any call.
-            const FakeDisk ended = disk;
-            for (int finishAt = 1;; finishAt++) {
-                FakeDisk again = ended;
-                again.calls = 0;
-                again.crashAt = finishAt;
-                bool crashed = false;
-                try {
-                    finishGroup(again);
-                } catch (const Crash&) {
-                    crashed = true;
+            for (const bool powerCut : {false, true}) {
+                FakeDisk disk;
+                disk.files = start.files;
+                disk.crashAt = at;
+                EXPECT_THROW(saveGroup(disk), Crash) << start.why << ", call " << at;
+                if (powerCut) {
+                    disk.powerCut();
                 }
-                again.crashAt = 0;
-                EXPECT_TRUE(finishGroup(again));
-                expectOnePair(again, std::string(start.why) + ", call " + std::to_string(at) + ", finish call " +
-                                             std::to_string(finishAt));
-                EXPECT_FALSE(again.exists(marker));
-                EXPECT_FALSE(again.exists(first + ".new"));
-                EXPECT_FALSE(again.exists(second + ".new"));
-                again.calls = 0;
-                ASSERT_TRUE(saveGroup(again)) << "the next save goes through";
-                EXPECT_EQ(again.read(first), newFirst);
-                EXPECT_EQ(again.read(second), newSecond);
-                if (!crashed) {
-                    break;
+                // The next start finishes or undoes the save; it may itself be cut short at any call.
+                const FakeDisk ended = disk;
+                for (int finishAt = 1;; finishAt++) {
+                    FakeDisk again = ended;
+                    again.calls = 0;
+                    again.crashAt = finishAt;
+                    bool crashed = false;
+                    try {
+                        finishGroup(again);
+                    } catch (const Crash&) {
+                        crashed = true;
+                    }
+                    again.crashAt = 0;
+                    EXPECT_TRUE(finishGroup(again));
+                    expectOnePair(again, std::string(start.why) + ", call " + std::to_string(at) +
+                                                 (powerCut ? ", power cut" : "") + ", finish call " +
+                                                 std::to_string(finishAt));
+                    EXPECT_FALSE(again.exists(marker));
+                    EXPECT_FALSE(again.exists(first + ".new"));
+                    EXPECT_FALSE(again.exists(second + ".new"));
+                    again.calls = 0;
+                    ASSERT_TRUE(saveGroup(again)) << "the next save goes through";
+                    EXPECT_EQ(again.read(first), newFirst);
+                    EXPECT_EQ(again.read(second), newSecond);
+                    if (!crashed) {
+                        break;
+                    }
                 }
             }
         }

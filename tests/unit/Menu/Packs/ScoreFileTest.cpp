@@ -168,16 +168,23 @@ TEST(PackSave, EachEntryKeepsItsRankWhereverTheSaveEnds) {
     ASSERT_TRUE(save(clean));
     EXPECT_EQ(ranksByName(clean, folder), expected);
     ASSERT_GE(clean.calls, 6);
+    clean.powerCut();
+    EXPECT_EQ(ranksByName(clean, folder), expected) << "power cut after the save";
+    enum class Cut { ended, powerCut, failed };
     for (int at = 1; at <= clean.calls; at++) {
-        for (bool crash : {true, false}) {
+        for (const Cut cut : {Cut::ended, Cut::powerCut, Cut::failed}) {
             TestDisk::FakeDisk disk = oldDisk();
-            (crash ? disk.crashAt : disk.failAt) = at;
+            (cut == Cut::failed ? disk.failAt : disk.crashAt) = at;
             try {
                 save(disk);
             } catch (const TestDisk::Crash&) {
             }
+            if (cut == Cut::powerCut) {
+                disk.powerCut();
+            }
             disk.crashAt = disk.failAt = 0;
-            EXPECT_EQ(ranksByName(disk, folder), expected) << (crash ? "ended" : "failed") << " at call " << at;
+            const char* how = cut == Cut::ended ? "ended" : cut == Cut::powerCut ? "power cut" : "failed";
+            EXPECT_EQ(ranksByName(disk, folder), expected) << how << " at call " << at;
         }
     }
 }
