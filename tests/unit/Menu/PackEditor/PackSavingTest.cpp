@@ -334,11 +334,17 @@ TEST_F(PackSaving, LeftoverFilesNeverBlockASave) {
     PackTest::writeFile(_packs / "p" / "pack.json.tmp", "half");
     std::shared_ptr<Pack> pack = reload("p");
     ASSERT_NE(pack, nullptr);
+    // Left by a save of pack.json with score.dat that was never committed, once the pack was read.
+    PackTest::writeFile(_packs / "p" / "pack.json.new", "{\"old\": ");
+    PackTest::writeFile(_packs / "p" / "score.dat.new", std::string(1, '\3'));
+    PackTest::writeFile(_packs / "p" / "pack_save.marker.tmp", "pack.json\n");
     pack->_name = "Q";
     EXPECT_TRUE(savePack());
     EXPECT_EQ(packJson("p")["name"], "Q");
-    EXPECT_FALSE(fs::exists(_packs / "p" / "pack_backup.json"));
-    EXPECT_FALSE(fs::exists(_packs / "p" / "pack.json.tmp"));
+    for (const char* left : {"pack_backup.json", "pack.json.tmp", "pack.json.new", "score.dat.new",
+                             "pack_save.marker.tmp", "pack_save.marker"}) {
+        EXPECT_FALSE(fs::exists(_packs / "p" / left)) << left;
+    }
 }
 
 TEST_F(PackSaving, ABackupIsReadWhenPackJsonIsMissingOrTorn) {
