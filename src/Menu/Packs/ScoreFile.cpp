@@ -54,3 +54,8 @@ bool finishPackSave(const std::string& folder, FileStore& store) {
     const PackFilePaths paths = packFilePaths(folder);
     return finishSavedGroup(paths.marker, {paths.pack, paths.score}, store);
 }
+
+bool writePackScores(const std::string& folder, const std::vector<std::int8_t>& ranks, FileStore& store) {
+    finishPackSave(folder, store);
+    return writeScoreFile(packFilePaths(folder).score, ranks, store);
+}

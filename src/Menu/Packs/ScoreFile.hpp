@@ -36,3 +36,7 @@ bool writePackAndScores(const std::string& folder, const FileBytes& packText, co
                         FileStore& store = systemFileStore(), SaveFailure* failure = nullptr);
 // Run before either file is read: completes or drops a save that was cut short.
 bool finishPackSave(const std::string& folder, FileStore& store = systemFileStore());
+// The pack's ranks saved alone (after a result). A save of both files still to be finished is finished
+// first: finished later, it would put its older ranks back over these.
+bool writePackScores(const std::string& folder, const std::vector<std::int8_t>& ranks,
+                     FileStore& store = systemFileStore());

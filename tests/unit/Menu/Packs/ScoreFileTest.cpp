@@ -189,6 +189,24 @@ TEST(PackSave, EachEntryKeepsItsRankWhereverTheSaveEnds) {
     }
 }
 
+TEST(PackSave, RanksSavedAfterASaveThatCouldNotBeFinishedStay) {
+    const std::string folder = "packs/basics";
+    const PackFilePaths paths = packFilePaths(folder);
+    TestDisk::FakeDisk disk;
+    disk.files[paths.pack] = packText({"A", "B"});
+    disk.files[paths.score] = {0, 1};
+    // B moved up, committed, but pack.json could not be replaced then.
+    disk.locked.insert(paths.pack);
+    SaveFailure failure;
+    ASSERT_FALSE(writePackAndScores(folder, packText({"B", "A"}), {1, 0}, disk, &failure));
+    ASSERT_EQ(failure.step, SaveFailure::Step::replace);
+    // The lock gone, A earns an S as the menu lists the entries: B first.
+    disk.locked.clear();
+    ASSERT_TRUE(writePackScores(folder, {1, 3}, disk));
+    EXPECT_EQ(ranksByName(disk, folder), (std::map<std::string, int>{{"A", 3}, {"B", 1}}));
+    EXPECT_FALSE(disk.exists(paths.marker));
+}
+
 TEST(PackSave, AScoreFileThatCannotBeWrittenKeepsPackJsonAsItWas) {
     const std::string folder = "packs/basics";
     TestDisk::FakeDisk disk;
