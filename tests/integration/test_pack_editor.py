@@ -22,6 +22,22 @@ def prompt(text):
     return "wait 2\ntype %s\nkey enter\nwait 3\n" % text
 
 
+# The help lines in the order the menu draws them: the player's three, then the editor's eight.
+HELP_LINES = ["player row", "player filter", "player entries", "editor row", "editor filter", "editor entries",
+              "editor page", "editor offset pad", "editor scale dial", "editor characters", "editor moving"]
+
+
+def active_help_lines(log, frame):
+    """The help lines active on a frame: shown whole, or fading in since the frame before."""
+    def shown(at):
+        # Each line spans the screen's width at its bottom; its vertex alpha is its fade.
+        return [d.colors[0] >> 24 for d in log.at(at) if d.x == 0 and d.width == 640 and d.y + d.height == 480
+                and d.height < 100]
+    now, before = shown(frame), shown(frame - 1)
+    assert len(now) == len(HELP_LINES), now
+    return [HELP_LINES[i] for i, (a, b) in enumerate(zip(now, before)) if a > b or a == b == 255]
+
+
 # Field texts of the pack page: (x, y) and the shown size.
 PACK_FIELDS = {"name": ((167, 66), (133, 13)), "category": ((395, 66), (133, 13)),
                "icon": ((167, 105), (133, 13)), "characters": ((167, 212), (361, 13)),
@@ -165,6 +181,13 @@ class AuthorRoad(SimTestCase):
         self.assertIn((182, 298, 133, 23), log.cursor(scenario))
         # The player's list shows the edited pack's name with its category.
         self.assertTrue(log.text(log.frame_of("player-list"), "reimu: My pack"))
+        # One help line at a time, the one of the mode the editor is in.
+        for screenshot, line in (("pack-page-new", "editor page"), ("pack-page-characters", "editor characters"),
+                                 ("pack-page-offset", "editor offset pad"), ("pack-page-scale", "editor scale dial"),
+                                 ("pack-page", "editor page"), ("scenario-page", "editor page"),
+                                 ("moving", "editor moving"), ("scenario-page-extra", "editor page"),
+                                 ("player-list", "player row"), ("player-entries", "player entries")):
+            self.assertEqual(active_help_lines(log, log.frame_of(screenshot)), [line], screenshot)
 
 
 
@@ -299,6 +322,33 @@ class PackEditorKeys(BasicsPack):
         self.assertEqual(self.read(game, "score.dat"), bytes([1, 255, 255]), "the deleted entry's rank went with it")
         packs = os.listdir(os.path.join(game.path, "Vantrel", "packs"))
         self.assertEqual(packs, ["combo-basics"])
+
+    def test_the_help_line_follows_the_editor_and_the_player(self):
+        settle = "wait 20\nscreenshot %s\n"
+        steps = (EDITOR_ON + settle % "row" + "tap up\nwait 1\n" + settle % "filter" +
+                 "tap down\nwait 1\ntap a\n" + settle % "entries" +
+                 "tap right\n" + settle % "scenario-page" + "tap b\n" + settle % "entries-again" +
+                 "tap b\n" + settle % "row-again" +
+                 # The pack page; the scale dial (5) and the icon preview (8) of a pack without icon start nothing.
+                 "tap right\n" + settle % "pack-page" + taps("down", 2) + "tap a\n" + settle % "no-dial" +
+                 "tap left\nwait 1\ntap a\n" + settle % "no-pad" + "tap b\nwait 3\n" +
+                 # Editor mode off on the pack row: the player's lines.
+                 "tap spell\n" + settle % "player-row" + "tap up\nwait 1\n" + settle % "player-filter" +
+                 "tap down\nwait 1\ntap a\n" + settle % "player-entries" +
+                 # Editor mode on with the entries open takes the player's line over.
+                 "tap spell\n" + settle % "editor-entries")
+        run = self.run_sim(self.game_with_basics(), script=steps)
+        log = MenuLog(run)
+        for screenshot, line in (("row", "editor row"), ("filter", "editor filter"), ("entries", "editor entries"),
+                                 ("scenario-page", "editor page"), ("entries-again", "editor entries"),
+                                 ("row-again", "editor row"), ("pack-page", "editor page"),
+                                 ("no-dial", "editor page"), ("no-pad", "editor page"),
+                                 ("player-row", "player row"), ("player-filter", "player filter"),
+                                 ("player-entries", "player entries"), ("editor-entries", "editor entries")):
+            self.assertEqual(active_help_lines(log, log.frame_of(screenshot)), [line], screenshot)
+        page, pad = log.frame_of("pack-page"), log.frame_of("no-pad")
+        refusals = [e for e in run.of("sound") if e["id"] == 41 and page < e["frame"] <= pad]
+        self.assertEqual(len(refusals), 2, "the dial and the pad refused")
 
     def test_the_pack_pages_resets_and_refused_prompts(self):
         game = self.game_with_basics()
