@@ -360,15 +360,22 @@ class PackEditorKeys(BasicsPack):
                  "tap a\n" + prompt("release 1.0.0") + "tap a\n" + prompt("1.0") +
                  # To the ending file (15, 16): a path out of the pack refused.
                  taps("down", 2) + "tap a\n" + prompt("../x.lua") +
+                 # Down to the icon path (0, 2), right to "from a file" (3): a file that cannot be read.
+                 taps("down", 2) + "tap right\nwait 1\nfile pictures\\missing.png\ntap a\nwait 3\n" +
                  # Leaving saves the page.
                  "tap b\nwait 3\n")
         run = self.run_sim(game, script=steps)
-        # The sound says the version was refused; the box says why a path was.
-        self.assertEqual(self.boxes(run), [("Error", "../x.lua is not a path inside the pack folder.", "error")])
+        # The sound says the version was refused; a box says why a path or a file was.
+        boxes = self.boxes(run)
+        self.assertEqual(len(boxes), 2, boxes)
+        self.assertEqual(boxes[0], ("Error", "../x.lua is not a path inside the pack folder.", "error"))
+        self.assertEqual((boxes[1][0], boxes[1][2]), ("Error", "error"))
+        self.assertTrue(boxes[1][1].startswith("Cannot use ") and
+                        boxes[1][1].endswith("missing.png: the file cannot be read."), boxes[1][1])
         versions = [e["text"] for e in run.of("stdout") if e["text"].startswith("Invalid version")]
         self.assertEqual(len(versions), 1, versions)
         refusals = [e["frame"] for e in run.of("sound") if e["id"] == 41]
-        self.assertGreaterEqual(len(refusals), 4, "two versions, the path, and leaving the page")
+        self.assertGreaterEqual(len(refusals), 5, "two versions, the path, the file, and leaving the page")
         saved = self.whole_json(self.read(game, "pack.json"))
         for cleared in ("name", "category", "min_version", "outro"):
             self.assertNotIn(cleared, saved)
