@@ -190,8 +190,6 @@ class AuthorRoad(SimTestCase):
             self.assertEqual(active_help_lines(log, log.frame_of(screenshot)), [line], screenshot)
 
 
-
-
 BASICS = os.path.join("Vantrel", "packs", "combo-basics")
 CRASHED = 3  # the sim's exit code for a process ended at a file operation
 # Editor mode on, the pack's entries open, the second entry moved to the top: a save of pack.json and
@@ -223,7 +221,6 @@ class BasicsPack(SimTestCase):
             return json.loads(data.decode("utf-8")) if data else None
         except ValueError:
             return None
-
 
 
 class SavingCutShort(BasicsPack):
