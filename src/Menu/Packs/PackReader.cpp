@@ -298,7 +298,7 @@ PackRead readPackDescription(const std::string& folder, const json& object, cons
         return pack;
     }
     pack.fileIsObject = true;
-    pack.scorePath = folder + "/" + scoreFileName;
+    pack.scorePath = packFilePaths(folder).score;
     // A value of the wrong type where the format has no default ("isPath") ends the reading here.
     try {
         readMembers(pack, folder, object, side);

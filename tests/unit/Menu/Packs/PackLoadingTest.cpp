@@ -1,5 +1,6 @@
 // Packs read from folders on disk: the sample set, and hostile packs.
 #include <algorithm>
+#include <map>
 #include <set>
 #include <nlohmann/json.hpp>
 #include "Menu/Packs/Characters.hpp"
@@ -512,6 +513,39 @@ TEST_F(HostilePacks, WhatEachPackKeeps) {
                                   "number \"\")");
     });
     EXPECT_TRUE(versionBox);
+}
+
+TEST_F(HostilePacks, ASaveOfPackAndRanksCutShortIsFinishedOrUndoneBeforeReading) {
+    const std::string oldPack = R"({"name": "Cut", "characters": [], "scenarios": [
+                                   {"file": "a.json", "name": "A"}, {"file": "b.json", "name": "B"}]})";
+    const std::string newPack = R"({"name": "Cut", "characters": [], "scenarios": [
+                                   {"file": "b.json", "name": "B"}, {"file": "a.json", "name": "A"}]})";
+    for (bool committed : {true, false}) {
+        SCOPED_TRACE(committed ? "committed" : "not committed");
+        writePack("cut", oldPack);
+        PackTest::writeFile(_packs / "cut" / "score.dat", std::string{'\0', '\3'});
+        // B moved up: both new files written aside; the marker decides.
+        PackTest::writeFile(_packs / "cut" / "pack.json.new", newPack);
+        PackTest::writeFile(_packs / "cut" / "score.dat.new", std::string{'\3', '\0'});
+        if (committed) {
+            PackTest::writeFile(_packs / "cut" / "pack_save.marker", "pack.json\nscore.dat\n");
+        }
+        clearPackRegistry();
+        load();
+        std::shared_ptr<Pack> cut = pack("Cut");
+        ASSERT_NE(cut, nullptr);
+        ASSERT_EQ(cut->_entries.size(), 2u);
+        std::map<std::string, int> ranks;
+        for (const auto& entry : cut->_entries) {
+            ranks[entry->_name] = entry->_score;
+        }
+        EXPECT_EQ(ranks, (std::map<std::string, int>{{"A", 0}, {"B", 3}})) << "each rank stays with its entry";
+        EXPECT_EQ(cut->_entries[0]->_name, committed ? "B" : "A");
+        for (const char* left : {"pack.json.new", "score.dat.new", "pack_save.marker"}) {
+            EXPECT_FALSE(std::filesystem::exists(_packs / "cut" / left)) << left;
+        }
+        EXPECT_TRUE(boxes().empty());
+    }
 }
 
 TEST_F(HostilePacks, PacksLocation) {
