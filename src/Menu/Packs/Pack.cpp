@@ -114,40 +114,40 @@ Pack::Pack(const std::string& folder, const json& object, const PackSource& sour
     // inside it.
     _folder = folder;
     auto icon = std::make_unique<PackIcon>();
-    const PackRead read = readPackDescription(folder, object, gamePackReadSide(folder, &icon->_sprite.texture,
-                                                                               &_standSprite.texture, source));
+    PackRead read = readPackDescription(folder, object, gamePackReadSide(folder, &icon->_sprite.texture,
+                                                                         &_standSprite.texture, source));
     if (!read.fileIsObject) {
         return;
     }
-    const PackFileContent& content = read.content;
+    PackFileContent& content = read.content;
     _fileIsObject = true;
-    _scorePath = read.scorePath;
-    _category = content.category;
-    _requirement = content.requirement;
-    _name = content.name;
-    _outro = content.outro;
-    _outroPath = read.outroPath;
+    _scorePath = std::move(read.scorePath);
+    _category = std::move(content.category);
+    _requirement = std::move(content.requirement);
+    _name = std::move(content.name);
+    _outro = std::move(content.outro);
+    _outroPath = std::move(read.outroPath);
     if (read.icon) {
         icon->apply(*read.icon);
         _icon = std::move(icon);
     }
     if (read.standSize) {
-        _standPath = content.standPath;
+        _standPath = std::move(content.standPath);
         _standIsPath = content.standIsPath;
         _standSprite.rect = {0, 0, static_cast<int>(read.standSize->x), static_cast<int>(read.standSize->y)};
         _standSprite.setPosition({398, 128});
         _standSprite.setSize({200, 150});
     }
-    _description = content.description;
-    _modes = content.modes;
-    _characters = content.characters;
-    _author = content.author;
-    _minVersion = content.minVersion;
+    _description = std::move(content.description);
+    _modes = std::move(content.modes);
+    _characters = std::move(content.characters);
+    _author = std::move(content.author);
+    _minVersion = std::move(content.minVersion);
     if (read.compatibilityError) {
         setCompatibilityError(*this, read.swrMissing, read.missingCharacters,
                               read.requiredVersion ? &*read.requiredVersion : nullptr);
     } else if (read.shownAuthor) {
-        _shownAuthor = read.shownAuthor;
+        _shownAuthor = std::move(read.shownAuthor);
         setLowerCorners(_nameSprite, DxVornColor(160, 160, 255, 255));
     }
     for (std::size_t i = 0; i < read.scenarios.size(); i++) {
@@ -161,7 +161,7 @@ Pack::Pack(const std::string& folder, const json& object, const PackSource& sour
     }
     _scenariosRead = read.scenariosRead;
     if (read.origin) {
-        _origin = std::make_shared<const PackFileOrigin>(*read.origin);
+        _origin = std::make_shared<const PackFileOrigin>(std::move(*read.origin));
     }
 }
 
