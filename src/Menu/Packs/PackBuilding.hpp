@@ -1,9 +1,10 @@
 #pragma once
 // What the pack constructor, its entries and its icon share: the sprites made of text, the
-// compatibility error, and the readers of untrusted numbers and flags.
+// compatibility error, the pictures, and the game's side of the pack reader.
 #include <string>
 #include <vector>
 #include <nlohmann/json_fwd.hpp>
+#include "Menu/Packs/PackReader.hpp"
 #include "VornLib/DrawUtils/RenderingElement.hpp"
 #include "VornLib/SWRFont.hpp"
 
@@ -31,10 +32,8 @@ void loadPackPicture(VornLib::DrawUtils::Texture& texture, const std::string& fo
 // A picture of the game's data named by a pack: a relative name of the game's only (isGameDataPath).
 void loadGamePicture(VornLib::DrawUtils::Texture& texture, const std::string& path);
 
-// "isPath" of an "icon" or "stand" object: false when absent; a value that is not a boolean throws
-// the JSON library's type error.
-bool isPathMember(const nlohmann::json& object);
-
-// Float to integer with the fraction cut off, held inside the target's range.
-int saturatedInt(double value);
-unsigned int saturatedUnsigned(double value);
+// The game's side of reading a pack of this folder: pictures loaded into the icon's and the stand's
+// textures (either may be null), the boxes through the source, the console, score.dat (none for a
+// server pack) and the installed data. The source must outlive the side.
+PackReadSide gamePackReadSide(const std::string& folder, VornLib::DrawUtils::Texture* icon,
+                              VornLib::DrawUtils::Texture* stand, const PackSource& source);

@@ -5,6 +5,7 @@
 #include "VornLib/DrawUtils/RenderingElement.hpp"
 #include "VornLib/Vector2.hpp"
 
+struct PackIconRead;
 struct PackSource;
 
 class PackIcon {
@@ -13,6 +14,9 @@ public:
     // value of pack.json, any type. Never fails: without a picture the sprite has no texture.
     PackIcon(const std::string& folder, const nlohmann::json& icon);
     PackIcon(const std::string& folder, const nlohmann::json& icon, const PackSource& source);
+    // An icon whose picture is already in the sprite's texture, from what the reader made of it.
+    PackIcon() = default;
+    void apply(const PackIconRead& read);
 
     bool _isPath = false;
     std::string _path;

@@ -3,17 +3,14 @@
 #include <system_error>
 #include <thread>
 #include <nlohmann/json.hpp>
-#include "Common/BoxCaptions.hpp"
 #include "Common/Log.hpp"
 #include "Images/AnimatedImage.hpp"
 #include "Images/SimpleImage.hpp"
-#include "Common/MessageBoxes.hpp"
 #include "Menu/Packs/PackBuilding.hpp"
 #include "Menu/Packs/Pack.hpp"
 #include "Network/RequestBounds.hpp"
 #include "Network/Exceptions.hpp"
-#include "Menu/Packs/PackFileContent.hpp"
-#include "Common/PathSafety.hpp"
+#include "Menu/Packs/PackReader.hpp"
 #include "Widgets/MenuTheme.hpp"
 
 using nlohmann::json;
@@ -25,13 +22,6 @@ namespace {
 
 constexpr VornLib::Vector2<int> previewPosition{398, 128};
 
-void readFlag(const json& element, const char* key, bool& flag) {
-    auto it = element.find(key);
-    if (it != element.end() && it->is_boolean()) {
-        flag = it->get<bool>();
-    }
-}
-
 } // namespace
 
 TrialEntry::TrialEntry(std::int8_t score, const std::string& folder, const json& element)
@@ -40,42 +30,32 @@ TrialEntry::TrialEntry(std::int8_t score, const std::string& folder, const json&
 TrialEntry::TrialEntry(std::int8_t score, const std::string& folder, const json& element, const PackSource& source) {
     _previewLoad->counter = source.server ? nullptr : &loadingImageCount;
     setScore(score);
-    if (!element.is_object()) {
-        return;
+    if (std::optional<PackScenarioRead> read =
+                readPackScenario(folder, element, gamePackReadSide(folder, nullptr, nullptr, source))) {
+        take(folder, *read);
     }
-    auto file = element.find("file");
-    if (file == element.end() || !file->is_string() || isPathUnsafe(file->get<std::string>())) {
-        return;
-    }
+}
+
+TrialEntry::TrialEntry(std::int8_t score, const std::string& folder, const PackScenarioRead& read,
+                       const PackSource& source) {
+    _previewLoad->counter = source.server ? nullptr : &loadingImageCount;
+    setScore(score);
+    take(folder, read);
+}
+
+void TrialEntry::take(const std::string& folder, const PackScenarioRead& read) {
     _folder = folder + "\\";
-    _file = file->get<std::string>();
-    _filePath = _folder + _file;
-
-    auto name = element.find("name");
-    _name = name != element.end() && name->is_string() ? name->get<std::string>() : _file;
-    auto description = element.find("description");
-    if (description != element.end() && description->is_string()) {
-        _description = description->get<std::string>();
-        _descriptionGiven = true;
-    }
-
-    auto preview = element.find("preview");
-    if (preview != element.end() && preview->is_string()) {
-        std::string path = preview->get<std::string>();
-        if (path.empty()) {
-            // No picture: the bare folder is not one.
-        } else if (isPathUnsafe(path)) {
-            reportPackProblem(source, "Warning: Trial pack " + folder + " has an invalid preview path \"" + path + "\".",
-                              caption::trialPackWarning, warningBox);
-        } else {
-            _preview = path;
-            _previewPath = folder + path;
-        }
-    }
-    readFlag(element, "may_be_locked", _mayBeLocked);
-    readFlag(element, "name_hidden_when_locked", _nameHiddenWhenLocked);
-    readFlag(element, "extra", _extra);
-    _origin = std::make_shared<const PackFileOrigin>(PackFileOrigin{element, scenarioObject(entryFileContent(*this))});
+    _file = read.entry.file;
+    _filePath = read.filePath;
+    _name = read.entry.name;
+    _description = read.entry.description;
+    _descriptionGiven = read.descriptionGiven;
+    _preview = read.entry.preview;
+    _previewPath = read.previewPath;
+    _mayBeLocked = read.entry.mayBeLocked;
+    _nameHiddenWhenLocked = read.entry.nameHiddenWhenLocked;
+    _extra = read.entry.extra;
+    _origin = std::make_shared<const PackFileOrigin>(read.origin);
 }
 
 TrialEntry::~TrialEntry() {

@@ -12,6 +12,7 @@
 #include "VornLib/DrawUtils/RenderingElement.hpp"
 
 struct PackFileOrigin;
+struct PackScenarioRead;
 struct PackSource;
 
 // What an entry's preview threads work on. Shared by the entry and its threads, so that an entry may
@@ -35,6 +36,8 @@ public:
     // An invalid element leaves _filePath empty; the caller then discards the entry.
     TrialEntry(std::int8_t score, const std::string& folder, const nlohmann::json& element);
     TrialEntry(std::int8_t score, const std::string& folder, const nlohmann::json& element, const PackSource& source);
+    // An entry from what the reader made of its element.
+    TrialEntry(std::int8_t score, const std::string& folder, const PackScenarioRead& read, const PackSource& source);
     // Tells its preview threads to stop; waits for none of them.
     ~TrialEntry();
     TrialEntry(const TrialEntry&) = delete;
@@ -81,6 +84,9 @@ public:
     std::shared_ptr<const PackFileOrigin> _origin;
     // "description" was a string (an empty one included).
     bool _descriptionGiven = false;
+
+private:
+    void take(const std::string& folder, const PackScenarioRead& read);
 };
 
 // Preview threads of the registry's entries started and not finished. The trial menu does not close,
