@@ -85,7 +85,7 @@ PackReadSide gamePackReadSide(const std::string& folder, VornLib::DrawUtils::Tex
         if (isPath) {
             loadPackPicture(*texture, folder, path, source);
         } else {
-            loadGamePicture(*texture, path, source);
+            loadGamePicture(*texture, path);
         }
         if (!texture->hasTexture()) {
             return std::nullopt;

@@ -42,9 +42,10 @@ void loadPackPicture(VornLib::DrawUtils::Texture& texture, const std::string& fo
     }
 }
 
-void loadGamePicture(VornLib::DrawUtils::Texture& texture, const std::string& path, const PackSource& source) {
-    // The game reads loose files too: a server pack's name must stay a relative one of the game's.
-    if (source.server && isPathUnsafe(path)) {
+void loadGamePicture(VornLib::DrawUtils::Texture& texture, const std::string& path) {
+    // The game reads loose files too: any pack's name must stay a relative one of the game's, and name
+    // no device (which the game would wait on for good).
+    if (!isGameDataPath(path)) {
         return;
     }
     texture.loadFromGame(path.c_str());

@@ -330,6 +330,20 @@ TEST_F(HostilePacks, AServerPackOpensNoFileAndReportsThroughItsSource) {
     EXPECT_EQ(boxes().size(), 2u);
 }
 
+// A picture named in the game's data is a relative name of the game's, for a pack on disk too: the
+// game reads loose files, and would wait on a device for good.
+TEST_F(HostilePacks, GamePicturesAreNamesInTheGamesData) {
+    writePack("devices", R"({"characters": [], "icon": {"path": "COM1"}, "stand": {"path": "sub/con .bmp"},
+        "scenarios": []})");
+    writePack("climbing", R"({"characters": [], "icon": {"path": "../../icon.bmp"}, "stand": {"path": "C:/s.bmp"},
+        "scenarios": []})");
+    writePack("named", R"({"characters": [], "icon": {"path": "data/sim/checker.bmp"}, "scenarios": []})");
+    const std::string console = load();
+    for (const char* refused : {"COM1", "sub/con .bmp", "../../icon.bmp", "C:/s.bmp"})
+        EXPECT_EQ(console.find(std::string("Loading texture ") + refused + "\n"), std::string::npos) << refused;
+    EXPECT_NE(console.find("Loading texture data/sim/checker.bmp\n"), std::string::npos) << console;
+}
+
 // ---- hostile packs ----
 
 struct HostileCase {
@@ -391,6 +405,15 @@ TEST_F(HostilePacks, EachProblemReportedAndLoadingGoesOn) {
              {{"Warning: Trial pack %F has an invalid outro path \"../end.lua\".", warning, warningBox},
               {"Warning: Trial pack %F has an invalid icon path \"/etc/icon.png\".", warning, warningBox},
               {"Warning: Trial pack %F has an invalid preview path \"a/../../s.png\".", warning, warningBox}},
+             true},
+            // Devices would be opened as files, and the game would wait on them for good.
+            {"device-paths",
+             R"({"characters": [], "outro": "COM1.lua", "icon": {"path": "sub/AUX.png", "isPath": true},
+             "stand": {"path": "con .png", "isPath": true}, "scenarios": [{"file": "CONOUT$.json"}]})",
+             {{"Warning: Trial pack %F has an invalid outro path \"COM1.lua\".", warning, warningBox},
+              {"Warning: Trial pack %F has an invalid icon path \"sub/AUX.png\".", warning, warningBox},
+              {"Warning: Trial pack %F has an invalid preview path \"con .png\".", warning, warningBox},
+              {"Warning: Trial pack %F has an invalid scenario file path \"CONOUT$.json\".", warning, warningBox}},
              true},
             {"is-path-not-boolean",
              R"({"characters": [], "stand": {"path": "s.png", "isPath": "yes"}, "scenarios": []})",
