@@ -102,9 +102,11 @@ void reportPackProblem(const PackSource& source, const std::string& text, const 
     }
 }
 
-Pack::Pack(const std::string& folder, const json& object) : Pack(folder, object, PackSource{}) {}
+Pack::Pack(const std::string& folder, json object) : Pack(folder, std::move(object), PackSource{}) {}
 
-Pack::Pack(const std::string& folder, const json& object, const PackSource& source) {
+Pack::Pack(const std::string& folder, json read, const PackSource& source) {
+    const auto file = std::make_shared<const json>(std::move(read));
+    const json& object = *file;
     // Every box of this pack goes where its source says.
     const auto showMessageBox = [&source](const std::string& text, const std::string& caption, std::uint32_t type) {
         reportPackProblem(source, text, caption, type);
@@ -122,12 +124,12 @@ Pack::Pack(const std::string& folder, const json& object, const PackSource& sour
     // Whatever happens below, what was read is what the editor writes back for untouched members.
     struct KeepOrigin {
         Pack& pack;
-        const json& object;
+        const std::shared_ptr<const json>& file;
         ~KeepOrigin() {
-            pack._origin =
-                    std::make_shared<const PackFileOrigin>(PackFileOrigin{object, packObject(packFileContent(pack))});
+            pack._origin = std::make_shared<const PackFileOrigin>(
+                    PackFileOrigin{file, [read = packFileContent(pack)] { return packObject(read); }});
         }
-    } keepOrigin{*this, object};
+    } keepOrigin{*this, file};
     // A value of the wrong type where the format has no default ("isPath") ends the reading here.
     try {
         _category = stringOr(object, "category", "no category");
@@ -234,7 +236,7 @@ Pack::Pack(const std::string& folder, const json& object, const PackSource& sour
                            caption::trialPackLoadingError, errorBox);
             return;
         }
-        readEntries(*this, *scenarios, source);
+        readEntries(*this, *scenarios, source, file);
         _scenariosRead = true;
     } catch (const std::exception& e) {
         showMessageBox("Trial pack " + folder + " is not valid: pack.json: " + e.what(), caption::trialPackLoadingError,
@@ -261,14 +263,15 @@ void readEntries(Pack& pack, const json& scenarios) {
     readEntries(pack, scenarios, PackSource{});
 }
 
-void readEntries(Pack& pack, const json& scenarios, const PackSource& source) {
+void readEntries(Pack& pack, const json& scenarios, const PackSource& source,
+                 const std::shared_ptr<const json>& packFile) {
     // Every box of this pack goes where its source says.
     const auto showMessageBox = [&source](const std::string& text, const std::string& caption, std::uint32_t type) {
         reportPackProblem(source, text, caption, type);
     };
     for (std::size_t i = 0; i < scenarios.size(); i++) {
         const json& element = scenarios[i];
-        auto entry = std::make_unique<TrialEntry>(-1, pack._folder, element, source);
+        auto entry = std::make_unique<TrialEntry>(-1, pack._folder, element, source, packFile);
         if (entry->_filePath.empty()) {
             const json* file = element.is_object() ? stringMember(element, "file") : nullptr;
             if (file != nullptr && isPathUnsafe(file->get<std::string>())) {

@@ -37,7 +37,8 @@ void readFlag(const json& element, const char* key, bool& flag) {
 TrialEntry::TrialEntry(std::int8_t score, const std::string& folder, const json& element)
         : TrialEntry(score, folder, element, PackSource{}) {}
 
-TrialEntry::TrialEntry(std::int8_t score, const std::string& folder, const json& element, const PackSource& source) {
+TrialEntry::TrialEntry(std::int8_t score, const std::string& folder, const json& element, const PackSource& source,
+                       const std::shared_ptr<const json>& packFile) {
     _previewLoad->counter = source.server ? nullptr : &loadingImageCount;
     setScore(score);
     if (!element.is_object()) {
@@ -75,7 +76,10 @@ TrialEntry::TrialEntry(std::int8_t score, const std::string& folder, const json&
     readFlag(element, "may_be_locked", _mayBeLocked);
     readFlag(element, "name_hidden_when_locked", _nameHiddenWhenLocked);
     readFlag(element, "extra", _extra);
-    _origin = std::make_shared<const PackFileOrigin>(PackFileOrigin{element, scenarioObject(entryFileContent(*this))});
+    auto read = packFile != nullptr ? std::shared_ptr<const json>(packFile, &element)
+                                    : std::make_shared<const json>(element);
+    _origin = std::make_shared<const PackFileOrigin>(
+            PackFileOrigin{std::move(read), [read = entryFileContent(*this)] { return scenarioObject(read); }});
 }
 
 TrialEntry::~TrialEntry() {

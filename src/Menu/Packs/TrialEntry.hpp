@@ -34,7 +34,9 @@ class TrialEntry : public PlayedEntry {
 public:
     // An invalid element leaves _filePath empty; the caller then discards the entry.
     TrialEntry(std::int8_t score, const std::string& folder, const nlohmann::json& element);
-    TrialEntry(std::int8_t score, const std::string& folder, const nlohmann::json& element, const PackSource& source);
+    // `packFile`, when given, is the object that holds element: the entry keeps its element as a part of it.
+    TrialEntry(std::int8_t score, const std::string& folder, const nlohmann::json& element, const PackSource& source,
+               const std::shared_ptr<const nlohmann::json>& packFile = nullptr);
     // Tells its preview threads to stop; waits for none of them.
     ~TrialEntry();
     TrialEntry(const TrialEntry&) = delete;
