@@ -220,6 +220,22 @@ TEST(GifDecode, NoPaletteAnywhereStopsThePass) {
     EXPECT_EQ(r.frames[0].header.frameCount, -1);
 }
 
+TEST(GifDecode, LocalTableCutByTheEndStopsBothPasses) {
+    // The second image's flags claim 256 colours, but what follows them is a whole image's data and the
+    // trailer: the table runs past the end, so that image is neither counted nor decoded.
+    GifBuilder g(4, 4, 1);
+    g.image(0, 0, 4, 4, ramp(16, 2), 0, 2).raw({',', 0, 0, 0, 0, 4, 0, 4, 0, 0x87});
+    Bytes file = g.bytes();
+    const Bytes data = lzwLiteral(2, ramp(16, 2));
+    file.insert(file.end(), data.begin(), data.end());
+    file.push_back(';');
+    DecodeResult r = decodeAll(file);
+    EXPECT_EQ(r.result, -1);
+    ASSERT_EQ(r.frames.size(), 1u);
+    EXPECT_EQ(r.frames[0].header.frameCount, -1);
+    EXPECT_EQ(r.frames[0].header.colorCount, 2);
+}
+
 TEST(GifDecode, ApplicationExtensionsReachTheirCallback) {
     GifBuilder g(4, 3, 2);
     g.application("NETSCAPE2.0").image(0, 0, 4, 3, ramp(12, 4), 0, 2).application("SHORT", {});
