@@ -120,7 +120,7 @@ Pack::Pack(const std::string& folder, json read, const PackSource& source) {
     }
     _folder = folder;
     _fileIsObject = true;
-    _scorePath = folder + "/" + scoreFileName;
+    _scorePath = packFilePaths(folder).score;
     // Whatever happens below, what was read is what the editor writes back for untouched members.
     struct KeepOrigin {
         Pack& pack;
@@ -173,7 +173,7 @@ Pack::Pack(const std::string& folder, json read, const PackSource& source) {
                 }
             } else {
                 _standPath = path;
-                loadGamePicture(_standSprite.texture, path, source);
+                loadGamePicture(_standSprite.texture, path);
             }
             if (loaded) {
                 VornLib::Vector2<unsigned int> size = _standSprite.texture.getSize();
