@@ -1,6 +1,6 @@
 // vantrel-sim: the host game and its mod loader, for running the mod without the game.
 //   vantrel-sim.exe --game GAME [--script FILE] [--frames N] [--out OUT] [--digest HEX32] [--arg WORD]...
-//                   [--crash-at-file-op N]
+//                   [--crash-at-file-op N] [--versus LEFT RIGHT]
 #include <windows.h>
 #include <cstdio>
 #include <cstring>
@@ -27,12 +27,14 @@ struct Options {
     std::array<std::uint8_t, 16> digest = VornLib::supportedBuildDigest;
     std::vector<std::string> gameArguments;
     int crashAtFileOp = 0;
+    int versusLeft = -1;
+    int versusRight = -1;
 };
 
 [[noreturn]] void usage(const std::string& why) {
     std::fprintf(stderr,
                  "vantrel-sim: %s\nusage: vantrel-sim.exe --game GAME [--script FILE] [--frames N] "
-                 "[--out OUT] [--digest HEX32] [--arg WORD]... [--crash-at-file-op N]\n",
+                 "[--out OUT] [--digest HEX32] [--arg WORD]... [--crash-at-file-op N] [--versus LEFT RIGHT]\n",
                  why.c_str());
     std::exit(2);
 }
@@ -46,6 +48,15 @@ std::array<std::uint8_t, 16> parseDigest(const std::string& hex) {
         digest[i] = static_cast<std::uint8_t>(std::stoul(hex.substr(i * 2, 2), nullptr, 16));
     }
     return digest;
+}
+
+// A character of the game by its short name or its number.
+int characterId(const std::string& word) {
+    const int id = Sim::characterIdOf(word);
+    if (id < 0) {
+        usage("no character " + word);
+    }
+    return id;
 }
 
 Options parseOptions(int argc, char** argv) {
@@ -72,6 +83,10 @@ Options parseOptions(int argc, char** argv) {
             options.gameArguments.push_back(value());
         else if (option == "--crash-at-file-op")
             options.crashAtFileOp = std::stoi(value());
+        else if (option == "--versus") {
+            options.versusLeft = characterId(value());
+            options.versusRight = characterId(value());
+        }
         else
             usage("unknown option " + option);
     }
@@ -98,7 +113,6 @@ std::string fullPath(const std::string& path) {
 
 void frame() {
     Sim::runFrame();
-    Sim::drainConsole();
 }
 
 } // namespace
@@ -123,7 +137,7 @@ int main(int argc, char** argv) {
     std::string out = fullPath(options.out);
     CreateDirectoryA(out.c_str(), nullptr);
     Sim::log().open(out + "\\log.jsonl");
-    Sim::captureConsole(out);
+    Sim::captureConsole();
 
     std::string game = fullPath(options.game);
     SetCurrentDirectoryA(game.c_str());
@@ -139,6 +153,9 @@ int main(int argc, char** argv) {
     }
     Sim::loadMods(widen(game), options.digest);
     Sim::startGame();
+    if (options.versusLeft >= 0) {
+        Sim::startVersus(options.versusLeft, options.versusRight);
+    }
     Sim::drainConsole();
 
     int framesRun = 0;

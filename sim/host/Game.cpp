@@ -4,6 +4,7 @@
 #include "host/Display.hpp"
 #include "host/Host.hpp"
 #include "host/SimLog.hpp"
+#include "VornLib/GameAllocator.hpp"
 #include "VornLib/Host.hpp" // host globals only
 
 namespace Sim {
@@ -218,6 +219,23 @@ void startGame() {
     VornLib::newSceneId = VornLib::sceneId;
 }
 
+void startVersus(int leftCharacter, int rightCharacter) {
+    auto side = [](VornLib::PlayerInfo& info, int character) {
+        info.character = static_cast<VornLib::Character>(character);
+        info.palette = 0;
+        auto& deck = VornLib::GameDeque<std::uint16_t>::of(info.effectiveDeck);
+        deck.clear();
+        for (std::uint16_t card = 0; card < 20; card++) {
+            deck.push_back(card);
+        }
+    };
+    side(VornLib::leftPlayerInfo, leftCharacter);
+    side(VornLib::rightPlayerInfo, rightCharacter);
+    VornLib::newSceneId = VornLib::Scene::loadingBattle;
+    sceneLoaderThread(nullptr);
+    VornLib::newSceneId = VornLib::sceneId;
+}
+
 void runFrame() {
     joinSceneLoader();
     advanceKeyCounters(VornLib::menuInput.keys, deviceKeys());
@@ -241,7 +259,7 @@ void runFrame() {
         loaderThreadCell() = CreateThread(nullptr, 0, &sceneLoaderThread, nullptr, 0, nullptr);
         joinSceneLoader();
     }
-    log().setFrame(log().frame() + 1);
+    log().nextFrame();
 }
 
 bool gameQuit() {

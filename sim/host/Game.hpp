@@ -17,6 +17,9 @@ DWORD WINAPI sceneLoaderThread(LPVOID);
 
 // Starts the game on the title screen.
 void startGame();
+// From the title screen into a plain battle of the two characters, as the game's versus mode goes
+// (through the loading scene), each side with a deck of the system cards 0-19.
+void startVersus(int leftCharacter, int rightCharacter);
 // One frame: input, scene update, render, scene change.
 void runFrame();
 // True once the player chose Exit on the title screen.

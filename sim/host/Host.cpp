@@ -264,18 +264,33 @@ void playSound(int id) {
 }
 
 namespace {
+const char* const characterNames[] = {
+        "reimu",  "marisa", "sakuya", "alice",  "patchouli", "youmu",  "remilia", "yuyuko",
+        "yukari", "suika",  "udonge", "aya",    "komachi",   "iku",    "tenshi",  "sanae",
+        "chirno", "meirin", "utsuho", "suwako", "random",    "namazu",
+};
+constexpr int characterCount = sizeof(characterNames) / sizeof(characterNames[0]);
+
 const char* __cdecl hostCharacterShortName(VornLib::Character id) {
-    static const char* const names[] = {
-            "reimu",  "marisa", "sakuya", "alice",  "patchouli", "youmu",  "remilia", "yuyuko",
-            "yukari", "suika",  "udonge", "aya",    "komachi",   "iku",    "tenshi",  "sanae",
-            "chirno", "meirin", "utsuho", "suwako", "random",    "namazu",
-    };
-    return id < sizeof(names) / sizeof(names[0]) ? names[id] : "";
+    return id < static_cast<std::uint32_t>(characterCount) ? characterNames[id] : "";
 }
 void __cdecl hostPlaySE(int id) {
     playSound(id);
 }
 } // namespace
+
+int characterIdOf(const std::string& word) {
+    for (int id = 0; id < characterCount; id++) {
+        if (word == characterNames[id]) {
+            return id;
+        }
+    }
+    if (!word.empty() && word.size() <= 3 && word.find_first_not_of("0123456789") == std::string::npos) {
+        const int id = std::stoi(word);
+        return id < characterCount ? id : -1;
+    }
+    return -1;
+}
 
 // ---- layout ----
 

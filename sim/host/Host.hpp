@@ -49,6 +49,8 @@ void pushMenu(void* menu);
 void popMenu();
 
 void playSound(int id);
+// The number of a character given by its short name ("reimu") or its number; -1 for none.
+int characterIdOf(const std::string& word);
 
 // Input: the keys the player holds this frame, as the host's device would report them.
 struct DeviceKeys {

@@ -17,6 +17,7 @@ void SimLog::open(const std::string& path) {
     if (!path.empty()) {
         _file = std::fopen(path.c_str(), "wb");
     }
+    _start = std::chrono::steady_clock::now();
 }
 
 void SimLog::close() {
@@ -29,7 +30,8 @@ void SimLog::close() {
 
 void SimLog::event(const std::string& kind, nlohmann::json fields) {
     std::lock_guard lock(_mutex);
-    nlohmann::json record = {{"frame", _frame}, {"kind", kind}};
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - _start);
+    nlohmann::json record = {{"frame", _frame}, {"ms", ms.count()}, {"kind", kind}};
     for (auto& [key, value] : fields.items()) {
         record[key] = value;
     }
@@ -39,6 +41,14 @@ void SimLog::event(const std::string& kind, nlohmann::json fields) {
         std::fflush(_file);
     }
     _events.push_back(std::move(record));
+}
+
+void SimLog::nextFrame() {
+    if (_beforeNextFrame) {
+        _beforeNextFrame();
+    }
+    std::lock_guard lock(_mutex);
+    _frame++;
 }
 
 std::vector<nlohmann::json> SimLog::events() const {

@@ -372,26 +372,30 @@ const Replacement replacements[] = {
 
 // ---- console capture ----
 
+// Each stream is a pipe whose reader thread logs every whole line as it arrives, so the lines of a
+// frame that never ends are in the log too. A drain writes a marker into the pipe and waits for the
+// reader to reach it: everything written before it is then logged. The marker bytes never occur in
+// console text.
+constexpr char drainMarker[] = "\x01vantrel-sim-drain\x02";
+constexpr std::size_t drainMarkerSize = sizeof(drainMarker) - 1;
+
 struct CapturedStream {
     const char* kind;
-    std::string path;
     HANDLE reader = INVALID_HANDLE_VALUE;
+    HANDLE writer = INVALID_HANDLE_VALUE;
     std::string pending;
+    unsigned drainsAsked = 0;
+    unsigned drainsReached = 0;
 };
-CapturedStream capturedStreams[2] = {{"stdout", {}, INVALID_HANDLE_VALUE, {}},
-                                     {"stderr", {}, INVALID_HANDLE_VALUE, {}}};
+CapturedStream capturedStreams[2] = {{"stdout"}, {"stderr"}};
+std::mutex drainMutex;
+std::condition_variable drainReached;
 
-void drainStream(CapturedStream& stream) {
-    if (stream.reader == INVALID_HANDLE_VALUE) {
-        return;
-    }
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(stream.reader, buffer, sizeof(buffer), &got, nullptr) && got > 0) {
-        stream.pending.append(buffer, got);
-    }
+// Logs the whole lines in pending[0, limit) and removes them.
+void logLines(CapturedStream& stream, std::size_t& limit) {
     std::size_t start = 0;
-    for (std::size_t end; (end = stream.pending.find('\n', start)) != std::string::npos; start = end + 1) {
+    for (std::size_t end; (end = stream.pending.find('\n', start)) != std::string::npos && end < limit;
+         start = end + 1) {
         std::string line = stream.pending.substr(start, end - start);
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
@@ -399,6 +403,46 @@ void drainStream(CapturedStream& stream) {
         log().event(stream.kind, {{"text", ansiToUtf8(line.c_str())}});
     }
     stream.pending.erase(0, start);
+    limit -= start;
+}
+
+DWORD WINAPI readConsole(void* parameter) {
+    CapturedStream& stream = *static_cast<CapturedStream*>(parameter);
+    std::vector<char> buffer(64 * 1024);
+    DWORD got = 0;
+    while (ReadFile(stream.reader, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr) && got > 0) {
+        std::lock_guard lock(drainMutex);
+        stream.pending.append(buffer.data(), got);
+        for (;;) {
+            const std::size_t marker = stream.pending.find(drainMarker, 0, drainMarkerSize);
+            std::size_t limit = marker == std::string::npos ? stream.pending.size() : marker;
+            logLines(stream, limit);
+            if (marker == std::string::npos) {
+                break;
+            }
+            // A line cut by the marker goes on after it.
+            stream.pending.erase(limit, drainMarkerSize);
+            stream.drainsReached++;
+            drainReached.notify_all();
+        }
+    }
+    return 0;
+}
+
+void drainStream(CapturedStream& stream) {
+    if (stream.writer == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    std::unique_lock lock(drainMutex);
+    const unsigned asked = ++stream.drainsAsked;
+    lock.unlock();
+    DWORD written = 0;
+    if (!WriteFile(stream.writer, drainMarker, drainMarkerSize, &written, nullptr) || written != drainMarkerSize) {
+        return;
+    }
+    lock.lock();
+    // Bounded: a reader that is gone must not stop the game.
+    drainReached.wait_for(lock, std::chrono::seconds(10), [&] { return stream.drainsReached >= asked; });
 }
 
 } // namespace
@@ -473,18 +517,28 @@ void queueFileDialogAnswer(const std::string& path) {
     fileAnswers.push_back(path);
 }
 
-void captureConsole(const std::string& folder) {
+void captureConsole() {
     FILE* streams[2] = {stdout, stderr};
     for (int i = 0; i < 2; i++) {
         CapturedStream& captured = capturedStreams[i];
-        captured.path = folder + "\\console-" + captured.kind + ".txt";
-        if (std::freopen(captured.path.c_str(), "wb", streams[i]) == nullptr) {
+        HANDLE reader = INVALID_HANDLE_VALUE;
+        HANDLE writer = INVALID_HANDLE_VALUE;
+        if (!CreatePipe(&reader, &writer, nullptr, 64 * 1024)) {
             continue;
         }
+        const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(writer), _O_WRONLY | _O_BINARY);
+        std::fflush(streams[i]);
+        if (descriptor < 0 || _dup2(descriptor, _fileno(streams[i])) != 0) {
+            CloseHandle(reader);
+            continue;
+        }
+        // The stream's descriptor now holds its own copy of the pipe's write end; this one writes markers.
+        captured.writer = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+        captured.reader = reader;
         std::setvbuf(streams[i], nullptr, _IONBF, 0);
-        captured.reader = CreateFileA(captured.path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        CloseHandle(CreateThread(nullptr, 0, &readConsole, &captured, 0, nullptr));
     }
+    log().setFrameEnd(&drainConsole);
 }
 
 void drainConsole() {

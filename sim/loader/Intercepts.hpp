@@ -33,8 +33,10 @@ void holdImageLoads(const std::string& path, bool held);
 // Lets every held load go (the script's end: the game must be able to quit).
 void releaseAllImageLoads();
 
-// Console lines: stdout and stderr go to files that are read back into the log after every frame.
-void captureConsole(const std::string& folder);
+// Console lines: stdout and stderr go into pipes whose lines are logged as they arrive. A drain returns
+// once everything written before it is logged; the log drains at every frame's end, so a frame's lines
+// carry its number.
+void captureConsole();
 void drainConsole();
 
 } // namespace Sim

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int32_t kTableBytes = kGifLzwTableEntries * 4;
+constexpr int32_t kTableBytes = kGifLzwTableWords * 4;
 
 uint32_t readLe16(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8);
@@ -76,6 +76,43 @@ int32_t readGifPalette(uint8_t globalFlags, const uint8_t*& cursor, const uint8_
     return (globalFlags & 0x80) ? 2 << (globalFlags & 7) : 0;
 }
 
+namespace {
+
+uint64_t readLe64(const uint8_t* p) {
+    uint64_t value;
+    std::memcpy(&value, p, 8);
+    return value; // GIF data is little-endian, as every target is
+}
+
+// Copies a string that lies wholly before `out`, exactly: short strings, the common case, in two
+// overlapping moves.
+inline void copyString(uint8_t* out, const uint8_t* from, uint32_t length) {
+    if (length < 4) {
+        if (length >= 2) {
+            uint16_t head;
+            std::memcpy(&head, from, 2);
+            std::memcpy(out, &head, 2);
+        }
+        out[length - 1] = from[length - 1];
+    } else if (length < 8) {
+        uint32_t head, tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + length - 4, 4);
+        std::memcpy(out, &head, 4);
+        std::memcpy(out + length - 4, &tail, 4);
+    } else if (length <= 16) {
+        uint64_t head, tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + length - 8, 8);
+        std::memcpy(out, &head, 8);
+        std::memcpy(out + length - 8, &tail, 8);
+    } else {
+        std::memcpy(out, from, length);
+    }
+}
+
+} // namespace
+
 int32_t decodeGifLzw(const uint8_t*& cursor, int32_t& remaining, uint32_t* table, uint8_t* start, uint8_t* end) {
     const uint8_t* p = cursor;
     int32_t left = remaining;
@@ -92,15 +129,20 @@ int32_t decodeGifLzw(const uint8_t*& cursor, int32_t& remaining, uint32_t* table
         return -2;
     ++p;
     --left;
-    std::memset(table, 0, (clearCode + 1) * sizeof(uint32_t));
+
+    // A code's string is its previous code's string plus one byte, and both were written one after the
+    // other: so every string already lies in the output, and an entry is its offset and its length
+    // (table[2 * code], table[2 * code + 1]).
 
     uint32_t codeSize = minCodeSize + 1;
     uint32_t mask = (1u << codeSize) - 1;
     uint32_t next = clearCode + 1;
-    uint32_t previous = clearCode;
-    uint32_t bits = 0;
+    uint32_t previousOffset = 0;
+    uint32_t previousLength = 0;
+    uint64_t bits = 0;
     uint32_t bitCount = 0;
-    const size_t limit = static_cast<size_t>(end - start); // the last byte of a string may land on end itself
+    // The last byte of a string may land on end itself.
+    int64_t room = static_cast<int64_t>(end - start) + 1;
     size_t position = 0;
 
     for (;;) {
@@ -126,84 +168,91 @@ int32_t decodeGifLzw(const uint8_t*& cursor, int32_t& remaining, uint32_t* table
         left -= length;
 
         for (;;) {
-            while (bitCount < codeSize && block < blockEnd) {
-                if (blockEnd - block >= 2) {
-                    bits |= readLe16(block) << bitCount;
-                    bitCount += 16;
-                    block += 2;
+            if (bitCount < codeSize) {
+                if (blockEnd - block >= 8) {
+                    // As many whole bytes as the 64 bits take.
+                    bits |= readLe64(block) << bitCount;
+                    const uint32_t taken = (63 - bitCount) >> 3;
+                    block += taken;
+                    bitCount += taken * 8;
                 } else {
-                    bits |= static_cast<uint32_t>(*block++) << bitCount;
-                    bitCount += 8;
+                    while (bitCount < codeSize && block < blockEnd) {
+                        bits |= static_cast<uint64_t>(*block++) << bitCount;
+                        bitCount += 8;
+                    }
+                    if (bitCount < codeSize)
+                        break;
                 }
             }
-            if (bitCount < codeSize)
-                break;
-            const uint32_t code = bits & mask;
+            const uint32_t code = static_cast<uint32_t>(bits) & mask;
             bits >>= codeSize;
             bitCount -= codeSize;
 
-            if (code == clearCode) {
-                codeSize = minCodeSize + 1;
-                mask = (1u << codeSize) - 1;
-                next = clearCode + 1;
-                previous = code;
-                continue;
-            }
-            if (code == endCode) {
-                // The rest of this sub-block is ignored; the terminator must follow unless the data
-                // ends here.
-                if (left == 0) {
-                    cursor = p;
-                    remaining = 0;
-                    return 0;
+            if (code >= clearCode) {
+                if (code == clearCode) {
+                    codeSize = minCodeSize + 1;
+                    mask = (1u << codeSize) - 1;
+                    next = clearCode + 1;
+                    continue;
                 }
-                if (*p != 0)
-                    return -1;
-                cursor = p + 1;
-                remaining = left - 1;
-                return 1;
+                if (code == endCode) {
+                    // The rest of this sub-block is ignored; the terminator must follow unless the data
+                    // ends here.
+                    if (left == 0) {
+                        cursor = p;
+                        remaining = 0;
+                        return 0;
+                    }
+                    if (*p != 0)
+                        return -1;
+                    cursor = p + 1;
+                    remaining = left - 1;
+                    return 1;
+                }
             }
 
-            uint32_t stringCode = code;
+            // The first code after a clear fills the unused slot of the end code, so that the next one
+            // defines clearCode + 2.
             const bool growing = next < static_cast<uint32_t>(kGifLzwTableEntries);
             if (growing) {
+                if (code > next)
+                    return -5;
                 if (next == mask && next < 4095) {
                     ++codeSize;
                     mask = mask * 2 + 1;
                 }
-                const uint32_t previousLength = ((table[previous] >> 12) & 0xFFF) + 1;
-                table[next] = previous | (previousLength << 12);
-                if (code >= next)
-                    stringCode = previous;
+                table[2 * next] = previousOffset;
+                table[2 * next + 1] = previousLength + 1;
             }
-            const uint32_t stringLength = ((table[stringCode] >> 12) & 0xFFF) + 1;
-            const uint32_t written = stringLength + (growing && code == next ? 1 : 0);
-
-            // Strings are written backwards through the prefixes. Once a string would pass `end`, nothing more
-            // is written; the codes are still followed (table size, code size, errors) up to the end code.
-            if (position <= limit && stringLength - 1 <= limit - position) {
-                uint8_t* out = start + position;
-                uint32_t walk = stringCode;
-                for (uint32_t k = stringLength - 1; k > 0; --k) {
-                    out[k] = static_cast<uint8_t>(table[walk] >> 24);
-                    walk = table[walk] & 0xFFF;
+            // `room` is what may still be written: once a string would pass `end`, nothing more is written;
+            // the codes are still followed (table size, code size, errors) up to the end code.
+            uint32_t stringLength;
+            if (code < clearCode) {
+                stringLength = 1;
+                if (room > 0)
+                    start[position] = static_cast<uint8_t>(code);
+            } else if (growing && code == next) {
+                // Defined by its own use: the previous string and its own first byte (which may land one
+                // past `end`).
+                stringLength = previousLength + 1;
+                if (static_cast<int64_t>(previousLength) <= room) {
+                    uint8_t* out = start + position;
+                    copyString(out, start + previousOffset, previousLength);
+                    out[previousLength] = start[previousOffset];
                 }
-                const uint8_t first = static_cast<uint8_t>(walk);
-                out[0] = first;
-                if (growing) {
-                    if (code == next)
-                        out[stringLength] = first;
-                    table[next] |= static_cast<uint32_t>(first) << 24;
-                }
+            } else {
+                stringLength = table[2 * code + 1];
+                if (static_cast<int64_t>(stringLength) <= room)
+                    copyString(start + position, start + table[2 * code], stringLength);
             }
-            if (growing) {
-                if (code > next)
-                    return -5;
+            if (growing)
                 ++next;
+            previousOffset = static_cast<uint32_t>(position);
+            previousLength = stringLength;
+            if (room > 0) {
+                position += stringLength;
+                room -= stringLength;
             }
-            if (position <= limit)
-                position += written;
-            previous = code;
         }
     }
 }

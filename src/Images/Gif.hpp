@@ -65,9 +65,11 @@ int32_t readGifPalette(uint8_t globalFlags, const uint8_t*& cursor, const uint8_
                        int32_t& remaining, int32_t skip);
 
 inline constexpr int32_t kGifLzwTableEntries = 4096;
+// The LZW table's words: an offset and a length for each entry.
+inline constexpr int32_t kGifLzwTableWords = 2 * kGifLzwTableEntries;
 
 // Decodes the LZW data of one image: `cursor` at the minimum code size byte, `remaining` the bytes from there.
-// `table` has kGifLzwTableEntries entries; output goes to [start, end) and the decoder may write up to 2 bytes
+// `table` has kGifLzwTableWords words; output goes to [start, end) and the decoder may write up to 2 bytes
 // past `end` (the string that reaches it), so the buffer must have room for them; output past that is dropped.
 // Returns 1 (end code, then the terminator), 0 (terminator without end code, or data that ends right after a
 // whole sub-block) or an error: -1 data after the end

@@ -46,8 +46,9 @@ public:
     using BlockSink = std::function<bool(std::string_view block)>;
 
     static constexpr int readBlockSize = 1024;
-    // What one receive of readUntilIdle may take: large, so that a download costs few system calls.
-    static constexpr int receiveBufferSize = 1024 * 1024;
+    // What one receive of readUntilIdle may take: curl's size, large enough for few system calls and
+    // small enough to stay in the processor's cache between the receive and whoever takes the block.
+    static constexpr int receiveBufferSize = 100 * 1024;
     static constexpr int idleWaitSeconds = 1;
     static constexpr int silentWaitBudget = 11;
 

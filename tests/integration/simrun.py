@@ -60,8 +60,20 @@ class SimRun:
         return [e["text"] for e in self.of(kind)]
 
 
-def run_sim(game, script="", frames=None, args=(), env=None, timeout=120):
-    """Runs the sim on the game folder; returns its events. env entries set to None are removed."""
+def read_log(out):
+    """The events of OUT/log.jsonl so far (a last line still being written is left out)."""
+    events = []
+    log = os.path.join(out, "log.jsonl")
+    if os.path.exists(log):
+        with open(log, encoding="utf-8") as f:
+            for line in f:
+                if line.endswith("\n"):
+                    events.append(json.loads(line))
+    return events
+
+
+def sim_command(game, script="", frames=None, args=(), env=None):
+    """The sim's command line, its environment and its output folder."""
     out = tempfile.mkdtemp(prefix="vantrel-out-")
     command = [WINE_RUN, SIM, "--game", windows_path(game.path), "--out", windows_path(out)]
     if script:
@@ -79,6 +91,12 @@ def run_sim(game, script="", frames=None, args=(), env=None, timeout=120):
             environment.pop(key, None)
         else:
             environment[key] = value
+    return command, environment, out
+
+
+def run_sim(game, script="", frames=None, args=(), env=None, timeout=120):
+    """Runs the sim on the game folder; returns its events. env entries set to None are removed."""
+    command, environment, out = sim_command(game, script, frames, args, env)
     # Output goes to files, not pipes: Wine's helper processes can inherit a pipe and keep it open.
     with open(os.path.join(out, "sim-stdout.txt"), "w") as stdout, \
             open(os.path.join(out, "sim-stderr.txt"), "w") as stderr:
@@ -86,12 +104,43 @@ def run_sim(game, script="", frames=None, args=(), env=None, timeout=120):
                               timeout=timeout)
     with open(os.path.join(out, "sim-stderr.txt")) as f:
         error_text = f.read()
-    events = []
-    log = os.path.join(out, "log.jsonl")
-    if os.path.exists(log):
-        with open(log, encoding="utf-8") as f:
-            events = [json.loads(line) for line in f if line.strip()]
-    return SimRun(out, events, done.returncode, error_text)
+    return SimRun(out, read_log(out), done.returncode, error_text)
+
+
+def run_sim_until(game, seen, timeout=60, **kwargs):
+    """Runs the sim until seen(events so far) holds or timeout seconds pass, then kills it, as one would a
+    game that hangs. Returns the run (returncode None when it was killed) and whether seen held."""
+    import signal
+    import time
+    command, environment, out = sim_command(game, **kwargs)
+    with open(os.path.join(out, "sim-stdout.txt"), "w") as stdout, \
+            open(os.path.join(out, "sim-stderr.txt"), "w") as stderr:
+        process = subprocess.Popen(command, env=environment, stdout=stdout, stderr=stderr, stdin=subprocess.DEVNULL)
+    deadline = time.monotonic() + timeout
+    held = False
+    while time.monotonic() < deadline and process.poll() is None:
+        if seen(read_log(out)):
+            held = True
+            break
+        time.sleep(0.2)
+    returncode = process.poll()
+    if returncode is None:
+        # wine-run's child is the sim itself; the Wine server and its helpers, shared with other runs, stay.
+        with open("/proc/%d/task/%d/children" % (process.pid, process.pid)) as f:
+            for child in f.read().split():
+                try:
+                    os.kill(int(child), signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+        try:
+            process.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+    held = held or seen(read_log(out))
+    with open(os.path.join(out, "sim-stderr.txt")) as f:
+        error_text = f.read()
+    return SimRun(out, read_log(out), returncode, error_text), held
 
 
 class SimTestCase(unittest.TestCase):

@@ -71,7 +71,7 @@ void reportPackProblem(const PackSource& source, const std::string& text, const 
     }
 }
 
-Pack::Pack(const std::string& folder, const json& object) : Pack(folder, object, PackSource{}) {}
+Pack::Pack(const std::string& folder, json object) : Pack(folder, std::move(object), PackSource{}) {}
 
 PackReadSide gamePackReadSide(const std::string& folder, VornLib::DrawUtils::Texture* icon,
                               VornLib::DrawUtils::Texture* stand, const PackSource& source) {
@@ -109,13 +109,14 @@ PackReadSide gamePackReadSide(const std::string& folder, VornLib::DrawUtils::Tex
     return side;
 }
 
-Pack::Pack(const std::string& folder, const json& object, const PackSource& source) {
+Pack::Pack(const std::string& folder, json object, const PackSource& source) {
     // Keep the folder whatever the file holds, so that whatever is later written for this pack lands
     // inside it.
     _folder = folder;
     auto icon = std::make_unique<PackIcon>();
-    PackRead read = readPackDescription(folder, object, gamePackReadSide(folder, &icon->_sprite.texture,
-                                                                         &_standSprite.texture, source));
+    // The object read is kept for the writer as it is: moved in, shared by the entries, never copied.
+    PackRead read = readPackDescription(folder, std::make_shared<const json>(std::move(object)),
+                                        gamePackReadSide(folder, &icon->_sprite.texture, &_standSprite.texture, source));
     if (!read.fileIsObject) {
         return;
     }

@@ -33,8 +33,9 @@ class Pack {
 public:
     // folder: a local pack folder with its trailing separator, or an online pack's link. Reports every
     // problem in a message box; a pack that failed to load is still valid, with few or no entries.
-    Pack(const std::string& folder, const nlohmann::json& object);
-    Pack(const std::string& folder, const nlohmann::json& object, const PackSource& source);
+    // The object is kept for the writer (moved in by a reader that is done with it).
+    Pack(const std::string& folder, nlohmann::json object);
+    Pack(const std::string& folder, nlohmann::json object, const PackSource& source);
     Pack(const Pack&) = delete;
     Pack& operator=(const Pack&) = delete;
     ~Pack();
@@ -91,7 +92,3 @@ extern std::vector<std::string> packModeList;
 // The best rank of each entry (0 to 3, -1 for none) of the first pack under nameOrMode whose
 // category is category, in entry order; empty when there is no such pack.
 std::vector<int> bestRanks(const std::string& nameOrMode, const std::string& category);
-
-// Builds, orders and scores the entries of a pack from its "scenarios" array.
-void readEntries(Pack& pack, const nlohmann::json& scenarios);
-void readEntries(Pack& pack, const nlohmann::json& scenarios, const PackSource& source);

@@ -30,24 +30,38 @@ void loadPackFolder(const std::string& folderPath) {
     if (!finishPackSave(folderPath + "\\")) {
         logError("The last save of %s could not be finished", jsonPath.c_str());
     }
-    // After a save cut short, the backup holds the pack when pack.json is missing or torn.
-    std::optional<FileBytes> content = readSavedFile(jsonPath, packBackupName, isWholePackFile);
-    if (!content) {
-        logLine("%s -> Not found...", jsonPath.c_str());
-        return;
-    }
+    const auto parse = [](const FileBytes& bytes) {
+        return parseOutsideJson({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    };
     nlohmann::json object;
-    try {
-        object = parseOutsideJson({reinterpret_cast<const char*>(content->data()), content->size()});
-    } catch (const std::exception& e) {
-        showMessageBox("File " + jsonPath + " is not valid: " + e.what() + ".\n", caption::trialPackLoadingError,
-                       errorBox);
-        return;
+    // A pack.json that parses is whole: read once, parsed once. Anything else goes the crash-safe way.
+    bool parsed = false;
+    if (std::optional<FileBytes> content = systemFileStore().read(jsonPath)) {
+        try {
+            object = parse(*content);
+            parsed = true;
+        } catch (const std::exception&) {
+        }
+    }
+    if (!parsed) {
+        // After a save cut short, the backup holds the pack when pack.json is missing or torn.
+        std::optional<FileBytes> content = readSavedFile(jsonPath, packBackupName, isWholePackFile);
+        if (!content) {
+            logLine("%s -> Not found...", jsonPath.c_str());
+            return;
+        }
+        try {
+            object = parse(*content);
+        } catch (const std::exception& e) {
+            showMessageBox("File " + jsonPath + " is not valid: " + e.what() + ".\n", caption::trialPackLoadingError,
+                           errorBox);
+            return;
+        }
     }
     std::string packFolder = folderPath + "\\";
     std::shared_ptr<Pack> pack;
     try {
-        pack = std::make_shared<Pack>(packFolder, object);
+        pack = std::make_shared<Pack>(packFolder, std::move(object));
     } catch (const std::exception& e) {
         showMessageBox("Trial pack " + packFolder + " is not valid: " + e.what(), caption::trialPackLoadingError,
                        errorBox);

@@ -119,7 +119,7 @@ std::optional<PackIconRead> readPackIcon(const std::string& folder, const json& 
 }
 
 std::optional<PackScenarioRead> readPackScenario(const std::string& folder, const json& element,
-                                                 const PackReadSide& side) {
+                                                 const PackReadSide& side, const std::shared_ptr<const json>& packFile) {
     if (!element.is_object()) {
         return std::nullopt;
     }
@@ -155,16 +155,19 @@ std::optional<PackScenarioRead> readPackScenario(const std::string& folder, cons
     readFlag(element, "may_be_locked", entry.mayBeLocked);
     readFlag(element, "name_hidden_when_locked", entry.nameHiddenWhenLocked);
     readFlag(element, "extra", entry.extra);
-    read.origin = PackFileOrigin{element, scenarioObject(entry)};
+    std::shared_ptr<const json> source =
+            packFile != nullptr ? std::shared_ptr<const json>(packFile, &element) : std::make_shared<const json>(element);
+    read.origin = PackFileOrigin{std::move(source), [entry] { return scenarioObject(entry); }};
     return read;
 }
 
 namespace {
 
-void readScenarios(PackRead& pack, const std::string& folder, const json& scenarios, const PackReadSide& side) {
+void readScenarios(PackRead& pack, const std::string& folder, const json& scenarios, const PackReadSide& side,
+                   const std::shared_ptr<const json>& file) {
     for (std::size_t i = 0; i < scenarios.size(); i++) {
         const json& element = scenarios[i];
-        std::optional<PackScenarioRead> scenario = readPackScenario(folder, element, side);
+        std::optional<PackScenarioRead> scenario = readPackScenario(folder, element, side, file);
         if (!scenario) {
             const json* file = element.is_object() ? stringMember(element, "file") : nullptr;
             if (file != nullptr && isPathUnsafe(file->get<std::string>())) {
@@ -190,7 +193,9 @@ void readScenarios(PackRead& pack, const std::string& folder, const json& scenar
     }
 }
 
-void readMembers(PackRead& pack, const std::string& folder, const json& object, const PackReadSide& side) {
+void readMembers(PackRead& pack, const std::string& folder, const std::shared_ptr<const json>& file,
+                 const PackReadSide& side) {
+    const json& object = *file;
     PackFileContent& content = pack.content;
     content.category = stringOr(object, "category", "no category");
     if (content.category.empty()) { // the writer drops an empty category, so it reads back as none
@@ -283,13 +288,19 @@ void readMembers(PackRead& pack, const std::string& folder, const json& object, 
         }
         return;
     }
-    readScenarios(pack, folder, *scenarios, side);
+    readScenarios(pack, folder, *scenarios, side, file);
     pack.scenariosRead = true;
 }
 
 } // namespace
 
 PackRead readPackDescription(const std::string& folder, const json& object, const PackReadSide& side) {
+    return readPackDescription(folder, std::make_shared<const json>(object), side);
+}
+
+PackRead readPackDescription(const std::string& folder, const std::shared_ptr<const json>& file,
+                             const PackReadSide& side) {
+    const json& object = *file;
     PackRead pack;
     if (!object.is_object()) {
         if (side.fail) {
@@ -301,7 +312,7 @@ PackRead readPackDescription(const std::string& folder, const json& object, cons
     pack.scorePath = packFilePaths(folder).score;
     // A value of the wrong type where the format has no default ("isPath") ends the reading here.
     try {
-        readMembers(pack, folder, object, side);
+        readMembers(pack, folder, file, side);
     } catch (const std::exception& e) {
         if (side.fail) {
             side.fail("Trial pack " + folder + " is not valid: pack.json: " + e.what());
@@ -314,6 +325,6 @@ PackRead readPackDescription(const std::string& folder, const json& object, cons
     for (const PackScenarioRead& scenario : pack.scenarios) {
         pack.content.entries.push_back(scenario.entry);
     }
-    pack.origin = PackFileOrigin{object, packObject(pack.content)};
+    pack.origin = PackFileOrigin{file, [content = pack.content] { return packObject(content); }};
     return pack;
 }

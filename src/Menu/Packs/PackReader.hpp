@@ -6,6 +6,7 @@
 // from what it gives.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,8 +69,11 @@ struct PackScenarioRead {
     std::string previewPath;       // folder + preview, empty without one
     PackFileOrigin origin;         // the element and the writer's object of it
 };
+// `packFile`, when given, is the object that holds the element: the origin keeps the element as a part
+// of it rather than as a copy.
 std::optional<PackScenarioRead> readPackScenario(const std::string& folder, const nlohmann::json& element,
-                                                 const PackReadSide& side);
+                                                 const PackReadSide& side,
+                                                 const std::shared_ptr<const nlohmann::json>& packFile = nullptr);
 
 // A whole description. folder: a pack folder with its trailing separator, or a server pack's link.
 struct PackRead {
@@ -95,3 +99,6 @@ struct PackRead {
     std::optional<PackFileOrigin> origin;
 };
 PackRead readPackDescription(const std::string& folder, const nlohmann::json& object, const PackReadSide& side);
+// The same, keeping the object read for the writer without copying it.
+PackRead readPackDescription(const std::string& folder, const std::shared_ptr<const nlohmann::json>& file,
+                             const PackReadSide& side);

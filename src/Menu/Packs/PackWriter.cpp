@@ -122,7 +122,7 @@ json scenarioToWrite(const PackFileEntry& entry, const PackFileOrigin* origin) {
     if (origin == nullptr) {
         return object;
     }
-    return keepUnedited(origin->source, origin->asRead, object);
+    return keepUnedited(*origin->source, origin->asRead(), object);
 }
 
 json writePackObject(const PackFileContent& pack, const PackFileOrigin* origin,
@@ -131,8 +131,8 @@ json writePackObject(const PackFileContent& pack, const PackFileOrigin* origin,
     if (origin == nullptr) {
         return now;
     }
-    json result = keepUnedited(origin->source, origin->asRead, now);
-    const json* readScenarios = memberOf(origin->asRead, "scenarios");
+    json result = keepUnedited(*origin->source, origin->asRead(), now);
+    const json* readScenarios = memberOf(origin->asRead(), "scenarios");
     if (readScenarios == nullptr || *readScenarios != now["scenarios"]) {
         json scenarios = json::array();
         for (std::size_t i = 0; i < pack.entries.size(); i++) {

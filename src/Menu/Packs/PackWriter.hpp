@@ -2,6 +2,7 @@
 // Writing pack.json: the object built from what a pack holds, what is kept of the file it was read
 // from, the text it is saved as, and the score file's order. No host, no disk.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,12 +58,23 @@ struct PackFileContent {
     bool standIsPath = false;
 };
 
-// The object a pack or a scenario was read from, and the object the writer made of it right after
-// reading. A member whose written form is still the one made after reading was not edited, and is
-// written back as the file had it (absent included).
+// The object a pack or a scenario was read from, and the object the writer makes of what was read
+// right after reading. A member whose written form is still the one made after reading was not edited,
+// and is written back as the file had it (absent included).
 struct PackFileOrigin {
-    nlohmann::json source;
-    nlohmann::json asRead;
+    // A scenario's element shares its pack's whole object.
+    std::shared_ptr<const nlohmann::json> source;
+    // Makes asRead from what was read, when a save first compares: most packs read are never saved, and
+    // the object costs several times the reading of the file.
+    std::function<nlohmann::json()> makeAsRead;
+    mutable std::optional<nlohmann::json> madeAsRead;
+
+    const nlohmann::json& asRead() const {
+        if (!madeAsRead) {
+            madeAsRead = makeAsRead();
+        }
+        return *madeAsRead;
+    }
 };
 
 nlohmann::json scenarioObject(const PackFileEntry& entry);

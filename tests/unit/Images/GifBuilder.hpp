@@ -168,7 +168,7 @@ inline DecodeResult decodeAll(const Bytes& file, int32_t skip = 0, uint64_t maxB
     auto onFrame = [](void* ctx, const GifFrameHeader* h) {
         auto* out = static_cast<DecodeResult*>(ctx);
         DecodedFrame f{*h, Bytes(h->pixels, h->pixels + size_t(h->frameWidth) * h->frameHeight),
-                       Bytes(h->palette, h->palette + 3 * size_t(h->colorCount))};
+                       Bytes(h->palette, h->palette + 3 * size_t(h->colorCount > 0 ? h->colorCount : 0))};
         out->frames.push_back(std::move(f));
     };
     auto onExtension = [](void* ctx, const GifFrameHeader* h) {

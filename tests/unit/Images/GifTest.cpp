@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <stdexcept>
 
 namespace {
@@ -219,6 +220,22 @@ TEST(GifDecode, NoPaletteAnywhereStopsThePass) {
     EXPECT_EQ(r.frames[0].header.frameCount, -1);
 }
 
+TEST(GifDecode, LocalTableCutByTheEndStopsBothPasses) {
+    // The second image's flags claim 256 colours, but what follows them is a whole image's data and the
+    // trailer: the table runs past the end, so that image is neither counted nor decoded.
+    GifBuilder g(4, 4, 1);
+    g.image(0, 0, 4, 4, ramp(16, 2), 0, 2).raw({',', 0, 0, 0, 0, 4, 0, 4, 0, 0x87});
+    Bytes file = g.bytes();
+    const Bytes data = lzwLiteral(2, ramp(16, 2));
+    file.insert(file.end(), data.begin(), data.end());
+    file.push_back(';');
+    DecodeResult r = decodeAll(file);
+    EXPECT_EQ(r.result, -1);
+    ASSERT_EQ(r.frames.size(), 1u);
+    EXPECT_EQ(r.frames[0].header.frameCount, -1);
+    EXPECT_EQ(r.frames[0].header.colorCount, 2);
+}
+
 TEST(GifDecode, ApplicationExtensionsReachTheirCallback) {
     GifBuilder g(4, 3, 2);
     g.application("NETSCAPE2.0").image(0, 0, 4, 3, ramp(12, 4), 0, 2).application("SHORT", {});
@@ -339,7 +356,7 @@ struct LzwRun {
 };
 
 LzwRun runLzw(const Bytes& data, size_t outSize) {
-    std::vector<uint32_t> table(kGifLzwTableEntries);
+    std::vector<uint32_t> table(kGifLzwTableWords);
     Bytes out(outSize + 2, 0xEE);
     const uint8_t* cursor = data.data();
     int32_t remaining = int32_t(data.size());
@@ -408,6 +425,61 @@ TEST(GifLzw, TableFullKeepsTwelveBitCodes) {
     auto r = runLzw(withBlocks(8, codes), want.size());
     EXPECT_EQ(r.result, 1);
     EXPECT_EQ(r.out, want);
+}
+
+// The codes a GIF encoder writes for `data`, at the widths the decoder reads them (its table grows one
+// code behind the encoder's); no clear code once the table is full.
+std::vector<std::pair<uint32_t, uint32_t>> encodeLzw(const Bytes& data, uint32_t minCodeSize) {
+    const uint32_t clear = 1u << minCodeSize;
+    std::map<std::pair<uint32_t, uint8_t>, uint32_t> strings;
+    uint32_t nextEntry = clear + 2, decoderNext = clear + 1, width = minCodeSize + 1;
+    std::vector<std::pair<uint32_t, uint32_t>> codes = {{clear, width}};
+    auto emit = [&](uint32_t code) {
+        codes.push_back({code, width});
+        if (decoderNext < 4096) {
+            if (decoderNext == (1u << width) - 1 && decoderNext < 4095)
+                ++width;
+            ++decoderNext;
+        }
+    };
+    uint32_t prefix = data[0];
+    for (size_t i = 1; i < data.size(); ++i) {
+        const auto found = strings.find({prefix, data[i]});
+        if (found != strings.end()) {
+            prefix = found->second;
+            continue;
+        }
+        emit(prefix);
+        if (nextEntry < 4096)
+            strings[{prefix, data[i]}] = nextEntry++;
+        prefix = data[i];
+    }
+    emit(prefix);
+    codes.push_back({clear + 1, width});
+    return codes;
+}
+
+TEST(GifLzw, StringsOfEveryLengthAsTheEncoderWroteThem) {
+    // Repeated runs make strings from one byte to dozens: every way a string is copied, the code
+    // defined by its own use, and (for the longest data) a full table.
+    struct Case {
+        const char* what;
+        uint32_t minCodeSize;
+        size_t size;
+        uint32_t period;
+    };
+    const Case cases[] = {
+            {"one colour", 2, 3000, 1},        {"two colours", 2, 500, 2},     {"short runs", 4, 2000, 5},
+            {"runs of eight to sixteen", 8, 4000, 13}, {"long runs", 8, 20000, 37}, {"full table", 8, 60000, 251},
+    };
+    for (const Case& c : cases) {
+        Bytes data(c.size);
+        for (size_t i = 0; i < c.size; ++i)
+            data[i] = uint8_t(((i % c.period) * 7 + (i / (c.period * 3))) & ((1u << c.minCodeSize) - 1));
+        auto r = runLzw(withBlocks(c.minCodeSize, encodeLzw(data, c.minCodeSize)), data.size());
+        EXPECT_EQ(r.result, 1) << c.what;
+        EXPECT_EQ(r.out, data) << c.what;
+    }
 }
 
 } // namespace

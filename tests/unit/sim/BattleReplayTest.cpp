@@ -102,11 +102,12 @@ protected:
         std::uint16_t limit = 0;
     };
 
-    // Hits since the log was cleared, without their frames, and the combo reached.
+    // Hits since the log was cleared, without their frames and times, and the combo reached.
     Outcome outcome() {
         Outcome out;
         for (nlohmann::json hit : events("hit")) {
             hit.erase("frame");
+            hit.erase("ms");
             out.hits.push_back(hit);
         }
         out.damage = player()->combo.damage;

@@ -687,6 +687,7 @@ TEST_F(Battle, TheSameKeysGiveTheSameBattle) {
         std::vector<nlohmann::json> kinds;
         for (auto event : Sim::log().events()) {
             event.erase("frame");
+            event.erase("ms");
             kinds.push_back(event);
         }
         kinds.push_back({{"x", player()->position.x},

@@ -102,6 +102,14 @@ TEST(PackWriter, InvalidUtf8FailsTheTextAndNonAsciiIsWrittenAsIs) {
     EXPECT_NE(packFileText(packObject(pack)).find("caf\xC3\xA9"), std::string::npos);
 }
 
+namespace {
+
+PackFileOrigin originOf(const json& source, const json& asRead) {
+    return {std::make_shared<const json>(source), [asRead] { return asRead; }};
+}
+
+} // namespace
+
 TEST(PackWriter, WhatWasNotEditedIsWrittenBackAsTheFileHadIt) {
     // The reader's defaults and drops, as asRead holds them after reading the source.
     const json source = json::parse(R"({"characters": ["reimu", 3], "extra_key": {"kept": true},
@@ -115,9 +123,9 @@ TEST(PackWriter, WhatWasNotEditedIsWrittenBackAsTheFileHadIt) {
     read.icon = PackFileIcon{false, 0, 0, "i.png", 0, 0, 68, 28, 1, false, false};
     read.entries = {PackFileEntry{"", "a.json", "a.json", "", false, true, false},
                     PackFileEntry{"", "z.json", "z.json", "", true, true, false}};
-    const PackFileOrigin origin{source, packObject(read)};
-    const PackFileOrigin entryA{source["scenarios"][1], scenarioObject(read.entries[0])};
-    const PackFileOrigin entryZ{source["scenarios"][0], scenarioObject(read.entries[1])};
+    const PackFileOrigin origin = originOf(source, packObject(read));
+    const PackFileOrigin entryA = originOf(source["scenarios"][1], scenarioObject(read.entries[0]));
+    const PackFileOrigin entryZ = originOf(source["scenarios"][0], scenarioObject(read.entries[1]));
 
     struct Case {
         const char* what;
@@ -171,7 +179,7 @@ TEST(PackWriter, PackNotTakenInKeepsItsScenariosAndAuthor) {
     read.name = "F\\";
     read.description = "No description provided";
     read.minVersion = "alpha x";
-    const PackFileOrigin origin{source, packObject(read)};
+    const PackFileOrigin origin = originOf(source, packObject(read));
     PackFileContent now = read;
     now.minVersion = "alpha 0.6.0";
     json written = writePackObject(now, &origin, {});
