@@ -183,6 +183,11 @@ TEST_F(PackOutroTest, ConstructionErrorsCarryTheLuaMessage) {
             {"animation outside the pack", "loadAnimation('C:/elsewhere/anim.lua')",
              "Cannot open C:/elsewhere/anim.lua: it is not inside the pack folder"},
             {"bad argument", "addCommand({})", "addCommand"},
+            // What the outro keeps until it ends counts against the script's memory limit.
+            {"commands without end", "local line = 'text ' .. string.rep('x', 1 << 16) while true do addCommand(line) end",
+             "script stopped: not enough memory"},
+            {"backgrounds without end", "while true do loadBackground('data/sim/checker.bmp') end",
+             "script stopped: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
