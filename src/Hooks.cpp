@@ -1,4 +1,5 @@
 #include "Hooks.hpp"
+#include <exception>
 #include "Common/Log.hpp"
 #include "Menu/TrialMenu/TrialMenu.hpp"
 #include "Menu/TrialMenu/TrialMenuState.hpp"
@@ -30,11 +31,29 @@ constexpr int titleStripHighlightResource = 52;
 VornLib::DrawUtils::Texture titleStrips[2];
 bool titleStripsLoaded = false;
 
+// The host calls the scene slots from its own code, which no exception may cross: a trial step that
+// throws is reported and the frame goes on without it.
+template <class Step>
+void guarded(const char* slotName, Step step) {
+    try {
+        step();
+    } catch (const std::exception& error) {
+        logError("%s: %s", slotName, error.what());
+    } catch (...) {
+        logError("%s: unknown exception", slotName);
+    }
+}
+
 int __thiscall battleUpdateHook(void* scene) {
     if (!currentTrial) {
         return battleUpdate.original()(scene);
     }
-    int result = gameUpdateEnabled ? battleUpdate.original()(scene) : currentTrial->getNextScene();
+    int result = VornLib::Scene::battle;
+    if (gameUpdateEnabled) {
+        result = battleUpdate.original()(scene);
+    } else {
+        guarded("Battle update", [&] { result = currentTrial->getNextScene(); });
+    }
     gameUpdateEnabled = true;
     if (VornLib::menuInput.keys.a != 0) {
         result = VornLib::Scene::battle;
@@ -44,7 +63,7 @@ int __thiscall battleUpdateHook(void* scene) {
     }
     if (result != VornLib::Scene::loadingBattle) {
         if (result == VornLib::Scene::battle) {
-            currentTrial->update(gameUpdateEnabled);
+            guarded("Battle update", [] { currentTrial->update(gameUpdateEnabled); });
         } else {
             currentTrial.reset();
         }
@@ -56,7 +75,7 @@ int __thiscall battleUpdateHook(void* scene) {
 int __thiscall battleRenderHook(void* scene) {
     int result = battleRender.original()(scene);
     if (currentTrial) {
-        currentTrial->render();
+        guarded("Battle render", [] { currentTrial->render(); });
     }
     return result;
 }

@@ -30,7 +30,13 @@ std::mutex& heapMutex = *new std::mutex;
 std::unordered_map<void*, std::size_t>& heapBlocks = *new std::unordered_map<void*, std::size_t>;
 HeapStats heap{};
 
+std::size_t failingAllocationSize = 0;
+
 void* __cdecl hostOperatorNew(std::size_t size) {
+    if (failingAllocationSize != 0 && size == failingAllocationSize) {
+        failingAllocationSize = 0;
+        return nullptr;
+    }
     return gameNew(size);
 }
 void __cdecl hostOperatorDelete(void* block) {
@@ -64,6 +70,10 @@ void gameDelete(void* block) {
     heap.frees++;
     heapBlocks.erase(it);
     std::free(block);
+}
+
+void failNextHostAllocationOf(std::size_t size) {
+    failingAllocationSize = size;
 }
 
 HeapStats heapStats() {

@@ -37,6 +37,9 @@ struct HeapStats {
     std::size_t foreignFrees; // frees of blocks the game heap never handed out
 };
 HeapStats heapStats();
+// For tests: the host's operator new answers null for the next allocation of `size` bytes, as the
+// game's heap does when it runs out.
+void failNextHostAllocationOf(std::size_t size);
 
 // Menus of the title scene.
 enum class HostMenu { VSNetwork, Replay, Musicroom, Result, Profile, Config, DeckConstruction, Keys };

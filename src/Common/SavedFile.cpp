@@ -15,6 +15,17 @@ bool notEmpty(const FileBytes& content) {
 
 namespace {
 
+// The rename that follows must never reach the disk before the content does: flushed before closed.
+bool writeDurably(FileStore& store, const std::string& path, const FileBytes& data) {
+    std::unique_ptr<StoreFile> file = store.create(path);
+    if (!file) {
+        return false;
+    }
+    const bool written = file->write(data) && file->flush();
+    const bool closed = file->close();
+    return written && closed;
+}
+
 bool isWholeFile(FileStore& store, const std::string& path, ContentCheck isWhole) {
     const std::optional<FileBytes> content = store.read(path);
     return content && isWhole(*content);
@@ -39,7 +50,7 @@ bool writeSavedFile(const std::string& path, const std::string& backupName, cons
     if (store.exists(temp)) {
         store.remove(temp);
     }
-    if (!store.writeDurably(temp, data)) {
+    if (!writeDurably(store, temp, data)) {
         StoreError error = store.lastError();
         store.remove(temp);
         return failed(SaveFailure::Step::writeTemp, std::move(error));

@@ -1,12 +1,14 @@
 #pragma once
 // Every file the mod writes goes through writeSavedFile, and is read back through readSavedFile.
 //
-// The new content goes to "<target>.tmp" in the target's folder and is flushed to the disk; the old
+// The new content goes to "<target>.tmp" in the target's folder and is flushed to the disk (written,
+// flushed, closed: a rename that reached the disk before the content would leave an empty file); the old
 // file is then moved to the backup name and the new one moved over the target, both renames written
 // through; the backup is dropped last. Whenever the process ends, the target or (between the two
 // renames) the backup holds the old or the new content whole, and readSavedFile picks it. A failed save
 // puts the old file back. Leftover temp and backup files of an interrupted save never block the next.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,7 +21,19 @@ struct StoreError {
     std::string text;
 };
 
+// A file open for writing. Closed when it ends, if close was not called.
+class StoreFile {
+public:
+    virtual ~StoreFile() = default;
+    // Writes all of data after what was written before. A failure may leave part of it.
+    virtual bool write(const FileBytes& data) = 0;
+    // Makes what was written reach the disk, not only the system's cache.
+    virtual bool flush() = 0;
+    virtual bool close() = 0;
+};
+
 // The disk, as the writer needs it: a Win32 edge in the DLL, a POSIX one natively, fakes in tests.
+// Each call is one system call or two, so that a fake sees every step of a save in its order.
 class FileStore {
 public:
     virtual ~FileStore() = default;
@@ -30,9 +44,8 @@ public:
     virtual bool isReadOnly(const std::string& path) = 0;
     // The whole file, or nothing when it is missing or cannot be opened (locked, a folder).
     virtual std::optional<FileBytes> read(const std::string& path) = 0;
-    // Creates or truncates the file, writes all of data and flushes it to the disk. A failure may
-    // leave a partial file.
-    virtual bool writeDurably(const std::string& path, const FileBytes& data) = 0;
+    // Creates or truncates the file for writing; null when it cannot.
+    virtual std::unique_ptr<StoreFile> create(const std::string& path) = 0;
     // Renames from over to, replacing any file there, as one step written through to the disk.
     virtual bool moveOver(const std::string& from, const std::string& to) = 0;
     // Deletes the file, a read-only one too.

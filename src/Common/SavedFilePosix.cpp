@@ -23,6 +23,49 @@ void syncFolder(const std::string& path) {
     }
 }
 
+// Failures keep errno in the store's error slot.
+class PosixStoreFile final : public StoreFile {
+public:
+    PosixStoreFile(int file, int& error) : _file(file), _error(error) {}
+    ~PosixStoreFile() override {
+        if (_file >= 0) {
+            ::close(_file);
+        }
+    }
+
+    bool write(const FileBytes& data) override {
+        std::size_t done = 0;
+        while (done < data.size()) {
+            const ssize_t wrote = ::write(_file, data.data() + done, data.size() - done);
+            if (wrote < 0 && errno == EINTR) {
+                continue;
+            }
+            if (wrote <= 0) {
+                return failed();
+            }
+            done += static_cast<std::size_t>(wrote);
+        }
+        return true;
+    }
+
+    bool flush() override { return ::fsync(_file) == 0 || failed(); }
+
+    bool close() override {
+        const int file = _file;
+        _file = -1;
+        return ::close(file) == 0 || failed();
+    }
+
+private:
+    bool failed() {
+        _error = errno;
+        return false;
+    }
+
+    int _file;
+    int& _error;
+};
+
 class PosixFileStore final : public FileStore {
 public:
     StoreError lastError() const override { return {_error, std::strerror(_error)}; }
@@ -56,24 +99,13 @@ public:
         return content;
     }
 
-    bool writeDurably(const std::string& path, const FileBytes& data) override {
+    std::unique_ptr<StoreFile> create(const std::string& path) override {
         const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (file < 0) {
-            return failed();
-        }
-        std::size_t done = 0;
-        while (done < data.size()) {
-            const ssize_t wrote = ::write(file, data.data() + done, data.size() - done);
-            if (wrote <= 0) {
-                break;
-            }
-            done += static_cast<std::size_t>(wrote);
-        }
-        const bool ok = done == data.size() && ::fsync(file) == 0;
-        if (!ok) {
             failed();
+            return nullptr;
         }
-        return ::close(file) == 0 && ok;
+        return std::make_unique<PosixStoreFile>(file, _error);
     }
 
     bool moveOver(const std::string& from, const std::string& to) override {

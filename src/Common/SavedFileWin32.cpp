@@ -5,6 +5,42 @@
 
 namespace {
 
+// Failures keep the system's error in the store's error slot.
+class Win32StoreFile final : public StoreFile {
+public:
+    Win32StoreFile(HANDLE file, DWORD& error) : _file(file), _error(error) {}
+    ~Win32StoreFile() override {
+        if (_file != INVALID_HANDLE_VALUE) {
+            CloseHandle(_file);
+        }
+    }
+
+    bool write(const FileBytes& data) override {
+        DWORD written = 0;
+        return data.empty() ||
+               (WriteFile(_file, data.data(), static_cast<DWORD>(data.size()), &written, nullptr) &&
+                written == data.size()) ||
+               failed();
+    }
+
+    bool flush() override { return FlushFileBuffers(_file) || failed(); }
+
+    bool close() override {
+        HANDLE file = _file;
+        _file = INVALID_HANDLE_VALUE;
+        return CloseHandle(file) || failed();
+    }
+
+private:
+    bool failed() {
+        _error = GetLastError();
+        return false;
+    }
+
+    HANDLE _file;
+    DWORD& _error;
+};
+
 class Win32FileStore final : public FileStore {
 public:
     StoreError lastError() const override {
@@ -48,21 +84,14 @@ public:
         return content;
     }
 
-    bool writeDurably(const std::string& path, const FileBytes& data) override {
+    std::unique_ptr<StoreFile> create(const std::string& path) override {
         HANDLE file =
                 CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) {
-            return failed();
-        }
-        DWORD written = 0;
-        bool ok = data.empty() || (WriteFile(file, data.data(), static_cast<DWORD>(data.size()), &written, nullptr) &&
-                                   written == data.size());
-        // The rename that follows must never reach the disk before the content does.
-        ok = ok && FlushFileBuffers(file);
-        if (!ok) {
             failed();
+            return nullptr;
         }
-        return CloseHandle(file) && ok;
+        return std::make_unique<Win32StoreFile>(file, _error);
     }
 
     bool moveOver(const std::string& from, const std::string& to) override {

@@ -68,6 +68,11 @@ public:
         return ::lstat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
     }
 
+    bool isLink(const std::string& path) override {
+        struct stat info;
+        return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+    }
+
     bool makeFolder(const std::string& path) override { return ::mkdir(path.c_str(), 0777) == 0 || isFolder(path); }
 
     std::unique_ptr<InstallFile> create(const std::string& path) override {
@@ -116,6 +121,7 @@ public:
         struct stat info;
         if (::lstat(path.c_str(), &info) != 0)
             return errno == ENOENT;
+        // A link is no folder here: unlink removes the link itself.
         if (!S_ISDIR(info.st_mode))
             return ::unlink(path.c_str()) == 0;
         for (const std::string& name : list(path))

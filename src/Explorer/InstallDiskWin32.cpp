@@ -53,6 +53,11 @@ public:
         return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
     }
 
+    bool isLink(const std::string& path) override {
+        const DWORD attributes = attributesOf(path);
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    }
+
     bool makeFolder(const std::string& path) override {
         return CreateDirectoryA(path.c_str(), nullptr) != 0 || isFolder(path);
     }
@@ -99,6 +104,10 @@ public:
             SetFileAttributesA(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
         if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
             return DeleteFileA(path.c_str()) != 0;
+        // A symbolic link to a folder or a junction: removing the link leaves its target alone, listing
+        // it would walk into the target.
+        if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+            return RemoveDirectoryA(path.c_str()) != 0;
         for (const std::string& name : list(path))
             removeTree(path + "/" + name);
         return RemoveDirectoryA(path.c_str()) != 0;

@@ -8,7 +8,9 @@
 
 #include <zip.h>
 
+#include "Common/JsonReading.hpp"
 #include "Common/PathSafety.hpp"
+#include "Menu/Packs/ScoreFile.hpp"
 #include "Network/Crc32.hpp"
 #include "Network/Http.hpp"
 
@@ -116,21 +118,28 @@ std::string hex(std::uint32_t value) {
     return text;
 }
 
-// The player's scores live in this file of the pack folder; an archive's own copy never replaces them.
-bool isScoreFile(const std::string& name) {
-    if (name.size() != 9)
-        return false;
-    std::string folded = name;
-    for (char& c : folded)
+std::string folded(std::string name) {
+    for (char& c : name)
         c = upper(c);
-    return folded == "SCORE.DAT";
+    return name;
+}
+
+// The player's scores live in these files of the pack folder (the loader reads the backup when
+// score.dat is missing); an archive's own copies never replace them.
+const std::string playerFiles[] = {scoreFileName, scoreBackupName};
+
+bool isPlayerFile(const std::string& name) {
+    for (const std::string& file : playerFiles)
+        if (folded(name) == folded(file))
+            return true;
+    return false;
 }
 
 struct EntryPlan {
     zip_uint64_t index;
     std::string name;
     bool folder;  // a name ending with "/"
-    bool skipped; // the archive's score.dat
+    bool skipped; // the archive's score.dat or its backup
     bool hasCrc;
     std::uint32_t crc;
 };
@@ -145,6 +154,7 @@ public:
     void run(const PackArchive& archive) {
         open(archive);
         verify();
+        checkTarget();
         advance();
         extract();
         advance();
@@ -253,7 +263,7 @@ private:
             // Devices (CON, NUL, COM1) and names Windows would change are no files of a pack.
             if (!hasPlainParts(path))
                 throw InstallFailure("Zip contains an invalid file name: " + entry.name);
-            entry.skipped = !entry.folder && isScoreFile(entry.name);
+            entry.skipped = !entry.folder && isPlayerFile(entry.name);
             hasDescription = hasDescription || entry.name == "pack.json";
             if (stat.valid & ZIP_STAT_SIZE) {
                 declared += stat.size;
@@ -281,6 +291,33 @@ private:
             }
             say(entry.name);
         }
+        checkDescription();
+    }
+
+    // The loader would refuse a pack.json that is no JSON, or one nested too deeply, at every start:
+    // such an archive replaces nothing.
+    void checkDescription() {
+        for (const EntryPlan& entry : _entries) {
+            if (entry.folder || entry.name != "pack.json")
+                continue;
+            std::string text;
+            std::uint64_t total = 0;
+            readEntry(entry, total, [&](const char* data, std::size_t size) { text.append(data, size); });
+            try {
+                parseOutsideJson(text);
+            } catch (const std::exception& error) {
+                throw InstallFailure("File " + entry.name + " is not valid: " + error.what());
+            }
+        }
+    }
+
+    // Moving a linked folder aside would break the link, and its target is no folder of ours to
+    // replace: the player made that link, and it stays as it is.
+    void checkTarget() {
+        const std::string installed = _packsFolder + "/" + _target.folderName;
+        if (_disk.isLink(installed))
+            throw InstallFailure("The pack folder " + installed +
+                                 " is a link to another folder; remove the link to install the pack there");
     }
 
     void makeFolder(const std::string& path) {
@@ -313,6 +350,10 @@ private:
         const std::string installed = _packsFolder + "/" + _target.folderName;
         // A crash of an earlier install may have left the installed pack aside: put it back first.
         recoverPackInstalls(_packsFolder, _disk);
+        // Still aside, it holds the player's scores, and the swap below would drop it.
+        const std::string aside = staging + "/" + _target.folderName + ".old";
+        if ((_disk.isFolder(aside) || _disk.isFile(aside)) && !_disk.isFolder(installed) && !_disk.isFile(installed))
+            throw InstallFailure("Error moving " + aside + " back to " + installed + ": " + _disk.errorText());
         makeFolder(staging);
         _fresh = staging + "/" + _target.folderName + ".new";
         _disk.removeTree(_fresh);
@@ -342,14 +383,17 @@ private:
             });
         }
 
-        const std::string scores = installed + "/score.dat";
-        if (_disk.isFile(scores)) {
+        for (const std::string& name : playerFiles) {
+            const std::string scores = installed + "/" + name;
+            if (!_disk.isFile(scores))
+                continue;
             const std::optional<std::string> bytes = _disk.read(scores);
             if (!bytes)
                 throw InstallFailure("Error reading the player's scores " + scores + ": " + _disk.errorText());
-            writeFile(_fresh + "/score.dat", true, [&](InstallFile& file) {
+            const std::string copy = _fresh + "/" + name;
+            writeFile(copy, true, [&](InstallFile& file) {
                 if (!file.write(bytes->data(), bytes->size()))
-                    throw InstallFailure("Error writing file " + _fresh + "/score.dat: " + _disk.errorText());
+                    throw InstallFailure("Error writing file " + copy + ": " + _disk.errorText());
             });
         }
 
@@ -510,10 +554,10 @@ InstallOutcome downloadAndInstallPack(const PackServer& server, const PackDownlo
         archive = fetch(packServerRequest(server, target.zipPath), spillPath);
     } catch (const HTTPErrorException& error) {
         disk.removeTree(spillPath);
-        return {false, std::string("Pack download failed: ") + error.what()};
+        return {false, "Pack download failed: " + shownErrorText(error.what())};
     } catch (const std::exception& error) {
         disk.removeTree(spillPath);
-        return {false, "Pack download " + target.zipPath + " failed: " + error.what() + "."};
+        return {false, "Pack download " + target.zipPath + " failed: " + shownErrorSentence(error.what())};
     }
     if (events.advance)
         events.advance();

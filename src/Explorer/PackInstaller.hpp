@@ -3,7 +3,8 @@
 // link, the progress texts, the download, and the installation of the zip archive into the packs
 // folder. Every entry's name is checked before the disk changes, every entry's CRC-32 is checked, the
 // archive is extracted into a fresh folder beside the packs and swapped in only when all of it is
-// written, and the player's score.dat is carried over. A failure or a crash at any point leaves the
+// written, and the player's score.dat and its backup are carried over. A pack folder that is a link
+// is never replaced. A failure or a crash at any point leaves the
 // installed pack as it was (or, after the swap, the new one whole). The disk is handed in.
 
 #include <array>
@@ -45,17 +46,22 @@ public:
 class InstallDisk {
 public:
     virtual ~InstallDisk() = default;
+    // A link is what these say of the link itself, never of what it points to.
     virtual bool isFolder(const std::string& path) = 0;
     virtual bool isFile(const std::string& path) = 0;
+    // A symbolic link or a junction (a reparse point).
+    virtual bool isLink(const std::string& path) = 0;
     // Creates one folder; true when it exists afterwards.
     virtual bool makeFolder(const std::string& path) = 0;
     // Creates or truncates a file for writing; null on failure (errorText tells why).
     virtual std::unique_ptr<InstallFile> create(const std::string& path) = 0;
     // The whole file, or nothing.
     virtual std::optional<std::string> read(const std::string& path) = 0;
-    // Renames a file or folder; fails when `to` exists. Written through to the disk.
+    // Renames a file or folder (a link: the link itself); fails when `to` exists. Written through to
+    // the disk.
     virtual bool rename(const std::string& from, const std::string& to) = 0;
-    // Removes a file, or a folder with everything in it; true when nothing is left.
+    // Removes a file, or a folder with everything in it; true when nothing is left. A link, at the top
+    // or anywhere inside, is removed itself: what it points to stays.
     virtual bool removeTree(const std::string& path) = 0;
     // The names in a folder (without "." and ".."); empty when it cannot be read.
     virtual std::vector<std::string> list(const std::string& folder) = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "Common/JsonReading.hpp"
 #include "Common/Version.hpp"
 #include "Network/Http.hpp"
 #include "Network/Socket.hpp"
@@ -47,20 +48,23 @@ std::string requestPackList(const PackServer& server, const HttpFetch& fetch) {
 }
 
 nlohmann::json parsePackList(const std::string& body) {
-    nlohmann::json list = nlohmann::json::parse(body, nullptr, true, false);
-    if (!list.is_array())
+    nlohmann::json list = parseOutsideJson(body);
+    // An object's values are its elements, in key order.
+    if (!list.is_array() && !list.is_object())
         throw PackListFormatError(std::string("the pack list is ") + list.type_name() + ", not an array");
     return list;
 }
 
 std::string packListFailureText(const PackServer& server, const std::exception& error) {
+    const std::string what = shownErrorText(error.what());
     if (dynamic_cast<const HTTPErrorException*>(&error) != nullptr)
-        return std::string("Pack list download failed: ") + error.what();
+        return "Pack list download failed: " + what;
     const std::string from = "Pack list download from " + server.host + " on port " + std::to_string(server.port);
     if (dynamic_cast<const nlohmann::json::exception*>(&error) != nullptr ||
+        dynamic_cast<const JsonNestingError*>(&error) != nullptr ||
         dynamic_cast<const PackListFormatError*>(&error) != nullptr)
-        return from + " returned an invalid json: " + error.what() + ".";
-    return from + " failed: " + error.what() + ".";
+        return from + " returned an invalid json: " + shownErrorSentence(error.what());
+    return from + " failed: " + shownErrorSentence(error.what());
 }
 
 std::string packListFetchingText(const PackServer& server) {
@@ -104,7 +108,34 @@ bool packSortOrder(const PackFacts& a, const PackFacts& b) {
 }
 
 std::string skippedPackLine(const std::string& link, const char* what) {
-    return "Skipping the pack at " + link + ": " + what;
+    return "Skipping the pack at " + printableExcerpt(link, 200) + ": " + what;
+}
+
+std::string packListProblemsText(std::size_t omitted, std::size_t limit, const std::vector<std::string>& problems) {
+    // A box the player can read at once: the first few problems, each cut short.
+    constexpr std::size_t shownProblems = 8;
+    constexpr std::size_t shownLength = 300;
+    std::string text;
+    if (omitted > 0)
+        text = "The server lists " + std::to_string(limit + omitted) + " packs; the explorer shows the first " +
+               std::to_string(limit) + ".";
+    if (!problems.empty()) {
+        if (!text.empty())
+            text += "\n\n";
+        text += problems.size() == 1 ? std::string("A pack of the list has a problem:")
+                                     : std::to_string(problems.size()) + " problems in the packs of the list:";
+        for (std::size_t i = 0; i < problems.size() && i < shownProblems; i++) {
+            std::string line = problems[i];
+            while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+                line.pop_back();
+            if (line.size() > shownLength)
+                line = line.substr(0, shownLength) + "...";
+            text += "\n- " + line;
+        }
+        if (problems.size() > shownProblems)
+            text += "\n... and " + std::to_string(problems.size() - shownProblems) + " more (see the console).";
+    }
+    return text;
 }
 
 PackListOrder orderPackList(const std::vector<PackFacts>& facts) {

@@ -43,13 +43,14 @@ HttpResponse fetchOverSocket(const HttpRequest& request);
 // The list's body; a status above 299 throws HTTPErrorException.
 std::string requestPackList(const PackServer& server, const HttpFetch& fetch = fetchOverSocket);
 
-// A body that is valid JSON but not an array.
+// A body that is valid JSON but neither an array nor an object.
 class PackListFormatError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
-// The body as JSON (no comments). Throws the JSON library's exceptions, or PackListFormatError.
+// The body as JSON (no comments): an array of elements, or an object whose values are the elements.
+// Throws the JSON library's exceptions, JsonNestingError (nested too deeply) or PackListFormatError.
 nlohmann::json parsePackList(const std::string& body);
 
 // The message box text of a failed fetch or parse, by the kind of error: an HTTP status, a body that
@@ -94,33 +95,63 @@ struct PackList {
     std::vector<std::string> names;
     std::vector<std::string> modes;
     std::vector<std::string> categories;
+    // Elements describing a pack beyond the limit, left unbuilt.
+    std::size_t omitted = 0;
 };
+
+// The most packs the explorer lists. Each pack costs the 32-bit game memory and the worker time (its
+// pictures); a longer list shows its first packs, and its box says so.
+inline constexpr std::size_t maxListedPacks = 2000;
 
 // The game side of building a list: a pack from (link, whole element), and its facts.
 template <class P>
 struct PackMaker {
     std::function<std::shared_ptr<P>(const std::string& link, const nlohmann::json& element)> build;
     std::function<PackFacts(const P& pack)> facts;
+    // When set, checks a link before anything is built from it: false (with the reason) skips it.
+    std::function<bool(const std::string& link, std::string& reason)> acceptsLink;
+    // When set, asked between two packs: true ends the building with what was built.
+    std::function<bool()> stopped;
 };
 
-// Console line for an element whose pack could not be built.
+// Console line for an element whose pack could not be built. The link is the server's text: only a
+// printable excerpt of it is shown.
 std::string skippedPackLine(const std::string& link, const char* what);
 
-// One pack per element that is an object with a string `link`, in list order; other elements are
-// skipped silently. An element whose build throws is skipped and said on the console (`say`): one bad
-// pack must not cost the player the whole list.
+// The one box of a list's problems: the packs left out beyond the limit, then the first of the
+// problems of its packs (every one of them goes to the console). Empty when there is nothing to say.
+std::string packListProblemsText(std::size_t omitted, std::size_t limit, const std::vector<std::string>& problems);
+
+// One pack per element that is an object with a string `link`, in list order (an object list's values
+// in key order), up to `limit` of them; other elements are skipped silently. An element whose link is
+// refused, or whose build throws, is skipped and said (`say`): one bad pack must not cost the player the
+// whole list.
 template <class P>
 PackList<P> buildPackList(const nlohmann::json& list, const PackMaker<P>& maker,
-                          const std::function<void(const std::string& line)>& say) {
+                          const std::function<void(const std::string& line)>& say,
+                          std::size_t limit = maxListedPacks) {
     std::vector<std::shared_ptr<P>> built;
     std::vector<PackFacts> facts;
+    std::size_t described = 0;
+    std::size_t omitted = 0;
     for (const nlohmann::json& element : list) {
         if (!element.is_object())
             continue;
         const auto link = element.find("link");
         if (link == element.end() || !link->is_string())
             continue;
+        if (described == limit) {
+            omitted++;
+            continue;
+        }
+        described++;
+        if (maker.stopped && maker.stopped())
+            break;
         const std::string& text = link->template get_ref<const std::string&>();
+        if (std::string reason; maker.acceptsLink && !maker.acceptsLink(text, reason)) {
+            say(skippedPackLine(text, reason.c_str()));
+            continue;
+        }
         try {
             std::shared_ptr<P> pack = maker.build(text, element);
             if (!pack)
@@ -142,5 +173,6 @@ PackList<P> buildPackList(const nlohmann::json& list, const PackMaker<P>& maker,
     result.names = std::move(order.names);
     result.modes = std::move(order.modes);
     result.categories = std::move(order.categories);
+    result.omitted = omitted;
     return result;
 }

@@ -49,7 +49,7 @@ void loadTextureFromUrl(VornLib::DrawUtils::Texture& texture, const std::string&
         try {
             body = std::move(httpGetImage(url).body);
         } catch (const std::exception& error) {
-            logLine("%s", error.what());
+            logLine("%s", shownErrorText(error.what()).c_str());
         }
         createTexture(texture, url, body);
     } catch (const std::exception& error) {

@@ -32,6 +32,10 @@ HttpResponse HTTPErrorException::getResponse() const {
 
 std::string makeRawRequest(Socket& socket, const std::string& host, std::uint16_t port, const std::string& data,
                            std::size_t maxAnswerSize) {
+    const RequestBounds bounds = ScopedRequestBounds::forNewRequest();
+    // A batch past its deadline, or cancelled, makes no new connection.
+    checkRequestBounds(bounds);
+    socket.setBounds(bounds);
     const std::uint32_t address = inetAddress(host);
     if (address != inetAddressNone)
         socket.connectToAddress(address, port);
@@ -55,8 +59,9 @@ std::string makeRawRequest(Socket& socket, const std::string& host, std::uint16_
 HttpResponse makeHttpRequest(Socket& socket, const HttpRequest& request, std::size_t maxAnswerSize) {
     if (socket.isOpen())
         throw AlreadyOpenedException("This socket is already opened");
-    std::string answer = makeRawRequest(socket, request.host, static_cast<std::uint16_t>(request.port),
-                                        generateHttpRequest(request), maxAnswerSize);
+    const std::string data = generateHttpRequest(request);
+    std::string answer =
+            makeRawRequest(socket, request.host, static_cast<std::uint16_t>(request.port), data, maxAnswerSize);
     HttpResponse response = parseHttpAnswer(std::move(answer));
     response.request = request;
     if (response.code >= 400)
@@ -88,24 +93,20 @@ public:
             const HttpHead head = parseHttpHead(_head);
             if (!head.complete)
                 return false;
-            _headDone = true;
-            _response = head.response;
-            _response.request = _request;
-            if (_response.code >= 400)
-                return true;
-            _framing = getBodyFraming(_response);
-            if (_framing.kind == HttpBodyKind::Length && _framing.length > _maxBodySize)
-                throw InvalidHTTPAnswerException(tooLargeMessage(static_cast<std::size_t>(_maxBodySize)));
-            const std::string rest = _head.substr(head.bodyStart);
-            _head.clear();
-            return _framing.kind == HttpBodyKind::None || feed(rest);
+            return startBody(head);
         }
         return feed(block);
     }
 
     HttpResponse finish() {
-        if (!_headDone)
-            parseHttpAnswer(_head); // throws as a whole answer this short would
+        if (!_headDone) {
+            // A head may also end at a line too short to be a header (the parser's rule): the answer
+            // is then whole once the server has closed.
+            const HttpHead head = parseHttpHead(_head);
+            if (!head.complete)
+                parseHttpAnswer(_head); // throws as a whole answer this short would
+            startBody(head);
+        }
         if (_response.code >= 400)
             throw HTTPErrorException(_response);
         if (_framing.kind == HttpBodyKind::Length && _delivered < _framing.length)
@@ -121,6 +122,21 @@ public:
     }
 
 private:
+    // True when the answer is complete with its head.
+    bool startBody(const HttpHead& head) {
+        _headDone = true;
+        _response = head.response;
+        _response.request = _request;
+        if (_response.code >= 400)
+            return true;
+        _framing = getBodyFraming(_response);
+        if (_framing.kind == HttpBodyKind::Length && _framing.length > _maxBodySize)
+            throw InvalidHTTPAnswerException(tooLargeMessage(static_cast<std::size_t>(_maxBodySize)));
+        const std::string rest = _head.substr(head.bodyStart);
+        _head.clear();
+        return _framing.kind == HttpBodyKind::None || feed(rest);
+    }
+
     bool feed(std::string_view data) {
         switch (_framing.kind) {
             case HttpBodyKind::None:
@@ -176,6 +192,11 @@ HttpResponse makeHttpDownload(Socket& socket, const HttpRequest& request, const 
                               std::uint64_t maxBodySize, std::size_t maxAnswerSize) {
     if (socket.isOpen())
         throw AlreadyOpenedException("This socket is already opened");
+    // Refused before anything is sent.
+    std::string data = generateHttpRequest(request);
+    const RequestBounds bounds = ScopedRequestBounds::forNewRequest(requestDeadline, downloadAllowancePerSecond);
+    checkRequestBounds(bounds);
+    socket.setBounds(bounds);
     const std::uint32_t address = inetAddress(request.host);
     const auto port = static_cast<std::uint16_t>(request.port);
     if (address != inetAddressNone)
@@ -184,7 +205,7 @@ HttpResponse makeHttpDownload(Socket& socket, const HttpRequest& request, const 
         socket.connectToHost(request.host, port);
     DownloadReader reader(request, onBody, maxBodySize, maxAnswerSize);
     try {
-        socket.send(generateHttpRequest(request));
+        socket.send(data);
         socket.readBlocksUntilIdle([&reader](std::string_view block) { return reader.take(block); });
     } catch (...) {
         socket.disconnect();

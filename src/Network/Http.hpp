@@ -25,7 +25,9 @@ private:
 constexpr std::size_t defaultMaxHttpAnswerSize = 64 * 1024 * 1024;
 
 // Connects, sends `data` and reads the answer until it is complete (by its Content-Length or its
-// last chunk), the server closes, or the server falls silent; then disconnects.
+// last chunk), the server closes, or the server falls silent; then disconnects. The whole exchange
+// ends by requestDeadline (and within the bounds of the thread's ScopedRequestBounds): past it, or
+// once cancelled, it throws RequestTimeoutException or RequestCancelledException.
 std::string makeRawRequest(Socket& socket, const std::string& host, std::uint16_t port, const std::string& data,
                            std::size_t maxAnswerSize = defaultMaxHttpAnswerSize);
 
@@ -35,6 +37,10 @@ HttpResponse makeHttpRequest(Socket& socket, const HttpRequest& request,
 
 // Called with each block of a downloaded body, in order. It may throw to abandon the download.
 using HttpBodySink = std::function<void(std::string_view block)>;
+
+// A download's deadline grows by one second for every this many bytes received: a large archive that
+// keeps coming is not cut short, one that drips is.
+constexpr std::size_t downloadAllowancePerSecond = 64 * 1024;
 
 // makeHttpRequest for answers too large to hold: the body is handed to `onBody` as it arrives and the
 // response comes back with an empty body. A chunked body is decoded before it is handed on (and held

@@ -166,7 +166,43 @@ int hexDigit(char c) {
 
 } // namespace
 
+std::string printableExcerpt(std::string_view text, std::size_t length) {
+    std::string excerpt;
+    for (const char c : text.substr(0, length)) {
+        const auto byte = static_cast<unsigned char>(c);
+        excerpt += byte >= 0x20 && byte < 0x7F ? c : '.';
+    }
+    if (text.size() > length)
+        excerpt += "...";
+    return excerpt;
+}
+
+namespace {
+
+bool isRequestPathByte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte > 0x20 && byte != 0x7F && c != '?' && c != '#';
+}
+
+bool holdsLineBreak(const std::string& text) {
+    return text.find_first_of("\r\n") != std::string::npos;
+}
+
+} // namespace
+
 std::string generateHttpRequest(const HttpRequest& request) {
+    // What goes into the request line and header lines must not end or split them: a path with a line
+    // break would smuggle a second request, a blank would end the target early. Query and fragment are
+    // no part of any request this client makes.
+    if (request.path.empty() || !std::all_of(request.path.begin(), request.path.end(), isRequestPathByte))
+        throw InvalidHTTPRequestException("Refused request path \"" + printableExcerpt(request.path, 200) +
+                                          "\": it is empty or holds a control character, a blank, '?' or '#'");
+    if (holdsLineBreak(request.method) || holdsLineBreak(request.httpVer) || holdsLineBreak(request.host))
+        throw InvalidHTTPRequestException("Refused request: a line break in its request line or host");
+    for (const auto& [key, value] : request.headers)
+        if (holdsLineBreak(key) || holdsLineBreak(value) || key.find(':') != std::string::npos)
+            throw InvalidHTTPRequestException("Refused request: header \"" + printableExcerpt(key, 100) +
+                                              "\" would break its line");
     HttpRequest copy = request;
     if (copy.headers.find("Host") == copy.headers.end())
         copy.headers["Host"] = copy.host + (copy.port != 80 ? ":" + std::to_string(copy.port) : std::string());
@@ -397,8 +433,9 @@ void decodeChunkedBody(HttpResponse& response, ChunkedErrorBox showError) {
         if (readChunkSize(body.substr(0, lineEnd), size, error) && size > body.size() - lineEnd - 2)
             error = "Chunk size beyond the end of the body";
         if (!error.empty()) {
+            // The body is the server's: a box shows a short excerpt, binary bytes as dots.
             if (showError != nullptr)
-                showError(std::string(body.substr(0, 1000)), error);
+                showError(printableExcerpt(body, chunkedErrorExcerptLength), error);
             break;
         }
         if (size == 0)

@@ -30,6 +30,9 @@ struct HttpResponse {
     std::string body;
 };
 
+// The request's bytes. Throws InvalidHTTPRequestException for a path that is empty or holds a
+// control character, a blank, '?' or '#', and for a line break in the method, version, host or a
+// header (or a ':' in a header name): such a request would not say what the caller meant.
 std::string generateHttpRequest(const HttpRequest& request);
 std::string generateHttpResponse(const HttpResponse& response);
 
@@ -42,9 +45,14 @@ HttpRequest parseHttpRequest(const std::string& text);
 // Shows an error box (text, title); handed in so that this unit needs no window.
 using ChunkedErrorBox = void (*)(const std::string& text, const std::string& title);
 
+// At most `length` bytes of text, each byte outside printable ASCII shown as '.', and "..." when cut.
+std::string printableExcerpt(std::string_view text, std::size_t length);
+// How much of a broken chunked body the error box shows.
+inline constexpr std::size_t chunkedErrorExcerptLength = 80;
+
 // Replaces the body by its chunked decoding. Decoding stops at the last chunk, or where no size line
-// follows; a size that is no number or runs past the body shows `showError` with the start of the
-// rest of the body and stops. The body is then what was decoded so far.
+// follows; a size that is no number or runs past the body shows `showError` with a printable excerpt of
+// the rest of the body and stops. The body is then what was decoded so far.
 void decodeChunkedBody(HttpResponse& response, ChunkedErrorBox showError);
 
 // The whole answer as the client received it: the header block must be complete, and the body is

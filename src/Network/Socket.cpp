@@ -1,6 +1,7 @@
 #include "Network/Socket.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
 
@@ -28,15 +29,39 @@ void closeHandle(SocketHandle handle) {
 }
 
 // 1 readable, 0 timed out, -1 error (the code is left for lastSocketError).
-int waitReadable(SocketHandle handle, int firstArgument, long seconds) {
+int waitReadable(SocketHandle handle, int firstArgument, long milliseconds) {
     fd_set readSet;
     FD_ZERO(&readSet);
     FD_SET(static_cast<SOCKET>(handle), &readSet);
-    timeval timeout{seconds, 0};
+    timeval timeout{milliseconds / 1000, (milliseconds % 1000) * 1000};
     const int result = select(firstArgument, &readSet, nullptr, nullptr, &timeout);
     if (result == SOCKET_ERROR)
         return -1;
     return result > 0 ? 1 : 0;
+}
+
+// A connect under way: 1 when it ended (well or not: ask connectError), 0 still pending, -1 error.
+int waitConnected(SocketHandle handle, long milliseconds) {
+    fd_set writeSet;
+    fd_set failSet; // Windows Sockets reports a failed connect here, not as writable
+    FD_ZERO(&writeSet);
+    FD_ZERO(&failSet);
+    FD_SET(static_cast<SOCKET>(handle), &writeSet);
+    FD_SET(static_cast<SOCKET>(handle), &failSet);
+    timeval timeout{milliseconds / 1000, (milliseconds % 1000) * 1000};
+    const int result = select(0, nullptr, &writeSet, &failSet, &timeout);
+    if (result == SOCKET_ERROR)
+        return -1;
+    return result > 0 ? 1 : 0;
+}
+
+bool setBlocking(SocketHandle handle, bool blocking) {
+    u_long mode = blocking ? 0 : 1;
+    return ioctlsocket(static_cast<SOCKET>(handle), FIONBIO, &mode) == 0;
+}
+
+bool isConnectPending(int code) {
+    return code == WSAEWOULDBLOCK || code == WSAEINPROGRESS;
 }
 
 bool startSockets() {
@@ -86,6 +111,7 @@ std::uint32_t inetAddress(const std::string& text) {
 #else
 #include <arpa/inet.h>
 #include <cerrno>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -115,15 +141,15 @@ void closeHandle(SocketHandle handle) {
 }
 
 // poll instead of select: no FD_SETSIZE limit on the handle value.
-int waitReadable(SocketHandle handle, int /*firstArgument*/, long seconds) {
+int waitFor(SocketHandle handle, short events, long milliseconds) {
     if (handle < 0) { // poll would skip it; select would fail
         errno = EBADF;
         return -1;
     }
-    pollfd entry{handle, POLLIN, 0};
+    pollfd entry{handle, events, 0};
     int result;
     do {
-        result = ::poll(&entry, 1, static_cast<int>(seconds * 1000));
+        result = ::poll(&entry, 1, static_cast<int>(milliseconds));
     } while (result < 0 && errno == EINTR);
     if (result < 0)
         return -1;
@@ -132,6 +158,26 @@ int waitReadable(SocketHandle handle, int /*firstArgument*/, long seconds) {
         return -1;
     }
     return result > 0 ? 1 : 0;
+}
+
+int waitReadable(SocketHandle handle, int /*firstArgument*/, long milliseconds) {
+    return waitFor(handle, POLLIN, milliseconds);
+}
+
+// A connect under way: 1 when it ended (well or not: ask connectError), 0 still pending, -1 error.
+int waitConnected(SocketHandle handle, long milliseconds) {
+    return waitFor(handle, POLLOUT, milliseconds);
+}
+
+bool setBlocking(SocketHandle handle, bool blocking) {
+    const int flags = ::fcntl(handle, F_GETFL, 0);
+    if (flags < 0)
+        return false;
+    return ::fcntl(handle, F_SETFL, blocking ? (flags & ~O_NONBLOCK) : (flags | O_NONBLOCK)) == 0;
+}
+
+bool isConnectPending(int code) {
+    return code == EINPROGRESS || code == EINTR;
 }
 
 bool startSockets() {
@@ -184,6 +230,26 @@ std::string lastErrorText() {
     return getLastSocketErrorText(lastSocketError());
 }
 
+// The pending error of a connect that ended.
+int connectError(SocketHandle handle) {
+    int code = 0;
+    AddressLength length = sizeof(code);
+    if (::getsockopt(handle, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&code), &length) != 0)
+        return lastSocketError();
+    return code;
+}
+
+
+// How long the next wait may last: at most `wanted`, one slice, and what is left of the bounds.
+long waitMilliseconds(const RequestBounds& bounds, RequestClock::duration wanted) {
+    const auto left = bounds.end() - RequestClock::now();
+    auto wait = std::min<RequestClock::duration>(wanted, std::chrono::milliseconds(Socket::waitSliceMilliseconds));
+    if (left < wait)
+        wait = left;
+    const long milliseconds = static_cast<long>(std::chrono::ceil<std::chrono::milliseconds>(wait).count());
+    return milliseconds < 1 ? 1 : milliseconds;
+}
+
 SocketAddress fromSockaddr(const sockaddr_in& address) {
     SocketAddress result;
     static_assert(sizeof(result) == sizeof(address));
@@ -212,7 +278,8 @@ Socket::Socket(SocketHandle handle, const SocketAddress& address) : Socket() {
 }
 
 Socket::Socket(Socket&& other) noexcept
-        : _notOwned(false), _handle(other._handle), _opened(other.isOpen()), _address(other._address) {
+        : _notOwned(false), _handle(other._handle), _opened(other.isOpen()), _address(other._address),
+          _bounds(other._bounds) {
     other._notOwned = true;
 }
 
@@ -225,6 +292,7 @@ Socket& Socket::operator=(Socket&& other) noexcept {
     _handle = other._handle;
     _opened = other.isOpen();
     _address = other._address;
+    _bounds = other._bounds;
     other._notOwned = true;
     return *this;
 }
@@ -240,17 +308,46 @@ void Socket::connectToAddress(std::uint32_t address, std::uint16_t port) {
     if (_handle == invalidSocketHandle)
         throw SocketCreationErrorException(lastErrorText());
 
+    // The object stays closed after a failure, so nothing else would ever release this handle.
+    const auto abandon = [this] {
+        closeHandle(_handle);
+        _handle = invalidSocketHandle;
+    };
+    const auto fail = [&](int code) {
+        abandon();
+        throw ConnectException("Cannot connect to " + dottedAddress(address) + ": " + getLastSocketErrorText(code));
+    };
+
     sockaddr_in peer{};
     peer.sin_family = AF_INET;
     peer.sin_port = htons(port);
     std::memcpy(&peer.sin_addr, &address, sizeof(address));
+    // Without blocking, so that the request's deadline and cancel flag also bound the connect.
+    if (!setBlocking(_handle, false))
+        fail(lastSocketError());
     if (::connect(_handle, reinterpret_cast<const sockaddr*>(&peer), sizeof(peer)) < 0) {
-        const std::string error = lastErrorText();
-        // The object stays closed, so nothing else would ever release this handle.
-        closeHandle(_handle);
-        _handle = invalidSocketHandle;
-        throw ConnectException("Cannot connect to " + dottedAddress(address) + ": " + error);
+        const int code = lastSocketError();
+        if (!isConnectPending(code))
+            fail(code);
+        for (;;) {
+            try {
+                checkRequestBounds(_bounds);
+            } catch (...) {
+                abandon();
+                throw;
+            }
+            const int ready = waitConnected(_handle, waitMilliseconds(_bounds, RequestClock::duration::max()));
+            if (ready < 0)
+                fail(lastSocketError());
+            if (ready > 0) {
+                if (const int result = connectError(_handle); result != 0)
+                    fail(result);
+                break;
+            }
+        }
     }
+    if (!setBlocking(_handle, true))
+        fail(lastSocketError());
     _opened = true;
 }
 
@@ -312,18 +409,23 @@ std::string Socket::readUntilIdle(const CompletionCheck& isComplete) {
 
 void Socket::readBlocksUntilIdle(const BlockSink& sink) {
     bool received = false;
-    int budget = silentWaitBudget;
+    // One silent second once data has come; before that, the whole budget of silent seconds.
+    RequestClock::time_point lastData = RequestClock::now();
     // On the heap: a worker thread's stack is no place for this, and one allocation a request is nothing.
     const std::unique_ptr<char[]> buffer(new char[receiveBufferSize]);
     for (;;) {
-        const int ready = waitReadable(_handle, readFirstArgument, idleWaitSeconds);
+        checkRequestBounds(_bounds);
+        const RequestClock::duration idle = std::chrono::seconds(received ? idleWaitSeconds
+                                                                          : idleWaitSeconds * silentWaitBudget);
+        const RequestClock::duration silent = RequestClock::now() - lastData;
+        if (silent >= idle)
+            return;
+        // The wait is cut into slices, so that the deadline and the cancel flag are seen in time.
+        const int ready = waitReadable(_handle, readFirstArgument, waitMilliseconds(_bounds, idle - silent));
         if (ready < 0)
             throw EOFException(lastErrorText());
-        if (ready == 0) {
-            if (received || --budget == 0)
-                return;
+        if (ready == 0)
             continue;
-        }
         const auto count = ::recv(_handle, buffer.get(), receiveBufferSize, 0);
         if (count < 0) {
             const int code = lastSocketError();
@@ -334,9 +436,17 @@ void Socket::readBlocksUntilIdle(const BlockSink& sink) {
         if (count == 0)
             return;
         received = true;
+        lastData = RequestClock::now();
+        if (_bounds.allowancePerSecond != 0 && _bounds.deadline != RequestClock::time_point::max())
+            _bounds.deadline += std::chrono::microseconds(static_cast<long long>(count) * 1000000 /
+                                                          static_cast<long long>(_bounds.allowancePerSecond));
         if (sink(std::string_view(buffer.get(), static_cast<std::size_t>(count))))
             return;
     }
+}
+
+void Socket::setBounds(const RequestBounds& bounds) {
+    _bounds = bounds;
 }
 
 bool Socket::isOpen() {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "Network/Exceptions.hpp"
+#include "Network/RequestBounds.hpp"
 
 #ifdef _WIN32
 using SocketHandle = std::uintptr_t; // SOCKET
@@ -67,6 +68,12 @@ public:
     // The same reading, each block handed on instead of kept.
     virtual void readBlocksUntilIdle(const BlockSink& sink);
 
+    // The deadline and cancel flag of the request this socket serves: connecting and reading fail
+    // with RequestTimeoutException or RequestCancelledException once either says so (checked at
+    // least every waitSliceMilliseconds). A new socket has none.
+    void setBounds(const RequestBounds& bounds);
+    static constexpr int waitSliceMilliseconds = 100;
+
     bool isOpen();
     bool isClosed();
     SocketHandle get() const;
@@ -81,4 +88,5 @@ private:
     SocketHandle _handle;
     bool _opened;
     SocketAddress _address;
+    RequestBounds _bounds{RequestClock::time_point::max()};
 };

@@ -43,8 +43,17 @@ bool PluginAnswers::remember(const std::string& digest, bool allowed) const {
     if (!isDigest(digest)) {
         return false;
     }
+    // A last line the player left without its line feed would swallow the answer appended to it.
+    bool endsOpen = false;
+    {
+        std::ifstream old(_path, std::ios::binary | std::ios::ate);
+        if (old && old.tellg() > 0) {
+            old.seekg(-1, std::ios::end);
+            endsOpen = old.get() != '\n';
+        }
+    }
     std::ofstream file(_path, std::ios::app);
-    file << digest << (allowed ? " allow\n" : " deny\n");
+    file << (endsOpen ? "\n" : "") << digest << (allowed ? " allow\n" : " deny\n");
     file.flush();
     return static_cast<bool>(file);
 }

@@ -50,13 +50,26 @@ def zip_of(files):
 class PackServer:
     """packs: {folder: {file: content}} in list order. list_delay: seconds before /packs is answered;
     delays: {path: seconds} for other answers. archive_extra: {folder: {file: content}} added to that
-    pack's archive only (not to its description)."""
+    pack's archive only (not to its description). listing: a function from the list's elements (the
+    packs' descriptions with their links) to the /packs body, for lists shaped as no sound server would.
+    Hostile answers: extra_elements (list elements appended to the packs' own, as given; "PORT" in a
+    string becomes the server's port), raw {path: bytes} sent as the whole answer before the connection
+    is closed, drips (paths answered with a head promising 100000 bytes, then one byte every half second
+    until the client goes), silent (paths never answered, the connection held open). started: {path:
+    [times]} when each request came; ended: {path: [times]} when a dripping or silent answer's client left
+    (time.monotonic())."""
 
-    def __init__(self, packs, list_delay=0.0, archive_extra=None, delays=None):
+    def __init__(self, packs, list_delay=0.0, archive_extra=None, delays=None, listing=None, extra_elements=None,
+                 raw=None, drips=(), silent=()):
         self.root = tempfile.mkdtemp(prefix="vantrel-packserver-")
         self.packs = packs
         self.list_delay = list_delay
         self.delays = dict(delays or {})
+        self.raw = dict(raw or {})
+        self.drips = set(drips)
+        self.silent = set(silent)
+        self.started = {}
+        self.ended = {}
         self.requests = []
         for folder, files in packs.items():
             for name, content in files.items():
@@ -75,10 +88,42 @@ class PackServer:
 
             def do_GET(self):
                 server.requests.append((self.path, dict(self.headers)))
+                server.started.setdefault(self.path, []).append(time.monotonic())
                 if self.path == "/packs" and server.list_delay:
                     time.sleep(server.list_delay)
                 time.sleep(server.delays.get(self.path, 0))
-                super().do_GET()
+                if self.path in server.raw:
+                    self.wfile.write(server.raw[self.path])
+                    self.close_connection = True
+                elif self.path in server.drips:
+                    self.drip()
+                elif self.path in server.silent:
+                    self.hold()
+                else:
+                    super().do_GET()
+
+            def drip(self):
+                self.wfile.write(b"HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n")
+                self.close_connection = True
+                end = time.monotonic() + 90
+                try:
+                    while time.monotonic() < end:
+                        time.sleep(0.5)
+                        self.wfile.write(b"d")
+                        self.wfile.flush()
+                except OSError:
+                    pass
+                server.ended.setdefault(self.path, []).append(time.monotonic())
+
+            def hold(self):
+                self.close_connection = True
+                self.connection.settimeout(90)
+                try:
+                    while self.connection.recv(4096):
+                        pass
+                except OSError:
+                    pass
+                server.ended.setdefault(self.path, []).append(time.monotonic())
 
             def log_message(self, *args):
                 pass
@@ -86,13 +131,14 @@ class PackServer:
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Handler, directory=self.root))
         self.httpd.daemon_threads = True
         self.port = self.httpd.server_address[1]
-        listing = []
+        elements = []
         for folder, files in packs.items():
             element = json.loads(as_bytes(files["pack.json"]))
             element["link"] = "http://127.0.0.1:%d/p/%s/" % (self.port, folder)
-            listing.append(element)
-        with open(os.path.join(self.root, "packs"), "w") as f:
-            json.dump(listing, f)
+            elements.append(element)
+        elements += json.loads(json.dumps(extra_elements or []).replace("PORT", str(self.port)))
+        with open(os.path.join(self.root, "packs"), "wb") as f:
+            f.write(as_bytes(listing(elements) if listing else elements))
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
         self.thread.start()
 

@@ -114,6 +114,40 @@ class AuthorRoad(SimTestCase):
         with open(os.path.join(game.path, "Vantrel", "packs", "combo-basics", "score.dat"), "rb") as f:
             self.assertEqual(f.read()[0], 3)
 
+    def test_doll_mode_adds_moves_flips_and_removes_dolls_and_leaves_with_b(self):
+        game = self.game()
+        # The pack's third entry (Alice with two dolls) opened for editing, doll mode entered.
+        steps = (OPEN_MENU + "wait 20\ntap spell\nwait 5\ntap a\nwait 5\ntap down\nwait 2\ntap down\nwait 2\n"
+                 "tap a\n" + BATTLE_READY + PAUSE + page_row("Player", "Manage Dolls") + keys("a") +
+                 "wait 60\nscreenshot settled\n" +
+                 # The first doll: moved right for 10 frames, then flipped.
+                 "tap a\nwait 1\nhold right 10\ntap b\nwait 2\ntap c\nwait 2\n" +
+                 # Right twice to the add slot: a doll where the player stands.
+                 "tap right\nwait 2\ntap right\nwait 2\ntap a\nwait 60\n" +
+                 # Left to the second doll, removed.
+                 "tap left\nwait 2\ntap spell\nwait 60\nscreenshot edited\n" +
+                 # B leaves for the pause menu, on the player page; then the trial is saved.
+                 "tap b\nwait 3\n" + back_to_main_start("Player") + main_row("Save Changes") + "wait 5\n")
+        run = self.run_sim(game, script=steps, timeout=300)
+        log = MenuLog(run)
+        settled, edited = log.frame_of("settled"), log.frame_of("edited")
+        resets = [e["frame"] for e in run.of("stdout") if e["text"] == "Init"]
+        self.assertEqual([f for f in resets if f > edited], [], "no reset once the dolls are in place")
+        self.assertEqual(len([f for f in resets if settled < f <= edited]), 2, "one reset per added or removed doll")
+        # The doll mode keys were read: the moves, the confirm of each action, the refusal of B and remove.
+        sounds = [e["id"] for e in run.of("sound") if e["frame"] > settled]
+        self.assertIn(39, sounds)
+        self.assertEqual(run.of("messagebox"), [])
+        with open(os.path.join(game.path, "Vantrel", "packs", "combo-basics", "doll-setup.json"),
+                  encoding="utf-8") as f:
+            saved = json.load(f)
+        dolls = saved["dolls"]
+        self.assertEqual(len(dolls), 2, dolls)
+        self.assertEqual((dolls[0]["y"], dolls[0]["dir"]), (0.0, -1), "the first doll, flipped")
+        self.assertGreater(dolls[0]["x"], 420.0, "moved right")
+        self.assertEqual(dolls[0]["x"] % 6, 0.0, "6 pixels a frame from 420")
+        self.assertEqual((dolls[1]["x"], dolls[1]["y"], dolls[1]["dir"]), (300.0, 0.0, 1), "the added doll")
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -234,20 +234,42 @@ class Reinstall(ExplorerTestCase):
 
 
 class Leaving(ExplorerTestCase):
-    def test_leaving_waits_for_a_preview_still_loading(self):
-        # The preview answers after eight seconds; the explorer is left at once. Its packs go with it, so
-        # the preview's thread must be done first: its picture is loaded before the trial menu, a few
-        # frames later, takes its next key.
-        server = self.serve({"drills": drill_pack(3)}, delays={"/p/drills/still.png": 8})
+    def test_leaving_while_a_preview_drips_waits_for_nothing(self):
+        # The preview's server sends one byte every half second. The explorer is left at once: its packs go
+        # with it and their preview threads keep what they use, so the game thread waits for none of them
+        # (it once froze for the whole download). The picture never comes.
+        server = self.serve({"drills": drill_pack(3)}, drips={"/p/drills/still.png"})
         game = self.explorer_game(server.port)
         script = OPEN_MENU + "wait 5\ntap change\n" + SETTLE + "tap down\nwait 1\n" * 3 + "tap a\nwait 3\n" + \
             "tap b\nwait 1\ntap b\nwait 3\ntap down\nwait 2\n"
+        started = time.monotonic()
         run = self.run_sim(game, script=script)
+        elapsed = time.monotonic() - started
         self.assertEqual(self.menus(run), [("push", "Result"), ("push", "other"), ("pop", "other")])
+        self.assertIn("/p/drills/still.png", server.paths())
         lines = run.lines()
-        loaded = lines.index("Loading texture http://127.0.0.1:%d/p/drills/still.png" % server.port)
-        self.assertLess(loaded, lines.index("Pack: -3, Entry -1, Shown 0"))
-        self.assertEqual(lines[-1], "Pack: -3, Entry -1, Shown 0", "the trial menu goes on")
+        # The entry went, and its thread stopped the download.
+        asked = lines.index("http://127.0.0.1:%d/p/drills/still.png -> " % server.port)
+        self.assertIn("Cancelled", lines[asked:])
+        steps = [line for line in lines if line.startswith("Pack: ")]
+        self.assertEqual(steps[-1], "Pack: -3, Entry -1, Shown 0", "the trial menu goes on")
+        # The download alone would take 33 s (its deadline); the whole run takes a fraction of that.
+        self.assertLess(elapsed, 25)
+
+    def test_installing_while_a_preview_drips_reloads_at_once(self):
+        # The registry's reload waits for its own previews only, not for the explorer's.
+        server = self.serve({"drills": drill_pack(3)}, drips={"/p/drills/still.png"})
+        game = self.explorer_game(server.port)
+        script = OPEN_MENU + "wait 5\ntap change\n" + SETTLE + "tap down\nwait 1\n" * 3 + "tap a\nwait 3\n" + \
+            "tap change\n" + SETTLE + "screenshot installed\ntap a\nwait 1\ntap b\nwait 1\ntap b\nwait 3\n"
+        started = time.monotonic()
+        run = self.run_sim(game, script=script)
+        log = ExplorerLog(run)
+        self.assertEqual(log.texts(log.frame_of("installed")),
+                         ["Successfully downloaded<br><color AAAAFF>/p/drills.zip</color>"])
+        self.assertTrue(os.path.exists(os.path.join(game.path, "Vantrel", "packs", "drills", "pack.json")))
+        self.assertEqual(self.menus(run), [("push", "Result"), ("push", "other"), ("pop", "other")])
+        self.assertLess(time.monotonic() - started, 25)
 
 
 class FailedInstall(ExplorerTestCase):
@@ -379,6 +401,10 @@ class NoServer(ExplorerTestCase):
                 self.assertEqual(box["icon"], "error")
                 self.assertTrue(box["text"].startswith("Pack list download from 127.0.0.1 on port %d " % port),
                                 box["text"])
+                # The system's error text ends with CR LF: the box does not break before its full stop.
+                self.assertNotIn("\r", box["text"])
+                self.assertNotIn("\n", box["text"])
+                self.assertTrue(box["text"].endswith(".") and not box["text"].endswith(".."), box["text"])
                 opened = [e for e in run.of("menu") if e["action"] == "push" and e["name"] == "other"][0]["frame"]
                 self.assertLessEqual(box["frame"] - opened, bound + 2, "one frame a second after the key")
                 # The explorer closed with sound 41, and the trial menu takes the keys again.

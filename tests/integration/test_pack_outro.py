@@ -98,6 +98,31 @@ class PackOutro(SimTestCase):
         self.assertEqual(commands, [])
         self.assertEqual(run.of("messagebox"), [])
 
+    def overlay_alpha(self, run, frame):
+        """The alpha of the black screen-sized overlay the menu draws on the frame (0 when none)."""
+        alphas = [0]
+        for draw in run.of("draw"):
+            vertices = draw.get("vertices") or []
+            if draw["frame"] != frame or draw.get("texture") or not vertices:
+                continue
+            xs = [v[0] for v in vertices]
+            ys = [v[1] for v in vertices]
+            colour = vertices[0][2] & 0xFFFFFFFF
+            if max(xs) - min(xs) >= 639 and max(ys) - min(ys) >= 479 and colour & 0xFFFFFF == 0:
+                alphas.append(colour >> 24)
+        return max(alphas)
+
+    def test_the_fade_after_a_pack_ending_goes_on_under_a_page_opened_meanwhile(self):
+        game, _ = self.game_with()
+        # Editor mode: the pack row's change-card key plays the ending; escape fades it out, and a few
+        # frames into the fade back the pack page opens.
+        script = (OPEN_MENU + "wait 20\ntap spell\nwait 3\ntap change\nwait 60\nkey escape\nwait 17\n"
+                  "screenshot dark\nwait 3\ntap right\nwait 40\nscreenshot page\n")
+        run = self.run_sim(game, script=script, timeout=300)
+        self.assertEqual(run.of("messagebox"), [])
+        self.assertGreaterEqual(self.overlay_alpha(run, self.frame_of(run, "dark")), 200, "faded out")
+        self.assertEqual(self.overlay_alpha(run, self.frame_of(run, "page")), 0, "faded back in under the page")
+
     def test_a_broken_outro_shows_its_box_and_the_menu_goes_on(self):
         broken = "addCommand('text One line')\naddCommand('playGameAnimation nowhere.cv0')\n" \
                  "addCommand('playBGM data/bgm/st10.ogg 1 2')\naddCommand('wait 10')\naddCommand('text never')\n"

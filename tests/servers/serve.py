@@ -168,6 +168,18 @@ def scenario_endless_header(conn, request):
     send_forever(conn, b"X-Filler: " + b"f" * 1000 + b"\r\n")
 
 
+def scenario_drip(conn, request):
+    """A whole answer promised, then one byte every half second, for as long as the client listens."""
+    conn.sendall(response("200 OK", [("Content-Length", "1000")]))
+    end = time.monotonic() + 60
+    try:
+        while time.monotonic() < end:
+            time.sleep(0.5)
+            conn.sendall(b"d")
+    except OSError:
+        pass
+
+
 def scenario_bad_status(conn, request):
     conn.sendall(b"NOT HTTP AT ALL\r\n\r\n")
     hold(conn)

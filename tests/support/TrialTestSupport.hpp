@@ -191,24 +191,31 @@ inline void menuKeys(std::int32_t confirm, std::int32_t cancel, std::int32_t ski
     VornLib::menuInput.extraCounter = skip;
 }
 
-// What run prints on standard output.
-inline std::string captureStdout(const std::function<void()>& run) {
+// What run prints on a standard stream.
+inline std::string captureStream(std::FILE* stream, const std::function<void()>& run) {
     char folder[MAX_PATH];
     GetTempPathA(MAX_PATH, folder);
-    std::string path = std::string(folder) + "vantrel-trial-stdout.txt";
-    std::fflush(stdout);
-    int saved = _dup(_fileno(stdout));
+    std::string path = std::string(folder) + (stream == stderr ? "vantrel-trial-stderr.txt" : "vantrel-trial-stdout.txt");
+    std::fflush(stream);
+    int saved = _dup(_fileno(stream));
     std::FILE* file = std::fopen(path.c_str(), "w");
-    _dup2(_fileno(file), _fileno(stdout));
+    _dup2(_fileno(file), _fileno(stream));
     run();
-    std::fflush(stdout);
-    _dup2(saved, _fileno(stdout));
+    std::fflush(stream);
+    _dup2(saved, _fileno(stream));
     _close(saved);
     std::fclose(file);
     std::ifstream in(path);
     std::stringstream content;
     content << in.rdbuf();
     return content.str();
+}
+
+inline std::string captureStdout(const std::function<void()>& run) {
+    return captureStream(stdout, run);
+}
+inline std::string captureStderr(const std::function<void()>& run) {
+    return captureStream(stderr, run);
 }
 
 class TrialFixture : public testing::Test {

@@ -15,6 +15,8 @@
 #include "Menu/Packs/TrialEntry.hpp"
 #include "Menu/TrialMenu/Selection.hpp"
 #include "Menu/TrialMenu/TrialMenu.hpp"
+#include "Network/Exceptions.hpp"
+#include "Network/RequestBounds.hpp"
 #include "VornLib/Address.hpp"
 #include "VornLib/Host.hpp"
 #include "Widgets/KeyRepeat.hpp"
@@ -31,6 +33,8 @@ constexpr std::uintptr_t titleResource = 488;
 constexpr std::uintptr_t listHelpResource = 292;
 constexpr std::uintptr_t openPackHelpResource = 296;
 constexpr int titleSceneId = 2;
+// What the pictures of a whole list (icons, stand pictures) may take together.
+constexpr std::chrono::seconds packPicturesDeadline = requestDeadline;
 
 PackServer packServer() {
     return PackServer{serverHost, serverPort};
@@ -110,6 +114,9 @@ ExplorerMenu::ExplorerMenu() {
 }
 
 ExplorerMenu::~ExplorerMenu() {
+    // A job ends soon once cancelled (its requests poll the flag); the disk work of an install goes on
+    // to its end.
+    _cancel = true;
     if (_thread.joinable()) {
         _thread.join();
     }
@@ -122,14 +129,40 @@ void ExplorerMenu::_() {
 
 void ExplorerMenu::fetchPackList() {
     const PackServer server = packServer();
+    const ScopedRequestBounds cancellable(&_cancel);
     try {
         const nlohmann::json list = parsePackList(requestPackList(server));
-        PackMaker<Pack> maker{[](const std::string& link, const nlohmann::json& element) {
-                                  return std::make_shared<Pack>(link, element);
-                              },
-                              listFacts};
-        PackList<Pack> built =
-                buildPackList<Pack>(list, maker, [](const std::string& line) { logLine("%s", line.c_str()); });
+        // The pictures of all the packs share one deadline: pictures that never come hold the list
+        // that long at most, not a wait per pack.
+        const ScopedRequestBounds pictures(nullptr, RequestClock::now() + packPicturesDeadline);
+        // Every problem of every pack goes to the console and into one box for the whole list.
+        std::vector<std::string> problems;
+        const auto note = [&problems](const std::string& line) {
+            logLine("%s", line.c_str());
+            problems.push_back(line);
+        };
+        PackSource source;
+        source.server = true;
+        source.report = [&note](const std::string& text, const std::string&, std::uint32_t) { note(text); };
+        PackMaker<Pack> maker;
+        maker.build = [&source](const std::string& link, const nlohmann::json& element) {
+            return std::make_shared<Pack>(link, element, source);
+        };
+        maker.facts = listFacts;
+        // The link is checked as the install checks it before the pack fetches anything from it: its
+        // pictures then come only from this server.
+        maker.acceptsLink = [&server](const std::string& link, std::string& reason) {
+            if (packDownloadTarget(server, link)) {
+                return true;
+            }
+            reason = "its link is not a pack folder on " + packServerUrl(server) + "/";
+            return false;
+        };
+        maker.stopped = [this] { return _cancel.load(); };
+        PackList<Pack> built = buildPackList<Pack>(list, maker, note);
+        if (_cancel) {
+            throw RequestCancelledException("Cancelled");
+        }
         _packs = std::move(built.packs);
         for (const auto& pack : _packs) {
             _rows.packs.push_back(rowFacts(*pack));
@@ -137,7 +170,15 @@ void ExplorerMenu::fetchPackList() {
         _rows.names = std::move(built.names);
         _rows.modes = std::move(built.modes);
         _rows.categories = std::move(built.categories);
+        if (const std::string text = packListProblemsText(built.omitted, maxListedPacks, problems); !text.empty()) {
+            showMessageBox(text, caption::trialPackWarning, warningBox);
+        }
         _listReady = true;
+    } catch (const RequestCancelledException&) {
+        _packs.clear();
+        _rows = {};
+        logLine("The pack list fetch was cancelled");
+        _cancelled = true;
     } catch (const std::exception& error) {
         _packs.clear();
         _rows = {};
@@ -154,8 +195,8 @@ void ExplorerMenu::fetchPackList() {
 }
 
 void ExplorerMenu::publishPackList() {
+    // The texts of the packs are made when their rows are first drawn, not here for the whole list.
     for (const auto& pack : _packs) {
-        pack->prepareSprites();
         if (!pack->_requirement.empty()) {
             // A pack the player cannot open yet fades to dark grey toward the bottom.
             pack->_nameSprite.fillColors[2] = DxVornColor(64, 64, 64, 255);
@@ -182,6 +223,7 @@ void ExplorerMenu::startPackDownload(Pack& pack) {
     if (_thread.joinable()) {
         _thread.join();
     }
+    _cancel = false;
     {
         std::lock_guard lock(_progressMutex);
         _progress = 0;
@@ -199,6 +241,7 @@ void ExplorerMenu::startPackDownload(Pack& pack) {
 }
 
 void ExplorerMenu::downloadPack(PackDownloadTarget target) {
+    const ScopedRequestBounds cancellable(&_cancel);
     InstallEvents events{[this] {
                              std::lock_guard lock(_progressMutex);
                              _progress++;
@@ -208,7 +251,7 @@ void ExplorerMenu::downloadPack(PackDownloadTarget target) {
     try {
         outcome = downloadAndInstallPack(packServer(), target, packsFolderOf(packsSearchPattern), events);
     } catch (const std::exception& error) {
-        outcome.failureText = "Pack download " + target.zipPath + " failed: " + error.what() + ".";
+        outcome.failureText = "Pack download " + target.zipPath + " failed: " + shownErrorSentence(error.what());
     } catch (...) {
         outcome.failureText = "Pack download " + target.zipPath + " failed.";
     }
@@ -217,7 +260,12 @@ void ExplorerMenu::downloadPack(PackDownloadTarget target) {
         _installed = true;
         return;
     }
-    showFailure(outcome.failureText);
+    if (_cancel) {
+        // The player asked for it: no box, back to the list.
+        logLine("Pack download %s cancelled", target.zipPath.c_str());
+    } else {
+        showFailure(outcome.failureText);
+    }
     _busy = false;
 }
 
@@ -238,6 +286,46 @@ void ExplorerMenu::finishInstall() {
 }
 
 int ExplorerMenu::onProcess() {
+    try {
+        return process();
+    } catch (const std::exception& error) {
+        return abandon(error.what());
+    } catch (...) {
+        return abandon("unknown error");
+    }
+}
+
+int ExplorerMenu::onRender() {
+    if (_abandoned) {
+        return 0;
+    }
+    try {
+        render();
+    } catch (const std::exception& error) {
+        abandon(error.what());
+    } catch (...) {
+        abandon("unknown error");
+    }
+    return 0;
+}
+
+int ExplorerMenu::abandon(const char* what) {
+    _abandoned = true;
+    _cancel = true;
+    try {
+        logError("The pack explorer closes after a failure: %s", what);
+        VornLib::playSE(MenuSound::refuse);
+        showFailure(std::string("The pack explorer closed after a failure: ") + what);
+    } catch (...) {
+        // Out of memory even for the box: closing is all that is left.
+    }
+    return 0;
+}
+
+int ExplorerMenu::process() {
+    if (_abandoned) {
+        return 0;
+    }
     if (!_busy && _listReady.exchange(false)) {
         publishPackList();
     }
@@ -267,7 +355,15 @@ int ExplorerMenu::onProcess() {
         VornLib::playSE(MenuSound::refuse);
         return 0;
     }
+    if (_cancelled) {
+        return 0;
+    }
     if (_busy) {
+        // B cancels the job; until it has ended (a fraction of a second) the gears go on.
+        if (keys.b == 1 && !_installed && !_cancel.exchange(true)) {
+            VornLib::playSE(MenuSound::refuse);
+            logLine("Cancelling the explorer's job");
+        }
         Sprite& gear = TrialMenuSprites::loadingGearSprite;
         gear.setRotation(gear.getRotation() + 0.1f);
         return 1;
@@ -335,10 +431,6 @@ void ExplorerMenu::handleInput(const VornLib::KeyInput& keys) {
                 break;
             case ExplorerCursor::OpenResult::Opened:
                 VornLib::playSE(MenuSound::confirm);
-                // Their texts now, so that drawing makes none.
-                for (const auto& entry : selectedPack()->_entries) {
-                    entry->prepareSprites();
-                }
                 break;
             case ExplorerCursor::OpenResult::Nothing:
                 break;

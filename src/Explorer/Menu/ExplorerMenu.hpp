@@ -6,9 +6,11 @@
 //
 // Threads: the game thread runs everything but the worker's jobs (the list fetch, then each install,
 // never two at once). While a job runs the game thread reads only _busy, _done, _failed, _progress (under
-// _progressMutex), _steps, _title and _background; what the job built belongs to the game thread once
-// _busy reads false. The installed-pack registry is rebuilt on the game thread once an install's job
-// has ended, and only then does _busy read false.
+// _progressMutex), _steps, _title and _background, and may set _cancel; what the job built belongs to
+// the game thread once _busy reads false. The installed-pack registry is rebuilt on the game thread
+// once an install's job has ended, and only then does _busy read false. The game thread never waits
+// for the network: B cancels a job, whose requests then end within a fraction of a second, and the
+// trials' preview threads hold what they use themselves.
 #include <array>
 #include <atomic>
 #include <memory>
@@ -30,16 +32,21 @@ class ExplorerMenu : public VornLib::IMenu {
 public:
     // Builds the menu and starts the list fetch; the caller pushes it with VornLib::pushMenu.
     ExplorerMenu();
-    // Waits for the worker; the packs then wait for their preview threads.
+    // Cancels a job still running and waits for the worker; preview threads are waited for by nobody.
     ~ExplorerMenu() override;
 
     void _() override;
+    // Both slots let nothing out into the game's code: a failure (memory running out) closes the menu.
     int onProcess() override;
     int onRender() override;
 
     bool isEntryLocked(int trial) const;
 
 private:
+    int process();
+    void render();
+    // Closes the menu after a failure in a slot.
+    int abandon(const char* what);
     void handleInput(const VornLib::KeyInput& keys);
     void moveUp();
     void moveDown();
@@ -82,6 +89,12 @@ private:
     std::atomic<bool> _busy{true};
     std::atomic<bool> _done{false};
     std::atomic<bool> _failed{false};
+    // Set by B while a job runs: its requests stop, and it ends without a box.
+    std::atomic<bool> _cancel{false};
+    // The list fetch ended cancelled: the menu closes (the refusal sound was played by the key).
+    std::atomic<bool> _cancelled{false};
+    // A slot failed: the menu closes at the next frame.
+    bool _abandoned = false;
     // Handed over by a job: a list to publish, an install whose packs the registry must load.
     std::atomic<bool> _listReady{false};
     std::atomic<bool> _installed{false};

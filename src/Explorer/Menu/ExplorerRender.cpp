@@ -1,6 +1,7 @@
 // Drawing the explorer: the progress screen of its jobs, the filter bar, the pack rows with the open
 // pack's trials, and the side panel. Only sprites whose texture exists are drawn (an untextured quad
-// would be a white block); every text texture was made before, when its content changed.
+// would be a white block). The texts of a pack or a trial are made the first time its row or panel is
+// drawn, so a long list costs only the rows in view; the other texts were made when they changed.
 #include "Explorer/Menu/ExplorerMenu.hpp"
 #include "Images/Image.hpp"
 #include "Menu/Packs/Pack.hpp"
@@ -55,7 +56,7 @@ void ExplorerMenu::drawHelpLines() const {
     _helpLines[1]->render();
 }
 
-int ExplorerMenu::onRender() {
+void ExplorerMenu::render() {
     drawPlaced(_title);
     if (_done) {
         drawPlaced(_background);
@@ -64,11 +65,11 @@ int ExplorerMenu::onRender() {
             drawPlaced(_steps[static_cast<std::size_t>(_progress)]);
         }
         drawHelpLines();
-        return 0;
+        return;
     }
     if (_failed) {
         drawHelpLines();
-        return 0;
+        return;
     }
     if (_busy) {
         drawPlaced(_background);
@@ -77,7 +78,7 @@ int ExplorerMenu::onRender() {
             drawPlaced(_steps[static_cast<std::size_t>(_progress)]);
         }
         drawMeshingGears({412, 227}, {435, 209});
-        return 0;
+        return;
     }
     drawFilterBar();
     const int count = static_cast<int>(_packs.size());
@@ -98,11 +99,10 @@ int ExplorerMenu::onRender() {
     drawPlaced(previewPanelSprite);
     if (_packs.empty()) {
         drawHelpLines();
-        return 0;
+        return;
     }
     drawSidePanel();
     drawHelpLines();
-    return 0;
 }
 
 void ExplorerMenu::drawFilterBar() {
@@ -157,6 +157,7 @@ void ExplorerMenu::drawPackRow(int index, Vector2<float>& p, bool selected) {
         return;
     }
     Pack& pack = *_packs[static_cast<std::size_t>(index)];
+    pack.prepareSprites();
     Sprite& secondLine = pack._errorSprite.texture.hasTexture() ? pack._errorSprite : pack._authorSprite;
     if (p.y >= 100) {
         if (pack._requirement.empty()) {
@@ -196,6 +197,7 @@ void ExplorerMenu::drawTrialRows(Pack& pack, Vector2<float>& p) {
     std::size_t i = _cursor.entryScroll;
     for (; i < count; i++) {
         TrialEntry& trial = *pack._entries[i];
+        trial.prepareSprites();
         if (p.y >= 100) {
             const Vector2<int> at = truncated(p.x, p.y);
             if (trial._extra && trial._score == -1) {
@@ -242,6 +244,7 @@ void ExplorerMenu::drawSidePanel() {
             return;
         }
         Pack& shown = *_packs[static_cast<std::size_t>(_cursor.shownPack)];
+        shown.prepareSprites();
         drawPlaced(shown._standSprite);
         if (!shown._requirement.empty()) {
             drawPlaced(_lockedText);
@@ -256,6 +259,7 @@ void ExplorerMenu::drawSidePanel() {
         return;
     }
     TrialEntry& trial = *pack->_entries[static_cast<std::size_t>(_cursor.selectedEntry)];
+    trial.prepareSprites();
     if (isEntryLocked(_cursor.selectedEntry)) {
         drawPlaced(noiseSprite);
         drawPlaced(scanlineSprite);

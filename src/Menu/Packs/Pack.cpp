@@ -93,7 +93,22 @@ void setCompatibilityError(Pack& pack, bool swrMissing, const std::vector<std::s
     setLowerCorners(pack._nameSprite, DxVornColor(255, 160, 160, 255));
 }
 
-Pack::Pack(const std::string& folder, const json& object) {
+void reportPackProblem(const PackSource& source, const std::string& text, const std::string& caption,
+                       std::uint32_t type) {
+    if (source.report) {
+        source.report(text, caption, type);
+    } else {
+        showMessageBox(text, caption, type);
+    }
+}
+
+Pack::Pack(const std::string& folder, const json& object) : Pack(folder, object, PackSource{}) {}
+
+Pack::Pack(const std::string& folder, const json& object, const PackSource& source) {
+    // Every box of this pack goes where its source says.
+    const auto showMessageBox = [&source](const std::string& text, const std::string& caption, std::uint32_t type) {
+        reportPackProblem(source, text, caption, type);
+    };
     if (!object.is_object()) {
         showMessageBox("Trial pack " + folder + " is not valid: pack.json doesn't contain a pack object",
                        caption::trialPackLoadingError, errorBox);
@@ -103,7 +118,7 @@ Pack::Pack(const std::string& folder, const json& object) {
     }
     _folder = folder;
     _fileIsObject = true;
-    _scorePath = folder + "/score.dat";
+    _scorePath = folder + "/" + scoreFileName;
     // Whatever happens below, what was read is what the editor writes back for untouched members.
     struct KeepOrigin {
         Pack& pack;
@@ -133,7 +148,7 @@ Pack::Pack(const std::string& folder, const json& object) {
         }
 
         if (auto icon = object.find("icon"); icon != object.end()) {
-            _icon = std::make_unique<PackIcon>(folder, *icon);
+            _icon = std::make_unique<PackIcon>(folder, *icon, source);
             if (!_icon->_sprite.texture.hasTexture()) {
                 _icon.reset();
             }
@@ -151,12 +166,12 @@ Pack::Pack(const std::string& folder, const json& object) {
                     loaded = false;
                 } else {
                     _standPath = path;
-                    loadPackPicture(_standSprite.texture, folder, path);
+                    loadPackPicture(_standSprite.texture, folder, path, source);
                     _standIsPath = true;
                 }
             } else {
                 _standPath = path;
-                _standSprite.texture.loadFromGame(path.c_str());
+                loadGamePicture(_standSprite.texture, path, source);
             }
             if (loaded) {
                 VornLib::Vector2<unsigned int> size = _standSprite.texture.getSize();
@@ -219,7 +234,7 @@ Pack::Pack(const std::string& folder, const json& object) {
                            caption::trialPackLoadingError, errorBox);
             return;
         }
-        readEntries(*this, *scenarios);
+        readEntries(*this, *scenarios, source);
         _scenariosRead = true;
     } catch (const std::exception& e) {
         showMessageBox("Trial pack " + folder + " is not valid: pack.json: " + e.what(), caption::trialPackLoadingError,
@@ -243,9 +258,17 @@ void Pack::prepareSprites() {
 }
 
 void readEntries(Pack& pack, const json& scenarios) {
+    readEntries(pack, scenarios, PackSource{});
+}
+
+void readEntries(Pack& pack, const json& scenarios, const PackSource& source) {
+    // Every box of this pack goes where its source says.
+    const auto showMessageBox = [&source](const std::string& text, const std::string& caption, std::uint32_t type) {
+        reportPackProblem(source, text, caption, type);
+    };
     for (std::size_t i = 0; i < scenarios.size(); i++) {
         const json& element = scenarios[i];
-        auto entry = std::make_unique<TrialEntry>(-1, pack._folder, element);
+        auto entry = std::make_unique<TrialEntry>(-1, pack._folder, element, source);
         if (entry->_filePath.empty()) {
             const json* file = element.is_object() ? stringMember(element, "file") : nullptr;
             if (file != nullptr && isPathUnsafe(file->get<std::string>())) {
@@ -266,7 +289,11 @@ void readEntries(Pack& pack, const json& scenarios) {
     }
     std::stable_sort(pack._entries.begin(), pack._entries.end(),
                      [](const auto& a, const auto& b) { return compareEntries(*a, *b); });
-    std::vector<std::int8_t> ranks = readScoreFile(pack._scorePath, pack._entries.size());
+    // A server pack's ranks are the player's once it is installed; its link names no file.
+    std::vector<std::int8_t> ranks;
+    if (!source.server) {
+        ranks = readScoreFile(pack._scorePath, pack._entries.size());
+    }
     for (std::size_t i = 0; i < ranks.size(); i++) {
         // The rank picture is loaded by prepareSprites, when the entry is shown.
         pack._entries[i]->_score = ranks[i];

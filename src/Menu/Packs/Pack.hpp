@@ -1,6 +1,7 @@
 #pragma once
 // A loaded trial pack and the registry of loaded packs. A pack owns its entries (TrialEntry.hpp).
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -13,11 +14,27 @@
 class PackIcon;
 struct PackFileOrigin;
 
+// Where a pack is built from, and where its problems go.
+struct PackSource {
+    // A pack of the server's list, built from its checked link: its pictures come only over HTTP
+    // from that link (never from a file), it has no scores, and its preview threads are not the
+    // registry's.
+    bool server = false;
+    // Takes the boxes of its warnings and errors (text, caption, type) instead of the message box:
+    // a list of thousands of packs says its problems once.
+    std::function<void(const std::string& text, const std::string& caption, std::uint32_t type)> report;
+};
+
+// The box of a pack's problem, through its source's report when it has one.
+void reportPackProblem(const PackSource& source, const std::string& text, const std::string& caption,
+                       std::uint32_t type);
+
 class Pack {
 public:
     // folder: a local pack folder with its trailing separator, or an online pack's link. Reports every
     // problem in a message box; a pack that failed to load is still valid, with few or no entries.
     Pack(const std::string& folder, const nlohmann::json& object);
+    Pack(const std::string& folder, const nlohmann::json& object, const PackSource& source);
     Pack(const Pack&) = delete;
     Pack& operator=(const Pack&) = delete;
     ~Pack();
@@ -77,3 +94,4 @@ std::vector<int> bestRanks(const std::string& nameOrMode, const std::string& cat
 
 // Builds, orders and scores the entries of a pack from its "scenarios" array.
 void readEntries(Pack& pack, const nlohmann::json& scenarios);
+void readEntries(Pack& pack, const nlohmann::json& scenarios, const PackSource& source);

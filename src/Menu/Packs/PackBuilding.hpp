@@ -8,6 +8,7 @@
 #include "VornLib/SWRFont.hpp"
 
 class Pack;
+struct PackSource;
 
 // Shown for a pack that names no author.
 extern const std::vector<std::string> placeholderAuthors;
@@ -24,8 +25,11 @@ void setTextSprite(VornLib::DrawUtils::Sprite& sprite, const std::string& text, 
                    VornLib::Vector2<unsigned int> box, bool drawnSize);
 
 // A pack's picture given as a path: fetched over HTTP for a pack served from a URL, else read from
-// the pack folder.
-void loadPackPicture(VornLib::DrawUtils::Texture& texture, const std::string& folder, const std::string& path);
+// the pack folder; a server pack's picture never comes from a file.
+void loadPackPicture(VornLib::DrawUtils::Texture& texture, const std::string& folder, const std::string& path,
+                     const PackSource& source);
+// A picture of the game's data named by a pack; for a server pack only a relative name.
+void loadGamePicture(VornLib::DrawUtils::Texture& texture, const std::string& path, const PackSource& source);
 
 // "isPath" of an "icon" or "stand" object: false when absent; a value that is not a boolean throws
 // the JSON library's type error.

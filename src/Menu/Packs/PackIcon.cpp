@@ -6,9 +6,12 @@
 #include "Common/BoxCaptions.hpp"
 #include "Common/MessageBoxes.hpp"
 #include "Menu/Packs/PackBuilding.hpp"
+#include "Menu/Packs/Pack.hpp"
 #include "Common/PathSafety.hpp"
 
-PackIcon::PackIcon(const std::string& folder, const nlohmann::json& icon) {
+PackIcon::PackIcon(const std::string& folder, const nlohmann::json& icon) : PackIcon(folder, icon, PackSource{}) {}
+
+PackIcon::PackIcon(const std::string& folder, const nlohmann::json& icon, const PackSource& source) {
     if (!icon.is_object()) {
         return;
     }
@@ -44,16 +47,16 @@ PackIcon::PackIcon(const std::string& folder, const nlohmann::json& icon) {
     std::string p = path->get<std::string>();
     if (isPathMember(icon)) {
         if (isPathUnsafe(p)) {
-            showMessageBox("Warning: Trial pack " + folder + " has an invalid icon path \"" + p + "\".",
-                           caption::trialPackWarning, warningBox);
+            reportPackProblem(source, "Warning: Trial pack " + folder + " has an invalid icon path \"" + p + "\".",
+                              caption::trialPackWarning, warningBox);
             return;
         }
         _path = p;
-        loadPackPicture(_sprite.texture, folder, p);
+        loadPackPicture(_sprite.texture, folder, p, source);
         _isPath = true;
     } else {
         _path = p;
-        _sprite.texture.loadFromGame(p.c_str());
+        loadGamePicture(_sprite.texture, p, source);
     }
     if (_sprite.texture.hasTexture()) {
         VornLib::Vector2<unsigned int> size = _sprite.texture.getSize();
@@ -82,10 +85,19 @@ PackIcon::PackIcon(const std::string& folder, const nlohmann::json& icon) {
     _sprite.fillColors[3] = faded;
 }
 
-void loadPackPicture(VornLib::DrawUtils::Texture& texture, const std::string& folder, const std::string& path) {
+void loadPackPicture(VornLib::DrawUtils::Texture& texture, const std::string& folder, const std::string& path,
+                     const PackSource& source) {
     if (folder.rfind("http://", 0) == 0) {
         loadTextureFromUrl(texture, folder + path);
-    } else {
+    } else if (!source.server) {
         texture.loadFromFile((folder + "/" + path).c_str());
     }
+}
+
+void loadGamePicture(VornLib::DrawUtils::Texture& texture, const std::string& path, const PackSource& source) {
+    // The game reads loose files too: a server pack's name must stay a relative one of the game's.
+    if (source.server && isPathUnsafe(path)) {
+        return;
+    }
+    texture.loadFromGame(path.c_str());
 }

@@ -5,11 +5,14 @@
 #include "VornLib/DrawUtils/RenderingElement.hpp"
 #include "VornLib/Vector2.hpp"
 
+struct PackSource;
+
 class PackIcon {
 public:
     // folder: the pack folder with its trailing separator, or an online pack's link; icon: the "icon"
     // value of pack.json, any type. Never fails: without a picture the sprite has no texture.
     PackIcon(const std::string& folder, const nlohmann::json& icon);
+    PackIcon(const std::string& folder, const nlohmann::json& icon, const PackSource& source);
 
     bool _isPath = false;
     std::string _path;

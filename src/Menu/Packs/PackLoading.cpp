@@ -7,6 +7,7 @@
 #include <thread>
 #include <nlohmann/json.hpp>
 #include "Common/BoxCaptions.hpp"
+#include "Common/JsonReading.hpp"
 #include "Common/Log.hpp"
 #include "Common/MessageBoxes.hpp"
 #include "Menu/Packs/PackWriter.hpp"
@@ -32,7 +33,7 @@ void loadPackFolder(const std::string& folderPath) {
     }
     nlohmann::json object;
     try {
-        object = nlohmann::json::parse(content->begin(), content->end());
+        object = parseOutsideJson({reinterpret_cast<const char*>(content->data()), content->size()});
     } catch (const std::exception& e) {
         showMessageBox("File " + jsonPath + " is not valid: " + e.what() + ".\n", caption::trialPackLoadingError,
                        errorBox);

@@ -6,6 +6,7 @@
 #include <vector>
 #include "Common/SavedFile.hpp"
 
+inline const std::string scoreFileName = "score.dat";
 inline const std::string scoreBackupName = "score_backup.dat";
 
 // The ranks of the first `count` entries, as many as the file (or, after an interrupted save, its

@@ -9,6 +9,9 @@
 #include "Images/SimpleImage.hpp"
 #include "Common/MessageBoxes.hpp"
 #include "Menu/Packs/PackBuilding.hpp"
+#include "Menu/Packs/Pack.hpp"
+#include "Network/RequestBounds.hpp"
+#include "Network/Exceptions.hpp"
 #include "Menu/Packs/PackFileContent.hpp"
 #include "Common/PathSafety.hpp"
 #include "Widgets/MenuTheme.hpp"
@@ -31,7 +34,11 @@ void readFlag(const json& element, const char* key, bool& flag) {
 
 } // namespace
 
-TrialEntry::TrialEntry(std::int8_t score, const std::string& folder, const json& element) {
+TrialEntry::TrialEntry(std::int8_t score, const std::string& folder, const json& element)
+        : TrialEntry(score, folder, element, PackSource{}) {}
+
+TrialEntry::TrialEntry(std::int8_t score, const std::string& folder, const json& element, const PackSource& source) {
+    _previewLoad->counter = source.server ? nullptr : &loadingImageCount;
     setScore(score);
     if (!element.is_object()) {
         return;
@@ -58,8 +65,8 @@ TrialEntry::TrialEntry(std::int8_t score, const std::string& folder, const json&
         if (path.empty()) {
             // No picture: the bare folder is not one.
         } else if (isPathUnsafe(path)) {
-            showMessageBox("Warning: Trial pack " + folder + " has an invalid preview path \"" + path + "\".",
-                           caption::trialPackWarning, warningBox);
+            reportPackProblem(source, "Warning: Trial pack " + folder + " has an invalid preview path \"" + path + "\".",
+                              caption::trialPackWarning, warningBox);
         } else {
             _preview = path;
             _previewPath = folder + path;
@@ -72,10 +79,9 @@ TrialEntry::TrialEntry(std::int8_t score, const std::string& folder, const json&
 }
 
 TrialEntry::~TrialEntry() {
-    // A preview thread still working on this entry would write into freed memory.
-    while (_previewThreads.load() != 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    // The threads hold the load themselves; they stop their request and drop what they built.
+    _previewLoad->wanted = false;
+    _previewLoad->abandoned = true;
 }
 
 void TrialEntry::setScore(std::int8_t score) {
@@ -110,25 +116,32 @@ void TrialEntry::prepareSprites() {
 
 void TrialEntry::loadPreview(bool force) {
     adoptLoadedPreview();
+    // An entry without a preview has no picture to ask for: the menu shows its no-preview picture.
+    if (_previewPath.empty()) {
+        return;
+    }
     if (!force && (_previewBusy.load() || _previewImage != nullptr)) {
         return;
     }
-    loadingImageCount++;
-    _previewThreads++;
+    std::atomic<std::int32_t>* counter = _previewLoad->counter;
+    if (counter != nullptr) {
+        (*counter)++;
+    }
     try {
-        std::thread(previewLoaderThread, this).detach();
-    } catch (const std::system_error& e) {
+        std::thread(previewLoaderThread, _previewLoad, _previewPath).detach();
+    } catch (const std::exception& e) {
         logError("Cannot start the preview thread of %s: %s", _previewPath.c_str(), e.what());
-        _previewThreads--;
-        loadingImageCount--;
+        if (counter != nullptr) {
+            (*counter)--;
+        }
     }
 }
 
 bool TrialEntry::adoptLoadedPreview() {
     std::unique_ptr<Image> ready;
     {
-        std::lock_guard lock(_previewMutex);
-        ready = std::move(_loadedPreview);
+        std::lock_guard lock(_previewLoad->mutex);
+        ready = std::move(_previewLoad->loaded);
     }
     if (ready == nullptr || !_previewWanted.load()) {
         return false;
@@ -171,32 +184,38 @@ std::unique_ptr<Image> makePreviewImage(const std::string& path) {
     return std::make_unique<SimpleImage>(path, previewPosition);
 }
 
-void previewLoaderThread(TrialEntry* entry) {
-    std::string path = entry->_previewPath;
-    while (entry->_previewBusy.exchange(true)) {
+void previewLoaderThread(std::shared_ptr<PreviewLoad> load, std::string path) {
+    // One thread at a time builds an entry's image; a thread whose entry went meanwhile gives up.
+    bool claimed = false;
+    while (!load->abandoned.load() && !(claimed = !load->busy.exchange(true))) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     std::unique_ptr<Image> image;
-    try {
-        image = previewImageFactory(path);
-    } catch (const std::exception& e) {
-        logError("Cannot load the preview %s: %s", path.c_str(), e.what());
-    } catch (...) {
-        logError("Cannot load the preview %s", path.c_str());
-    }
-    {
-        // The game thread may be drawing _previewImage: the new image waits beside it.
-        std::lock_guard lock(entry->_previewMutex);
-        if (!entry->_previewWanted.load()) {
-            entry->_loadedPreview.reset();
-        } else if (image != nullptr) {
-            entry->_loadedPreview = std::move(image);
+    if (claimed) {
+        // An entry that goes stops the download at once (an http:// picture of a server pack).
+        const ScopedRequestBounds bounds(&load->abandoned);
+        try {
+            image = previewImageFactory(path);
+        } catch (const std::exception& e) {
+            logError("Cannot load the preview %s: %s", path.c_str(), shownErrorText(e.what()).c_str());
+        } catch (...) {
+            logError("Cannot load the preview %s", path.c_str());
         }
+        {
+            // The game thread may be drawing the entry's image: the new one waits beside it.
+            std::lock_guard lock(load->mutex);
+            if (!load->wanted.load()) {
+                load->loaded.reset();
+            } else if (image != nullptr) {
+                load->loaded = std::move(image);
+            }
+        }
+        image.reset();
+        load->busy = false;
     }
-    image.reset();
-    entry->_previewBusy = false;
-    entry->_previewThreads--;
-    loadingImageCount--;
+    if (load->counter != nullptr) {
+        (*load->counter)--;
+    }
 }
 
 bool compareEntries(const TrialEntry& a, const TrialEntry& b) {

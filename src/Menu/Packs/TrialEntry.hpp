@@ -12,13 +12,30 @@
 #include "VornLib/DrawUtils/RenderingElement.hpp"
 
 struct PackFileOrigin;
+struct PackSource;
+
+// What an entry's preview threads work on. Shared by the entry and its threads, so that an entry may
+// go (and its pack, and the menu that showed it) while a thread still downloads: nobody waits.
+struct PreviewLoad {
+    std::atomic<bool> wanted{false};
+    std::atomic<bool> busy{false};
+    // The entry is gone: a request under way stops, and what is built is dropped.
+    std::atomic<bool> abandoned{false};
+    // An image a thread has built, handed to the game thread by adoptLoadedPreview.
+    std::mutex mutex;
+    std::unique_ptr<Image> loaded;
+    // The count of the registry's previews in flight, for entries of the registry's packs; none for
+    // the explorer's, whose threads neither the trial menu nor the registry waits for.
+    std::atomic<std::int32_t>* counter = nullptr;
+};
 
 // One scenario of a pack; a running trial sees it as its PlayedEntry.
 class TrialEntry : public PlayedEntry {
 public:
     // An invalid element leaves _filePath empty; the caller then discards the entry.
     TrialEntry(std::int8_t score, const std::string& folder, const nlohmann::json& element);
-    // Waits for the preview threads started for this entry.
+    TrialEntry(std::int8_t score, const std::string& folder, const nlohmann::json& element, const PackSource& source);
+    // Tells its preview threads to stop; waits for none of them.
     ~TrialEntry();
     TrialEntry(const TrialEntry&) = delete;
     TrialEntry& operator=(const TrialEntry&) = delete;
@@ -40,9 +57,10 @@ public:
     void drawPreview() override;
     void drawDescription() override;
 
-    std::atomic<bool> _previewWanted{false};
+    std::shared_ptr<PreviewLoad> _previewLoad = std::make_shared<PreviewLoad>();
+    std::atomic<bool>& _previewWanted = _previewLoad->wanted;
     bool _extra = false;
-    std::atomic<bool> _previewBusy{false};
+    std::atomic<bool>& _previewBusy = _previewLoad->busy;
     bool _mayBeLocked = true;
     bool _nameHiddenWhenLocked = false;
     std::int8_t _score = -1;
@@ -63,15 +81,10 @@ public:
     std::shared_ptr<const PackFileOrigin> _origin;
     // "description" was a string (an empty one included).
     bool _descriptionGiven = false;
-    // Preview threads started and not finished for this entry.
-    std::atomic<int> _previewThreads{0};
-    // An image a preview thread has built, handed to the game thread by adoptLoadedPreview.
-    std::mutex _previewMutex;
-    std::unique_ptr<Image> _loadedPreview;
 };
 
-// Preview threads started and not finished. The menu must not close, nor the registry be cleared,
-// while it is above zero.
+// Preview threads of the registry's entries started and not finished. The trial menu does not close,
+// nor is the registry cleared, while it is above zero.
 extern std::atomic<std::int32_t> loadingImageCount;
 
 // Regular entries before extra ones; the sort that uses it is stable, which keeps file order.
@@ -84,8 +97,8 @@ using PreviewImageFactory = std::unique_ptr<Image> (*)(const std::string& path);
 extern PreviewImageFactory previewImageFactory;
 std::unique_ptr<Image> makePreviewImage(const std::string& path);
 
-// The body of a preview thread.
-void previewLoaderThread(TrialEntry* entry);
+// The body of a preview thread: builds the image of `path` for `load`.
+void previewLoaderThread(std::shared_ptr<PreviewLoad> load, std::string path);
 
 // Prints "Still loading %i images\n" and returns the count of preview threads in flight: what the
 // menu returns when asked to close (0 closes it).

@@ -1,17 +1,9 @@
 #pragma once
-// Reading the battle-setup head of a trial file: the document itself, numbers as the host's bytes,
-// the music, decks and character names.
+// Reading the battle-setup head of a trial file: numbers as the host's bytes, the music, decks and
+// character names.
 #include <cstdint>
-#include <istream>
 #include <vector>
 #include <nlohmann/json.hpp>
-
-// Deepest nesting of arrays and objects a trial file may have.
-inline constexpr int maxTrialNesting = 64;
-
-// One JSON value from the stream; what follows it is not looked at. Throws the JSON library's parse
-// errors, and std::invalid_argument for a document nested deeper than maxTrialNesting.
-nlohmann::json readTrialJson(std::istream& stream);
 
 // A JSON number as the host's byte: the low 8 bits of its integer value (a fraction is dropped; a
 // number outside the 32-bit range gives 0, as the host's conversion does).

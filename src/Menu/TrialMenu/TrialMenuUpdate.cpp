@@ -107,6 +107,8 @@ int updateTrialMenu(void*) {
     // While a pack outro plays, the menu's keys are the outro's.
     bool keysDone = packOutro != nullptr;
     if (!keysDone && editorMode && !editorMenuStep()) {
+        // The fade-in after a pack ending goes on under a page or prompt the editor opened meanwhile.
+        packOutroFrame();
         return 1;
     }
     if (keysDone) {

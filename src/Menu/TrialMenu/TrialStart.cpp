@@ -6,6 +6,7 @@
 #include "Menu/Packs/CardRules.hpp"
 #include "Menu/Packs/Characters.hpp"
 #include "Common/BoxCaptions.hpp"
+#include "Common/JsonReading.hpp"
 #include "Common/JsonValue.hpp"
 #include "Common/MessageBoxes.hpp"
 #include "Menu/TrialMenu/TrialHeader.hpp"
@@ -40,7 +41,7 @@ std::optional<json> readTrialFile(const std::string& path) {
         return std::nullopt;
     }
     try {
-        return readTrialJson(stream);
+        return readOutsideJson(stream);
     } catch (const std::exception& error) {
         showError("File " + path + " is not valid: " + error.what() + ".\n", caption::trialLoadingError);
         return std::nullopt;

@@ -150,6 +150,16 @@ int defaultToString(lua_State* L) {
     return 1;
 }
 
+// Two references to one object are one object to a script; a copy equals only itself. A type with
+// an __eq of its own (vectors compare by value) replaces this one.
+int defaultEquals(lua_State* L) {
+    const Header* a = header(L, 1);
+    const Header* b = header(L, 2);
+    const void* object = a != nullptr ? liveObject(L, a) : nullptr;
+    lua_pushboolean(L, object != nullptr && b != nullptr && a->type == b->type && liveObject(L, b) == object);
+    return 1;
+}
+
 void createUsertype(lua_State* L, TypeInfo& type, const char* name) {
     type.name = name;
     // stack: metatable, type table (also the global of the name)
@@ -174,6 +184,8 @@ void createUsertype(lua_State* L, TypeInfo& type, const char* name) {
     lua_setfield(L, -2, "__gc");
     lua_pushcfunction(L, defaultToString);
     lua_setfield(L, -2, "__tostring");
+    lua_pushcfunction(L, defaultEquals);
+    lua_setfield(L, -2, "__eq");
     // What getmetatable shows: the type's name only, so that no script replaces __gc (finalizers run
     // without the time budget) or reaches the parts the dispatchers trust.
     lua_createtable(L, 0, 1);

@@ -13,8 +13,8 @@ ExpectedMoveLog expectedMoveLog = [](const std::string& line) { logLine("%s", li
 
 namespace {
 
-// The trace comes in pieces; a line goes out when its '\n' comes. A line cut short by a bad entry
-// stays pending, and the next entry's trace goes on from it.
+// The trace comes in pieces; a line goes out when its '\n' comes, or when the entry's reading ends
+// before it (a bad entry), so that the line explaining a refusal is never lost.
 thread_local std::string pendingTraceLine;
 
 } // namespace
@@ -44,6 +44,17 @@ void expectedMoveTrace(const char* format, ...) {
     for (std::size_t end; (end = pendingTraceLine.find('\n')) != std::string::npos;) {
         expectedMoveLog(pendingTraceLine.substr(0, end));
         pendingTraceLine.erase(0, end + 1);
+    }
+}
+
+void endExpectedMoveTrace() {
+    if (pendingTraceLine.empty()) {
+        return;
+    }
+    std::string line;
+    line.swap(pendingTraceLine);
+    if (expectedMoveLog != nullptr) {
+        expectedMoveLog(line);
     }
 }
 
@@ -267,6 +278,7 @@ std::string chargeMarked(const std::string& display) {
 }
 
 void ExpectedMove::parseExpectedMove(std::int32_t character) {
+    const ExpectedMoveTraceEnd traceEnd;
     MoveEntryText entry = scanMoveEntry(_source);
     _optional = _optional || entry.optional;
     _name = entry.name;

@@ -13,6 +13,15 @@ using ExpectedMoveLog = void (*)(const std::string& line);
 extern ExpectedMoveLog expectedMoveLog;
 // One printf-style line piece of that trace.
 void expectedMoveTrace(const char* format, ...);
+// The reading the trace follows has ended: a line cut short (by a bad entry) goes out as it is.
+void endExpectedMoveTrace();
+// Ends the trace when an entry's reading leaves its scope, failed or not.
+struct ExpectedMoveTraceEnd {
+    ExpectedMoveTraceEnd() = default;
+    ExpectedMoveTraceEnd(const ExpectedMoveTraceEnd&) = delete;
+    ExpectedMoveTraceEnd& operator=(const ExpectedMoveTraceEnd&) = delete;
+    ~ExpectedMoveTraceEnd() { endExpectedMoveTrace(); }
+};
 
 // One entry of the "expected" string. The display sprite is made from `_name` by the trial.
 class ExpectedMove {

@@ -380,6 +380,10 @@ private:
     void refillSpecialTimers(VornLib::CharacterManager& player);
     void holdWeather();
     void dollModeFrame(VornLib::CharacterManager& player);
+    // The object of the player's doll number `doll`, counting the standing ones; null when there is none.
+    static VornLib::ObjectManager* dollObject(VornLib::CharacterManager& player, std::uint32_t doll);
+    // A doll of the last attempt is still vanishing: the host has not taken it off the list yet.
+    static bool dollsVanishing(VornLib::CharacterManager& player);
     // True when the frame ends here, with `result` as update's answer.
     bool comboModeFrame(bool& result);
     void replayAnimationsOnRequest();
@@ -392,6 +396,8 @@ private:
     bool _comboModeLastFrame = false;
     bool _dollModeLastFrame = false;
     bool _placingLastFrame = false;
+    // Resets in a row that doll mode's object count asked for (bounded: the host may never match it).
+    std::uint32_t _dollCountResets = 0;
 
 private:
     void makePictures();

@@ -71,6 +71,13 @@ bool ComboTrialEditor::openDeckScreen(DeckScreen screen) {
     VornLib::cardBarTexture = 0;
 
     void* block = VornLib::gameAlloc(sizeof(VornLib::DeckEditMenu));
+    if (block == nullptr) {
+        // No screen: the pause menu stays, and the textures loaded for the screen go back.
+        logError("No memory for the deck screen");
+        freeDeckScreenTextures();
+        VornLib::playSE(MenuSound::refuse);
+        return true;
+    }
     _deckEditMenu = VornLib::deckEditMenuConstructor()(block, &_tempProfile, character, &_deckScreenPortrait);
 
     std::map<std::uint16_t, std::uint8_t> counts;

@@ -66,16 +66,6 @@ void setHint(std::vector<std::unique_ptr<ScrollingText>>& hints, std::size_t ind
     }
 }
 
-// Each doll owns two of the player's sub-objects, the doll first.
-VornLib::ObjectManager* dollObject(CharacterManager& player, std::uint32_t doll) {
-    if (player.objects == nullptr) {
-        return nullptr;
-    }
-    std::vector<VornLib::ObjectManager*> objects = player.objects->list.toVector();
-    std::size_t index = 2 * static_cast<std::size_t>(doll);
-    return index < objects.size() ? objects[index] : nullptr;
-}
-
 int sign(std::int32_t value) {
     return value > 0 ? 1 : value < 0 ? -1 : 0;
 }
@@ -166,6 +156,7 @@ void ComboTrialEditor::dollModeFrame(CharacterManager& player) {
         if (_dollCursor >= dolls) {
             VornLib::playSE(MenuSound::confirm);
             _dolls.push_back({player.position.x, player.position.y, static_cast<std::int8_t>(player.direction)});
+            _dollCountResets = 0;
             restartPreview();
             setHint(_hints, addDollHint, false);
             setHint(_hints, dollHint, true);
@@ -207,6 +198,7 @@ void ComboTrialEditor::dollModeFrame(CharacterManager& player) {
     }
     if (_dollCursor < _dolls.size() && EditorLoop::pressed(keys.spellcard)) {
         _dolls.erase(_dolls.begin() + _dollCursor);
+        _dollCountResets = 0;
         restartPreview();
         VornLib::playSE(MenuSound::refuse);
         setHint(_hints, dollHint, _dollCursor < _dolls.size());
@@ -446,8 +438,13 @@ bool ComboTrialEditor::update(bool& gameUpdateEnabled) {
 
     bool result = false;
     const std::size_t objectCount = player.objects != nullptr ? player.objects->list.count : 0;
-    if (_dollMode && 2 * _dolls.size() != objectCount) {
+    if (!_dollMode || 2 * _dolls.size() == objectCount) {
+        _dollCountResets = 0;
+    }
+    if (_dollMode &&
+        EditorLoop::dollCountAsksReset(_dolls.size(), objectCount, dollsVanishing(player), _dollCountResets)) {
         // Each doll owns two objects: the battle lost or gained one, put them back.
+        _dollCountResets++;
         restartPreview();
     } else if (_dollMode) {
         if (_dollModeLastFrame) {

@@ -307,6 +307,10 @@ std::optional<std::uint32_t> moveDollCursor(std::uint32_t cursor, std::size_t do
     return std::nullopt;
 }
 
+bool dollCountAsksReset(std::size_t dolls, std::size_t objects, bool vanishing, std::uint32_t resetsInARow) {
+    return 2 * dolls != objects && !vanishing && resetsInARow < maxDollCountResets;
+}
+
 bool canToggleOptional(const EditorMoves& moves, std::size_t index) {
     if (index >= moves.size()) {
         return false;

@@ -140,6 +140,11 @@ CursorRect dollCursorRect(float dollX, float dollY, float cameraX, float cameraY
 // or down goes up from the add slot to 0. None when no direction was pressed.
 std::optional<std::uint32_t> moveDollCursor(std::uint32_t cursor, std::size_t dolls, std::int32_t horizontal,
                                             std::int32_t vertical);
+// Doll mode's check that the battle holds the trial's dolls, two sub-objects each: whether it resets.
+// While a doll of the last attempt still vanishes the host has not caught up, so it waits; a count that
+// stays wrong after `maxDollCountResets` resets in a row is left as it is, so that the keys still act.
+inline constexpr std::uint32_t maxDollCountResets = 2;
+bool dollCountAsksReset(std::size_t dolls, std::size_t objects, bool vanishing, std::uint32_t resetsInARow);
 // The last move can lose its optional flag but never gain it.
 bool canToggleOptional(const EditorMoves& moves, std::size_t index);
 // A cursor stepping through `size` items, wrapping.

@@ -35,6 +35,7 @@ std::string displayOf(const std::string& display, std::uint32_t chargeTime) {
 
 void EditorMove::parse(std::int32_t character) {
     parsed = false;
+    const ExpectedMoveTraceEnd traceEnd;
     MoveEntryText entry = scanMoveEntry(source);
     optional = optional || entry.optional;
     expectedMoveTrace("Move %s -> %s [%s] :%s: -> ", source.c_str(), entry.name.c_str(), entry.charge.c_str(),

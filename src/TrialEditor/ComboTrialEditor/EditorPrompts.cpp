@@ -1,6 +1,7 @@
 // The editor's text prompts, the asset picker's and the file dialog's answers: each reads the answer
 // with the portable parsers, changes the editor, and shows its refusal's box and sound.
 #include <windows.h>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include "Common/BoxCaptions.hpp"
@@ -340,8 +341,20 @@ void ComboTrialEditor::onCustomMusicChosen(const std::string& path) {
         refuse();
         return;
     }
+    // The name comes in the system's code page and the trial file holds UTF-8: only a plain ASCII name
+    // reads the same in both, so any other is refused here rather than fail every later save.
+    std::optional<std::string> inside = pathInsideFolder(*chosen, *folder);
+    const std::string named = inside ? *inside : chosen->substr(slash + 1);
+    if (std::any_of(named.begin(), named.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) != 0; })) {
+        showMessageBox("Cannot use " + named +
+                               " as the trial's music: the trial file can only hold a name in plain ASCII. Rename "
+                               "the file and choose it again.",
+                       caption::error, errorBox);
+        refuse();
+        return;
+    }
     std::string music;
-    if (std::optional<std::string> inside = pathInsideFolder(*chosen, *folder)) {
+    if (inside) {
         music = *inside;
     } else {
         music = freeFileName(chosen->substr(slash + 1),

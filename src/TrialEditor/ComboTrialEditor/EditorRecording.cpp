@@ -94,6 +94,25 @@ void ComboTrialEditor::openPauseMenu() {
     VornLib::pushMenu(block);
 }
 
+VornLib::ObjectManager* ComboTrialEditor::dollObject(CharacterManager& player, std::uint32_t doll) {
+    std::uint32_t seen = 0;
+    for (VornLib::ObjectManager* object : subObjects(player)) {
+        const bool standing = (object->action == dollAction && object->actionBlockId != dollVanishingBlock) ||
+                              object->action == dollShotAction;
+        if (standing && seen++ == doll) {
+            return object;
+        }
+    }
+    return nullptr;
+}
+
+bool ComboTrialEditor::dollsVanishing(CharacterManager& player) {
+    std::vector<VornLib::ObjectManager*> objects = subObjects(player);
+    return std::any_of(objects.begin(), objects.end(), [](const VornLib::ObjectManager* object) {
+        return object->action == dollAction && object->actionBlockId == dollVanishingBlock;
+    });
+}
+
 bool ComboTrialEditor::spawnNextDoll(CharacterManager& player) {
     const bool alice = playerCharacter() == VornLib::CHARACTER_ALICE;
     std::vector<VornLib::ObjectManager*> objects = subObjects(player);
@@ -118,9 +137,13 @@ bool ComboTrialEditor::spawnNextDoll(CharacterManager& player) {
             _dollsSpawned = static_cast<std::uint32_t>(_dolls.size());
         }
     } else if (alice) {
-        // The dolls of the last attempt vanish.
+        // The dolls of the last attempt vanish. One already vanishing keeps going: started again, it
+        // would never leave the list.
         for (VornLib::ObjectManager* object : objects) {
             std::uint16_t image = imageId(*object);
+            if (object->action == dollAction && object->actionBlockId == dollVanishingBlock) {
+                continue;
+            }
             if ((object->action == dollAction && image >= 304 && image <= 313) ||
                 (object->action == dollShotAction && image >= 322 && image <= 325)) {
                 object->action = dollAction;

@@ -168,7 +168,9 @@ void readHand(const json& file, const ComboTrialReadContext& context, std::vecto
 std::int32_t readWeather(const json& file) {
     const json* value = member(file, key::weather);
     if (value && value->is_number()) {
-        return jsonIntegerOf<std::int32_t>(*value);
+        // The player refuses a weather outside 0-21; the editor opens the trial without it.
+        std::int64_t id = jsonIntegerOf<std::int64_t>(*value);
+        return id >= 0 && id < weatherCount ? static_cast<std::int32_t>(id) : noWeather;
     }
     if (value && value->is_string()) {
         std::string name = value->get<std::string>();

@@ -28,6 +28,7 @@ public:
 
     bool isFolder(const std::string& path) override { return real().isFolder(check(path)); }
     bool isFile(const std::string& path) override { return real().isFile(check(path)); }
+    bool isLink(const std::string& path) override { return real().isLink(check(path)); }
     bool makeFolder(const std::string& path) override { return real().makeFolder(check(path)); }
     std::unique_ptr<InstallFile> create(const std::string& path) override { return real().create(check(path)); }
     std::optional<std::string> read(const std::string& path) override { return real().read(check(path)); }

@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(text.rfind("Pack list download from 127.0.0.1 on port 8000 returned an invalid json: ", 0) == 0);
         return 0;
     }
-    require(list.is_array());
+    require(list.is_array() || list.is_object());
 
     PackMaker<Listed> maker;
     maker.build = [](const std::string& link, const nlohmann::json& element) {

@@ -1,6 +1,6 @@
-// The saved-file writer and reader: on a disk that fails or ends the process at any call, every start
-// afterwards reads the old or the new content whole and the next save goes through; then the same rules
-// on the real disk of the build.
+// The saved-file writer and reader: on a disk that fails, ends the process or loses its power at any call
+// (or right after a save), every start afterwards reads the old or the new content whole and the next
+// save goes through; the order of the calls; then the same rules on the real disk of the build.
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <filesystem>
@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 #include "Common/SavedFile.hpp"
 
 namespace {
@@ -17,13 +18,15 @@ namespace fs = std::filesystem;
 // The process ending in the middle of a save.
 struct Crash {};
 
-// A disk in memory. Calls that change it are counted from 1; one of them can end the process (a write
-// then leaves half its bytes, as a torn write does) or fail without effect.
+// A disk in memory. Calls that change it are counted from 1 and logged; one of them can end the process
+// (a write then leaves half its bytes, as a torn write does) or fail without effect.
 class FakeDisk final : public FileStore {
 public:
     std::map<std::string, FileBytes> files;
     std::set<std::string> readOnly;
     std::set<std::string> locked; // held open by another program: no read, write, rename or delete
+    std::vector<std::string> log;
+    std::set<std::string> unflushed; // written content still in the system's cache
     int calls = 0;
     int crashAt = 0;
     int failAt = 0;
@@ -36,27 +39,25 @@ public:
         }
         return files[path];
     }
-    bool writeDurably(const std::string& path, const FileBytes& data) override {
-        const Step step = next();
-        if (locked.count(path) != 0 || readOnly.count(path) != 0) {
-            return false;
+    std::unique_ptr<StoreFile> create(const std::string& path) override {
+        if (!act("create " + path) || locked.count(path) != 0 || readOnly.count(path) != 0) {
+            return nullptr;
         }
-        if (step != Step::go) {
-            files[path] = FileBytes(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(data.size() / 2));
-            if (step == Step::crash) {
-                throw Crash{};
-            }
-            return false;
-        }
-        files[path] = data;
-        return true;
+        files[path] = {};
+        return std::make_unique<File>(*this, path);
     }
     bool moveOver(const std::string& from, const std::string& to) override {
-        if (!act() || !exists(from) || locked.count(from) != 0 || locked.count(to) != 0 || readOnly.count(to) != 0) {
+        if (!act("move " + from + " over " + to) || !exists(from) || locked.count(from) != 0 || locked.count(to) != 0 ||
+            readOnly.count(to) != 0) {
             return false;
         }
         files[to] = files[from];
         files.erase(from);
+        // A rename is written through; the content it names reaches the disk only when flushed.
+        unflushed.erase(to);
+        if (unflushed.erase(from) != 0) {
+            unflushed.insert(to);
+        }
         readOnly.erase(to);
         if (readOnly.erase(from) != 0) {
             readOnly.insert(to);
@@ -64,22 +65,59 @@ public:
         return true;
     }
     bool remove(const std::string& path) override {
-        if (!act() || !exists(path) || locked.count(path) != 0) {
+        if (!act("remove " + path) || !exists(path) || locked.count(path) != 0) {
             return false;
         }
         files.erase(path);
         readOnly.erase(path);
+        unflushed.erase(path);
         return true;
+    }
+    // The power goes: content that never reached the disk is gone, renames stay.
+    void powerCut() {
+        for (const std::string& path : unflushed) {
+            files[path].clear();
+        }
+        unflushed.clear();
     }
 
 private:
+    class File final : public StoreFile {
+    public:
+        File(FakeDisk& disk, std::string path) : _disk(disk), _path(std::move(path)) {}
+        bool write(const FileBytes& data) override {
+            const Step step = _disk.next("write " + _path);
+            FileBytes& content = _disk.files[_path];
+            const std::size_t kept = step == Step::go ? data.size() : data.size() / 2;
+            content.insert(content.end(), data.begin(), data.begin() + static_cast<std::ptrdiff_t>(kept));
+            _disk.unflushed.insert(_path);
+            if (step == Step::crash) {
+                throw Crash{};
+            }
+            return step == Step::go;
+        }
+        bool flush() override {
+            if (!_disk.act("flush " + _path)) {
+                return false;
+            }
+            _disk.unflushed.erase(_path);
+            return true;
+        }
+        bool close() override { return _disk.act("close " + _path); }
+
+    private:
+        FakeDisk& _disk;
+        std::string _path;
+    };
+
     enum class Step { go, fail, crash };
-    Step next() {
+    Step next(const std::string& call) {
         calls++;
+        log.push_back(call);
         return calls == crashAt ? Step::crash : calls == failAt ? Step::fail : Step::go;
     }
-    bool act() {
-        const Step step = next();
+    bool act(const std::string& call) {
+        const Step step = next(call);
         if (step == Step::crash) {
             throw Crash{};
         }
@@ -142,20 +180,31 @@ TEST(SavedFile, EndingAtEveryCallLeavesTheOldOrTheNewContent) {
     for (const Start& start : starts) {
         const int calls = callsOfACleanSave(start);
         ASSERT_GE(calls, 2) << start.why; // at least the temp file and its rename
-        for (int at = 1; at <= calls; at++) {
-            SCOPED_TRACE(testing::Message() << start.why << ", ended at call " << at);
-            FakeDisk disk = diskAt(start);
-            disk.crashAt = at;
-            EXPECT_THROW(writeSavedFile(target, backupName, newContent, notEmpty, disk), Crash);
-            const std::optional<FileBytes> read = nextStartReads(disk);
-            const bool hadOld = start.files.count(target) != 0 || start.files.count(backup) != 0;
-            if (hadOld) {
-                ASSERT_TRUE(read.has_value());
-                EXPECT_TRUE(*read == oldContent || *read == newContent);
-            } else {
-                EXPECT_TRUE(!read || *read == newContent);
+        // One past the last call: the end comes right after a good save.
+        for (int at = 1; at <= calls + 1; at++) {
+            for (const bool powerCut : {false, true}) {
+                SCOPED_TRACE(testing::Message()
+                             << start.why << ", " << (powerCut ? "power cut" : "ended") << " at call " << at);
+                FakeDisk disk = diskAt(start);
+                disk.crashAt = at;
+                if (at <= calls) {
+                    EXPECT_THROW(writeSavedFile(target, backupName, newContent, notEmpty, disk), Crash);
+                } else {
+                    EXPECT_TRUE(writeSavedFile(target, backupName, newContent, notEmpty, disk));
+                }
+                if (powerCut) {
+                    disk.powerCut();
+                }
+                const std::optional<FileBytes> read = nextStartReads(disk);
+                const bool hadOld = start.files.count(target) != 0 || start.files.count(backup) != 0;
+                if (hadOld) {
+                    ASSERT_TRUE(read.has_value());
+                    EXPECT_TRUE(*read == oldContent || *read == newContent);
+                } else {
+                    EXPECT_TRUE(!read || *read == newContent);
+                }
+                nextSaveGoesThrough(disk);
             }
-            nextSaveGoesThrough(disk);
         }
     }
 }
@@ -188,6 +237,31 @@ TEST(SavedFile, AGoodSaveLeavesOnlyTheFile) {
         FakeDisk disk = diskAt(start);
         ASSERT_TRUE(writeSavedFile(target, backupName, newContent, notEmpty, disk));
         EXPECT_EQ(disk.files, (std::map<std::string, FileBytes>{{target, newContent}}));
+    }
+}
+
+TEST(SavedFile, TheTempFileIsFlushedBeforeItIsRenamed) {
+    // Without the flush, a power cut after the renames could leave an empty file and no backup.
+    struct Case {
+        const char* why;
+        std::map<std::string, FileBytes> files;
+        std::vector<std::string> calls;
+    };
+    const std::vector<Case> cases = {
+            {"first save",
+             {},
+             {"create " + temp, "write " + temp, "flush " + temp, "close " + temp, "move " + temp + " over " + target}},
+            {"old file",
+             {{target, oldContent}},
+             {"create " + temp, "write " + temp, "flush " + temp, "close " + temp, "move " + target + " over " + backup,
+              "move " + temp + " over " + target, "remove " + backup}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        FakeDisk disk;
+        disk.files = c.files;
+        ASSERT_TRUE(writeSavedFile(target, backupName, newContent, notEmpty, disk));
+        EXPECT_EQ(disk.log, c.calls);
     }
 }
 

@@ -3,9 +3,11 @@
 // fails or ends the process at any call leaves the installed pack as it was, or the new one whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -190,30 +192,48 @@ TEST_F(Scratch, FirstInstall) {
 }
 
 TEST_F(Scratch, ReinstallKeepsThePlayersScores) {
+    // The loader reads score_backup.dat when score.dat is missing: both are the player's, never the
+    // archive's, whatever their case.
     struct Case {
         const char* reason;
-        bool archiveBringsScores;
-        bool playerHasScores;
+        std::vector<std::string> archiveBrings;
+        Tree playerHas; // absent: a first install
     };
-    for (const Case c : {Case{"archive without scores", false, true}, Case{"archive with its own scores", true, true},
-                         Case{"no scores anywhere", true, false}}) {
+    const std::vector<Case> cases = {
+            {"archive without scores", {}, {{"score.dat", "player ranks"}}},
+            {"archive with its own scores", {"score.dat"}, {{"score.dat", "player ranks"}}},
+            {"archive with its own scores in capitals", {"SCORE.DAT"}, {{"score.dat", "player ranks"}}},
+            {"no scores anywhere", {"score.dat"}, {}},
+            {"first install, archive with a score backup", {"score_backup.dat"}, {}},
+            {"first install, archive with both", {"score.dat", "Score_Backup.DAT"}, {}},
+            {"the player's backup alone", {"score_backup.dat"}, {{"score_backup.dat", "player backup"}}},
+            {"the player's scores and backup",
+             {"score.dat", "score_backup.dat"},
+             {{"score.dat", "player ranks"}, {"score_backup.dat", "player backup"}}},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
         fs::remove_all(installed());
-        writeFile(installed() / "pack.json", "old");
-        writeFile(installed() / "gone.txt", "a file of the old version");
-        if (c.playerHasScores)
-            writeFile(installed() / "score.dat", "player ranks");
-        std::vector<ZipItem> items = samplePack;
-        if (c.archiveBringsScores) {
-            items.push_back({"score.dat", "the author's ranks"});
-            items.push_back({"SCORE.DAT", "the author's ranks again"});
+        if (!c.playerHas.empty()) {
+            writeFile(installed() / "pack.json", "old");
+            writeFile(installed() / "gone.txt", "a file of the old version");
         }
+        for (const auto& [name, content] : c.playerHas)
+            writeFile(installed() / name, content);
+        std::vector<ZipItem> items = samplePack;
+        for (const std::string& name : c.archiveBrings)
+            items.push_back({name, std::string("\x03\x03\x03\x03", 4)});
+        lines.clear();
         const InstallOutcome outcome = install(makeZip(items));
         ASSERT_TRUE(outcome.installed) << outcome.failureText;
         Tree expected = sampleTree();
-        if (c.playerHasScores)
-            expected["score.dat"] = "player ranks";
+        for (const auto& [name, content] : c.playerHas)
+            expected[name] = content;
         EXPECT_EQ(snapshot(installed()), expected);
+        for (const std::string& name : c.archiveBrings)
+            EXPECT_NE(std::find(lines.begin(), lines.end(),
+                                "Keeping the player's scores: the archive's " + name + " is not installed"),
+                      lines.end());
     }
 }
 
@@ -294,6 +314,15 @@ TEST_F(Scratch, BrokenArchivesFailAndChangeNothing) {
             {"cut short", good.substr(0, good.size() / 2), "Can't open zip from source: "},
             {"no description", makeZip({{"trial.json", "{}"}, {"sub/pack.json", "{}"}}),
              "The archive holds no pack.json"},
+            // the loader would refuse these at every start
+            {"description nested too deeply",
+             makeZip({{"pack.json",
+                       R"({"name": "X", "scenarios": [], "deep": )" + std::string(100000, '[') +
+                               std::string(100000, ']') + "}",
+                       true}}),
+             "File pack.json is not valid: arrays and objects are nested more than 64 levels deep"},
+            {"description that is no JSON", makeZip({{"pack.json", "{\"name\": "}}),
+             "File pack.json is not valid: [json.exception.parse_error"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
@@ -352,7 +381,7 @@ TEST_F(Scratch, FileThatCannotBeWrittenLeavesTheOldPack) {
     writeFile(installed() / "score.dat", "ranks");
     const Tree before = snapshot(root());
     // a folder entry, then a file of the same name
-    const InstallOutcome outcome = install(makeZip({{"pack.json", "new"}, {"a/", ""}, {"a", "file over folder"}}));
+    const InstallOutcome outcome = install(makeZip({{"pack.json", "{}"}, {"a/", ""}, {"a", "file over folder"}}));
     EXPECT_FALSE(outcome.installed);
     EXPECT_EQ(outcome.failureText.rfind("Pack download /p/x.zip failed: Error opening file " + packs() +
                                                 ".install/x.new/a for writing: ",
@@ -399,6 +428,7 @@ public:
 
     bool isFolder(const std::string& path) override { return real().isFolder(path); }
     bool isFile(const std::string& path) override { return real().isFile(path); }
+    bool isLink(const std::string& path) override { return real().isLink(path); }
     bool makeFolder(const std::string& path) override { return step() == 0 && real().makeFolder(path); }
     std::unique_ptr<InstallFile> create(const std::string& path) override {
         if (step() != 0)
@@ -503,6 +533,121 @@ TEST_F(Scratch, AnyFailureOrCrashLeavesOneWholePack) {
         }
     }
 }
+
+// An earlier install cut between its renames left the pack aside; when putting it back fails now, the
+// install stops rather than swap the new pack in and drop the old one with the player's scores.
+TEST_F(Scratch, APackLeftAsideThatCannotBePutBackStopsTheInstall) {
+    const fs::path aside = root() / "packs.install" / "x.old";
+    writeFile(aside / "pack.json", "old");
+    writeFile(aside / "score.dat", "ranks");
+    const Tree leftAside = snapshot(aside);
+    FaultyDisk disk;
+    disk.failAt = 1; // the rename that puts it back
+    const InstallOutcome outcome = install(makeZip(samplePack), {}, disk);
+    EXPECT_FALSE(outcome.installed);
+    EXPECT_NE(outcome.failureText.find("x.old back to"), std::string::npos) << outcome.failureText;
+    // the next start puts it back
+    recoverPackInstalls(packs());
+    EXPECT_EQ(snapshot(installed()), leftAside);
+    const InstallOutcome again = install(makeZip(samplePack));
+    ASSERT_TRUE(again.installed) << again.failureText;
+    EXPECT_EQ(snapshot(installed()).at("score.dat"), "ranks");
+}
+
+#ifndef _WIN32
+// Links made here on the POSIX disk; the sim makes them from the Linux side for the Win32 disk.
+
+// Everything under a folder, links listed as links (never followed).
+Tree snapshotWithLinks(const fs::path& root) {
+    Tree tree;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        const std::string name = fs::relative(it->path(), root).generic_string();
+        if (it->is_symlink()) {
+            tree[name] = "-> " + fs::read_symlink(it->path()).string();
+            it.disable_recursion_pending();
+        } else if (it->is_directory()) {
+            tree[name] = "<dir>";
+        } else {
+            std::ifstream file(it->path(), std::ios::binary);
+            tree[name] = std::string(std::istreambuf_iterator<char>(file), {});
+        }
+    }
+    return tree;
+}
+
+TEST_F(Scratch, RemovingALinkLeavesWhatItPointsTo) {
+    const fs::path outside = root() / "outside";
+    writeFile(outside / "keep.txt", "not the pack's");
+    writeFile(outside / "sub" / "deep.txt", "not the pack's either");
+    const Tree before = snapshot(outside);
+    InstallDisk& disk = systemInstallDisk();
+    struct Case {
+        const char* reason;
+        std::function<fs::path()> make; // the path to remove
+    };
+    const std::vector<Case> cases = {
+            {"a folder link inside a folder",
+             [&] {
+                 writeFile(root() / "tree" / "own.txt", "x");
+                 fs::create_directory_symlink(outside, root() / "tree" / "assets");
+                 return root() / "tree";
+             }},
+            {"a folder link deeper down",
+             [&] {
+                 fs::create_directories(root() / "tree" / "a" / "b");
+                 fs::create_directory_symlink(outside, root() / "tree" / "a" / "b" / "assets");
+                 return root() / "tree";
+             }},
+            {"a file link inside a folder",
+             [&] {
+                 fs::create_directories(root() / "tree");
+                 fs::create_symlink(outside / "keep.txt", root() / "tree" / "keep.txt");
+                 return root() / "tree";
+             }},
+            {"the link itself",
+             [&] {
+                 fs::create_directory_symlink(outside, root() / "link");
+                 return root() / "link";
+             }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        const fs::path removed = c.make();
+        EXPECT_TRUE(disk.isLink(removed.generic_string()) == (removed.filename() == "link"));
+        EXPECT_TRUE(disk.removeTree(removed.generic_string()));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(removed)));
+        EXPECT_EQ(snapshot(outside), before);
+    }
+}
+
+TEST_F(Scratch, AReinstallRemovesLinksInsideTheOldPackNotTheirTargets) {
+    const fs::path outside = root() / "outside";
+    writeFile(outside / "picture.png", "the player's own picture");
+    writeFile(installed() / "pack.json", "old");
+    writeFile(installed() / "score.dat", "ranks");
+    fs::create_directory_symlink(outside, installed() / "assets");
+    const InstallOutcome outcome = install(makeZip(samplePack));
+    ASSERT_TRUE(outcome.installed) << outcome.failureText;
+    Tree expected = sampleTree();
+    expected["score.dat"] = "ranks";
+    EXPECT_EQ(snapshotWithLinks(installed()), expected);
+    EXPECT_EQ(snapshot(outside), (Tree{{"picture.png", "the player's own picture"}}));
+    EXPECT_FALSE(fs::exists(root() / "packs.install"));
+}
+
+TEST_F(Scratch, APackFolderThatIsALinkIsNotReplaced) {
+    const fs::path elsewhere = root() / "elsewhere";
+    writeFile(elsewhere / "pack.json", "the player's pack");
+    writeFile(elsewhere / "score.dat", "ranks");
+    fs::create_directory_symlink(elsewhere, installed());
+    const Tree before = snapshotWithLinks(root());
+    const InstallOutcome outcome = install(makeZip(samplePack));
+    EXPECT_FALSE(outcome.installed);
+    EXPECT_EQ(outcome.failureText, "Pack download /p/x.zip failed: The pack folder " + installed().generic_string() +
+                                           " is a link to another folder; remove the link to install the pack there");
+    EXPECT_EQ(snapshotWithLinks(root()), before);
+}
+#endif
 
 // ---- the download ----
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Explorer/PackInstaller.hpp"
 #include "Explorer/PackList.hpp"
 #include "Network/Http.hpp"
 
@@ -84,42 +85,6 @@ TEST(PackListRequest, StatusAbove299Throws) {
     }
 }
 
-std::string failureTextOfBody(const PackServer& server, const std::string& body) {
-    try {
-        parsePackList(body);
-    } catch (const std::exception& error) {
-        return packListFailureText(server, error);
-    }
-    return "";
-}
-
-TEST(PackListParse, BodiesThatAreNoList) {
-    const PackServer server{"srv", 80};
-    const std::string invalid = "Pack list download from srv on port 80 returned an invalid json: ";
-    struct Case {
-        const char* body;
-        const char* reason;
-    };
-    for (const Case c :
-         {Case{"<html><body>Not a list</body></html>", "an HTML page"}, Case{"", "an empty body"},
-          Case{"[1, 2", "a cut list"}, Case{"[] // comment", "comments are not allowed"},
-          Case{"{\"link\": \"http://srv/a/\"}", "an object instead of a list"}, Case{"\"text\"", "a string"}}) {
-        SCOPED_TRACE(c.reason);
-        const std::string text = failureTextOfBody(server, c.body);
-        EXPECT_EQ(text.rfind(invalid, 0), 0u) << text;
-        EXPECT_EQ(text.back(), '.');
-    }
-    EXPECT_TRUE(parsePackList(" [ ] ").empty());
-}
-
-TEST(PackListParse, OtherFailuresSayFailed) {
-    const ConnectException refused("Cannot connect to 127.0.0.1: refused");
-    EXPECT_EQ(packListFailureText({"srv", 81}, refused),
-              "Pack list download from srv on port 81 failed: Cannot connect to 127.0.0.1: refused.");
-    const std::runtime_error other("boom");
-    EXPECT_EQ(packListFailureText({"srv", 80}, other), "Pack list download from srv on port 80 failed: boom.");
-}
-
 // A stand-in for the game's pack: built from the facts read off its description.
 struct FakePack {
     std::string link;
@@ -146,6 +111,77 @@ std::vector<std::string> namesOf(const PackList<FakePack>& list) {
     for (const auto& pack : list.packs)
         names.push_back(pack->facts.name);
     return names;
+}
+
+std::string failureTextOfBody(const PackServer& server, const std::string& body) {
+    try {
+        parsePackList(body);
+    } catch (const std::exception& error) {
+        return packListFailureText(server, error);
+    }
+    return "";
+}
+
+TEST(PackListParse, BodiesThatAreNoList) {
+    const PackServer server{"srv", 80};
+    const std::string invalid = "Pack list download from srv on port 80 returned an invalid json: ";
+    struct Case {
+        const char* body;
+        const char* reason;
+    };
+    for (const Case c : {Case{"<html><body>Not a list</body></html>", "an HTML page"}, Case{"", "an empty body"},
+                         Case{"[1, 2", "a cut list"}, Case{"[] // comment", "comments are not allowed"},
+                         Case{"\"text\"", "a string"}, Case{"12", "a number"}, Case{"[] []", "two lists"}}) {
+        SCOPED_TRACE(c.reason);
+        const std::string text = failureTextOfBody(server, c.body);
+        EXPECT_EQ(text.rfind(invalid, 0), 0u) << text;
+        EXPECT_EQ(text.back(), '.');
+    }
+    EXPECT_TRUE(parsePackList(" [ ] ").empty());
+}
+
+TEST(PackListParse, NestingDeeperThanTheLimitIsAnInvalidList) {
+    const PackServer server{"srv", 80};
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    struct Case {
+        std::string body;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"[{\"link\": \"http://srv/a/\", \"name\": " + deep + "}]", "a member of an element"},
+                          Case{"[{\"link\": \"http://srv/a/\", \"scenarios\": [" + deep + "]}]", "a scenario"},
+                          Case{"{\"a\": {\"link\": \"http://srv/a/\", \"x\": " + deep + "}}", "an object list"},
+                          Case{deep, "the list itself"}}) {
+        SCOPED_TRACE(c.reason);
+        EXPECT_EQ(failureTextOfBody(server, c.body),
+                  "Pack list download from srv on port 80 returned an invalid json: arrays and objects are nested "
+                  "more than 64 levels deep.");
+    }
+    // the deepest a list may be: the list, an element and 62 levels inside it
+    EXPECT_EQ(parsePackList("[{\"x\": " + std::string(62, '[') + std::string(62, ']') + "}]").size(), 1u);
+}
+
+TEST(PackListParse, AnObjectListsValuesAreItsElements) {
+    const json list = parsePackList(R"({"b": {"link": "http://s/b/", "name": "B"}, "a": {"link": "http://s/a/",
+            "name": "A"}, "skipped": 3, "c": {"link": "http://s/c/", "name": "C"}})");
+    std::vector<std::string> built;
+    const PackList<FakePack> result = buildPackList<FakePack>(list, fakeMaker(&built), [](const std::string&) {});
+    // in key order, as the library keeps an object's members
+    EXPECT_EQ(built, (std::vector<std::string>{"http://s/a/", "http://s/b/", "http://s/c/"}));
+    EXPECT_EQ(result.names, (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_TRUE(parsePackList("{}").empty());
+}
+
+TEST(PackListParse, OtherFailuresSayFailed) {
+    const ConnectException refused("Cannot connect to 127.0.0.1: refused");
+    EXPECT_EQ(packListFailureText({"srv", 81}, refused),
+              "Pack list download from srv on port 81 failed: Cannot connect to 127.0.0.1: refused.");
+    const std::runtime_error other("boom");
+    EXPECT_EQ(packListFailureText({"srv", 80}, other), "Pack list download from srv on port 80 failed: boom.");
+    // The system's error text ends with CR LF: the box does not break the line before its full stop.
+    const ConnectException system("Cannot connect to 127.0.0.1: WSAGetLastError 10061: Refused it.\r\n");
+    EXPECT_EQ(packListFailureText({"srv", 81}, system),
+              "Pack list download from srv on port 81 failed: Cannot connect to 127.0.0.1: WSAGetLastError 10061: "
+              "Refused it.");
 }
 
 TEST(PackListBuild, ElementsWithoutStringLinkAreSkippedSilently) {
@@ -199,6 +235,80 @@ TEST(PackListBuild, OrderAndFilterLists) {
     EXPECT_EQ(result.names, (std::vector<std::string>{"Alpha", "Beta", "Zeta", "l5"}));
     EXPECT_EQ(result.categories, (std::vector<std::string>{"a", "b", "z"}));
     EXPECT_EQ(result.modes, (std::vector<std::string>{"m1", "m2", "m3"}));
+}
+
+TEST(PackListBuild, RefusedLinksAreSkippedBeforeAnythingIsBuilt) {
+    // The install's own check: only folders on this server; a link naming another host, a local folder
+    // or a path with a line break never reaches the pack, so nothing is fetched from it.
+    const PackServer server{"127.0.0.1", 8000};
+    const json list = json::array({
+            json{{"link", "http://127.0.0.1:8000/p/good/"}, {"name", "Good"}},
+            json{{"link", "http://evil.example/p/x/"}, {"name", "Other host"}},
+            json{{"link", "http://127.0.0.1:8000/pwn/i.png HTTP/1.0\r\n\r\nGET /smuggled/"}, {"name", "Split"}},
+            json{{"link", "Z:\\home\\player\\"}, {"name", "Local folder"}},
+            json{{"link", "\\\\host\\share\\"}, {"name", "Network path"}},
+            json{{"link", "http://127.0.0.1:8000/p/q?x=1/"}, {"name", "Query"}},
+    });
+    std::vector<std::string> built;
+    std::vector<std::string> lines;
+    PackMaker<FakePack> maker = fakeMaker(&built);
+    maker.acceptsLink = [&server](const std::string& link, std::string& reason) {
+        reason = "refused";
+        return packDownloadTarget(server, link).has_value();
+    };
+    const PackList<FakePack> result =
+            buildPackList<FakePack>(list, maker, [&](const std::string& line) { lines.push_back(line); });
+    EXPECT_EQ(built, (std::vector<std::string>{"http://127.0.0.1:8000/p/good/"}));
+    ASSERT_EQ(lines.size(), 5u);
+    // The line shows the link's printable excerpt: no line break of the server's reaches the console.
+    EXPECT_EQ(lines[1], "Skipping the pack at http://127.0.0.1:8000/pwn/i.png HTTP/1.0....GET /smuggled/: refused");
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
+}
+
+TEST(PackListBuild, ALongListIsCutAtTheLimit) {
+    json list = json::array();
+    for (int i = 0; i < 7; i++) {
+        list.push_back(json{{"link", "http://s/p" + std::to_string(i) + "/"}, {"name", "P" + std::to_string(i)}});
+        list.push_back(json{{"name", "no link, not counted"}});
+    }
+    std::vector<std::string> built;
+    const PackList<FakePack> result = buildPackList<FakePack>(list, fakeMaker(&built), [](const std::string&) {}, 5);
+    EXPECT_EQ(built.size(), 5u);
+    EXPECT_EQ(result.packs.size(), 5u);
+    EXPECT_EQ(result.omitted, 2u);
+    const PackList<FakePack> whole = buildPackList<FakePack>(list, fakeMaker(), [](const std::string&) {});
+    EXPECT_EQ(whole.packs.size(), 7u);
+    EXPECT_EQ(whole.omitted, 0u);
+    EXPECT_GE(maxListedPacks, 1000u);
+}
+
+TEST(PackListBuild, StoppedBuildingKeepsWhatWasBuilt) {
+    const json list = json::parse(R"([{"link": "a", "name": "A"}, {"link": "b", "name": "B"}, {"link": "c"}])");
+    std::vector<std::string> built;
+    PackMaker<FakePack> maker = fakeMaker(&built);
+    maker.stopped = [&built] { return built.size() == 2; };
+    const PackList<FakePack> result = buildPackList<FakePack>(list, maker, [](const std::string&) {});
+    EXPECT_EQ(namesOf(result), (std::vector<std::string>{"A", "B"}));
+}
+
+TEST(PackListProblems, OneBoxForTheWholeList) {
+    EXPECT_EQ(packListProblemsText(0, 2000, {}), "");
+    EXPECT_EQ(packListProblemsText(8000, 2000, {}), "The server lists 10000 packs; the explorer shows the first 2000.");
+    EXPECT_EQ(packListProblemsText(0, 2000, {"Warning: no characters.\n"}),
+              "A pack of the list has a problem:\n- Warning: no characters.");
+    // Two thousand packs without a character list: one box, its first lines, the count of the rest.
+    const std::vector<std::string> many(2000, "Warning: Trial pack x does not define the character list used.");
+    const std::string text = packListProblemsText(3, 2000, many);
+    EXPECT_EQ(text.rfind("The server lists 2003 packs; the explorer shows the first 2000.\n\n"
+                         "2000 problems in the packs of the list:\n- Warning: Trial pack x",
+                         0),
+              0u)
+            << text;
+    EXPECT_NE(text.find("\n... and 1992 more (see the console)."), std::string::npos) << text;
+    EXPECT_LT(text.size(), 1500u);
+    // A long problem is cut.
+    EXPECT_LT(packListProblemsText(0, 2000, {std::string(5000, 'x')}).size(), 400u);
 }
 
 TEST(PackListBuild, EmptyList) {

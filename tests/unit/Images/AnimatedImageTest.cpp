@@ -414,7 +414,7 @@ TEST_F(AnimatedImageTest, BrokenChunkedAnswerShowsABox) {
     httpChunkedErrorBox = saved;
     ASSERT_EQ(TestBoxes::boxes().size(), 1u);
     EXPECT_EQ(TestBoxes::boxes()[0].caption, "Invalid chunk size");
-    EXPECT_EQ(TestBoxes::boxes()[0].text, "zz\r\n");
+    EXPECT_EQ(TestBoxes::boxes()[0].text, "zz.."); // the body shown as a printable excerpt
     EXPECT_EQ(image->frameCount(), 2u);
     EXPECT_TRUE(image->isValid());
     destroyQuietly(image);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "Network/Http.hpp"
@@ -230,11 +233,108 @@ TEST(HttpClient, StaticServer) {
 
 TEST(HttpGetImage, PathPortAndHeaders) {
     const std::uint16_t port = testServers().scriptedPort;
-    const HttpResponse response = httpGetImage(scriptedBase() + "/echo?size=2#top");
-    EXPECT_EQ(response.body, "GET /echo?size=2#top HTTP/1.1\r\nAccept: image/png\r\nHost: 127.0.0.1:" +
-                                     std::to_string(port) + "\r\nUser-Agent: Vantrel alpha 0.6.2\r\n\r\n");
+    const HttpResponse response = httpGetImage(scriptedBase() + "/echo");
+    EXPECT_EQ(response.body, "GET /echo HTTP/1.1\r\nAccept: image/png\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                                     "\r\nUser-Agent: Vantrel alpha 0.6.2\r\n\r\n");
     EXPECT_EQ(response.request.port, port);
     EXPECT_EQ(response.request.host, "127.0.0.1");
+}
+
+TEST(HttpGetImage, APathThatWouldChangeTheRequestIsNeverSent) {
+    // The echo scenario would answer whatever arrived: nothing does, the request fails before connecting.
+    for (const char* path : {"/echo?size=2", "/echo#top", "/echo HTTP/1.0\r\n\r\nGET /smuggled", "/e cho"}) {
+        SCOPED_TRACE(path);
+        const Stopwatch watch;
+        EXPECT_THROW(httpGetImage(scriptedBase() + path), InvalidHTTPRequestException);
+        EXPECT_LT(watch.seconds(), 0.5);
+    }
+}
+
+// ---- deadlines and cancelling ----
+
+TEST(HttpClient, ADrippingServerIsCutOffAtTheDeadline) {
+    // One byte every half second would never end an answer by silence; the deadline does. Shortened
+    // here from requestDeadline by a scope, as a batch of requests would be.
+    const ScopedRequestBounds bounds(nullptr, RequestClock::now() + std::chrono::seconds(2));
+    const Stopwatch watch;
+    EXPECT_THROW(
+            {
+                Socket socket;
+                makeHttpRequest(socket, scripted("drip"));
+            },
+            RequestTimeoutException);
+    EXPECT_GT(watch.seconds(), 1.8);
+    EXPECT_LT(watch.seconds(), 3.5);
+
+    const Stopwatch download;
+    EXPECT_THROW(
+            {
+                Socket socket;
+                makeHttpDownload(socket, scripted("drip"), [](std::string_view) {}, 1000);
+            },
+            RequestTimeoutException);
+    EXPECT_LT(download.seconds(), 3.5);
+}
+
+TEST(HttpClient, ACancelledRequestEndsWithinAFractionOfASecond) {
+    const struct {
+        const char* scenario;
+        bool download;
+    } cases[] = {{"silence", false}, {"drip", false}, {"silence", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scenario);
+        std::atomic<bool> cancel{false};
+        const ScopedRequestBounds bounds(&cancel);
+        std::thread canceller([&cancel] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            cancel = true;
+        });
+        const Stopwatch watch;
+        try {
+            Socket socket;
+            if (c.download)
+                makeHttpDownload(socket, scripted(c.scenario), [](std::string_view) {}, 1000);
+            else
+                makeHttpRequest(socket, scripted(c.scenario));
+            ADD_FAILURE() << "no exception";
+        } catch (const RequestCancelledException& error) {
+            EXPECT_STREQ(error.what(), "Cancelled");
+        }
+        canceller.join();
+        EXPECT_LT(watch.seconds(), 0.3 + 0.5);
+    }
+    // Cancelled before it starts: nothing is connected.
+    std::atomic<bool> cancelled{true};
+    const ScopedRequestBounds bounds(&cancelled);
+    Socket socket;
+    EXPECT_THROW(makeHttpRequest(socket, scripted("echo")), RequestCancelledException);
+    EXPECT_FALSE(socket.isOpen());
+}
+
+TEST(RequestBounds, ScopesNest) {
+    using namespace std::chrono;
+    std::atomic<bool> outer{false}, inner{false};
+    {
+        const ScopedRequestBounds a(&outer, RequestClock::now() + seconds(100));
+        const ScopedRequestBounds b(nullptr, RequestClock::now() + seconds(5));
+        const RequestBounds bounds = ScopedRequestBounds::forNewRequest();
+        EXPECT_EQ(bounds.cancelled, &outer);
+        EXPECT_LE(bounds.end(), RequestClock::now() + seconds(5));
+        EXPECT_GT(bounds.end(), RequestClock::now() + seconds(4));
+        {
+            const ScopedRequestBounds c(&inner);
+            EXPECT_EQ(ScopedRequestBounds::forNewRequest().cancelled, &inner);
+            EXPECT_FALSE(ScopedRequestBounds::cancelledHere());
+            outer = true;
+            EXPECT_TRUE(ScopedRequestBounds::cancelledHere());
+        }
+    }
+    // Outside every scope: the request's own deadline, no flag.
+    const RequestBounds alone = ScopedRequestBounds::forNewRequest();
+    EXPECT_EQ(alone.cancelled, nullptr);
+    EXPECT_EQ(alone.hardDeadline, RequestClock::time_point::max());
+    EXPECT_LE(alone.end(), RequestClock::now() + requestDeadline);
+    EXPECT_FALSE(ScopedRequestBounds::cancelledHere());
 }
 
 TEST(HttpGetImage, NoPathRequestsTheRoot) {
@@ -288,7 +388,7 @@ INSTANTIATE_TEST_SUITE_P(HttpGetImage, ChunkedImage,
                                          ChunkedImageCase{"chunked-no-crlf", "hello", nullptr, "", 0.9, 2.5},
                                          // broken chunks: the answer runs until the server falls silent
                                          ChunkedImageCase{"chunked-bad-size", "", "Invalid chunk size",
-                                                          "zz\r\nhello\r\n0\r\n\r\n", 0.9, 2.5}),
+                                                          "zz..hello..0....", 0.9, 2.5}),
                          [](const testing::TestParamInfo<ChunkedImageCase>& info) {
                              std::string name = info.param.scenario;
                              for (char& c : name)
@@ -444,6 +544,50 @@ TEST(MakeRawRequest, GoesThroughTheSlots) {
         EXPECT_EQ(socket.calls, (std::vector<std::string>{"host packs.example 80", "send GET /packs HTTP/1.1", "read",
                                                           "disconnect"}));
     }
+}
+
+
+// The answer handed over in one block, then the server closes.
+class ClosingSocket : public Socket {
+public:
+    explicit ClosingSocket(std::string answer) : _answer(std::move(answer)) {}
+    void connectToAddress(std::uint32_t, std::uint16_t) override {}
+    void connectToHost(const std::string&, std::uint16_t) override {}
+    void disconnect() override {}
+    void send(const std::string&) override {}
+    std::string read(int) override { return {}; }
+    void readBlocksUntilIdle(const BlockSink& sink) override { sink(_answer); }
+
+private:
+    std::string _answer;
+};
+
+// The parser ends a head at a line too short to be a header, not only at an empty one: a download
+// whose server closes after such a head hands on the same body as the whole read gives.
+TEST(HttpClient, DownloadWithAHeadEndedByAShortLineHandsOnItsBody) {
+    struct Case {
+        const char* answer;
+        const char* body;
+    } cases[] = {
+            {"HTTP/1.0 200 OK\r\nServer: x\r\nz\r\nuntil close", "until close"},
+            {"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n.\nbody and more", "body"},
+    };
+    for (const Case& c : cases) {
+        ClosingSocket whole(c.answer);
+        EXPECT_EQ(makeHttpRequest(whole, requestTo("127.0.0.1", 80, "/p.zip")).body, c.body) << c.answer;
+        ClosingSocket socket(c.answer);
+        std::string received;
+        const HttpResponse response = makeHttpDownload(
+                socket, requestTo("127.0.0.1", 80, "/p.zip"), [&](std::string_view block) { received.append(block); },
+                100);
+        EXPECT_EQ(response.code, 200) << c.answer;
+        EXPECT_EQ(received, c.body) << c.answer;
+    }
+    // Cut short in its head, it stays an error.
+    ClosingSocket cut("HTTP/1.1 200 OK\r\nContent-Len");
+    EXPECT_THROW(makeHttpDownload(
+                         cut, requestTo("127.0.0.1", 80, "/p.zip"), [](std::string_view) {}, 100),
+                 InvalidHTTPAnswerException);
 }
 
 } // namespace

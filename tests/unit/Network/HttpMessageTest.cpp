@@ -106,6 +106,71 @@ TEST(GenerateHttpRequest, Bytes) {
         EXPECT_EQ(generateHttpRequest(c.request), c.bytes);
 }
 
+TEST(GenerateHttpRequest, RefusesWhatWouldSplitOrCutTheRequest) {
+    // A line break in the path once smuggled a second request to the server; a blank ends the target.
+    struct Case {
+        const char* name;
+        HttpRequest request;
+    };
+    const auto withPath = [](std::string path) {
+        HttpRequest request = getRequest("h", 80);
+        request.path = std::move(path);
+        return request;
+    };
+    const auto withHeader = [](std::string key, std::string value) {
+        return getRequest("h", 80, {{std::move(key), std::move(value)}});
+    };
+    HttpRequest badHost = getRequest("h\r\nX-Injected: 1", 80);
+    HttpRequest badVersion = getRequest("h", 80);
+    badVersion.httpVer = "HTTP/1.1\r\nX: y";
+    const Case cases[] = {
+            {"CR LF in the path", withPath("/pwn/i.png HTTP/1.0\r\n\r\nGET /smuggled")},
+            {"bare LF", withPath("/a\nb")},
+            {"NUL", withPath(std::string("/a\0b", 4))},
+            {"DEL", withPath("/a\x7F")},
+            {"tab", withPath("/a\tb")},
+            {"blank", withPath("/a b.png")},
+            {"query", withPath("/packs?x=1")},
+            {"fragment", withPath("/i.png#top")},
+            {"empty path", withPath("")},
+            {"line break in the host", badHost},
+            {"line break in the version", badVersion},
+            {"line break in a header value", withHeader("Accept", "a\r\nX: 1")},
+            {"colon in a header name", withHeader("X:Y", "1")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_THROW(generateHttpRequest(c.request), InvalidHTTPRequestException);
+    }
+    // Printable bytes beyond ASCII (a UTF-8 name) and every other printable character pass.
+    EXPECT_EQ(generateHttpRequest(withPath("/p/caf\xC3\xA9/%20!$&'()*+,;=@~")),
+              "GET /p/caf\xC3\xA9/%20!$&'()*+,;=@~ HTTP/1.1\r\nHost: h\r\n\r\n");
+}
+
+TEST(ShownErrorText, DropsTheSystemsLineEnd) {
+    const struct {
+        const char* what;
+        const char* shown;
+    } cases[] = {
+            {"Cannot connect to 1.2.3.4: WSAGetLastError 10061: Refused.\r\n", "Cannot connect to 1.2.3.4: WSAGetLastError 10061: Refused."},
+            {"EOFException: WSAGetLastError 10054: Reset.\r\n\r\n", "EOFException: WSAGetLastError 10054: Reset."},
+            {"two\r\nlines\nhere", "two lines here"},
+            {"plain", "plain"},
+            {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shownErrorText(c.what), c.shown) << c.what;
+    // As the end of a box's sentence: one full stop.
+    EXPECT_EQ(shownErrorSentence("Refused.\r\n"), "Refused.");
+    EXPECT_EQ(shownErrorSentence("Cannot connect"), "Cannot connect.");
+}
+
+TEST(PrintableExcerpt, ShortAndPrintable) {
+    EXPECT_EQ(printableExcerpt("abc", 10), "abc");
+    EXPECT_EQ(printableExcerpt("abcdef", 3), "abc...");
+    EXPECT_EQ(printableExcerpt(std::string("\x89PNG\r\n\x1a\n\0ok", 11), 20), ".PNG.....ok");
+}
+
 // ---- response parsing ----
 
 struct ParseCase {
@@ -338,12 +403,14 @@ TEST(DecodeChunkedBody, DecodesWhatItCanAndShowsABoxForBrokenChunks) {
              nullptr, ""},
             {"no CR LF at all", "5\nhello\n0\n\n", "", nullptr, ""},
             {"empty", "", "", nullptr, ""},
-            {"size that is no number", "zz\r\nhello\r\n0\r\n\r\n", "", "Invalid chunk size",
-             "zz\r\nhello\r\n0\r\n\r\n"},
+            // The box shows a short excerpt of the server's bytes, the unprintable ones as dots.
+            {"size that is no number", "zz\r\nhello\r\n0\r\n\r\n", "", "Invalid chunk size", "zz..hello..0...."},
             {"size beyond the body, after a good chunk", "2\r\nab\r\n10\r\nabc", "ab",
-             "Chunk size beyond the end of the body", "10\r\nabc"},
-            {"size too large", "10000000000000000\r\nx", "", "Chunk size too large", "10000000000000000\r\nx"},
-            {"box text cut at 1000 characters", long1500, "", "Invalid chunk size", long1500.substr(0, 1000)},
+             "Chunk size beyond the end of the body", "10..abc"},
+            {"size too large", "10000000000000000\r\nx", "", "Chunk size too large", "10000000000000000..x"},
+            {"box text cut short", long1500, "", "Invalid chunk size",
+             "zz.." + std::string(chunkedErrorExcerptLength - 4, 'q') + "..."},
+            {"binary body", std::string("zz\r\n\x89PNG\0\xFF\x01", 11), "", "Invalid chunk size", "zz...PNG..."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -99,6 +99,18 @@ TEST_F(PluginAnswersTest, OddLinesAreIgnoredAndTheLastAnswerWins) {
     EXPECT_FALSE(answers.remember("not a digest", true));
 }
 
+TEST_F(PluginAnswersTest, AnAnswerAfterALastLineWithoutItsLineFeedStandsOnItsOwnLine) {
+    for (const std::string& last : {digestB + " allow", digestA + " deny\r", std::string("notes")}) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << last;
+        PluginAnswers answers(path);
+        ASSERT_TRUE(answers.remember(digestA, true)) << last;
+        EXPECT_EQ(answers.find(digestA), std::optional<bool>(true)) << last;
+        if (last.compare(0, 64, digestB) == 0) {
+            EXPECT_EQ(answers.find(digestB), std::optional<bool>(true));
+        }
+    }
+}
+
 TEST_F(PluginAnswersTest, AMissingFileMeansNoAnswer) {
     PluginAnswers answers(path + "-missing-folder/answers.txt");
     EXPECT_EQ(answers.find(digestA), std::nullopt);

@@ -9,6 +9,7 @@
 #include "Menu/TrialMenu/TrialMenuState.hpp"
 #include "Settings.hpp"
 #include "Trial/TrialBase.hpp"
+#include "TrialTestSupport.hpp"
 #include "host/Game.hpp"
 #include "host/Host.hpp"
 #include "host/SimLog.hpp"
@@ -23,6 +24,10 @@ struct TrialProbe {
     int nextSceneCalls = 0;
     int nextScene = 5;
     bool disableGameUpdate = false;
+    // Which steps throw: the update, the render, the next scene.
+    bool updateThrows = false;
+    bool renderThrows = false;
+    bool nextSceneThrows = false;
 };
 TrialProbe probe;
 
@@ -35,11 +40,22 @@ public:
         if (probe.disableGameUpdate) {
             gameUpdate = false;
         }
+        if (probe.updateThrows) {
+            throw std::runtime_error("update broke");
+        }
         return true;
     }
-    void render() const override { probe.renders++; }
+    void render() const override {
+        probe.renders++;
+        if (probe.renderThrows) {
+            throw 7; // not even a standard exception
+        }
+    }
     int getNextScene() override {
         probe.nextSceneCalls++;
+        if (probe.nextSceneThrows) {
+            throw std::invalid_argument("next scene broke");
+        }
         return probe.nextScene;
     }
 };
@@ -133,6 +149,34 @@ TEST_F(SceneHooks, ATrialThatDisablesTheGameUpdateGivesTheNextScene) {
     EXPECT_EQ(battleSceneFrames(), gameFrames + 1);
     EXPECT_EQ(probe.nextSceneCalls, 3);
     EXPECT_EQ(VornLib::sceneId, VornLib::Scene::battle);
+}
+
+TEST_F(SceneHooks, ATrialStepThatThrowsIsReportedAndTheBattleGoesOn) {
+    struct Row {
+        bool TrialProbe::*throws;
+        bool disableGameUpdate;
+        const char* line;
+    };
+    const Row rows[] = {
+            {&TrialProbe::updateThrows, false, "Battle update: update broke"},
+            {&TrialProbe::renderThrows, false, "Battle render: unknown exception"},
+            {&TrialProbe::nextSceneThrows, true, "Battle update: next scene broke"},
+    };
+    for (const Row& row : rows) {
+        SetUp();
+        startBattle();
+        probe.disableGameUpdate = row.disableGameUpdate;
+        frames(1);
+        probe.*row.throws = true;
+        const int updates = probe.updates;
+        std::string errors = TrialTest::captureStderr([] { frames(3); });
+        EXPECT_NE(errors.find(row.line), std::string::npos) << errors;
+        EXPECT_EQ(VornLib::sceneId, VornLib::Scene::battle) << row.line;
+        EXPECT_EQ(probe.updates, updates + 3) << row.line << ": every frame still reaches the trial";
+        EXPECT_EQ(probe.alive, 1) << row.line;
+        probe.*row.throws = false;
+        currentTrial.reset();
+    }
 }
 
 TEST_F(SceneHooks, SceneSixKeepsTheTrialWithoutUpdatingIt) {

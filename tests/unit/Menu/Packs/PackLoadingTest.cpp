@@ -297,6 +297,38 @@ TEST_F(HostilePacks, OnlinePackFromALink) {
     EXPECT_EQ(boxes()[0].text, "Warning: Trial pack " + link + " has an invalid preview path \"../b.png\".");
 }
 
+// A server pack whose link names a folder on disk (as a hostile list would, were its links not checked
+// first): it reads no picture and no score from there, and its problems go to its source's report.
+TEST_F(HostilePacks, AServerPackOpensNoFileAndReportsThroughItsSource) {
+    const std::string sample = std::string(VANTREL_SAMPLE_PACKS) + "/first-steps/";
+    PackTest::writeFile(_packs / "local" / "score.dat", std::string("\x03\x03", 2));
+    const std::string folder = folderOf("local");
+    const nlohmann::json element = nlohmann::json::parse(R"({"name": "Local",
+        "icon": {"path": "../../icon.png", "isPath": true}, "stand": {"path": "stand.png", "isPath": true},
+        "scenarios": [{"file": "a.json"}, {"file": "b.json"}]})");
+    std::filesystem::copy_file(PackTest::windowsPath(sample) + "stand.png", _packs / "local" / "stand.png");
+    std::vector<Box> reported;
+    PackSource source;
+    source.server = true;
+    source.report = [&reported](const std::string& text, const std::string& caption, std::uint32_t type) {
+        reported.push_back({text, caption, type});
+    };
+    Pack served(folder, element, source);
+    EXPECT_FALSE(served._standSprite.texture.hasTexture()) << "a server pack's picture is no file";
+    ASSERT_EQ(served._entries.size(), 2u);
+    EXPECT_EQ(served._entries[0]->_score, -1) << "nor are its scores";
+    EXPECT_TRUE(boxes().empty());
+    ASSERT_EQ(reported.size(), 2u);
+    EXPECT_EQ(reported[0].text, "Warning: Trial pack " + folder + " has an invalid icon path \"../../icon.png\".");
+    EXPECT_EQ(reported[0].caption, "Trial pack warning");
+    EXPECT_EQ(reported[1].text.rfind("Warning: Trial pack " + folder + " does not define the character list", 0), 0u);
+    // The same pack from the disk reads both.
+    Pack local(folder, element);
+    EXPECT_TRUE(local._standSprite.texture.hasTexture());
+    EXPECT_EQ(local._entries[0]->_score, 3);
+    EXPECT_EQ(boxes().size(), 2u);
+}
+
 // ---- hostile packs ----
 
 struct HostileCase {
@@ -377,10 +409,8 @@ TEST_F(HostilePacks, EachProblemReportedAndLoadingGoesOn) {
              true},
             {"not-json", "{\"name\": ", {}, false},
             {"not-utf8", "{\"name\": \"caf\xE9\", " + scenarios + "}", {}, false},
-            {"deep",
-             std::string(100000, '[') + std::string(100000, ']'),
-             {{"Trial pack %F is not valid: pack.json doesn't contain a pack object", loadError, errorBox}},
-             true},
+            // Nesting past the reader's limit is refused as an invalid file, before anything copies it.
+            {"deep", std::string(100000, '[') + std::string(100000, ']'), {}, false},
     };
     for (std::size_t i = 0; i < cases.size(); i++) {
         writePack(std::string("p") + std::to_string(i) + "-" + cases[i].label, cases[i].packJson);

@@ -8,7 +8,9 @@
 #include <thread>
 #include "Images/AnimatedImage.hpp"
 #include "Images/SimpleImage.hpp"
+#include "Menu/Packs/Pack.hpp"
 #include "Menu/Packs/TrialEntry.hpp"
+#include <nlohmann/json.hpp>
 #include "PackTestSupport.hpp"
 
 namespace {
@@ -133,6 +135,26 @@ TEST_F(Previews, LoadsOnItsOwnThreadAndIsAdopted) {
     EXPECT_EQ(gate.built, 1);
 }
 
+TEST_F(Previews, AnEntryWithoutAPreviewAsksForNothing) {
+    writePack("q", R"({"name": "Q", "characters": [], "scenarios": [
+                      {"file": "a.json"}, {"file": "b.json", "preview": ""}]})");
+    load();
+    for (const auto& pack : loadedPacks) {
+        for (const auto& e : pack->_entries) {
+            if (!e->_previewPath.empty()) {
+                continue;
+            }
+            e->_previewWanted = true;
+            for (bool force : {false, true, false}) {
+                e->loadPreview(force);
+                EXPECT_EQ(loadingImageCount.load(), 0) << e->_file << (force ? " forced" : "");
+            }
+            EXPECT_EQ(e->_previewImage, nullptr);
+        }
+    }
+    EXPECT_TRUE(gate.paths.empty()) << "no picture query, not even for \"\"";
+}
+
 TEST_F(Previews, HeldLoadKeepsTheMenuOpenAndThePackAlive) {
     TrialEntry& a = entry(0);
     a._previewWanted = true;
@@ -161,7 +183,9 @@ TEST_F(Previews, HeldLoadKeepsTheMenuOpenAndThePackAlive) {
     EXPECT_EQ(reportLoadingImages(), 0);
 }
 
-TEST_F(Previews, DestroyingThePackWaitsForItsThread) {
+TEST_F(Previews, DestroyingThePackWaitsForNoThread) {
+    // A preview that never comes (a server that drips) must not hold the game thread that drops the
+    // pack: the thread keeps what it uses, and drops its image itself.
     TrialEntry& a = entry(1);
     a._previewWanted = true;
     setGate(false);
@@ -172,10 +196,38 @@ TEST_F(Previews, DestroyingThePackWaitsForItsThread) {
     packsByNameOrMode.clear();
     packsByCategory.clear();
     auto destroyed = std::async(std::launch::async, [&held] { held.reset(); });
-    EXPECT_EQ(destroyed.wait_for(300ms), std::future_status::timeout);
+    EXPECT_EQ(destroyed.wait_for(2s), std::future_status::ready);
+    EXPECT_EQ(loadingImageCount.load(), 1);
     setGate(true);
-    ASSERT_EQ(destroyed.wait_for(5s), std::future_status::ready);
+    ASSERT_TRUE(waitCount(0));
     EXPECT_EQ(liveImages.load(), 0);
+}
+
+TEST_F(Previews, AServerPacksThreadsAreNotTheRegistrys) {
+    // The explorer's packs: the trial menu and the registry's reload never wait for their previews.
+    PackSource source;
+    source.server = true;
+    auto pack = std::make_shared<Pack>("http://127.0.0.1:1/p/x/",
+                                       nlohmann::json::parse(R"({"name": "S", "characters": [], "scenarios": [
+                                           {"file": "a.json", "preview": "a.png"}]})"),
+                                       source);
+    ASSERT_EQ(pack->_entries.size(), 1u);
+    TrialEntry& served = *pack->_entries[0];
+    served._previewWanted = true;
+    setGate(false);
+    served.loadPreview(false);
+    ASSERT_TRUE(waitLoading(1));
+    EXPECT_EQ(loadingImageCount.load(), 0);
+    auto cleared = std::async(std::launch::async, [] { clearPackRegistry(); });
+    EXPECT_EQ(cleared.wait_for(2s), std::future_status::ready);
+    // Dropped at once while its thread still loads; the thread ends on its own.
+    pack.reset();
+    setGate(true);
+    for (int i = 0; i < 500 && liveImages.load() != 0; i++) {
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(liveImages.load(), 0);
+    EXPECT_EQ(gate.paths, (std::vector<std::string>{"http://127.0.0.1:1/p/x/a.png"}));
 }
 
 TEST_F(Previews, ForcedReloadNeverFreesTheShownImage) {

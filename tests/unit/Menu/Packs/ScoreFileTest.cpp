@@ -99,7 +99,7 @@ public:
     bool exists(const std::string& p) override { return disk.exists(p); }
     bool isReadOnly(const std::string& p) override { return disk.isReadOnly(p); }
     std::optional<FileBytes> read(const std::string& p) override { return disk.read(p); }
-    bool writeDurably(const std::string& p, const FileBytes& d) override { return disk.writeDurably(p, d); }
+    std::unique_ptr<StoreFile> create(const std::string& p) override { return disk.create(p); }
     bool moveOver(const std::string& from, const std::string& to) override {
         return from != savedFileTempPath(to) && disk.moveOver(from, to);
     }

@@ -1,51 +1,9 @@
-// Reading the head of a trial file: the document, host bytes, music, decks and character names.
+// Reading the head of a trial file: host bytes, music, decks and character names.
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 #include "Menu/TrialMenu/TrialHeader.hpp"
 
 using nlohmann::json;
-
-namespace {
-
-json parse(const std::string& text) {
-    std::istringstream stream(text);
-    return readTrialJson(stream);
-}
-
-std::string nested(int depth) {
-    return std::string(depth, '[') + std::string(depth, ']');
-}
-
-} // namespace
-
-TEST(TrialJson, ReadsOneValueAndIgnoresWhatFollows) {
-    EXPECT_EQ(parse(R"({"type": "combo", "stage": 3} trailing [text)"), json({{"type", "combo"}, {"stage", 3}}));
-    EXPECT_EQ(parse("  [1, 2]  "), json({1, 2}));
-}
-
-TEST(TrialJson, MalformedDocumentsThrowTheLibrarysParseError) {
-    for (const char* text : {"", "{", R"({"type": })", "\x01\x02\xff", R"({"a" 1})"}) {
-        EXPECT_THROW(parse(text), json::parse_error) << text;
-    }
-}
-
-TEST(TrialJson, NestingIsLimited) {
-    EXPECT_NO_THROW(parse(nested(maxTrialNesting)));
-    try {
-        parse(nested(maxTrialNesting + 1));
-        FAIL() << "no exception";
-    } catch (const std::invalid_argument& error) {
-        EXPECT_STREQ(error.what(), "arrays and objects are nested more than 64 levels deep");
-    }
-    // Deep enough to overflow the stack if it were ever copied recursively.
-    EXPECT_THROW(parse(std::string(200000, '[')), std::invalid_argument);
-    std::string objects;
-    for (int i = 0; i < 100000; i++) {
-        objects += R"({"a": )";
-    }
-    EXPECT_THROW(parse(objects), std::invalid_argument);
-}
 
 TEST(TrialBytes, NumbersGiveTheHostsLowByte) {
     struct Case {

@@ -226,6 +226,36 @@ TEST_F(LuaBindingTest, PointerMembersReferToTheObjectPointedAt) {
     EXPECT_EQ(target.y, 20);
 }
 
+TEST_F(LuaBindingTest, TwoReferencesToOneObjectCompareEqual) {
+    Point target{1, 2};
+    Point other{1, 2};
+    Shape shape;
+    shape.linked = &target;
+    state.setGlobal("shape", shape);
+    state.setGlobal("target", target);
+    state.setGlobal("other", other);
+    const struct {
+        const char* code;
+        bool expected;
+        const char* why;
+    } rows[] = {
+            {"return shape.linked == target", true, "a pointer member and a global reference, one object"},
+            {"return shape.linked == shape.linked", true, "two reads of one member"},
+            {"return shape.corner == shape.corner", true, "a record inside an object"},
+            {"return Shape.new() ~= Shape.new()", true, "two copies are two objects"},
+            {"local s = Shape.new() return s == s", true, "a value is itself"},
+            {"local s = Shape.new() return s.corner == s.corner", true, "and so is a record inside a copy"},
+            {"return Shape.new().colours[1] == Shape.new().colours[1]", false, "records inside two copies"},
+            {"local s = Shape.new() return s.colours[1] == s.colours[2]", false, "two records of one copy"},
+            {"return Point.new(1, 2) == other", true, "a type's own __eq compares values"},
+            {"return OtherPoint.new() == OtherPoint.new()", false, "two copies of a type without one"},
+    };
+    for (const auto& row : rows) {
+        state.runString(std::string("result = tostring((function() ") + row.code + " end)())");
+        EXPECT_EQ(globalString(state, "result"), row.expected ? "true" : "false") << row.why << ": " << row.code;
+    }
+}
+
 TEST_F(LuaBindingTest, PropertiesMethodsAndOverloads) {
     state.runString(R"(
         local s = Shape.new()

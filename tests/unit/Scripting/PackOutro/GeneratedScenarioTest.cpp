@@ -190,7 +190,7 @@ public:
     bool exists(const std::string& path) override { return systemFileStore().exists(path); }
     bool isReadOnly(const std::string& path) override { return systemFileStore().isReadOnly(path); }
     std::optional<FileBytes> read(const std::string& path) override { return systemFileStore().read(path); }
-    bool writeDurably(const std::string&, const FileBytes&) override { return false; }
+    std::unique_ptr<StoreFile> create(const std::string&) override { return nullptr; }
     bool moveOver(const std::string& from, const std::string& to) override {
         return systemFileStore().moveOver(from, to);
     }

@@ -140,6 +140,11 @@ TEST_F(GameBindingsTest, ScriptsReadTheBattlesCharactersInPlace) {
              "getmetatable(battleMgr.leftChr.combo).__name",
              "FrameData Combo"},
             {"return tostring(battleMgr.leftChr.combo.nbHits)", "nil"},
+            // Two names, one character: the same object.
+            {"return tostring(battleMgr.leftChr == battleMgr.leftCharacterManager)", "true"},
+            {"return tostring(battleMgr.leftChr == battleMgr.leftChr)", "true"},
+            {"return tostring(battleMgr.leftChr == battleMgr.rightChr)", "false"},
+            {"return tostring(battleMgr.leftChr.combo == battleMgr.leftCharacterManager.combo)", "true"},
             {"battleMgr.leftChr.image = battleMgr.rightChr.image", "error: "},
             {"battleMgr.leftChr.hand = battleMgr.rightChr.hand", "error: "},
             {"battleMgr.leftChr = battleMgr.rightChr", "error: "},

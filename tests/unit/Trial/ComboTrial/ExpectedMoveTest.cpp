@@ -292,13 +292,17 @@ TEST_F(ExpectedMoves, TracesEachEntryOnTheConsole) {
     EXPECT_THROW(parseExpectedCombo("5a:q:", 0, moves), std::invalid_argument);
     EXPECT_THROW(parseExpectedCombo("sc219", 0, moves), std::invalid_argument);
     EXPECT_THROW(parseExpectedCombo("x236b", 0, moves), std::invalid_argument);
+    // A move without demo inputs: the line is cut short by the refusal, and still goes out.
+    EXPECT_THROW(parseExpectedCombo("5a j4c", 0, moves), std::invalid_argument);
 
     EXPECT_EQ(tracedText, "Move 2b/2c:4: -> 2b/2c [] :4: -> 402/412 0 4 2b/2c\n"
                           "Move 5C[30] -> 5c [30] :: -> 410 30 0 5[c]\n"
                           "Move 5a/zz -> 5a/zz [] :: -> 300/INVALID\n"
-                          "Move 5a:q: -> 5a [] :q: -> 300 0 INVALID "
+                          "Move 5a:q: -> 5a [] :q: -> 300 0 INVALID \n"
                           "Move sc219 -> sc219 [] :: -> 5 sc219 219\nINVALID\n"
-                          "Move x236b -> x236b [] :: -> xskill1b\nINVALID\n");
+                          "Move x236b -> x236b [] :: -> xskill1b\nINVALID\n"
+                          "Move 5a -> 5a [] :: -> 300 0 0 5a\n"
+                          "Move j4c -> j4c [] :: -> 417 0 0 \n");
 }
 
 } // namespace

@@ -109,6 +109,17 @@ TEST_F(ComboEditorHost, MusicAsTheFileGivesIt) {
     }
 }
 
+TEST_F(ComboEditorHost, ABrokenComboOpensWithAWarningAndIsKeptAsItWas) {
+    json file = typeOnly();
+    file["expected"] = "5a zz 2b";
+    ComboTrialEditor e("pack\\", "pack\\t.json", VornLib::CHARACTER_REIMU, file);
+    ASSERT_EQ(TestBoxes::boxes().size(), 1u);
+    EXPECT_EQ(TestBoxes::boxes()[0].caption, "Invalid combo");
+    EXPECT_EQ(TestBoxes::boxes()[0].type, warningBox) << "a warning: the editor opens and nothing is lost";
+    EXPECT_EQ(e._moves.size(), 3u);
+    EXPECT_EQ(e.writeTrialJson()["expected"], "5a zz 2b");
+}
+
 TEST_F(ComboEditorHost, HoldsTheHostWhileItLivesAndGivesItBack) {
     TrialTest::HostSnapshot before;
     const std::vector<std::uint8_t> site = deckSiteBytes();

@@ -181,6 +181,25 @@ TEST_F(DeckScreenHost, EachClosingGivesTheScreensTexturesBack) {
     availableCharacterNames.clear();
 }
 
+TEST_F(DeckScreenHost, AScreenTheHeapCannotHoldIsRefusedAndGivesItsTexturesBack) {
+    ASSERT_TRUE(HostTest::ensureDevice());
+    availableCharacterNames = {{VornLib::CHARACTER_REIMU, "reimu"}};
+    setDeck(VornLib::leftPlayerInfo, fullDeck);
+    ComboTrialEditor& e = open();
+    const std::size_t before = Sim::textureStats().liveHandles;
+    const std::size_t menus = VornLib::menuManager.count;
+    Sim::log().clear();
+    Sim::failNextHostAllocationOf(sizeof(VornLib::DeckEditMenu));
+    EXPECT_TRUE(e.openDeckScreen(DeckScreen::playerDeck)) << "the pause menu stays";
+    EXPECT_EQ(VornLib::menuManager.count, menus) << "no screen pushed";
+    EXPECT_EQ(EditorTest::sounds(), std::vector<int>{41});
+    EXPECT_TRUE(e._deckScreenTextures.empty());
+    EXPECT_EQ(Sim::textureStats().liveHandles, before);
+    EXPECT_TRUE(e.openDeckScreen(DeckScreen::playerDeck)) << "the next try opens it";
+    EXPECT_EQ(VornLib::menuManager.count, menus + 1);
+    availableCharacterNames.clear();
+}
+
 TEST_F(DeckScreenHost, TheSimsScreenJudgedByKeysStaysOnARefusal) {
     setDeck(VornLib::leftPlayerInfo, fullDeck);
     ComboTrialEditor& e = open();

@@ -276,6 +276,267 @@ TEST_F(EditorFrame, ADollWhoseObjectsAreMissingDoesNotHangOrReadBeforeTheList) {
     EXPECT_NE(console.find("Init"), std::string::npos) << "the reset goes on";
 }
 
+TEST_F(EditorFrame, DollModeSettlesAndItsKeysAddMoveFlipAndRemoveDolls) {
+    json file = trialFile("alice");
+    file["dolls"] = {{{"x", 420}, {"y", 0}, {"dir", 1}}, {{"x", 640}, {"y", 120}, {"dir", -1}}};
+    ComboTrialEditor& e = open(file, VornLib::CHARACTER_ALICE);
+    frames(2);
+    auto resets = [](const std::string& console) {
+        std::size_t count = 0;
+        for (std::size_t at = console.find("Init\n"); at != std::string::npos; at = console.find("Init\n", at + 1)) {
+            count++;
+        }
+        return count;
+    };
+    auto standing = [this] {
+        std::vector<VornLib::ObjectManager*> dolls;
+        for (VornLib::ObjectManager* object : player().objects->list.toVector()) {
+            if (object->action == 805 && object->actionBlockId == 8) {
+                dolls.push_back(object);
+            }
+        }
+        return dolls;
+    };
+    // Entered as the player page's Manage Dolls does: the cursor on the first doll, a reset.
+    e._dollMode = true;
+    e._dollCursor = 0;
+    std::string console = TrialTest::captureStdout([&] {
+        e.restartPreview();
+        frames(60);
+    });
+    EXPECT_EQ(resets(console), 1u) << "the dolls of the last attempt vanish once and leave: " << console;
+    EXPECT_EQ(player().objects->list.count, 4u) << "two objects per doll";
+
+    // A on the first doll, right held for 10 frames, B: the doll moved 60 to the right.
+    tap(&Sim::DeviceKeys::a);
+    EXPECT_EQ(e._movingDoll, 1u);
+    tap(&Sim::DeviceKeys::right, 10);
+    tap(&Sim::DeviceKeys::b);
+    EXPECT_EQ(e._movingDoll, 0u);
+    EXPECT_EQ(e._dolls[0].x, 480.0f);
+    ASSERT_EQ(standing().size(), 2u);
+    EXPECT_EQ(standing()[0]->position.x, 480.0f) << "the doll's object went along";
+    EXPECT_TRUE(VornLib::menuManager.count == 0) << "B while moving stops moving, nothing more";
+
+    // C flips it.
+    tap(&Sim::DeviceKeys::c);
+    EXPECT_EQ(e._dolls[0].dir, -1);
+    EXPECT_EQ(standing()[0]->direction, -1);
+
+    // Right twice to the add slot, A adds a doll where the player stands.
+    tap(&Sim::DeviceKeys::right);
+    frames(1);
+    tap(&Sim::DeviceKeys::right);
+    EXPECT_EQ(e._dollCursor, 2u);
+    const float playerX = player().position.x;
+    console = TrialTest::captureStdout([&] {
+        tap(&Sim::DeviceKeys::a);
+        frames(60);
+    });
+    ASSERT_EQ(e._dolls.size(), 3u);
+    EXPECT_EQ(e._dolls[2].x, playerX);
+    EXPECT_EQ(resets(console), 1u) << console;
+    EXPECT_EQ(player().objects->list.count, 6u);
+    EXPECT_EQ(standing().size(), 3u);
+
+    // Left to the second doll, the spell card key removes it.
+    tap(&Sim::DeviceKeys::left);
+    EXPECT_EQ(e._dollCursor, 1u);
+    console = TrialTest::captureStdout([&] {
+        tap(&Sim::DeviceKeys::spellcard);
+        frames(60);
+    });
+    ASSERT_EQ(e._dolls.size(), 2u);
+    EXPECT_EQ(e._dolls[0].x, 480.0f);
+    EXPECT_EQ(e._dolls[1].x, playerX) << "the second doll is gone";
+    EXPECT_EQ(resets(console), 1u) << console;
+    EXPECT_EQ(player().objects->list.count, 4u);
+
+    // B leaves through the pause menu.
+    console = TrialTest::captureStdout([&] { tap(&Sim::DeviceKeys::b); });
+    EXPECT_NE(console.find("Opening pause"), std::string::npos) << console;
+}
+
+TEST_F(EditorFrame, DollModeStopsResettingWhenTheHostNeverMatchesItsCount) {
+    json file = trialFile("alice");
+    file["dolls"] = {{{"x", 420}, {"y", 0}, {"dir", 1}}};
+    ComboTrialEditor& e = open(file, VornLib::CHARACTER_ALICE);
+    frames(2);
+    e._dollMode = true;
+    e._dollCursor = 0;
+    // A host that keeps an object of its own on the list for good.
+    VornLib::ObjectManager* stray = VornLib::spawnObject(player(), 999, 100.0f, 0.0f, VornLib::RIGHT, 1, nullptr, 0);
+    ASSERT_NE(stray, nullptr);
+    std::string console = TrialTest::captureStdout([&] { frames(120); });
+    std::size_t count = 0;
+    for (std::size_t at = console.find("Init\n"); at != std::string::npos; at = console.find("Init\n", at + 1)) {
+        count++;
+    }
+    EXPECT_LE(count, EditorLoop::maxDollCountResets) << console;
+    console = TrialTest::captureStdout([&] { tap(&Sim::DeviceKeys::b); });
+    EXPECT_NE(console.find("Opening pause"), std::string::npos) << "the keys still act: " << console;
+}
+
+TEST_F(EditorFrame, ReplayedIntrosAndOutrosPlayAndAFailedLoadIsShown) {
+    struct Row {
+        const char* why;
+        bool intro;
+        const char* file;
+        const char* box; // null: played
+    };
+    const Row rows[] = {
+            {"the intro", true, "intro.lua", nullptr},
+            {"the outro", false, "outro.lua", nullptr},
+            {"an intro that does not load", true, "bad-intro.lua", "Intro loading error"},
+            {"an outro that does not load", false, "bad-outro.lua", "Outro loading error"},
+    };
+    const BattleAnimationLoader saved = battleAnimationLoader;
+    battleAnimationLoader = TrialTest::scriptedLoader;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        TestBoxes::boxes().clear();
+        TrialTest::probes.clear();
+        TrialTest::animationLifetimes["pack\\" + std::string(row.file)] = 8;
+        json file = trialFile();
+        file[row.intro ? "intro" : "outro"] = row.file;
+        ComboTrialEditor& e = open(file);
+        frames(3);
+        ASSERT_TRUE(e._introPlayed && e._outroPlayed) << "the editor starts with both played";
+        std::string console = TrialTest::captureStdout([&] {
+            (row.intro ? e._introReloadRequest : e._outroReloadRequest) = 1;
+            frames(1);
+        });
+        if (row.box != nullptr) {
+            ASSERT_EQ(TestBoxes::boxes().size(), 1u);
+            EXPECT_EQ(TestBoxes::boxes()[0].caption, row.box);
+            EXPECT_NE(TestBoxes::boxes()[0].text.find(row.file), std::string::npos) << TestBoxes::boxes()[0].text;
+            EXPECT_EQ(TestBoxes::boxes()[0].type, errorBox);
+            EXPECT_TRUE(e._introPlayed && e._outroPlayed) << "nothing to play";
+            EXPECT_FALSE(e._cleared);
+            EXPECT_EQ(console.find("Init") != std::string::npos, row.intro) << "an intro's failure resets: " << console;
+            continue;
+        }
+        EXPECT_TRUE(TestBoxes::boxes().empty());
+        EXPECT_FALSE(row.intro ? e._introPlayed : e._outroPlayed) << "loaded, to be played";
+        if (row.intro) {
+            EXPECT_EQ(player().position.x, 480.0f) << "the intro's layout";
+            EXPECT_EQ(dummy().position.x, 800.0f);
+        }
+        ASSERT_TRUE(framesUntil([&] { return e._introPlayed && e._outroPlayed; }, 80)) << "played to its end";
+        auto probe = TrialTest::probes.find("pack\\" + std::string(row.file));
+        ASSERT_NE(probe, TrialTest::probes.end());
+        EXPECT_EQ(probe->second->updates, 8);
+        EXPECT_GT(probe->second->renders, 0);
+        EXPECT_FALSE(e._cleared) << "the outro's clear ends with it";
+    }
+    battleAnimationLoader = saved;
+}
+
+TEST_F(EditorFrame, APreviewShortOfTheSRankWarnsOnceItEnds) {
+    for (bool reached : {true, false}) {
+        SCOPED_TRACE(reached ? "S rank reached" : "S rank missed");
+        TestBoxes::boxes().clear();
+        json file = trialFile();
+        if (!reached) {
+            file["score"][3] = {{"max_attempts", 1}, {"min_damage", 30000}};
+        }
+        ComboTrialEditor& e = open(file);
+        frames(2);
+        // Hide HUD and Watch Combo Preview: the check armed, a preview requested.
+        e._previewRequested = true;
+        e._sRankCheckCountdown = 3;
+        e.restartPreview();
+        // The preview from the scene page waits for A.
+        frames(5);
+        tap(&Sim::DeviceKeys::a);
+        ASSERT_TRUE(framesUntil([&] { return e._sRankCheckCountdown == 0; }, 900));
+        if (reached) {
+            EXPECT_TRUE(TestBoxes::boxes().empty());
+        } else {
+            ASSERT_EQ(TestBoxes::boxes().size(), 1u);
+            EXPECT_EQ(TestBoxes::boxes()[0].caption, "S rank requirement error");
+            EXPECT_EQ(TestBoxes::boxes()[0].text, "Dummy did not get S rank. The preview should always get S rank.");
+            EXPECT_EQ(TestBoxes::boxes()[0].type, warningBox);
+        }
+        frames(200);
+        EXPECT_EQ(TestBoxes::boxes().size(), reached ? 0u : 1u) << "one box for one preview";
+    }
+}
+
+TEST_F(EditorFrame, CopyPreviewPerformanceFillsTheElementFromThePreviewAndReturnsToTheMenu) {
+    ComboTrialEditor& e = open();
+    frames(2);
+    // The score page on the B rank (element 1), its Copy Preview Performance row.
+    e._scorePageOpen = true;
+    e._scoreIndex = 1;
+    e._scoreRow = 3;
+    const std::uint32_t attempts = e._scores[1].maxAttempts;
+    const std::size_t menus = VornLib::menuManager.count;
+    Sim::log().clear();
+    EXPECT_FALSE(e.editScoreElement()) << "the menu closes for the run";
+    EXPECT_EQ(e._scores[1].minHits, 0u) << "cleared before the run";
+    frames(1);
+    EXPECT_TRUE(e._copyingScore);
+    EXPECT_TRUE(e._previewRunning);
+    // The demo plays the moves; the combo's end resets, which ends the copy and opens the pause menu.
+    std::string console =
+            TrialTest::captureStdout([&] { ASSERT_TRUE(framesUntil([&] { return !e._copyingScore; }, 900)); });
+    EXPECT_NE(console.find("Opening pause"), std::string::npos) << console;
+    EXPECT_EQ(VornLib::menuManager.count, menus + 1);
+    EXPECT_GE(e._scores[1].minHits, 2u) << "5a and 2b";
+    EXPECT_GT(e._scores[1].minDamage, 0);
+    EXPECT_EQ(e._scores[1].maxAttempts, attempts) << "the attempts are not touched";
+    EXPECT_EQ(e._scores[0].minHits, 1u) << "the other elements stay";
+    std::vector<int> sounds = soundsSince(0);
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 40), 2) << "the row, then the copy's end";
+}
+
+TEST_F(EditorFrame, EachResetRefillsTheCharactersTimerAndRebuildsTheHand) {
+    struct Row {
+        const char* character;
+        VornLib::Character id;
+        const char* flag;
+        std::uint16_t VornLib::CharacterManager::*timer;
+        std::uint16_t full;
+    };
+    const Row rows[] = {
+            {"suika", VornLib::CHARACTER_SUIKA, "mpp", &VornLib::CharacterManager::missingPurplePowerTimeLeft, 480},
+            {"patchouli", VornLib::CHARACTER_PATCHOULI, "stones", &VornLib::CharacterManager::philosophersStoneTime,
+             900},
+            {"marisa", VornLib::CHARACTER_MARISA, "orreries", &VornLib::CharacterManager::orreriesTimeLeft, 600},
+            {"sakuya", VornLib::CHARACTER_SAKUYA, "private_square", &VornLib::CharacterManager::privateSquare, 300},
+            {"youmu", VornLib::CHARACTER_YOUMU, "clones", &VornLib::CharacterManager::youmuCloneTimeLeft, 600},
+    };
+    for (const Row& row : rows) {
+        for (bool tick : {false, true}) {
+            SCOPED_TRACE(std::string(row.character) + (tick ? " with its timer ticking" : ""));
+            json file = trialFile(row.character);
+            file["player"][row.flag] = true;
+            file["player"]["tick_timer"] = tick;
+            file["hand"] = {1, 2, 3};
+            ComboTrialEditor& e = open(file, row.id);
+            frames(40);
+            const std::uint16_t full = row.full;
+            auto value = [&] { return static_cast<std::uint16_t>(player().*row.timer & ~1u); };
+            if (tick) {
+                EXPECT_LT(value(), full & ~1u) << "runs down once the attempt is under way";
+            } else {
+                EXPECT_EQ(value(), full & ~1u) << "held full";
+            }
+            // The hand used up, then a reset: the trial's hand again.
+            player().cardCount = 0;
+            player().hand._size = 0;
+            e._needsReset = true;
+            ASSERT_TRUE(framesUntil([&] { return !e._needsReset && !e._resetPending; }, 5));
+            EXPECT_EQ(player().cardCount, 3);
+            frames(1);
+            if (!tick) {
+                EXPECT_EQ(value(), full & ~1u) << "full again after the reset";
+            }
+        }
+    }
+}
+
 TEST_F(EditorFrame, TheDummyIsPlacedWithTheArrowsAndLandsAtOnce) {
     ComboTrialEditor& e = open();
     e._placingDummy = true;

@@ -462,6 +462,30 @@ TEST(EditorLoopModes, TheDollCursorRunsThroughTheDollsAndTheAddSlot) {
     }
 }
 
+TEST(EditorLoopModes, TheDollCountResetsABoundedNumberOfTimesAndWaitsForVanishingDolls) {
+    struct Row {
+        std::size_t dolls;
+        std::size_t objects;
+        bool vanishing;
+        std::uint32_t resets;
+        bool expected;
+        const char* why;
+    };
+    const Row rows[] = {
+            {2, 4, false, 0, false, "two objects per doll"},
+            {0, 0, false, 0, false, "no doll, no object"},
+            {2, 2, false, 0, true, "a doll missing"},
+            {1, 4, false, 1, true, "one more doll than the trial has"},
+            {2, 8, true, 0, false, "the last attempt's dolls still vanish"},
+            {2, 2, false, maxDollCountResets - 1, true, "the last reset allowed"},
+            {2, 2, false, maxDollCountResets, false, "the host does not follow: no more resets"},
+            {2, 4, false, maxDollCountResets, false, "matching after the bound"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(dollCountAsksReset(row.dolls, row.objects, row.vanishing, row.resets), row.expected) << row.why;
+    }
+}
+
 TEST(EditorLoopModes, TheLastMoveNeverGainsTheOptionalFlag) {
     EXPECT_TRUE(canToggleOptional(movesOf("mm"), 0));
     EXPECT_FALSE(canToggleOptional(movesOf("mm"), 1));

@@ -580,6 +580,35 @@ TEST_F(CustomMusic, AFileFromElsewhereIsCopiedUnderAFreeName) {
     (void)outside;
 }
 
+TEST_F(CustomMusic, ANameOutsidePlainAsciiIsRefusedWithItsReasonAndTheTrialStillSaves) {
+    // Names in the system's code page (1252 here): an e with a grave accent.
+    const std::string name = "th\xE8me.ogg";
+    for (const std::string& where : {(_root / "elsewhere").string(), (_root / "pack").string()}) {
+        SCOPED_TRACE(where);
+        const std::string chosen = where + "\\" + name;
+        std::ofstream(chosen, std::ios::binary) << "OggS";
+        Editor& e = openIn();
+        const std::string music = e._musicFile;
+        e.onCustomMusicChosen(chosen);
+        EXPECT_FALSE(inputBoxOpen) << "no loop prompts";
+        EXPECT_EQ(EditorTest::sounds(), std::vector<int>{41});
+        ASSERT_EQ(TestBoxes::boxes().size(), 1u);
+        EXPECT_EQ(TestBoxes::boxes()[0].caption, "Error");
+        EXPECT_NE(TestBoxes::boxes()[0].text.find("plain ASCII"), std::string::npos) << TestBoxes::boxes()[0].text;
+        EXPECT_EQ(e._musicFile, music);
+        EXPECT_FALSE(fs::exists(_root / "pack" / "th_0.ogg"));
+        TestBoxes::boxes().clear();
+        EXPECT_TRUE(e.saveTrial((folder() + "t.json").c_str())) << "the save does not fail on the name";
+        EXPECT_TRUE(TestBoxes::boxes().empty());
+    }
+    // Only the file chosen inside the pack is there: nothing was copied from elsewhere.
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(_root / "pack")) {
+        files += entry.path().extension() == ".ogg" ? 1 : 0;
+    }
+    EXPECT_EQ(files, 1u);
+}
+
 TEST_F(CustomMusic, RefusalsChangeNothing) {
     std::string outside = put(_root / "elsewhere", "theme.ogg", "OggS outside");
     Editor& e = openIn();

@@ -15,6 +15,87 @@ namespace fs = std::filesystem;
 
 class EditorTrialFile : public EditorTables {};
 
+// A trial of the expansion mod's characters, which is not checked here.
+bool ofTheExpansion(const json& original) {
+    TrialSetup setup = setupOf(original);
+    return setup.playerCharacter < 0 || setup.dummyCharacter < 0;
+}
+
+// Opened in the editor and saved, the trial reads in a trial as the same trial.
+void expectReadsBackTheSame(const json& original) {
+    TrialSetup setup = setupOf(original);
+    ComboTrialReadContext context = contextFor(setup.playerCharacter, setup.playerDeck);
+
+    std::vector<std::string> warnings;
+    EditorTrial edited = readEditorTrial(original, contextFor(setup.playerCharacter, setup.playerDeck, &warnings));
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
+    json written = json::parse(writeTrialJson(edited, setup, shortName).dump(4));
+
+    // The written file sets up the same battle.
+    TrialSetup again = setupOf(written);
+    EXPECT_EQ(again.playerCharacter, setup.playerCharacter);
+    EXPECT_EQ(again.dummyCharacter, setup.dummyCharacter);
+    EXPECT_EQ(again.playerPalette, setup.playerPalette);
+    EXPECT_EQ(again.dummyPalette, setup.dummyPalette);
+    EXPECT_EQ(again.playerDeck, setup.playerDeck);
+    EXPECT_EQ(again.dummyDeck, setup.dummyDeck);
+    EXPECT_EQ(again.stage, setup.stage);
+
+    // And the trial reads it to the same trial.
+    ComboTrialFile before;
+    ComboTrialFile after;
+    before.readComboTrialFile(original, context);
+    ASSERT_NO_THROW(after.readComboTrialFile(written, context)) << written.dump(4);
+    ASSERT_EQ(before._moves.size(), after._moves.size());
+    for (std::size_t i = 0; i < before._moves.size(); ++i) {
+        EXPECT_EQ(before._moves[i]->_alternatives, after._moves[i]->_alternatives);
+        EXPECT_EQ(before._moves[i]->_optional, after._moves[i]->_optional);
+        EXPECT_EQ(before._moves[i]->_chargeTime, after._moves[i]->_chargeTime);
+        EXPECT_EQ(before._moves[i]->_delay, after._moves[i]->_delay);
+    }
+    EXPECT_EQ(before._scores, after._scores);
+    EXPECT_EQ(before._dummyCrouch, after._dummyCrouch);
+    EXPECT_EQ(before._playerAffectedByWeather, after._playerAffectedByWeather);
+    EXPECT_EQ(before._dummyAffectedByWeather, after._dummyAffectedByWeather);
+    EXPECT_EQ(before._playerPosX, after._playerPosX);
+    EXPECT_EQ(before._failTimer, after._failTimer);
+    EXPECT_EQ(before._dummyPos.x, after._dummyPos.x);
+    EXPECT_EQ(before._dummyPos.y, after._dummyPos.y);
+    EXPECT_EQ(before._weather, after._weather);
+    for (std::size_t i = 0; i < trialSkillCount; ++i) {
+        EXPECT_EQ(before.skillByte(i), after.skillByte(i)) << "skill byte " << i;
+    }
+    EXPECT_EQ(before._disableLimit, after._disableLimit);
+    EXPECT_EQ(before._uniformCardCost, after._uniformCardCost);
+    EXPECT_EQ(before._hand, after._hand);
+    ASSERT_EQ(before._macro.size(), after._macro.size());
+    for (std::size_t i = 0; i < before._macro.size(); ++i) {
+        EXPECT_EQ(before._macro[i].frames, after._macro[i].frames);
+        EXPECT_EQ(std::memcmp(&before._macro[i].input, &after._macro[i].input, sizeof(VornLib::KeyInput)), 0);
+    }
+    ASSERT_EQ(before._dolls.size(), after._dolls.size());
+    for (std::size_t i = 0; i < before._dolls.size(); ++i) {
+        EXPECT_EQ(before._dolls[i].x, after._dolls[i].x);
+        EXPECT_EQ(before._dolls[i].y, after._dolls[i].y);
+        EXPECT_EQ(before._dolls[i].dir, after._dolls[i].dir);
+    }
+    EXPECT_EQ(before._dummyJump, after._dummyJump);
+    EXPECT_EQ(before._mpp, after._mpp);
+    EXPECT_EQ(before._orreries, after._orreries);
+    EXPECT_EQ(before._privateSquare, after._privateSquare);
+    EXPECT_EQ(before._stones, after._stones);
+    EXPECT_EQ(before._clones, after._clones);
+    EXPECT_EQ(before._tickTimer, after._tickTimer);
+    for (const TrialKey& key : {TrialKeys::intro, TrialKeys::outro, TrialKeys::counterHit,
+                                TrialKeys::musicLoopStart, TrialKeys::musicLoopEnd}) {
+        EXPECT_EQ(original.value(key.name, json()), written.value(key.name, json())) << key.name;
+    }
+
+    // Written once, the file is the editor's own: reading and writing it again changes nothing.
+    EditorTrial reread = readEditorTrial(written, context);
+    EXPECT_EQ(writeTrialJson(reread, setup, shortName), written);
+}
+
 TEST_F(EditorTrialFile, EverySampleTrialReadsBackTheSame) {
     const char* root = std::getenv("VANTREL_SOURCE_DIR");
     ASSERT_NE(root, nullptr);
@@ -26,83 +107,36 @@ TEST_F(EditorTrialFile, EverySampleTrialReadsBackTheSame) {
         SCOPED_TRACE(entry.path().string());
         std::ifstream in(entry.path());
         json original = json::parse(in);
-        TrialSetup setup = setupOf(original);
-        if (setup.playerCharacter < 0 || setup.dummyCharacter < 0) {
-            continue; // a character of the expansion mod
+        if (ofTheExpansion(original)) {
+            continue;
         }
-        ComboTrialReadContext context = contextFor(setup.playerCharacter, setup.playerDeck);
-
-        std::vector<std::string> warnings;
-        EditorTrial edited = readEditorTrial(original, contextFor(setup.playerCharacter, setup.playerDeck, &warnings));
-        EXPECT_TRUE(warnings.empty()) << warnings.front();
-        json written = json::parse(writeTrialJson(edited, setup, shortName).dump(4));
-
-        // The written file sets up the same battle.
-        TrialSetup again = setupOf(written);
-        EXPECT_EQ(again.playerCharacter, setup.playerCharacter);
-        EXPECT_EQ(again.dummyCharacter, setup.dummyCharacter);
-        EXPECT_EQ(again.playerPalette, setup.playerPalette);
-        EXPECT_EQ(again.dummyPalette, setup.dummyPalette);
-        EXPECT_EQ(again.playerDeck, setup.playerDeck);
-        EXPECT_EQ(again.dummyDeck, setup.dummyDeck);
-        EXPECT_EQ(again.stage, setup.stage);
-
-        // And the trial reads it to the same trial.
-        ComboTrialFile before;
-        ComboTrialFile after;
-        before.readComboTrialFile(original, context);
-        ASSERT_NO_THROW(after.readComboTrialFile(written, context)) << written.dump(4);
-        ASSERT_EQ(before._moves.size(), after._moves.size());
-        for (std::size_t i = 0; i < before._moves.size(); ++i) {
-            EXPECT_EQ(before._moves[i]->_alternatives, after._moves[i]->_alternatives);
-            EXPECT_EQ(before._moves[i]->_optional, after._moves[i]->_optional);
-            EXPECT_EQ(before._moves[i]->_chargeTime, after._moves[i]->_chargeTime);
-            EXPECT_EQ(before._moves[i]->_delay, after._moves[i]->_delay);
-        }
-        EXPECT_EQ(before._scores, after._scores);
-        EXPECT_EQ(before._dummyCrouch, after._dummyCrouch);
-        EXPECT_EQ(before._playerAffectedByWeather, after._playerAffectedByWeather);
-        EXPECT_EQ(before._dummyAffectedByWeather, after._dummyAffectedByWeather);
-        EXPECT_EQ(before._playerPosX, after._playerPosX);
-        EXPECT_EQ(before._failTimer, after._failTimer);
-        EXPECT_EQ(before._dummyPos.x, after._dummyPos.x);
-        EXPECT_EQ(before._dummyPos.y, after._dummyPos.y);
-        EXPECT_EQ(before._weather, after._weather);
-        for (std::size_t i = 0; i < trialSkillCount; ++i) {
-            EXPECT_EQ(before.skillByte(i), after.skillByte(i)) << "skill byte " << i;
-        }
-        EXPECT_EQ(before._disableLimit, after._disableLimit);
-        EXPECT_EQ(before._uniformCardCost, after._uniformCardCost);
-        EXPECT_EQ(before._hand, after._hand);
-        ASSERT_EQ(before._macro.size(), after._macro.size());
-        for (std::size_t i = 0; i < before._macro.size(); ++i) {
-            EXPECT_EQ(before._macro[i].frames, after._macro[i].frames);
-            EXPECT_EQ(std::memcmp(&before._macro[i].input, &after._macro[i].input, sizeof(VornLib::KeyInput)), 0);
-        }
-        ASSERT_EQ(before._dolls.size(), after._dolls.size());
-        for (std::size_t i = 0; i < before._dolls.size(); ++i) {
-            EXPECT_EQ(before._dolls[i].x, after._dolls[i].x);
-            EXPECT_EQ(before._dolls[i].y, after._dolls[i].y);
-            EXPECT_EQ(before._dolls[i].dir, after._dolls[i].dir);
-        }
-        EXPECT_EQ(before._dummyJump, after._dummyJump);
-        EXPECT_EQ(before._mpp, after._mpp);
-        EXPECT_EQ(before._orreries, after._orreries);
-        EXPECT_EQ(before._privateSquare, after._privateSquare);
-        EXPECT_EQ(before._stones, after._stones);
-        EXPECT_EQ(before._clones, after._clones);
-        EXPECT_EQ(before._tickTimer, after._tickTimer);
-        for (const TrialKey& key : {TrialKeys::intro, TrialKeys::outro, TrialKeys::counterHit,
-                                    TrialKeys::musicLoopStart, TrialKeys::musicLoopEnd}) {
-            EXPECT_EQ(original.value(key.name, json()), written.value(key.name, json())) << key.name;
-        }
-
-        // Written once, the file is the editor's own: reading and writing it again changes nothing.
-        EditorTrial reread = readEditorTrial(written, context);
-        EXPECT_EQ(writeTrialJson(reread, setup, shortName), written);
+        expectReadsBackTheSame(original);
         files++;
     }
     EXPECT_GT(files, 10);
+}
+
+// What the samples leave out, as rows of the same round trip.
+TEST_F(EditorTrialFile, TrialsBeyondTheSamplesReadBackTheSame) {
+    const json base = json::parse(R"({"type": "combo", "expected": "5a 2b", "stage": 6, "music": 4,
+        "player": {"character": "reimu", "palette": 0, "deck": [], "pos": 300},
+        "dummy": {"character": "marisa", "palette": 1, "deck": [], "pos": {"x": 700, "y": 0}},
+        "score": [{"min_hits": 1, "min_damage": 1, "min_limit": 0}, {"max_attempts": 5}, {"max_attempts": 3}, {"max_attempts": 1}]})");
+    const struct {
+        const char* why;
+        json patch;
+    } rows[] = {
+            {"a fail timer under 60", {{"fail_timer", 30}}},
+            {"a fail timer over 60", {{"fail_timer", 90}}},
+            {"only the player out of the weather", {{"player", {{"affected_by_weather", false}}}}},
+            {"only the dummy out of the weather", {{"dummy", {{"affected_by_weather", false}}}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        json original = base;
+        original.merge_patch(row.patch);
+        expectReadsBackTheSame(original);
+    }
 }
 
 } // namespace
