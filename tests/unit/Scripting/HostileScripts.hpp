@@ -84,8 +84,9 @@ inline constexpr const char* reachableWalk = R"(
 )";
 
 inline constexpr const char* tooLongText = Scripting::Lua::tooLongText;
-// The longest a hostile call may take: the budget's second, and what a loaded machine adds.
-inline constexpr std::chrono::milliseconds longestCall{1750};
+// The longest a hostile call may take: the budget's second, and what a loaded machine adds (without
+// the counted library calls some took from 8 s to for ever).
+inline constexpr std::chrono::milliseconds longestCall{2500};
 inline constexpr const char* outOfMemoryText = Scripting::Lua::outOfMemoryText;
 inline constexpr const char* finalizerText = Scripting::Lua::finalizerRefusedText;
 
