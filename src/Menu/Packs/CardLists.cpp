@@ -88,5 +88,5 @@ bool savePackScores() {
         return true;
     }
     // An entry the editor made extra is listed after the others once read again.
-    return writeScoreFile(current->_scorePath, packRanksInReaderOrder(*current));
+    return writePackScores(current->_folder, packRanksInReaderOrder(*current));
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include "Common/ModSettings.hpp"
 #include "Scripting/Lua/LuaUsertype.hpp"
+#include "Scripting/ScriptApi/ScriptFiles.hpp"
 #include "VornLib/DrawUtils/RenderingElement.hpp"
 #include "VornLib/SWRFont.hpp"
 
@@ -118,6 +119,7 @@ void registerDrawing(Scripting::Lua::State& state) {
                     [](Sprite& self, float angle) { self.setRotation(angle); });
 
     auto released = std::make_shared<ReleasedHandles>();
+    const Scripting::Lua::Sandbox* box = &state.sandbox(); // lives as long as the state
     Usertype<Texture>(state, "Texture")
             .method("hasTexture", [](const Texture& self) { return self.hasTexture(); })
             .method("activate", [](const Texture& self, std::uint32_t stage) { self.activate(stage); })
@@ -170,12 +172,14 @@ void registerDrawing(Scripting::Lua::State& state) {
                         });
                     })
             .method("loadFromFile",
-                    [](lua_State* L, Texture& self, const std::string& path) {
-                        return counted(L, 1, self, [&] { return self.loadFromFile(path.c_str()); });
+                    [box](lua_State* L, Texture& self, const std::string& path) {
+                        const std::string file = packFile(*box, path);
+                        return counted(L, 1, self, [&] { return self.loadFromFile(file.c_str()); });
                     })
             .method("loadFromGame",
                     [](lua_State* L, Texture& self, const std::string& path) {
-                        return counted(L, 1, self, [&] { return self.loadFromGame(path.c_str()); });
+                        const std::string& name = gameDataFile(path);
+                        return counted(L, 1, self, [&] { return self.loadFromGame(name.c_str()); });
                     })
             .method("loadFromResource",
                     [](lua_State* L, Texture& self, std::uint16_t id) {

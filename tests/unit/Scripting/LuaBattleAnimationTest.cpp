@@ -293,6 +293,9 @@ TEST_F(LuaAnimationTest, HostileScriptsEndInAReportedErrorWithoutTheirPayload) {
     script(Hostile::compiledPayload(), "compiled.luac");
     script("not a library", "native.dll");
     std::string packFolder = folder.generic_string();
+    const std::filesystem::path other = packFolder + "-other";
+    std::filesystem::create_directories(other);
+    std::ofstream(other / "secret.lua", std::ios::binary) << "pwned = true return function() pwned = true end";
     std::vector<Hostile::Case> all(std::begin(Hostile::cases), std::end(Hostile::cases));
     all.insert(all.end(), std::begin(Hostile::interfaceCases), std::end(Hostile::interfaceCases));
     for (const Hostile::Case& c : all) {
@@ -318,6 +321,7 @@ TEST_F(LuaAnimationTest, HostileScriptsEndInAReportedErrorWithoutTheirPayload) {
         animation.render();
         EXPECT_EQ(fake.boxes.size(), 1u);
     }
+    std::filesystem::remove_all(other);
 }
 
 TEST_F(LuaAnimationTest, RunawayScriptsAreStoppedAtTheTopLevelToo) {

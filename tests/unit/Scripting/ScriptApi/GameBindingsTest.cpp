@@ -441,7 +441,7 @@ TEST_F(GameBindingsTest, HostileScriptsEndInTheirErrorBox) {
     std::string picture = folder + "\\big.bmp";
     writeBigPicture(picture);
     std::vector<Hostile::Case> all(std::begin(Hostile::interfaceCases), std::end(Hostile::interfaceCases));
-    all.insert(all.end(), std::begin(Hostile::gameCases), std::end(Hostile::gameCases));
+    all.insert(all.end(), std::begin(Hostile::gameObjectCases), std::end(Hostile::gameObjectCases));
     for (const Hostile::Case& c : all) {
         SCOPED_TRACE(c.name);
         boxes.clear();
