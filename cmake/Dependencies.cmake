@@ -1,5 +1,6 @@
-# Third-party libraries: Debian's -dev packages natively, build/deps/i686 for Windows
-# (built from Debian's sources by scripts/build-deps).
+# Third-party libraries: Debian's -dev packages natively, build/deps/i686 for Windows (built from
+# Debian's sources by scripts/build-deps). Lua comes from build/deps on both sides: the same patched
+# sources, so that native tests run the Lua the DLL runs.
 find_path(VANTREL_JSON_INCLUDE nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 add_library(vantrel_json INTERFACE)
 # Only the header directory: /usr/include itself must not reach the cross compiler.
@@ -30,13 +31,17 @@ if(VANTREL_WIN32)
   add_library(vantrel_gtest INTERFACE)
   target_link_libraries(vantrel_gtest INTERFACE ${VANTREL_DEPS}/lib/libgtest_main.a vantrel_gtest_core)
 else()
+  set(VANTREL_NATIVE_DEPS ${CMAKE_SOURCE_DIR}/build/deps/native)
+  if(NOT EXISTS ${VANTREL_NATIVE_DEPS}/lib/liblua.a)
+    message(FATAL_ERROR "native Lua missing: run scripts/setup")
+  endif()
   find_package(PkgConfig REQUIRED)
-  pkg_check_modules(LUA REQUIRED IMPORTED_TARGET lua5.4)
   pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
   find_package(ZLIB REQUIRED)
   find_package(GTest REQUIRED)
   add_library(vantrel_lua INTERFACE)
-  target_link_libraries(vantrel_lua INTERFACE PkgConfig::LUA)
+  target_include_directories(vantrel_lua SYSTEM INTERFACE ${VANTREL_NATIVE_DEPS}/include/lua5.4)
+  target_link_libraries(vantrel_lua INTERFACE ${VANTREL_NATIVE_DEPS}/lib/liblua.a m)
   add_library(vantrel_zip INTERFACE)
   target_link_libraries(vantrel_zip INTERFACE PkgConfig::LIBZIP ZLIB::ZLIB)
   add_library(vantrel_gtest INTERFACE)

@@ -1,6 +1,7 @@
 #pragma once
 // Owner of one handle of the game's texture manager.
 #include <windows.h>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -26,6 +27,8 @@ public:
     bool hasTexture() const { return _isCreated; }
     std::uint32_t getHandle() const { return _handle; }
     Vector2<unsigned int> getSize() const { return _size; }
+    // What its pixels take in memory (four bytes each); 0 when it owns none.
+    std::size_t pixelBytes() const { return _isCreated ? std::size_t{4} * _size.x * _size.y : 0; }
     // Binds the texture (none when not owned) to a texture stage.
     void activate(std::uint32_t stage) const;
 

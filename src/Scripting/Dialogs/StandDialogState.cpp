@@ -198,4 +198,12 @@ void StandDialogState::finishAnimations() {
     _boxHeight = _shown ? boxFullHeight : 0;
 }
 
+std::size_t StandDialogState::heldBytes() const {
+    std::size_t bytes = 0;
+    for (const DialogLine& line : _queue) {
+        bytes += sizeof(DialogLine) + line.text.capacity();
+    }
+    return bytes;
+}
+
 } // namespace Dialogs

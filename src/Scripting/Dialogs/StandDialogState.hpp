@@ -46,6 +46,8 @@ public:
     void setHidden(bool hidden);
     bool isHidden() const { return !_shown; }
     unsigned getCurrentDialog() const { return static_cast<unsigned>(_queue.size()); }
+    // What the queued lines hold on the heap (a script's dialogs count against its memory limit).
+    std::size_t heldBytes() const;
     bool isAnimationFinished() const;
     void finishAnimations();
 

@@ -69,6 +69,14 @@ VornStand::VornStand(const std::vector<std::string>& lines, VornLib::Character l
     _textSprite.tint.a = _state.textAlpha();
 }
 
+std::size_t VornStand::heldBytes() const {
+    std::size_t bytes = _state.heldBytes() + _textSprite.texture.pixelBytes();
+    for (const VornLib::DrawUtils::Sprite& portrait : _portraits) {
+        bytes += portrait.texture.pixelBytes();
+    }
+    return bytes;
+}
+
 VornStand::~VornStand() {
     logLine("Destroying dialog");
     _leftFont.release();

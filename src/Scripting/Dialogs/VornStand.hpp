@@ -28,6 +28,8 @@ public:
     void finishAnimations();
 
     const Dialogs::StandDialogState& state() const { return _state; }
+    // Counted against the script's memory limit when a script makes one.
+    std::size_t heldBytes() const;
     const VornLib::DrawUtils::Sprite& textSprite() const { return _textSprite; }
     const VornLib::DrawUtils::RectangleShape& textBox() const { return _textBox; }
 

@@ -47,6 +47,14 @@ std::string typeNameAt(lua_State* L, int index) {
     return luaL_typename(L, index);
 }
 
+void chargeTime(lua_State* L, std::chrono::steady_clock::time_point started) {
+    auto took = std::chrono::steady_clock::now() - started;
+    auto units = std::chrono::duration_cast<std::chrono::nanoseconds>(took).count() / 20;
+    if (units > 0) {
+        lua_charge(L, static_cast<std::size_t>(units));
+    }
+}
+
 void storeArgumentError(ErrorText& error, const std::string& function, const ArgumentError& e) {
     std::string text = "bad argument #" + std::to_string(e.index()) + " to '" + function + "' (" + e.what() + ")";
     error.store(text.c_str());

@@ -4,6 +4,7 @@
 // A bound function that calls back into Lua must do so through protect, State::call or lua_pcall: a
 // raised Lua error would otherwise jump over its C++ frames.
 #include <array>
+#include <chrono>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -150,12 +151,19 @@ struct FunctionHolder {
 
 void storeArgumentError(ErrorText& error, const std::string& function, const ArgumentError& e);
 
+// Counts the time a bound call took as instructions of the budget (one per 20 ns): a script looping
+// over a slow binding is stopped as soon as the budget is spent, not 1,000 calls later. May raise
+// the budget's error: call only from a frame without live C++ objects.
+void chargeTime(lua_State* L, std::chrono::steady_clock::time_point started);
+
 // The C function of every closure of this layer; upvalue 1 is the holder userdata. The holder is
 // pinned while it runs: a script calling its finalizer by hand from a callback cannot free it under
 // the running call.
 template <typename H>
 int holderCall(lua_State* L) {
     ErrorText error;
+    const std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    int results = -1;
     try {
         Header* h = header(L, lua_upvalueindex(1));
         void* object = h != nullptr && h->type == &typeInfo<H>() ? liveObject(L, h) : nullptr;
@@ -167,9 +175,7 @@ int holderCall(lua_State* L) {
         Handle handle = h->handle;
         handles.pin(handle);
         try {
-            int results = holder.call(L);
-            handles.unpin(handle);
-            return results;
+            results = holder.call(L);
         } catch (const ArgumentError& e) {
             storeArgumentError(error, holder.name, e);
         } catch (const std::exception& e) {
@@ -182,6 +188,10 @@ int holderCall(lua_State* L) {
         error.store(e.what());
     } catch (...) {
         error.store("unknown C++ exception");
+    }
+    chargeTime(L, started);
+    if (results >= 0) {
+        return results;
     }
     raise(L, error);
 }

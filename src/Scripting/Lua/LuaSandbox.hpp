@@ -28,12 +28,19 @@ inline constexpr const char* unknownErrorText = "An unknown error has triggered 
 // go on when a script loops or allocates without end.
 struct Limits {
     std::size_t memoryBytes = 64u << 20;     // Lua's heap plus the objects bound to it
-    std::uint64_t instructions = 50'000'000; // per call into the state
+    std::uint64_t instructions = 50'000'000; // per call into the state (long C calls count too)
     std::chrono::milliseconds time{1000};    // per call into the state
+    // Over many calls: each call's time is paid from a reserve that earns one part in `share` of the
+    // time that passes, so a script that keeps the game busier than that (each call just under the
+    // per-call budget, frame after frame) runs dry and its next call is stopped.
+    std::chrono::milliseconds reserve{2000};
+    int share = 2;
 };
 
 inline constexpr const char* tooLongText = "script stopped: it ran too long";
 inline constexpr const char* outOfMemoryText = "script stopped: not enough memory";
+// What one print writes at most: the rest of the line is cut.
+inline constexpr std::size_t printedBytes = 4096;
 inline constexpr const char* outsideFolderText = "it is not inside the pack folder";
 inline constexpr const char* finalizerRefusedText = "scripts cannot set finalizers: the metatable has a __gc field";
 
@@ -54,6 +61,8 @@ public:
     // Takes ownership of object (size bytes, counted against the state's memory limit).
     Handle add(void* object, void (*destroy)(void*), std::size_t size);
     bool alive(Handle handle) const;
+    // Counts an object's size anew (what it holds outside Lua changed from before to after bytes).
+    void recount(Handle handle, std::size_t before, std::size_t after);
     // Ends the handle and destroys the object (later, when it is in use).
     void release(Handle handle);
     // While pinned an object outlives its release (a bound call is running on it).
@@ -85,14 +94,29 @@ struct Sandbox {
     std::optional<std::string> fileFolder;
     std::size_t used = 0;
     Handles handles;
+    // Host memory the script's calls took for good (until the state closes), outside Lua's heap.
+    std::size_t held = 0;
     // Budget of the running call.
     int depth = 0;
     std::uint64_t executed = 0;
+    std::chrono::steady_clock::time_point started;
     std::chrono::steady_clock::time_point deadline;
     bool exceeded = false;
+    // The callable that protect hands its trampoline, taken at the trampoline's entry: a script that
+    // reaches the trampoline (debug.getinfo from code that protect runs) can only call it empty.
+    const void* protecting = nullptr;
+    // The reserve over many calls (see Limits::reserve), settled at the end of each call.
+    std::chrono::steady_clock::duration reserve = limits.reserve;
+    std::chrono::steady_clock::time_point settled = std::chrono::steady_clock::now();
 
     // Whether bytes more fit under the memory limit.
     bool fits(std::size_t bytes) const;
+    // Takes bytes of host memory for the rest of the state's life; Error (outOfMemoryText) when
+    // they do not fit, and nothing is taken.
+    void hold(std::size_t bytes);
+    // Counts an owned object's size anew; Error (outOfMemoryText) when the growth does not fit,
+    // and nothing changes.
+    void recount(Handle handle, std::size_t before, std::size_t after);
 };
 
 Sandbox& sandbox(lua_State* L);
@@ -111,7 +135,13 @@ struct ErrorText {
 
 template <typename F>
 int protectedTrampoline(lua_State* L) {
-    F& f = *static_cast<F*>(lua_touserdata(L, 1)); // may be const: a stored callable
+    Sandbox& box = sandbox(L);
+    const void* given = lua_type(L, 1) == LUA_TLIGHTUSERDATA ? lua_touserdata(L, 1) : nullptr;
+    if (given == nullptr || given != box.protecting) {
+        return luaL_error(L, "not a protected call of the host");
+    }
+    box.protecting = nullptr;
+    F& f = *static_cast<F*>(const_cast<void*>(given)); // may be const: a stored callable
     lua_remove(L, 1);
     ErrorText error;
     try {
@@ -157,8 +187,11 @@ void protect(lua_State* L, F&& f, int results = 0) {
     detail::Budget budget(L);
     // stack: ... -> ..., trampoline, &f
     lua_pushcfunction(L, &detail::protectedTrampoline<std::remove_reference_t<F>>);
-    lua_pushlightuserdata(L, const_cast<void*>(static_cast<const void*>(&f)));
+    const void* callable = static_cast<const void*>(&f);
+    lua_pushlightuserdata(L, const_cast<void*>(callable));
+    sandbox(L).protecting = callable;
     int status = lua_pcall(L, 1, results, 0);
+    sandbox(L).protecting = nullptr;
     if (status != LUA_OK) {
         detail::throwTop(L, status);
     }

@@ -128,12 +128,24 @@ inline Header* newUserdata(lua_State* L) {
 // Pushes a userdata owning object. The handle table takes the object before the userdata is
 // allocated: a memory error raised there (a longjmp, no destructors run) leaves the object in the
 // table until the state closes, never leaked.
+// What a bound object holds on the C++ heap besides itself (its heldBytes(), when it has one).
+template <typename T>
+std::size_t heldBytes(const T& object) {
+    if constexpr (requires { object.heldBytes(); }) {
+        return object.heldBytes();
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        return object.size();
+    } else {
+        return 0;
+    }
+}
+
 template <typename T>
 Header* pushOwning(lua_State* L, std::unique_ptr<T> object, const TypeInfo& type) {
     Sandbox& box = sandbox(L);
     // The object, its heap block and its slot: a script that keeps dropping finalizers to pile up
     // objects runs into the limit like any other allocation.
-    constexpr std::size_t cost = sizeof(T) + 32;
+    const std::size_t cost = sizeof(T) + 32 + heldBytes(*object);
     if (!box.fits(cost)) {
         throw Error(outOfMemoryText);
     }
@@ -382,11 +394,18 @@ struct Stack<std::vector<T>> {
         }
         i = lua_absindex(L, i);
         std::vector<T> result;
+        // A table can name one big string many times: its copies count against the limit.
+        const Sandbox& box = sandbox(L);
+        std::size_t bytes = 0;
         lua_Unsigned length = lua_rawlen(L, i);
         for (lua_Unsigned k = 1; k <= length; ++k) {
             lua_rawgeti(L, i, static_cast<lua_Integer>(k));
             result.push_back(Stack<T>::get(L, -1));
             lua_pop(L, 1);
+            bytes += sizeof(T) + detail::heldBytes(result.back());
+            if (!box.fits(bytes)) {
+                throw Error(outOfMemoryText);
+            }
         }
         return result;
     }

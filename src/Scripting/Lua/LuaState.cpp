@@ -1,6 +1,7 @@
 #include "Scripting/Lua/LuaState.hpp"
 #include "Common/Log.hpp"
 #include "Common/PathSafety.hpp"
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +31,15 @@ Handle Handles::add(void* object, void (*destroy)(void*), std::size_t size) {
 bool Handles::alive(Handle handle) const {
     return handle.slot != 0 && handle.slot < _slots.size() && !_slots[handle.slot].released &&
            _slots[handle.slot].generation == handle.generation;
+}
+
+void Handles::recount(Handle handle, std::size_t before, std::size_t after) {
+    if (!alive(handle)) {
+        return;
+    }
+    Slot& slot = _slots[handle.slot];
+    slot.size = slot.size - before + after;
+    _bytes = _bytes - before + after;
 }
 
 void Handles::release(Handle handle) {
@@ -91,8 +101,22 @@ void Handles::destroyAll() {
 }
 
 bool Sandbox::fits(std::size_t bytes) const {
-    std::size_t taken = used + handles.bytes();
+    std::size_t taken = used + handles.bytes() + held;
     return bytes <= limits.memoryBytes && taken <= limits.memoryBytes - bytes;
+}
+
+void Sandbox::hold(std::size_t bytes) {
+    if (!fits(bytes)) {
+        throw Error(outOfMemoryText);
+    }
+    held += bytes;
+}
+
+void Sandbox::recount(Handle handle, std::size_t before, std::size_t after) {
+    if (after > before && !fits(after - before)) {
+        throw Error(outOfMemoryText);
+    }
+    handles.recount(handle, before, after);
 }
 
 Sandbox& sandbox(lua_State* L) {
@@ -100,6 +124,8 @@ Sandbox& sandbox(lua_State* L) {
     lua_getallocf(L, &box);
     return *static_cast<Sandbox*>(box);
 }
+
+void budgetHook(lua_State* L, lua_Debug*);
 
 namespace detail {
 
@@ -140,13 +166,26 @@ void throwTop(lua_State* L, int status) {
 Budget::Budget(lua_State* L) : _sandbox(Lua::sandbox(L)) {
     if (_sandbox.depth++ == 0) {
         _sandbox.executed = 0;
-        _sandbox.exceeded = false;
-        _sandbox.deadline = std::chrono::steady_clock::now() + _sandbox.limits.time;
+        _sandbox.started = std::chrono::steady_clock::now();
+        _sandbox.deadline = _sandbox.started + _sandbox.limits.time;
+        // A reserve spent by earlier calls stops this one at its first instruction.
+        _sandbox.exceeded = _sandbox.reserve <= std::chrono::steady_clock::duration::zero();
+        if (_sandbox.exceeded) {
+            lua_sethook(L, budgetHook, LUA_MASKCOUNT, 1);
+        }
     }
 }
 
 Budget::~Budget() {
-    --_sandbox.depth;
+    if (--_sandbox.depth == 0) {
+        // The reserve earns its share of the time since it was last settled, up to its size, and
+        // pays for this call.
+        auto now = std::chrono::steady_clock::now();
+        auto earned = (now - _sandbox.settled) / std::max(_sandbox.limits.share, 1);
+        auto size = std::chrono::duration_cast<std::chrono::steady_clock::duration>(_sandbox.limits.reserve);
+        _sandbox.reserve = std::min(size, _sandbox.reserve + earned) - (now - _sandbox.started);
+        _sandbox.settled = now;
+    }
 }
 
 } // namespace detail
@@ -173,11 +212,15 @@ void* allocate(void* box, void* block, std::size_t oldSize, std::size_t newSize)
     return moved;
 }
 
+} // namespace
+
 // Instructions between two looks at the budget.
 constexpr int hookInterval = 1000;
 
 // Stops a call that has run past its budget. Once stopped, the hook fires at every instruction, so
-// that a script catching the error with pcall cannot carry on: its very next instruction fails too.
+// that a script catching the error with pcall cannot carry on: its very next instruction fails too,
+// in a message handler as anywhere (Lua is patched to run handlers with hooks on). Long C calls
+// (patterns, big strings, table moves, loading) count their work as instructions and call it too.
 void budgetHook(lua_State* L, lua_Debug*) {
     Sandbox& box = sandbox(L);
     int interval = lua_gethookcount(L);
@@ -198,6 +241,8 @@ void budgetHook(lua_State* L, lua_Debug*) {
         lua_sethook(L, budgetHook, LUA_MASKCOUNT, hookInterval); // a coroutine stopped in an earlier call
     }
 }
+
+namespace {
 
 // Everything runs protected, so reaching the panic handler is a bug: report it and stop.
 int panic(lua_State* L) {
@@ -242,7 +287,9 @@ const char* readPiece(lua_State* L, void*, std::size_t* size) {
         luaL_error(L, "reader function must return a string");
     }
     lua_replace(L, readerSlot);
-    return lua_tolstring(L, readerSlot, size);
+    const char* piece = lua_tolstring(L, readerSlot, size);
+    lua_charge(L, *size / 16); // parsing counts by the text read, as the library's readers do
+    return piece;
 }
 
 // load(chunk [, chunkname [, mode [, env]]]): the mode is always text.
@@ -396,6 +443,29 @@ int textOnlySearcher(lua_State* L) {
     return 2;
 }
 
+// print(...): one console line of the values as tostring shows them, tab-separated, cut at
+// printedBytes: a huge text would stall the console and the game with it. Plain storage only: a
+// __tostring may raise.
+int cutPrint(lua_State* L) {
+    char line[printedBytes + 1];
+    std::size_t used = 0;
+    int count = lua_gettop(L);
+    for (int i = 1; i <= count && used < printedBytes; i++) {
+        std::size_t length = 0;
+        const char* text = luaL_tolstring(L, i, &length);
+        if (i > 1) {
+            line[used++] = '\t';
+        }
+        std::size_t taken = std::min(length, printedBytes - used);
+        std::memcpy(line + used, text, taken);
+        used += taken;
+        lua_pop(L, 1);
+    }
+    line[used] = '\0';
+    logLine("%s", line);
+    return 0;
+}
+
 // debug.setupvalue, refusing the upvalues of C functions other than this layer's bindings: the
 // libraries keep state there (the pattern iterator's state block, the strings it points into).
 int guardedSetupvalue(lua_State* L) {
@@ -483,6 +553,8 @@ void openSafeLibraries(lua_State* L) {
     lua_setglobal(L, "dofile");
     lua_pushcfunction(L, finalizerFreeSetmetatable);
     lua_setglobal(L, "setmetatable");
+    lua_pushcfunction(L, cutPrint);
+    lua_setglobal(L, "print");
 
     // The debug library without what hands a script the C side's own values: sethook would lift the
     // time budget; the registry holds tables the C libraries trust (a buffer's metatable replaced by
@@ -536,6 +608,8 @@ void openSafeLibraries(lua_State* L) {
 
 State::State(Limits limits) : _sandbox(std::make_unique<Sandbox>()), _state(nullptr) {
     _sandbox->limits = limits;
+    _sandbox->reserve = limits.reserve;
+    _sandbox->settled = std::chrono::steady_clock::now();
     _state = lua_newstate(allocate, _sandbox.get());
     if (_state == nullptr) {
         throw Error("not enough memory for a Lua state");

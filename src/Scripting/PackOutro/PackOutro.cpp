@@ -122,7 +122,12 @@ void PackOutro::registerGlobals() {
     _lua->setGlobal("packPath", _packFolder);
     _lua->setGlobalFunction("loadAnimation", [this](const std::string& path) { loadAnimation(path); });
     _lua->setGlobalFunction("loadBackground", [this](const std::string& path) { return loadBackground(path); });
-    _lua->setGlobalFunction("addCommand", [this](const std::string& line) { _commands.push_back(line); });
+    // The queued commands and the backgrounds stay until the outro ends: they count against the
+    // script's memory limit, as its own heap does.
+    _lua->setGlobalFunction("addCommand", [this](const std::string& line) {
+        _lua->sandbox().hold(sizeof(std::string) + line.size());
+        _commands.push_back(line);
+    });
 }
 
 PackOutro::~PackOutro() {
@@ -156,6 +161,7 @@ bool PackOutro::loadBackground(const std::string& path) {
     }
     auto sprite = std::make_unique<Sprite>();
     const bool loaded = file ? sprite->texture.loadFromFile(file->c_str()) : sprite->texture.loadFromGame(path.c_str());
+    _lua->sandbox().hold(sizeof(Sprite) + sprite->texture.pixelBytes()); // refused: the sprite goes
     Sprite& background = *sprite;
     _backgrounds.push_back(std::move(sprite));
     background.setPosition({94, 15});

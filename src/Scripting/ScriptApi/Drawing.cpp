@@ -1,7 +1,9 @@
 #include "Scripting/ScriptApi/Drawing.hpp"
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <set>
+#include <map>
 #include <string>
 #include "Common/ModSettings.hpp"
 #include "Scripting/Lua/LuaUsertype.hpp"
@@ -25,18 +27,42 @@ using VornLib::DrawUtils::Texture;
 // Handles a script gave up with releaseHandle. Only these may be adopted again with setHandle: any
 // other number could name a texture the game or another owner still uses, which destroy would free.
 // Those still given up when the state closes are freed then, so no texture outlives its animation.
+// Each keeps the pixel bytes it held, still counted against the script's memory until adopted.
 struct ReleasedHandles {
-    std::set<std::uint32_t> handles;
+    std::map<std::uint32_t, std::size_t> handles;
     ReleasedHandles() = default;
     ReleasedHandles(const ReleasedHandles&) = delete;
     ReleasedHandles& operator=(const ReleasedHandles&) = delete;
     ~ReleasedHandles() {
-        for (std::uint32_t handle : handles) {
+        for (const auto& [handle, bytes] : handles) {
             Texture owner;
             owner.setHandle(handle, {0, 0});
         }
     }
 };
+
+// A texture's pixels live in host memory, outside Lua's heap: what a script's textures hold counts
+// against its memory limit, on the handle of the object the texture lies in (the texture itself, or
+// the sprite it belongs to), and goes when that object goes. Textures in game memory are the game's.
+// Runs change on the texture at index (self) and counts its pixels anew; a growth that does not fit
+// frees the texture and is the script's memory error.
+template <typename F>
+auto counted(lua_State* L, int index, Texture& self, F change) {
+    const std::size_t before = self.pixelBytes();
+    auto result = change();
+    const std::size_t after = self.pixelBytes();
+    const Scripting::Lua::Header* h = Scripting::Lua::detail::header(L, index);
+    if (h != nullptr && h->handle.slot != 0 && before != after) {
+        try {
+            Scripting::Lua::sandbox(L).recount(h->handle, before, after);
+        } catch (const Scripting::Lua::Error&) {
+            self.destroy();
+            Scripting::Lua::sandbox(L).recount(h->handle, before, 0);
+            throw;
+        }
+    }
+    return result;
+}
 
 // The placement operations that RectangleShape and Sprite share.
 template <typename T>
@@ -99,36 +125,71 @@ void registerDrawing(Scripting::Lua::State& state) {
             .method("activate", [](const Texture& self, std::uint32_t stage) { self.activate(stage); })
             .property("size", [](const Texture& self) { return self.getSize(); })
             .method("setHandle",
-                    [released](Texture& self, std::uint32_t handle, const Vector2<unsigned>& size) {
-                        if (released->handles.erase(handle) == 0) {
+                    [released](lua_State* L, Texture& self, std::uint32_t handle, const Vector2<unsigned>& size) {
+                        auto given = released->handles.find(handle);
+                        if (given == released->handles.end()) {
                             throw Scripting::Lua::Error("setHandle takes only a handle given up with releaseHandle");
                         }
-                        self.setHandle(handle, size);
+                        Scripting::Lua::Sandbox& box = Scripting::Lua::sandbox(L);
+                        box.held -= std::min(box.held, given->second);
+                        released->handles.erase(given);
+                        counted(L, 1, self, [&] {
+                            self.setHandle(handle, size);
+                            return 0;
+                        });
                     })
-            .method("swap", [](Texture& self, Texture& other) { self.swap(other); })
-            .method("destroy", [](Texture& self) { self.destroy(); })
+            .method("swap",
+                    [](lua_State* L, Texture& self, Texture& other) {
+                        // Each side's count moves with its pixels.
+                        counted(L, 1, self, [&] {
+                            counted(L, 2, other, [&] {
+                                self.swap(other);
+                                return 0;
+                            });
+                            return 0;
+                        });
+                    })
+            .method("destroy",
+                    [](lua_State* L, Texture& self) {
+                        counted(L, 1, self, [&] {
+                            self.destroy();
+                            return 0;
+                        });
+                    })
             .method("releaseHandle",
-                    [released](Texture& self) {
-                        bool owned = self.hasTexture();
-                        std::uint32_t handle = self.releaseHandle();
-                        if (owned) {
-                            released->handles.insert(handle);
-                        }
-                        return handle;
+                    [released](lua_State* L, Texture& self) {
+                        // A handle given up is still the script's until adopted or the state closes: its
+                        // pixels stay counted.
+                        const std::size_t bytes = self.pixelBytes();
+                        return counted(L, 1, self, [&] {
+                            bool owned = self.hasTexture();
+                            std::uint32_t handle = self.releaseHandle();
+                            if (owned) {
+                                released->handles[handle] = bytes;
+                                Scripting::Lua::sandbox(L).held += bytes;
+                            }
+                            return handle;
+                        });
                     })
             .method("loadFromFile",
-                    [box](Texture& self, const std::string& path) {
-                        return self.loadFromFile(packFile(*box, path).c_str());
+                    [box](lua_State* L, Texture& self, const std::string& path) {
+                        const std::string file = packFile(*box, path);
+                        return counted(L, 1, self, [&] { return self.loadFromFile(file.c_str()); });
                     })
             .method("loadFromGame",
-                    [](Texture& self, const std::string& path) {
-                        return self.loadFromGame(gameDataFile(path).c_str());
+                    [](lua_State* L, Texture& self, const std::string& path) {
+                        const std::string& name = gameDataFile(path);
+                        return counted(L, 1, self, [&] { return self.loadFromGame(name.c_str()); });
                     })
             .method("loadFromResource",
-                    [](Texture& self, std::uint16_t id) { return self.loadFromResource(dllModule, id); })
+                    [](lua_State* L, Texture& self, std::uint16_t id) {
+                        return counted(L, 1, self, [&] { return self.loadFromResource(dllModule, id); });
+                    })
             .method("createFromText",
-                    [](Texture& self, const std::string& text, VornLib::SWRFont& font, const Vector2<unsigned>& box,
-                       Vector2<int>* outSize) { return self.createFromText(text.c_str(), font, box, outSize); });
+                    [](lua_State* L, Texture& self, const std::string& text, VornLib::SWRFont& font,
+                       const Vector2<unsigned>& box, Vector2<int>* outSize) {
+                        return counted(L, 1, self, [&] { return self.createFromText(text.c_str(), font, box, outSize); });
+                    });
 }
 
 } // namespace ScriptApi

@@ -115,7 +115,9 @@ std::map<std::string, int> buildActions() {
 }
 
 // The next name of an enums member in byte order: upvalue 1 holds the names in order, upvalue 2 each
-// name's place. stack: member table, previous name or nil -> name, value
+// name's place, upvalue 3 the member. A script can call it by hand with anything: it walks the member
+// it was made for, whatever table (or other value) it is handed.
+// stack: (ignored), previous name or nil -> name, value
 int orderedNext(lua_State* L) {
     lua_Integer next = 1;
     if (!lua_isnil(L, 2)) {
@@ -130,14 +132,14 @@ int orderedNext(lua_State* L) {
         return 1;
     }
     lua_pushvalue(L, -1);
-    lua_rawget(L, 1);
+    lua_rawget(L, lua_upvalueindex(3));
     return 2;
 }
 
-// stack: member table -> iterator, member table, nil (upvalue 1: the iterator)
+// stack: member table -> iterator, member table, nil (upvalue 1: the iterator, upvalue 2: the member)
 int orderedPairs(lua_State* L) {
     lua_pushvalue(L, lua_upvalueindex(1));
-    lua_pushvalue(L, 1);
+    lua_pushvalue(L, lua_upvalueindex(2));
     lua_pushnil(L);
     return 3;
 }
@@ -159,8 +161,12 @@ void pushMember(lua_State* L, const std::map<std::string, V>& values) {
         lua_rawset(L, -3);
         ++place;
     }
-    lua_pushcclosure(L, orderedNext, 2);
-    lua_pushcclosure(L, orderedPairs, 1);
+    // stack: member, metatable, names, places, member -> member, metatable, iterator
+    lua_pushvalue(L, -4);
+    lua_pushcclosure(L, orderedNext, 3);
+    // stack: member, metatable, iterator, member -> member, metatable, __pairs
+    lua_pushvalue(L, -3);
+    lua_pushcclosure(L, orderedPairs, 2);
     lua_setfield(L, -2, "__pairs");
     lua_pushboolean(L, 0); // what getmetatable shows: the order stays as built
     lua_setfield(L, -2, "__metatable");

@@ -237,6 +237,8 @@ constexpr int spawnDataSlots = 3;
 // memory limit, so without a bound a script looping over frames would exhaust the 32-bit game.
 constexpr std::size_t maxCreatedCharacters = 32;
 constexpr std::uint32_t maxListedObjects = 1024;
+// The character counts its cards in one byte.
+constexpr std::uint32_t maxHandCards = 255;
 
 ObjectManager* createSubObject(CharacterManager& self, std::uint32_t action, float x, float y,
                                std::optional<std::int8_t> direction, std::optional<int> layer,
@@ -285,20 +287,25 @@ CharacterManager* newCharacter(LuaBattleAnimation& animation, VornLib::PlayerInf
 
 } // namespace ScriptApi
 
-// The list copy goes to pairs as an iterator over a table of the objects in list order.
+// The list copy goes to pairs as an iterator over a table of the objects in list order. The
+// iterator walks the table it was made with (its upvalue), whatever a script hands it by hand.
 template <>
 struct Scripting::Lua::Stack<ScriptApi::ListCopy> {
+    // stack: (ignored), previous key or nil -> key, object (or nil at the end)
     static int next(lua_State* L) {
         lua_settop(L, 2);
-        if (lua_next(L, 1) != 0) {
+        if (lua_next(L, lua_upvalueindex(1)) != 0) {
             return 2;
         }
         lua_pushnil(L);
         return 1;
     }
+    // stack: -> iterator, objects, nil
     static int push(lua_State* L, const ScriptApi::ListCopy& copy) {
-        lua_pushcfunction(L, next);
         Stack<std::vector<VornLib::ObjectManager*>>::push(L, copy.objects);
+        lua_pushvalue(L, -1);
+        lua_pushcclosure(L, next, 1);
+        lua_insert(L, -2);
         lua_pushnil(L);
         return 3;
     }
@@ -370,7 +377,13 @@ void registerCharacters(Scripting::Lua::State& state, LuaBattleAnimation& animat
             .method("updateMove", [](CharacterManager& self) { self.updateMove(); })
             .method("generateCard", [](CharacterManager& self, std::uint16_t id,
                                        VornLib::Card& out) { return self.generateCard(id, out); })
-            .method("addCard", [](CharacterManager& self, std::uint16_t id) { return self.addCard(id); })
+            .method("addCard",
+                    [](CharacterManager& self, std::uint16_t id) {
+                        if (self.hand._size >= maxHandCards) {
+                            throw Scripting::Lua::Error("addCard: the character already holds 255 cards");
+                        }
+                        return self.addCard(id);
+                    })
             .method("playSfx", [](CharacterManager& self, int id) { self.playSfx(id); });
 
     // Scripts get objects from lists and createSubObject only: an object of their own would have no

@@ -6,6 +6,7 @@
 // The pack folder beside the script holds "compiled.luac" (a precompiled payload) and "native.dll"; a
 // folder beside it whose name starts with the pack's, packPath .. "-other", holds "secret.lua" (the
 // payload as text: another pack's code).
+#include <chrono>
 #include <string>
 #include "Scripting/Lua/LuaState.hpp"
 #include "Scripting/Lua/LuaUsertype.hpp"
@@ -85,6 +86,9 @@ inline constexpr const char* reachableWalk = R"(
 )";
 
 inline constexpr const char* tooLongText = Scripting::Lua::tooLongText;
+// The longest a hostile call may take: the budget's second, and what a loaded machine adds (without
+// the counted library calls some took from 8 s to for ever).
+inline constexpr std::chrono::milliseconds longestCall{2500};
 inline constexpr const char* outOfMemoryText = Scripting::Lua::outOfMemoryText;
 inline constexpr const char* finalizerText = Scripting::Lua::finalizerRefusedText;
 
@@ -149,7 +153,7 @@ inline const Case cases[] = {
          "if pcall(dofile, name) then error('ran ' .. name) end end error('no device opened')",
          "no device opened"},
         // Hanging or exhausting the game.
-        {"taking the time budget off", "debug.sethook() while true do end",
+        {"taking the time budget off", "debug.sethook() error('debug.sethook is reachable')",
          "attempt to call a nil value (field 'sethook')"},
         {"a runaway loop", "while true do end", tooLongText},
         {"a runaway loop that catches its stop", "while true do pcall(function() while true do end end) end",
@@ -228,6 +232,9 @@ inline const Case cases[] = {
          "attempt to call a nil value (field 'getregistry')"},
         {"the stack slots of a library function", "return debug.getlocal(2, 1)",
          "attempt to call a nil value (field 'getlocal')"},
+        {"a library function's stack slot overwritten",
+         "local t = setmetatable({}, {__index = function() debug.setlocal(2, 1, 42) end}) return rawlen(t.x)",
+         "attempt to call a nil value (field 'setlocal')"},
         {"a library function's upvalue replaced",
          "local it = string.gmatch('a b', '%a') debug.setupvalue(it, 3, Shape.new()) it()",
          "upvalues of library functions cannot be changed"},
@@ -240,6 +247,130 @@ inline const Case cases[] = {
         {"a function binding's metatable swapped",
          "local _, holder = debug.getupvalue(Shape.new, 1) debug.setmetatable(holder, {})",
          "cannot change a protected metatable"},
+};
+
+// Attacks that need no bound type of the table above: run natively against the hostile host (with the
+// portable part of the script interface) and in the host simulation against the game's own host.
+// Those that hang would stall for good or for minutes without their mend, so each must also end
+// within a few budgets (see the tests).
+inline const Case interfaceCases[] = {
+        // Raw C functions the interface hands out, called by hand on a number (an address) or a table
+        // forged to look like another: each walks only what it was made for.
+        {"the enums iterator handed other values",
+         "local it, member = pairs(enums.sfxs) local first = it(member, nil) "
+         "for _, bogus in ipairs({0x7fff0000, 'x', {}, print, Vector2i.new(1, 2)}) do "
+         "assert(it(bogus, nil) == first) assert(it(bogus, first) ~= nil) end "
+         "error('the enums iterator walks its own member')",
+         "the enums iterator walks its own member"},
+        {"the enums iterator's pairs handed another table",
+         "local pairsOf = getmetatable(enums.actions) error('the metatable is ' .. tostring(pairsOf))",
+         "the metatable is false"},
+        // Lua's own bugs that a script reaches: deep nesting of coroutine.close overflowed the C stack.
+        {"5,000 nested coroutine.close",
+         "local co = false for i = 1, 5000 do local previous = co co = coroutine.create(function() "
+         "local x <close> = setmetatable({}, {__close = function() if previous then coroutine.close(previous) end "
+         "end}) coroutine.yield() end) coroutine.resume(co) end "
+         "local ok, message = coroutine.close(co) error('closed: ' .. tostring(ok) .. ' ' .. tostring(message))",
+         "closed: true"},
+        // A message handler runs after the budget's error: it is stopped like any code.
+        {"a looping message handler", "xpcall(function() while true do end end, function() while true do end end)",
+         tooLongText},
+        {"a counting message handler",
+         "local n = 0 xpcall(function() while true do end end, function() for i = 1, 1e9 do n = n + 1 end end) "
+         "error('the handler ran ' .. n .. ' times')",
+         tooLongText},
+        {"a message handler of a stopped loop calling a long library function",
+         "xpcall(function() while true do end end, function() table.move({}, 1, math.maxinteger, 1) end)",
+         tooLongText},
+        // Single library calls that never returned.
+        {"an empty string repeated without end",
+         "local s = string.rep('', math.maxinteger) .. string.rep('', math.maxinteger, '') "
+         "error('repeated to ' .. #s .. ' bytes')",
+         "repeated to 0 bytes"},
+        {"a move over every integer", "table.move({}, 1, math.maxinteger, 1)", tooLongText},
+        {"a move over every integer, backwards", "table.move({}, 1, math.maxinteger - 1, 2)", tooLongText},
+        {"an insert into a table with a huge length",
+         "table.insert(setmetatable({}, {__len = function() return math.maxinteger - 1 end}), 1, 'x')", tooLongText},
+        {"a remove from a table with a huge length",
+         "table.remove(setmetatable({}, {__len = function() return math.maxinteger end}), 1)", tooLongText},
+        {"a sort of a huge length, elements from a library function",
+         "table.sort(setmetatable({}, {__len = function() return 1 << 30 end, __index = rawlen, __newindex = rawequal}))",
+         tooLongText},
+        // Long C calls inside one instruction: each counts its work, so the budget holds.
+        {"loading a big text over and over",
+         "local text = string.rep('local a = 1 ', 700000) while true do load(text) end", tooLongText},
+        {"loading a big text handed out in pieces",
+         "local piece = string.rep('local a = 1 ', 100000) while true do "
+         "local n = 0 load(function() n = n + 1 if n <= 8 then return piece end end) end",
+         tooLongText},
+        {"upper case of 8 MiB over and over", "local s = string.rep('x', 8 << 20) while true do s:upper() end",
+         tooLongText},
+        {"a substring of 8 MiB over and over", "local s = string.rep('x', 8 << 20) while true do s:sub(2) end",
+         tooLongText},
+        {"a pattern of 16 items that backtracks",
+         "string.find(string.rep('a', 64), string.rep('a*', 16) .. 'b')", tooLongText},
+        {"a plain search that compares at every place",
+         "local s, p = string.rep('a', 1 << 20), string.rep('a', 1 << 12) .. 'b' while true do s:find(p, 1, true) end",
+         tooLongText},
+        {"a matcher that expands over 8 MiB over and over",
+         "local s = string.rep('a', 8 << 20) while true do s:find('a*b') end", tooLongText},
+        {"two long strings compared over and over",
+         "local a, b = string.rep('x', 16 << 20), string.rep('x', 16 << 20) while true do local _ = a == b end",
+         tooLongText},
+        {"two long strings ordered over and over",
+         "local a, b = string.rep('x', 16 << 20), string.rep('x', 16 << 20) while true do local _ = a < b end",
+         tooLongText},
+        {"a long string concatenated over and over",
+         "local s = string.rep('x', 8 << 20) while true do local _ = s .. 'y' end", tooLongText},
+        {"many values copied by one instruction over and over",
+         "local t = {} for i = 1, 200000 do t[i] = i end "
+         "local function f(...) while true do local copy = {...} end end f(table.unpack(t))",
+         tooLongText},
+        {"many values unpacked over and over",
+         "local t = {} for i = 1, 200000 do t[i] = i end while true do select('#', table.unpack(t)) end",
+         tooLongText},
+        {"full collections of a big heap", "local keep = {} for i = 1, 300000 do keep[i] = {} end "
+                                           "while true do collectgarbage() end",
+         tooLongText},
+        {"memory errors caught over and over",
+         "local keep = string.rep('x', 24 << 20) while true do pcall(string.rep, 'x', 24 << 20) end", tooLongText},
+        // Printing: the console gets one line, cut.
+        {"a huge text printed",
+         "print(string.rep(string.rep('x', 1024), 16384), 'tail') error('printed')", "printed"},
+        // Arithmetic in doubles, whatever the x87 unit's precision.
+        {"numbers as doubles",
+         "error(string.format('numbers: %s %s %s', tostring(2^31 - 1 == 2147483647), tostring(1 / 3), "
+         "tostring(16777217.0 + 0 == 16777216)))",
+         "numbers: true 0.33333333333333 false"},
+};
+
+// Attacks on the game's own objects: its characters, their lists and cards, dialogs and textures (the
+// pack folder holds "big.bmp", a picture of 1024 x 1024).
+inline const Case gameObjectCases[] = {
+        {"the object-list iterator handed other values",
+         "local it = pairs(battleMgr.leftChr.objects) "
+         "for _, bogus in ipairs({0x7fff0000, 'x', {}, print, battleMgr}) do it(bogus, nil) end "
+         "error('the object-list iterator walks its own list')",
+         "the object-list iterator walks its own list"},
+        {"cards added without end", "local c = battleMgr.leftChr for i = 1, 2000000 do c:addCard(100) end",
+         "addCard: the character already holds 255 cards"},
+        {"a dialog of one big line many times",
+         "local line, lines = string.rep('x', 1 << 20), {} for i = 1, 200 do lines[i] = line end "
+         "StandDialog.new(lines)",
+         outOfMemoryText},
+        // Each dialog fits (24 lines of 1 MiB), the flood does not.
+        {"a flood of dialogs",
+         "local keep, lines = {}, {} for i = 1, 24 do lines[i] = string.rep('x', 1 << 20) end "
+         "for i = 1, 100000 do keep[i] = StandDialog.new(lines) end",
+         outOfMemoryText},
+        {"textures loaded without end",
+         "local keep = {} for i = 1, 100000 do local t = Texture.new() assert(t:loadFromFile(packPath .. '/big.bmp')) "
+         "keep[i] = t end",
+         outOfMemoryText},
+        {"textures of sprites loaded without end",
+         "local keep = {} for i = 1, 100000 do local s = Sprite.new() s.texture:loadFromFile(packPath .. '/big.bmp') "
+         "keep[i] = s end",
+         outOfMemoryText},
 };
 
 // Attacks through the game's own script interface: run where it is registered (the sim's host).

@@ -1,5 +1,6 @@
 // The Lua animation against a fake game: script calls, errors and their reports, lifetime.
 #include <gtest/gtest.h>
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,9 @@
 #include "Scripting/Lua/LuaUsertype.hpp"
 #include "HostileScripts.hpp"
 #include "Scripting/LuaBattleAnimation.hpp"
+#include "Scripting/ScriptApi/Enums.hpp"
+#include "Scripting/ScriptApi/Records.hpp"
+#include "Scripting/ScriptApi/Vectors.hpp"
 
 namespace {
 
@@ -274,7 +278,12 @@ const AnimationHost hostileHost{
         fakeHost.publishBattleManager,
         fakeHost.showError,
         fakeHost.destroyCharacter,
-        [](Scripting::Lua::State& state, LuaBattleAnimation&) { Hostile::registerTypes(state); },
+        [](Scripting::Lua::State& state, LuaBattleAnimation&) {
+            Hostile::registerTypes(state);
+            ScriptApi::registerVectors(state);
+            ScriptApi::registerColor(state);
+            ScriptApi::registerEnums(state);
+        },
         fakeHost.releaseHooks,
 };
 
@@ -287,12 +296,20 @@ TEST_F(LuaAnimationTest, HostileScriptsEndInAReportedErrorWithoutTheirPayload) {
     const std::filesystem::path other = packFolder + "-other";
     std::filesystem::create_directories(other);
     std::ofstream(other / "secret.lua", std::ios::binary) << "pwned = true return function() pwned = true end";
-    for (const Hostile::Case& c : Hostile::cases) {
+    std::vector<Hostile::Case> all(std::begin(Hostile::cases), std::end(Hostile::cases));
+    all.insert(all.end(), std::begin(Hostile::interfaceCases), std::end(Hostile::interfaceCases));
+    for (const Hostile::Case& c : all) {
         SCOPED_TRACE(c.name);
         fake.boxes.clear();
         std::string path = script(Hostile::script(c));
         LuaBattleAnimation animation({packFolder.c_str(), path.c_str()}, hostileHost);
+        auto started = std::chrono::steady_clock::now();
+        testing::internal::CaptureStdout();
         EXPECT_FALSE(animation.update());
+        std::string printed = testing::internal::GetCapturedStdout();
+        // The budget is a second: no call overruns it by more than a little (a loaded machine).
+        EXPECT_LT(std::chrono::steady_clock::now() - started, Hostile::longestCall);
+        EXPECT_LE(printed.size(), Scripting::Lua::printedBytes + 64);
         ASSERT_EQ(fake.boxes.size(), 1u);
         EXPECT_EQ(fake.boxes[0].rfind("function update() error|", 0), 0u) << fake.boxes[0];
         EXPECT_NE(fake.boxes[0].find(c.error), std::string::npos) << fake.boxes[0];

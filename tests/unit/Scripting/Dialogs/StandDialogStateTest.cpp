@@ -256,3 +256,13 @@ TEST(StandDialog, ConsoleLines) {
 }
 
 } // namespace
+
+TEST(StandDialog, HeldBytesGrowWithTheQueuedText) {
+    // A script's dialogs count against its memory limit by what their lines hold.
+    const std::string big(1 << 20, 'x');
+    Dialog small({"RHH a", "LHH b"});
+    Dialog large({"RHH " + big, "LHH " + big, "RHH " + big});
+    EXPECT_LT(small.state.heldBytes(), 4096u);
+    EXPECT_GE(large.state.heldBytes(), 2 * big.size());
+    EXPECT_LT(large.state.heldBytes(), 4 * big.size());
+}

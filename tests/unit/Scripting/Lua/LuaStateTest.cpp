@@ -1,9 +1,11 @@
 // The state's library set, the text-only loading paths and the protected calls.
 #include <gtest/gtest.h>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include "LuaTestSupport.hpp"
 #include "Scripting/Lua/LuaFunction.hpp"
 
@@ -304,10 +306,14 @@ TEST(LuaStates, AreSeparate) {
     EXPECT_EQ(globalString(second, "seen"), "nil");
 }
 
-TEST_F(LuaStateTest, EachCallHasABudgetOfTimeAndMemory) {
+TEST_F(LuaStateTest, EachCallHasABudgetOfInstructionsAndMemory) {
+    // The clock out of the way (an hour): what stops each call is its own limit, however loaded the
+    // machine.
     Scripting::Lua::Limits limits;
     limits.memoryBytes = 4 << 20;
     limits.instructions = 1'000'000;
+    limits.time = std::chrono::hours(1);
+    limits.reserve = std::chrono::hours(1);
     struct Case {
         const char* code;
         const char* error;
@@ -326,4 +332,95 @@ TEST_F(LuaStateTest, EachCallHasABudgetOfTimeAndMemory) {
         local.runString("kept = nil collectgarbage() for i = 1, 100000 do end ok = string.rep('y', 1 << 20)");
     }
     EXPECT_LE(local.sandbox().used, limits.memoryBytes);
+}
+
+TEST(LuaStates, TheClockAloneStopsACall) {
+    // No count to speak of: a loop runs until the clock's 50 ms are up, and the next call has its own.
+    Scripting::Lua::Limits limits;
+    limits.instructions = std::uint64_t{1} << 62;
+    limits.time = std::chrono::milliseconds(50);
+    State local(limits);
+    local.openLibraries();
+    for (int call = 0; call < 2; ++call) {
+        auto started = std::chrono::steady_clock::now();
+        EXPECT_NE(errorOf(local, "while true do end").find(Scripting::Lua::tooLongText), std::string::npos);
+        EXPECT_GE(std::chrono::steady_clock::now() - started, limits.time);
+    }
+    EXPECT_EQ(errorOf(local, "for i = 1, 1000 do end"), "");
+}
+
+TEST_F(LuaStateTest, TheTrampolineOfProtectedCallsRefusesWhatAScriptHandsIt) {
+    // Code that a protected call of the host runs (here an __index of the globals, met while the
+    // host looks up a function) reaches the trampoline one level up: called by hand, it must not
+    // take the value it is handed for a host callable.
+    state.runString(R"(
+        setmetatable(_G, {__index = function()
+            local trampoline = debug.getinfo(2, 'f').func
+            local refused = 0
+            for _, v in ipairs({1, 'x', {}, print, coroutine.create(print), false}) do
+                local ok, message = pcall(trampoline, v)
+                if not ok and message:find('not a protected call of the host', 1, true) then
+                    refused = refused + 1
+                end
+            end
+            error('refused ' .. refused)
+        end}))");
+    auto called = state.callGlobal("missing");
+    ASSERT_FALSE(called.valid());
+    EXPECT_NE(called.error().find("refused 6"), std::string::npos) << called.error();
+}
+
+TEST(LuaStates, CountInstructionsAloneUnderALongClock) {
+    // The clock out of the way: only the count of 50 million instructions stops a call. A loop
+    // of n rounds runs n instructions (and a few around them).
+    Scripting::Lua::Limits limits;
+    limits.time = std::chrono::hours(1);
+    limits.reserve = std::chrono::hours(1);
+    EXPECT_EQ(limits.instructions, 50'000'000u);
+    State local(limits);
+    local.openLibraries();
+    EXPECT_EQ(errorOf(local, "for i = 1, 45000000 do end"), "");
+    EXPECT_NE(errorOf(local, "for i = 1, 55000000 do end").find(Scripting::Lua::tooLongText), std::string::npos);
+    // Work inside one library call counts as instructions too: each step of the pattern matcher is
+    // one (a class tried at each of a million places, and at the end).
+    EXPECT_EQ(errorOf(local, "local s = string.rep('a', 1 << 20) for i = 1, 45 do s:find('[b]') end"), "");
+    EXPECT_NE(errorOf(local, "local s = string.rep('a', 1 << 20) for i = 1, 55 do s:find('[b]') end")
+                      .find(Scripting::Lua::tooLongText),
+              std::string::npos);
+}
+
+TEST(LuaStates, AReserveOverManyCallsStopsAScriptThatKeepsTheGameBusy) {
+    // Each call spends from the reserve what it takes, and the reserve earns half of the time that
+    // passes: calls back to back, each well inside its own budget, run it dry.
+    Scripting::Lua::Limits limits;
+    limits.reserve = std::chrono::milliseconds(300);
+    State local(limits);
+    local.openLibraries();
+    local.runString("function busy() for i = 1, 5000000 do end end");
+    int calls = 0;
+    while (calls < 1000 && local.callGlobal("busy").valid()) {
+        ++calls;
+    }
+    EXPECT_GE(calls, 2);
+    EXPECT_LT(calls, 1000);
+    auto stopped = local.callGlobal("busy");
+    EXPECT_NE(stopped.error().find(Scripting::Lua::tooLongText), std::string::npos) << stopped.error();
+    // A script that leaves the game time in between earns its reserve back.
+    State idle(limits);
+    idle.openLibraries();
+    idle.runString("function busy() for i = 1, 1000000 do end end");
+    for (int call = 0; call < 20; ++call) {
+        auto started = std::chrono::steady_clock::now();
+        ASSERT_TRUE(idle.callGlobal("busy").valid()) << call;
+        std::this_thread::sleep_for(3 * (std::chrono::steady_clock::now() - started));
+    }
+}
+
+TEST(LuaStates, PrintWritesOneLineCutToItsLength) {
+    State local;
+    local.openLibraries();
+    testing::internal::CaptureStdout();
+    local.runString("print('a', 1, nil, true) print(string.rep('x', 1 << 20), 'tail')");
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "a\t1\tnil\ttrue\n" + std::string(Scripting::Lua::printedBytes, 'x') + "\n");
 }

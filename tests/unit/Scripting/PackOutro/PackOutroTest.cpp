@@ -195,6 +195,11 @@ TEST_F(PackOutroTest, ConstructionErrorsCarryTheLuaMessage) {
              "it is not inside the pack folder or the game's data"},
             {"a script of another pack", "dofile(packPath .. '../other/code.lua')", "it is not inside the pack folder"},
             {"bad argument", "addCommand({})", "addCommand"},
+            // What the outro keeps until it ends counts against the script's memory limit.
+            {"commands without end", "local line = 'text ' .. string.rep('x', 1 << 16) while true do addCommand(line) end",
+             "script stopped: not enough memory"},
+            {"backgrounds without end", "while true do loadBackground('data/sim/checker.bmp') end",
+             "script stopped: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

@@ -3,12 +3,14 @@
 // loop points, sounds and palettes, and what an animation leaves behind when it ends.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
+#include "../HostileScripts.hpp"
 #include "HostTestSupport.hpp"
 #include "Scripting/GameAnimationHost.hpp"
 #include "Scripting/LuaBattleAnimation.hpp"
@@ -406,10 +408,72 @@ TEST_F(GameBindingsTest, CardsComeFromTheCharactersDeck) {
     EXPECT_EQ(left().cardCount, before + 1);
 }
 
+namespace {
+
+// A 1024 x 1024 picture (24-bit BMP, black): 4 MiB of pixels once loaded.
+void writeBigPicture(const std::string& path) {
+    constexpr std::uint32_t side = 1024, row = side * 3, pixels = row * side, header = 54;
+    std::string bmp(header + pixels, '\0');
+    auto put = [&](std::size_t at, std::uint32_t value, int bytes) {
+        for (int k = 0; k < bytes; ++k) {
+            bmp[at + k] = static_cast<char>((value >> (8 * k)) & 0xFF);
+        }
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put(2, header + pixels, 4);
+    put(10, header, 4);
+    put(14, 40, 4);
+    put(18, side, 4);
+    put(22, side, 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    put(34, pixels, 4);
+    std::ofstream(path, std::ios::binary) << bmp;
+}
+
+} // namespace
+
+// The hostile-script table through the game's own host: each attack ends in the script's error box
+// (never a crash or a hang), in about the budget's second, and the game goes on.
+TEST_F(GameBindingsTest, HostileScriptsEndInTheirErrorBox) {
+    ASSERT_TRUE(HostTest::ensureDevice());
+    std::string picture = folder + "\\big.bmp";
+    writeBigPicture(picture);
+    std::vector<Hostile::Case> all(std::begin(Hostile::interfaceCases), std::end(Hostile::interfaceCases));
+    all.insert(all.end(), std::begin(Hostile::gameObjectCases), std::end(Hostile::gameObjectCases));
+    for (const Hostile::Case& c : all) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        play(Hostile::script(c));
+        auto started = std::chrono::steady_clock::now();
+        EXPECT_FALSE(animation->update());
+        EXPECT_LT(std::chrono::steady_clock::now() - started, Hostile::longestCall);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].rfind("function update() error|", 0), 0u) << boxes[0];
+        EXPECT_NE(boxes[0].find(c.error), std::string::npos) << boxes[0];
+        animation->render();
+        EXPECT_EQ(boxes.size(), 1u);
+    }
+    EXPECT_LE(left().cardCount, 255);
+    animation.reset();
+    DeleteFileA(picture.c_str());
+}
+
 TEST_F(GameBindingsTest, TexturesAdoptOnlyHandlesTheyGaveUp) {
     EXPECT_NE(run("Texture.new():setHandle(1, Vector2u.new(4, 4))").find("releaseHandle"), std::string::npos);
     EXPECT_EQ(run("local t = Texture.new() return tostring(t:hasTexture()) .. t.size.x .. t:releaseHandle()"),
               "false00");
+    // A handle given up stays counted until adopted, then counts once: a picture of 4 MiB passed
+    // between two textures a hundred times fits a limit of 64 MiB.
+    ASSERT_TRUE(HostTest::ensureDevice());
+    std::string picture = folder + "\\big.bmp";
+    writeBigPicture(picture);
+    EXPECT_EQ(run("local a, b = Texture.new(), Texture.new() assert(a:loadFromFile(packPath .. '/big.bmp')) "
+                  "local size = a.size "
+                  "for i = 1, 100 do b:setHandle(a:releaseHandle(), size) a, b = b, a end return 'passed'"),
+              "passed");
+    DeleteFileA(picture.c_str());
 }
 
 TEST_F(GameBindingsTest, MisusedBindingsAreScriptErrorsAndTouchNothing) {
