@@ -20,11 +20,7 @@ using BattleAnimationLoader = std::unique_ptr<BattleAnimation> (*)(const char* p
 // The loader trials use; the animation loader of the mod by default.
 extern BattleAnimationLoader battleAnimationLoader;
 
-// Loop points handed to the next music load by the one-shot hook.
-extern double pendingLoopStart;
-extern double pendingLoopEnd;
-
-// True while the one-shot loop-point hook waits for the game's next music load.
+// True while the trial music's loop points wait for the game's next music load.
 bool isBgmLoopHookInstalled();
 
 // The "music" value as the path the game's player gets: a game track number or a path in which

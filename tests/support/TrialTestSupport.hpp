@@ -195,7 +195,8 @@ inline void menuKeys(std::int32_t confirm, std::int32_t cancel, std::int32_t ski
 inline std::string captureStream(std::FILE* stream, const std::function<void()>& run) {
     char folder[MAX_PATH];
     GetTempPathA(MAX_PATH, folder);
-    std::string path = std::string(folder) + (stream == stderr ? "vantrel-trial-stderr.txt" : "vantrel-trial-stdout.txt");
+    std::string path =
+            std::string(folder) + (stream == stderr ? "vantrel-trial-stderr.txt" : "vantrel-trial-stdout.txt");
     std::fflush(stream);
     int saved = _dup(_fileno(stream));
     std::FILE* file = std::fopen(path.c_str(), "w");

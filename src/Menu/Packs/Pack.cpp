@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include "Common/BoxCaptions.hpp"
+#include "Common/JsonValue.hpp"
 #include "Common/Log.hpp"
 #include "Common/MessageBoxes.hpp"
 #include "Menu/Packs/PackBuilding.hpp"
@@ -14,6 +15,7 @@
 #include "Widgets/MenuTheme.hpp"
 #include "Menu/Packs/Versions.hpp"
 #include "Common/ModSettings.hpp"
+#include "Menu/Packs/PackFileKeys.hpp"
 #include "VornLib/Host.hpp"
 
 using nlohmann::json;
@@ -35,11 +37,6 @@ const json* stringMember(const json& object, const char* key) {
     return it != object.end() && it->is_string() ? &*it : nullptr;
 }
 
-std::string stringOr(const json& object, const char* key, const std::string& fallback) {
-    const json* value = stringMember(object, key);
-    return value != nullptr ? value->get<std::string>() : fallback;
-}
-
 void setLowerCorners(Sprite& sprite, DxVornColor colour) {
     sprite.fillColors[2] = colour;
     sprite.fillColors[3] = colour;
@@ -59,7 +56,7 @@ void setTextSprite(Sprite& sprite, const std::string& text, VornLib::SWRFont& fo
 }
 
 bool isPathMember(const json& object) {
-    auto it = object.find("isPath");
+    auto it = object.find(PackKeys::Stand::isPath);
     return it != object.end() && it->get<bool>();
 }
 
@@ -130,13 +127,13 @@ Pack::Pack(const std::string& folder, const json& object, const PackSource& sour
     } keepOrigin{*this, object};
     // A value of the wrong type where the format has no default ("isPath") ends the reading here.
     try {
-        _category = stringOr(object, "category", "no category");
+        _category = jsonStringOr(object, PackKeys::category, PackKeys::noCategory);
         if (_category.empty()) // the writer drops an empty category, so it reads back as none
-            _category = "no category";
-        _requirement = stringOr(object, "requirement", "");
-        _name = stringOr(object, "name", folder);
+            _category = PackKeys::noCategory;
+        _requirement = jsonStringOr(object, PackKeys::requirement, "");
+        _name = jsonStringOr(object, PackKeys::name, folder);
 
-        if (const json* outro = stringMember(object, "outro")) {
+        if (const json* outro = stringMember(object, PackKeys::outro)) {
             std::string path = outro->get<std::string>();
             if (isPathUnsafe(path)) {
                 showMessageBox("Warning: Trial pack " + folder + " has an invalid outro path \"" + path + "\".",
@@ -147,15 +144,16 @@ Pack::Pack(const std::string& folder, const json& object, const PackSource& sour
             }
         }
 
-        if (auto icon = object.find("icon"); icon != object.end()) {
+        if (auto icon = object.find(PackKeys::icon); icon != object.end()) {
             _icon = std::make_unique<PackIcon>(folder, *icon, source);
             if (!_icon->_sprite.texture.hasTexture()) {
                 _icon.reset();
             }
         }
 
-        auto stand = object.find("stand");
-        const json* standPath = stand != object.end() && stand->is_object() ? stringMember(*stand, "path") : nullptr;
+        auto stand = object.find(PackKeys::stand);
+        const json* standPath =
+                stand != object.end() && stand->is_object() ? stringMember(*stand, PackKeys::Stand::path) : nullptr;
         if (standPath != nullptr) {
             std::string path = standPath->get<std::string>();
             bool loaded = true;
@@ -181,9 +179,9 @@ Pack::Pack(const std::string& folder, const json& object, const PackSource& sour
             }
         }
 
-        _description = stringOr(object, "description", "No description provided");
+        _description = jsonStringOr(object, PackKeys::description, "No description provided");
 
-        if (auto modes = object.find("modes"); modes != object.end() && modes->is_array()) {
+        if (auto modes = object.find(PackKeys::modes); modes != object.end() && modes->is_array()) {
             for (const json& mode : *modes) {
                 if (mode.is_string()) {
                     _modes.push_back(mode.get<std::string>());
@@ -195,7 +193,7 @@ Pack::Pack(const std::string& folder, const json& object, const PackSource& sour
 
         bool swrMissing = false;
         std::vector<std::string> missingCharacters;
-        if (auto characters = object.find("characters"); characters != object.end() && characters->is_array()) {
+        if (auto characters = object.find(PackKeys::characters); characters != object.end() && characters->is_array()) {
             for (const json& character : *characters) {
                 if (character.is_string()) {
                     _characters.push_back(character.get<std::string>());
@@ -211,11 +209,11 @@ Pack::Pack(const std::string& folder, const json& object, const PackSource& sour
         }
 
         // Kept for the editor whether or not the pack can be played; only a playable pack shows it.
-        if (const json* author = stringMember(object, "author")) {
+        if (const json* author = stringMember(object, PackKeys::author)) {
             _author = author->get<std::string>();
         }
         std::string requiredVersion = ownVersion;
-        if (const json* minVersion = stringMember(object, "min_version")) {
+        if (const json* minVersion = stringMember(object, PackKeys::minVersion)) {
             requiredVersion = _minVersion = minVersion->get<std::string>();
         }
         if (!isVersionSupported(requiredVersion)) {
@@ -223,12 +221,12 @@ Pack::Pack(const std::string& folder, const json& object, const PackSource& sour
         } else if (!missingCharacters.empty() || swrMissing) {
             setCompatibilityError(*this, swrMissing, missingCharacters, nullptr);
         } else {
-            const json* author = stringMember(object, "author");
+            const json* author = stringMember(object, PackKeys::author);
             _shownAuthor = author != nullptr ? author->get<std::string>() : placeholderAuthors[std::rand() % 13];
             setLowerCorners(_nameSprite, DxVornColor(160, 160, 255, 255));
         }
 
-        auto scenarios = object.find("scenarios");
+        auto scenarios = object.find(PackKeys::scenarios);
         if (scenarios == object.end() || !scenarios->is_array()) {
             showMessageBox("Trial pack " + folder + " is not valid: pack.json doesn't contain a valid scenarios list",
                            caption::trialPackLoadingError, errorBox);
@@ -270,7 +268,7 @@ void readEntries(Pack& pack, const json& scenarios, const PackSource& source) {
         const json& element = scenarios[i];
         auto entry = std::make_unique<TrialEntry>(-1, pack._folder, element, source);
         if (entry->_filePath.empty()) {
-            const json* file = element.is_object() ? stringMember(element, "file") : nullptr;
+            const json* file = element.is_object() ? stringMember(element, PackKeys::Scenario::file) : nullptr;
             if (file != nullptr && isPathUnsafe(file->get<std::string>())) {
                 showMessageBox("Warning: Trial pack " + pack._folder + " has an invalid scenario file path \"" +
                                        file->get<std::string>() + "\".",

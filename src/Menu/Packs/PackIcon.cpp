@@ -8,6 +8,7 @@
 #include "Menu/Packs/PackBuilding.hpp"
 #include "Menu/Packs/Pack.hpp"
 #include "Common/PathSafety.hpp"
+#include "Menu/Packs/PackFileKeys.hpp"
 
 PackIcon::PackIcon(const std::string& folder, const nlohmann::json& icon) : PackIcon(folder, icon, PackSource{}) {}
 
@@ -15,22 +16,22 @@ PackIcon::PackIcon(const std::string& folder, const nlohmann::json& icon, const 
     if (!icon.is_object()) {
         return;
     }
-    auto path = icon.find("path");
+    auto path = icon.find(PackKeys::Icon::path);
     if (path == icon.end() || !path->is_string()) {
         return;
     }
-    auto offset = icon.find("offset");
+    auto offset = icon.find(PackKeys::Icon::offset);
     if (offset != icon.end() && offset->is_object()) {
-        auto x = offset->find("x");
+        auto x = offset->find(PackKeys::Icon::x);
         if (x != offset->end() && x->is_number()) {
             _offset.x = x->get<float>();
         }
-        auto y = offset->find("y");
+        auto y = offset->find(PackKeys::Icon::y);
         if (y != offset->end() && y->is_number()) {
             _offset.y = y->get<float>();
         }
     }
-    auto scale = icon.find("scale");
+    auto scale = icon.find(PackKeys::Icon::scale);
     if (scale != icon.end() && scale->is_number()) {
         _scale = scale->get<float>();
     }
@@ -63,7 +64,7 @@ PackIcon::PackIcon(const std::string& folder, const nlohmann::json& icon, const 
         _size = {static_cast<float>(size.x), static_cast<float>(size.y)};
     }
 
-    auto rect = icon.find("rect");
+    auto rect = icon.find(PackKeys::Icon::rect);
     if (rect != icon.end() && rect->is_object()) {
         auto number = [&](const char* key, auto apply) {
             auto it = rect->find(key);
@@ -71,10 +72,10 @@ PackIcon::PackIcon(const std::string& folder, const nlohmann::json& icon, const 
                 apply(it->get<double>());
             }
         };
-        number("top", [&](double v) { _rect.top = saturatedInt(v); });
-        number("left", [&](double v) { _rect.left = saturatedInt(v); });
-        number("width", [&](double v) { _size.x = static_cast<float>(v); });
-        number("height", [&](double v) { _size.y = static_cast<float>(v); });
+        number(PackKeys::Icon::top, [&](double v) { _rect.top = saturatedInt(v); });
+        number(PackKeys::Icon::left, [&](double v) { _rect.left = saturatedInt(v); });
+        number(PackKeys::Icon::width, [&](double v) { _size.x = static_cast<float>(v); });
+        number(PackKeys::Icon::height, [&](double v) { _size.y = static_cast<float>(v); });
     }
     _rect.width = saturatedInt(std::min(_size.x, 68 / _scale));
     _rect.height = saturatedInt(std::min(_size.y, 28 / _scale));

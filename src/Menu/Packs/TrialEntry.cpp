@@ -14,6 +14,7 @@
 #include "Network/Exceptions.hpp"
 #include "Menu/Packs/PackFileContent.hpp"
 #include "Common/PathSafety.hpp"
+#include "Menu/Packs/PackFileKeys.hpp"
 #include "Widgets/MenuTheme.hpp"
 
 using nlohmann::json;
@@ -43,7 +44,7 @@ TrialEntry::TrialEntry(std::int8_t score, const std::string& folder, const json&
     if (!element.is_object()) {
         return;
     }
-    auto file = element.find("file");
+    auto file = element.find(PackKeys::Scenario::file);
     if (file == element.end() || !file->is_string() || isPathUnsafe(file->get<std::string>())) {
         return;
     }
@@ -51,30 +52,31 @@ TrialEntry::TrialEntry(std::int8_t score, const std::string& folder, const json&
     _file = file->get<std::string>();
     _filePath = _folder + _file;
 
-    auto name = element.find("name");
+    auto name = element.find(PackKeys::Scenario::name);
     _name = name != element.end() && name->is_string() ? name->get<std::string>() : _file;
-    auto description = element.find("description");
+    auto description = element.find(PackKeys::Scenario::description);
     if (description != element.end() && description->is_string()) {
         _description = description->get<std::string>();
         _descriptionGiven = true;
     }
 
-    auto preview = element.find("preview");
+    auto preview = element.find(PackKeys::Scenario::preview);
     if (preview != element.end() && preview->is_string()) {
         std::string path = preview->get<std::string>();
         if (path.empty()) {
             // No picture: the bare folder is not one.
         } else if (isPathUnsafe(path)) {
-            reportPackProblem(source, "Warning: Trial pack " + folder + " has an invalid preview path \"" + path + "\".",
+            reportPackProblem(source,
+                              "Warning: Trial pack " + folder + " has an invalid preview path \"" + path + "\".",
                               caption::trialPackWarning, warningBox);
         } else {
             _preview = path;
             _previewPath = folder + path;
         }
     }
-    readFlag(element, "may_be_locked", _mayBeLocked);
-    readFlag(element, "name_hidden_when_locked", _nameHiddenWhenLocked);
-    readFlag(element, "extra", _extra);
+    readFlag(element, PackKeys::Scenario::mayBeLocked, _mayBeLocked);
+    readFlag(element, PackKeys::Scenario::nameHiddenWhenLocked, _nameHiddenWhenLocked);
+    readFlag(element, PackKeys::Scenario::extra, _extra);
     _origin = std::make_shared<const PackFileOrigin>(PackFileOrigin{element, scenarioObject(entryFileContent(*this))});
 }
 

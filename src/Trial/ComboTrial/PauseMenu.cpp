@@ -8,6 +8,7 @@
 #include "Trial/MenuSide.hpp"
 #include "VornLib/Address.hpp"
 #include "VornLib/Host.hpp"
+#include "Widgets/KeyRepeat.hpp"
 
 namespace {
 
@@ -23,15 +24,6 @@ enum PauseItem : std::uint32_t {
     returnToTrialSelect,
     returnToTitleScreen,
 };
-
-// A held direction steps on its first frame, then on frames 42, 48, 54...
-int verticalStep(int v) {
-    const int magnitude = v < 0 ? -v : v;
-    if (magnitude == 1 || (magnitude > 36 && v % 6 == 0)) {
-        return v < 0 ? -1 : 1;
-    }
-    return 0;
-}
 
 } // namespace
 
@@ -70,7 +62,7 @@ int ComboTrial::onPauseMenuUpdate() {
         _scorePanelShown = false;
         return 0;
     }
-    if (const int step = verticalStep(keys.vertical); step != 0) {
+    if (const int step = KeyRepeat::stepPast36(keys.vertical); step != 0) {
         _pauseCursor =
                 (_pauseCursor + static_cast<std::uint32_t>(step + static_cast<int>(pauseItemCount))) % pauseItemCount;
         VornLib::playSE(MenuSound::move);

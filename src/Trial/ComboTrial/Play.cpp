@@ -5,66 +5,28 @@
 #include "Common/Log.hpp"
 #include "Widgets/MenuTheme.hpp"
 #include "Widgets/SpriteText.hpp"
-#include "Trial/BoundedAnimation.hpp"
+#include "Trial/ComboTrial/ComboBattle.hpp"
 #include "Trial/ComboTrial/ComboTrial.hpp"
 #include "Trial/ComboTrial/ComboTrialResult.hpp"
 #include "Trial/ComboTrial/MoveTables.hpp"
+#include "VornLib/BattleFacts.hpp"
 #include "VornLib/Host.hpp"
 #include "VornLib/Patch.hpp"
 
 namespace {
 
 using VornLib::CharacterManager;
-
-constexpr float stageWidth = 1280;
-constexpr int dollSettingAction = 410;
-constexpr int dollAction = 805;
-constexpr int dollRemovedAction = 825;
-constexpr int firstHitAction = 50;
-constexpr int lastHitAction = 200;
+namespace Character = VornLib::CharacterFacts;
+namespace Stage = VornLib::StageFacts;
 
 // Special-move timer slot shared by suika, marisa and sakuya (and the doll count).
 std::uint16_t& specialSlot(CharacterManager& character) {
     return character.missingPurplePowerTimeLeft;
 }
 
-VornLib::ObjectManager* objectAt(CharacterManager& character, std::uint32_t index) {
-    if (character.objects == nullptr) {
-        return nullptr;
-    }
-    std::vector<VornLib::ObjectManager*> objects = character.objects->list.toVector();
-    return index < objects.size() ? objects[index] : nullptr;
-}
-
-std::uint16_t imageId(const VornLib::ObjectManager& object) {
-    if (object.image == nullptr) {
-        return 0;
-    }
-    return object.image->imageNumber;
-}
-
-MoveState moveStateOf(const CharacterManager& character) {
-    MoveState state;
-    state.action = character.action;
-    state.actionBlockId = character.actionBlockId;
-    state.animationCounter = character.animationCounter;
-    state.frameCount = character.frameCount;
-    state.horizontalSpeed = character.speed.x;
-    state.direction = character.direction;
-    state.orreriesTimeLeft = character.orreriesTimeLeft;
-    return state;
-}
-
 std::int8_t* fadeLevel() {
     VornLib::BattleFade* fade = VornLib::battleFade;
     return fade == nullptr ? nullptr : &fade->fadeLevel;
-}
-
-void clearFadeFields() {
-    if (VornLib::BattleFade* fade = VornLib::battleFade) {
-        fade->first = 0.0f;
-        fade->second = 0.0f;
-    }
 }
 
 void __cdecl emptyCallStub() {}
@@ -76,11 +38,8 @@ void setWeatherQuietly(int weather) {
     VornLib::setWeather(weather, 1);
 }
 
-bool isHit(const CharacterManager& character) {
-    return character.action >= firstHitAction && character.action <= lastHitAction;
-}
-
-using BoundedAnimation::stepUntil;
+using ComboBattle::isHit;
+using ComboBattle::moveStateOf;
 
 } // namespace
 
@@ -142,10 +101,10 @@ bool ComboTrial::update(bool& gameUpdateEnabled) {
     }
 
     if (!_outroPlayed && _cleared && !_demoPlaying) {
-        clearFadeFields();
+        ComboBattle::clearFadeFields();
         if (!_comboRunning) {
             std::int8_t* fade = fadeLevel();
-            if (fade != nullptr && *fade < 22) {
+            if (fade != nullptr && *fade < VornLib::FadeFacts::frozenLevel) {
                 (*fade)++;
                 return false;
             }
@@ -224,14 +183,11 @@ bool ComboTrial::update(bool& gameUpdateEnabled) {
     }
 
     if (_disableLimit) {
-        player.combo.limit = 0;
-        player.realLimit = 0;
-        dummy.combo.limit = 0;
-        dummy.realLimit = 0;
+        ComboBattle::clearLimits(player, dummy);
     }
 
     bool dummyHit = isHit(dummy);
-    if (_demoRequested && !dummyHit && player.action <= firstHitAction) {
+    if (_demoRequested && !dummyHit && player.action <= Character::firstHitStunAction) {
         _attempts--;
         resetAttempt();
         return false;
@@ -257,19 +213,10 @@ bool ComboTrial::update(bool& gameUpdateEnabled) {
         VornLib::setWeather(_weather, 1);
     }
 
-    if (_comboRunning && !dummyHit) {
-        if (!_cleared || _demoPlaying) {
-            _needsReset = true;
-        } else {
-            _comboRunning = false;
-        }
-    }
-    if (dummyHit) {
-        _comboRunning = true;
-    }
+    ComboBattle::stepComboRun(dummyHit, _cleared, _demoPlaying, _comboRunning, _needsReset);
 
     if (!_comboRunning && !_cleared) {
-        dummy.position.x = _mirrored ? stageWidth - _dummyPos.x : _dummyPos.x;
+        dummy.position.x = _mirrored ? Stage::width - _dummyPos.x : _dummyPos.x;
         if (!_dummyJump) {
             dummy.position.y = _dummyPos.y;
             dummy.speed.y = 0;
@@ -290,22 +237,17 @@ void ComboTrial::resetAttempt() {
     CharacterManager& player = *battle->leftCharacterManager;
     CharacterManager& dummy = *battle->rightCharacterManager;
     const float sign = _mirrored ? -1.0f : 1.0f;
-    const float offset = _mirrored ? stageWidth : 0.0f;
-    const auto playerCharacter = static_cast<int>(VornLib::leftPlayerCharacter);
+    const float offset = _mirrored ? Stage::width : 0.0f;
+    const std::int32_t playerCharacter = ComboBattle::playerCharacter();
 
     // Dolls: finish the one the previous call put out, or clear those of the last try.
     if (_dollIndex != 0) {
         std::uint32_t count = player.objects != nullptr ? player.objects->list.count : 0;
-        VornLib::ObjectManager* doll = count >= 2 ? objectAt(player, count - 2) : nullptr;
+        std::vector<VornLib::ObjectManager*> objects = ComboBattle::subObjects(player);
+        VornLib::ObjectManager* doll = count >= 2 && count - 2 < objects.size() ? objects[count - 2] : nullptr;
         bool placed = false;
         if (doll != nullptr) {
-            const Doll& where = _dolls[_dollIndex - 1];
-            doll->action = dollAction;
-            doll->initAnimation();
-            placed = stepUntil([&] { doll->animate(); }, [&] { return doll->actionBlockId == 8; });
-            doll->position.x = offset + sign * where.x;
-            doll->position.y = where.y;
-            doll->direction = static_cast<VornLib::Direction>(where.dir * static_cast<int>(sign));
+            placed = ComboBattle::placeDoll(*doll, _dolls[_dollIndex - 1], offset, sign);
         }
         specialSlot(player) = 0;
         if (!placed) {
@@ -313,22 +255,12 @@ void ComboTrial::resetAttempt() {
             logLine("Doll placement failed");
             _dollIndex = static_cast<std::int32_t>(_dolls.size());
         }
-    } else if (playerCharacter == VornLib::CHARACTER_ALICE && player.objects != nullptr) {
-        for (VornLib::ObjectManager* object : player.objects->list.toVector()) {
-            std::uint16_t image = imageId(*object);
-            if ((object->action == dollAction && image >= 304 && image <= 313) ||
-                (object->action == dollRemovedAction && image >= 322 && image <= 325)) {
-                object->action = dollAction;
-                object->initAnimation();
-                object->actionBlockId = 7;
-            }
-        }
+    } else if (playerCharacter == VornLib::CHARACTER_ALICE) {
+        ComboBattle::hideLastAttemptDolls(player);
     }
 
     if (static_cast<std::size_t>(_dollIndex) < _dolls.size()) {
-        player.action = dollSettingAction;
-        player.object().initAnimation();
-        if (!stepUntil([&] { player.object().updateAnimation(); }, [&] { return player.frameCount == 9; })) {
+        if (!ComboBattle::putOutDoll(player)) {
             logLine("Doll placement failed");
             _dollIndex = static_cast<std::int32_t>(_dolls.size());
         } else {
@@ -359,81 +291,15 @@ void ComboTrial::resetAttempt() {
     }
     _introWeatherFrames = 0;
 
-    player.combo.limit = 0;
-    player.combo.damage = 0;
-    player.combo.nbHits = 0;
-    player.combo._rate = 0;
-    clearFadeFields();
+    ComboBattle::resetPlayerGauges(player, _hand, _uniformCardCost);
 
-    player.cardGauge = 0;
-    player.hand._size = 0;
-    player.cardCount = 0;
-    for (std::uint16_t id : _hand) {
-        VornLib::Card* card = player.addCard(id);
-        if (card != nullptr && _uniformCardCost != 0) {
-            card->cost = static_cast<std::uint16_t>(_uniformCardCost);
-        }
-    }
-
-    player.hp = 10000;
-    player.currentSpirit = 1000;
-    player.maxSpirit = 1000;
-
-    auto cutShort = [](std::uint16_t& timer) { timer = timer != 0 ? 1 : 0; };
-    if (playerCharacter == VornLib::CHARACTER_SUIKA && !_mpp) {
-        cutShort(specialSlot(player));
-    } else if (playerCharacter == VornLib::CHARACTER_PATCHOULI && !_stones) {
-        cutShort(player.philosophersStoneTime);
-    } else if (playerCharacter == VornLib::CHARACTER_MARISA && !_orreries) {
-        cutShort(specialSlot(player));
-    } else if (playerCharacter == VornLib::CHARACTER_SAKUYA && !_privateSquare) {
-        cutShort(specialSlot(player));
-    } else if (playerCharacter == VornLib::CHARACTER_YOUMU && !_clones) {
-        cutShort(player.youmuCloneTimeLeft);
-    }
-
-    auto startSpecial = [&](const char* line, int action, bool start) {
-        logLine("%s", line);
-        player.action = static_cast<std::uint16_t>(start ? action : 0);
-        player.object().initAnimation();
-        player.object().updateAnimation();
-    };
-    if (_mpp && playerCharacter == VornLib::CHARACTER_SUIKA) {
-        logLine("Init MPP");
-        player.action = 605;
-        player.object().initAnimation();
-        if (!stepUntil([&] { player.object().updateAnimation(); }, [&] { return player.frameCount == 80; })) {
-            logLine("MPP did not start");
-        }
-    } else if (_stones && playerCharacter == VornLib::CHARACTER_PATCHOULI) {
-        startSpecial("Init Philosophers' Stone", 605, player.philosophersStoneTime < 2 || _tickTimer);
-    } else if (_orreries && playerCharacter == VornLib::CHARACTER_MARISA) {
-        startSpecial("Init Orreries", 615, specialSlot(player) < 2 || _tickTimer);
-    } else if (_privateSquare && playerCharacter == VornLib::CHARACTER_SAKUYA) {
-        startSpecial("Init Private Square", 601, specialSlot(player) < 2 || _tickTimer);
-    } else if (_clones && playerCharacter == VornLib::CHARACTER_YOUMU) {
-        startSpecial("Init Clones", 605, player.youmuCloneTimeLeft < 2 || _tickTimer);
-    } else {
-        player.action = 0;
-        player.object().initAnimation();
-    }
-
-    player.position = {offset + sign * _playerPosX, 0};
-    player.speed = {0, 0};
-    player.renderInfos.scale = {1.0f, 1.0f};
-    player.renderInfos.xRotation = 0;
-    player.renderInfos.yRotation = 0;
-    player.renderInfos.zRotation = 0;
-    if (playerCharacter == VornLib::CHARACTER_SANAE) {
-        player.suwakoTimeLeft = 0;
-        player.kanakoTimeLeft = 0;
-    }
+    ComboBattle::restartSpecials(player, playerCharacter,
+                                 {_mpp, _stones, _orreries, _privateSquare, _clones, _tickTimer});
+    ComboBattle::standStill(player, playerCharacter, {offset + sign * _playerPosX, 0});
     std::memcpy(player.skillMap, _skills.data(), _skills.size());
     specialSlot(player) = static_cast<std::uint16_t>(_dolls.size());
 
-    dummy.hp = 10000;
-    dummy.currentSpirit = 1000;
-    dummy.maxSpirit = 1000;
+    ComboBattle::refill(dummy);
     dummy.renderInfos.xRotation = 0;
     dummy.renderInfos.yRotation = 0;
     dummy.renderInfos.zRotation = 0;

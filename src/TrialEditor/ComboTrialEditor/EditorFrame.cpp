@@ -6,20 +6,20 @@
 #include "Common/BoxCaptions.hpp"
 #include "Common/Log.hpp"
 #include "Common/MessageBoxes.hpp"
+#include "Trial/ComboTrial/ComboBattle.hpp"
 #include "Trial/ComboTrial/MoveTables.hpp"
 #include "TrialEditor/ComboTrialEditor/ComboTrialEditor.hpp"
 #include "TrialEditor/ComboTrialEditor/EditorLoopRules.hpp"
 #include "Widgets/MenuTheme.hpp"
 #include "Widgets/TextInputBox.hpp"
+#include "VornLib/BattleFacts.hpp"
 #include "VornLib/Host.hpp"
 
 namespace {
 
 using VornLib::CharacterManager;
 
-constexpr std::int8_t fullFade = 22;
-constexpr std::uint16_t firstHitAction = 50;
-constexpr std::uint16_t lastHitAction = 200;
+namespace Character = VornLib::CharacterFacts;
 constexpr std::uint16_t neutralJump = 6;
 constexpr std::uint32_t successFrames = 120;
 constexpr int moveSpeed = 6;
@@ -33,28 +33,10 @@ constexpr std::size_t dollHint = 10;
 constexpr std::size_t addDollHint = 11;
 constexpr std::size_t moveListHint = 12;
 
-std::int32_t playerCharacter() {
-    return static_cast<std::int32_t>(VornLib::leftPlayerCharacter);
-}
-std::int32_t dummyCharacter() {
-    return static_cast<std::int32_t>(VornLib::rightPlayerCharacter);
-}
-
-MoveState moveStateOf(const CharacterManager& character) {
-    MoveState state;
-    state.action = character.action;
-    state.actionBlockId = character.actionBlockId;
-    state.animationCounter = character.animationCounter;
-    state.frameCount = character.frameCount;
-    state.horizontalSpeed = character.speed.x;
-    state.direction = character.direction;
-    state.orreriesTimeLeft = character.orreriesTimeLeft;
-    return state;
-}
-
-bool isHit(const CharacterManager& character) {
-    return character.action >= firstHitAction && character.action <= lastHitAction;
-}
+using ComboBattle::dummyCharacter;
+using ComboBattle::isHit;
+using ComboBattle::moveStateOf;
+using ComboBattle::playerCharacter;
 
 const VornLib::KeyInput& menuKeys() {
     return VornLib::menuInput.keys;
@@ -110,9 +92,7 @@ void ComboTrialEditor::resetToIntroLayout() {
     player.combo.damage = 0;
     player.combo.limit = 0;
     player.combo._rate = 0.0f;
-    player.hp = 10000;
-    player.currentSpirit = 1000;
-    player.maxSpirit = 1000;
+    ComboBattle::refill(player);
     dummy.direction = VornLib::RIGHT;
 
     player.action = 0;
@@ -128,9 +108,7 @@ void ComboTrialEditor::resetToIntroLayout() {
         player.suwakoTimeLeft = 0;
     }
 
-    dummy.hp = 10000;
-    dummy.currentSpirit = 1000;
-    dummy.maxSpirit = 1000;
+    ComboBattle::refill(dummy);
     dummy.renderInfos.xRotation = 0;
     dummy.renderInfos.yRotation = 0;
     dummy.renderInfos.zRotation = 0;
@@ -318,10 +296,7 @@ void ComboTrialEditor::replayAnimationsOnRequest() {
         }
         _outroPlayed = false;
         _cleared = true;
-        if (VornLib::battleFade != nullptr) {
-            VornLib::battleFade->first = 0.0f;
-            VornLib::battleFade->second = 0.0f;
-        }
+        ComboBattle::clearFadeFields();
     } else if (_introReloadRequest == 1) {
         _introReloadRequest = 0;
         resetToIntroLayout();
@@ -410,7 +385,7 @@ bool ComboTrialEditor::update(bool& gameUpdateEnabled) {
         dummy.swordOfRaptureDebuffTimeLeft = 3;
     }
     if (_cleared && !_outroPlayed && !_previewRunning && !_comboRunning) {
-        if (fade != nullptr && fade->fadeLevel < fullFade) {
+        if (fade != nullptr && fade->fadeLevel < VornLib::FadeFacts::frozenLevel) {
             fade->fadeLevel++;
             return false;
         }
@@ -462,7 +437,7 @@ bool ComboTrialEditor::update(bool& gameUpdateEnabled) {
             _dummyJumpPeriod = 0;
             _dummyJumpPeriodKnown = false;
             if (fade != nullptr) {
-                fade->fadeLevel = fullFade;
+                fade->fadeLevel = VornLib::FadeFacts::frozenLevel;
             }
         }
     } else if (_comboMode && !_previewRunning && _comboModeLastFrame) {
@@ -507,13 +482,10 @@ bool ComboTrialEditor::update(bool& gameUpdateEnabled) {
     }
 
     if (_disableLimit) {
-        player.combo.limit = 0;
-        dummy.combo.limit = 0;
-        player.realLimit = 0;
-        dummy.realLimit = 0;
+        ComboBattle::clearLimits(player, dummy);
     }
     const bool dummyHit = isHit(dummy);
-    if (_previewRequested && !dummyHit && player.action <= firstHitAction) {
+    if (_previewRequested && !dummyHit && player.action <= Character::firstHitStunAction) {
         // A requested preview starts only when both characters are free.
         restartPreview();
         return false;
@@ -529,16 +501,7 @@ bool ComboTrialEditor::update(bool& gameUpdateEnabled) {
     player.trialClearedByte = 0;
     holdWeather();
 
-    if (_comboRunning && !dummyHit) {
-        if (!_cleared || _previewRunning) {
-            _needsReset = true;
-        } else {
-            _comboRunning = false;
-        }
-    }
-    if (dummyHit) {
-        _comboRunning = true;
-    }
+    ComboBattle::stepComboRun(dummyHit, _cleared, _previewRunning, _comboRunning, _needsReset);
 
     if (!_comboRunning && !_cleared) {
         dummy.position.x = _dummyPos.x;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 #include "TrialEditor/ComboTrialEditor/EditorMenuRules.hpp"
+#include "VornLib/SoundIds.hpp"
 
 namespace EditorMenu {
 
@@ -22,13 +23,7 @@ inline constexpr const char* trialSelectQuestion =
 inline constexpr const char* titleQuestion =
         "Trial has been edited and contains unsaved changes.\nAre you sure you want to quit without saving?";
 
-namespace Sound {
-inline constexpr int move = 39;
-inline constexpr int confirm = 40;
-inline constexpr int cancel = 41;
-inline constexpr int cardAdded = 36;
-inline constexpr int cardRemoved = 58;
-} // namespace Sound
+namespace Sound = VornLib::Sound;
 
 template <class H>
 bool cancelPressed(H& h) {
@@ -48,7 +43,7 @@ template <class E, class H>
 bool handPickerFrame(E& e, H& h) {
     const auto& keys = h.keys();
     if (cancelPressed(h)) {
-        h.sound(Sound::cancel);
+        h.sound(Sound::refuse);
         e._handPickerOpen = false;
         h.legend(Legend::addCard, false);
         h.legend(Legend::removeCard, false);
@@ -87,7 +82,7 @@ template <class E, class H>
 bool characterPickerFrame(E& e, H& h) {
     const auto& keys = h.keys();
     if (cancelPressed(h)) {
-        h.sound(Sound::cancel);
+        h.sound(Sound::refuse);
         e._characterPickerOpen = false;
         h.legend(Legend::arrowsConfirm, false);
         h.legend(Legend::changeOption, true);
@@ -125,7 +120,7 @@ template <class E, class H>
 bool stagePickerFrame(E& e, H& h) {
     const auto& keys = h.keys();
     if (cancelPressed(h)) {
-        h.sound(Sound::cancel);
+        h.sound(Sound::refuse);
         e._stagePickerOpen = false;
         h.legend(Legend::changeOption, true);
         h.legend(Legend::selectConfirm, false);
@@ -156,7 +151,7 @@ template <class E, class H>
 bool musicPickerFrame(E& e, H& h) {
     const auto& keys = h.keys();
     if (cancelPressed(h)) {
-        h.sound(Sound::cancel);
+        h.sound(Sound::refuse);
         e._musicPickerOpen = false;
         h.legend(Legend::changeOption, true);
         h.legend(Legend::arrowsConfirm, false);
@@ -202,7 +197,7 @@ template <class E, class H>
 bool scorePageFrame(E& e, H& h) {
     const auto& keys = h.keys();
     if (cancelPressed(h)) {
-        h.sound(Sound::cancel);
+        h.sound(Sound::refuse);
         e._scorePageOpen = false;
         h.legendsOff();
         h.legend(Legend::changeOption, true);
@@ -234,7 +229,7 @@ bool pageFrame(E& e, H& h) {
     const auto& keys = h.keys();
     const bool onMain = e._menuPage == mainPage;
     if (h.escapePressed() || (onMain && keys.b == 1)) {
-        h.sound(Sound::cancel);
+        h.sound(Sound::refuse);
         h.legendsOff();
         h.setRestartRequested(e._reloadRequested);
         h.legend(Legend::selectConfirm, true);
@@ -243,7 +238,7 @@ bool pageFrame(E& e, H& h) {
         return false;
     }
     if (!onMain && keys.b == 1) {
-        h.sound(Sound::cancel);
+        h.sound(Sound::refuse);
         h.legendsOff();
         h.legend(Legend::openSubcategory, true);
         e._menuCursor = e._menuPage;
@@ -341,7 +336,7 @@ bool pauseMenuFrame(E& e, H& h) {
     if (e._recording) {
         e._comboMode = true;
         e._recording = false;
-        h.sound(Sound::cancel);
+        h.sound(Sound::refuse);
         return false;
     }
     h.updateLegends();
@@ -393,7 +388,7 @@ template <class E, class H>
 bool leaveEditor(E& e, H& h, std::uint32_t exitCode) {
     if (h.trialChanged()) {
         if (!h.askQuitWithoutSaving(exitCode == exitToTitle ? titleQuestion : trialSelectQuestion)) {
-            h.sound(Sound::cancel);
+            h.sound(Sound::refuse);
             return true;
         }
     }
@@ -466,7 +461,7 @@ bool toggle(H& h, bool& flag) {
 template <class E, class H>
 bool toggleDummyStance(E& e, H& h, bool crouch) {
     if (e._dummyPos.y != 0) {
-        h.sound(Sound::cancel);
+        h.sound(Sound::refuse);
         return true;
     }
     if (crouch) {
@@ -483,7 +478,7 @@ bool toggleDummyStance(E& e, H& h, bool crouch) {
 template <class E, class H>
 bool manageDolls(E& e, H& h) {
     if (h.playerCharacter() != alice) {
-        h.sound(Sound::cancel);
+        h.sound(Sound::refuse);
         return true;
     }
     h.sound(Sound::confirm);
@@ -584,7 +579,7 @@ bool watchPreview(E& e, H& h) {
 
 template <class H>
 bool save(H& h) {
-    h.sound(h.saveTrial() ? Sound::confirm : Sound::cancel);
+    h.sound(h.saveTrial() ? Sound::confirm : Sound::refuse);
     return true;
 }
 
@@ -592,7 +587,7 @@ bool save(H& h) {
 template <class E, class H>
 bool saveAndLeave(E& e, H& h) {
     if (!h.saveTrial()) {
-        h.sound(Sound::cancel);
+        h.sound(Sound::refuse);
         return true;
     }
     h.sound(Sound::confirm);

@@ -16,6 +16,7 @@
 #include "Widgets/MenuTheme.hpp"
 #include "Widgets/SpriteText.hpp"
 #include "Widgets/TextInputBox.hpp"
+#include "Trial/ComboTrial/ComboBattle.hpp"
 
 namespace {
 
@@ -83,7 +84,7 @@ public:
     }
     void setRestartRequested(bool on) { restartRequested = on; }
     bool runAction(Action action) { return (_e.*editorMenuHandlers[static_cast<std::size_t>(action)])(); }
-    std::int32_t playerCharacter() const { return static_cast<std::int32_t>(VornLib::leftPlayerCharacter); }
+    std::int32_t playerCharacter() const { return ComboBattle::playerCharacter(); }
     bool& optionFlag(CharacterOption option) { return _e.*characterOptionFlag(option); }
 
     std::size_t handCardCount() const { return _e._handCards.size(); }
@@ -225,7 +226,7 @@ int ComboTrialEditor::onPauseMenuUpdate() {
         return EditorMenu::pauseMenuFrame(*this, game) ? 1 : 0;
     } catch (const std::exception& error) {
         logError("Editor pause menu: %s\n", error.what());
-        VornLib::playSE(EditorMenu::Sound::cancel);
+        VornLib::playSE(EditorMenu::Sound::refuse);
         return 1;
     }
 }

@@ -16,6 +16,7 @@
 #include "Explorer/PackInstaller.hpp"
 #include "Network/Http.hpp"
 #include "ZipWriter.hpp"
+#include "TestFiles.hpp"
 
 namespace {
 
@@ -122,10 +123,7 @@ Tree snapshot(const fs::path& root) {
     return tree;
 }
 
-void writeFile(const fs::path& path, const std::string& content) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << content;
-}
+using TestFiles::writeFile;
 
 class Scratch : public testing::Test {
 protected:

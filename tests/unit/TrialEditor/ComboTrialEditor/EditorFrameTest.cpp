@@ -66,15 +66,7 @@ protected:
         messageBoxHandler = TestBoxes::recordBox;
         currentTrial.reset();
         Sim::deviceKeys() = {};
-        if (VornLib::sceneId != VornLib::Scene::titleScreen) {
-            VornLib::changeScene(VornLib::Scene::titleScreen);
-            frames(2);
-        }
-        while (VornLib::menuManager.count != 0) {
-            Sim::popMenu();
-        }
-        frames(1);
-        Sim::log().clear();
+        backToTitleScreen();
     }
     void TearDown() override {
         Sim::deviceKeys() = {};

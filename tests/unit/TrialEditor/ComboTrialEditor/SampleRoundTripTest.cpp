@@ -86,8 +86,8 @@ void expectReadsBackTheSame(const json& original) {
     EXPECT_EQ(before._stones, after._stones);
     EXPECT_EQ(before._clones, after._clones);
     EXPECT_EQ(before._tickTimer, after._tickTimer);
-    for (const TrialKey& key : {TrialKeys::intro, TrialKeys::outro, TrialKeys::counterHit,
-                                TrialKeys::musicLoopStart, TrialKeys::musicLoopEnd}) {
+    for (const TrialKey& key : {TrialKeys::intro, TrialKeys::outro, TrialKeys::counterHit, TrialKeys::musicLoopStart,
+                                TrialKeys::musicLoopEnd}) {
         EXPECT_EQ(original.value(key.name, json()), written.value(key.name, json())) << key.name;
     }
 
