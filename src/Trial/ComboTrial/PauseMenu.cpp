@@ -35,7 +35,7 @@ void ComboTrial::loadPauseMenu() {
     _pauseCheckMark.texture.loadFromResource(dllModule, checkMarkResource);
     fitToTexture(_pauseCheckMark);
     for (std::size_t i = 0; i < _hudScoreLines.size(); i++) {
-        _hudScoreLines[i].build(i < _scores.size() ? _scores[i] : ScoreElement{}, static_cast<int>(i));
+        _hudScoreLines[i].build(i < _setup.scores.size() ? _setup.scores[i] : ScoreElement{}, static_cast<int>(i));
     }
 }
 

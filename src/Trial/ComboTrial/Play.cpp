@@ -66,7 +66,7 @@ bool ComboTrial::update(bool& gameUpdateEnabled) {
     if (!_introPlayed) {
         gameUpdateEnabled = false;
         if (_introWeatherFrames != 0) {
-            setWeatherQuietly(_weather);
+            setWeatherQuietly(_setup.weather);
             _introWeatherFrames--;
         } else {
             updateIntro();
@@ -93,10 +93,10 @@ bool ComboTrial::update(bool& gameUpdateEnabled) {
         return false;
     }
 
-    if (!_playerAffectedByWeather) {
+    if (!_setup.playerAffectedByWeather) {
         player.swordOfRaptureDebuffTimeLeft = 3;
     }
-    if (!_dummyAffectedByWeather) {
+    if (!_setup.dummyAffectedByWeather) {
         dummy.swordOfRaptureDebuffTimeLeft = 3;
     }
 
@@ -129,16 +129,16 @@ bool ComboTrial::update(bool& gameUpdateEnabled) {
         return false;
     }
 
-    if (!_tickTimer) {
-        if (_mpp) {
+    if (!_setup.tickTimer) {
+        if (_setup.mpp) {
             specialSlot(player) = 480;
-        } else if (_stones) {
+        } else if (_setup.stones) {
             player.philosophersStoneTime = 900;
-        } else if (_orreries) {
+        } else if (_setup.orreries) {
             specialSlot(player) = 600;
-        } else if (_privateSquare) {
+        } else if (_setup.privateSquare) {
             specialSlot(player) = 300 - (specialSlot(player) & 1);
-        } else if (_clones) {
+        } else if (_setup.clones) {
             player.youmuCloneTimeLeft = 600;
         }
     }
@@ -147,7 +147,7 @@ bool ComboTrial::update(bool& gameUpdateEnabled) {
     const auto character = static_cast<std::int32_t>(VornLib::leftPlayerCharacter);
     if (_restartCountdown != 0) {
         _restartCountdown--;
-    } else if (_demoPlaying && _macro.empty()) {
+    } else if (_demoPlaying && _setup.macro.empty()) {
         playDemoStep();
     } else if (_currentMove < moveCount) {
         MoveState state = moveStateOf(player);
@@ -171,18 +171,18 @@ bool ComboTrial::update(bool& gameUpdateEnabled) {
     for (int i = _currentMove; i < moveCount; i++) {
         restOptional = restOptional && _moves[i]->_optional;
     }
-    if (!_cleared && !_scores.empty() && _scores[0].isMet(static_cast<std::uint32_t>(_attempts), player.combo) &&
-        restOptional) {
+    if (!_cleared && !_setup.scores.empty() &&
+        _setup.scores[0].isMet(static_cast<std::uint32_t>(_attempts), player.combo) && restOptional) {
         VornLib::playSE(MenuSound::trialCleared);
         if (!_demoPlaying) {
             _successCountdown = 120;
-            _clearRank = getRank(_scores, static_cast<std::uint32_t>(_attempts), player.combo);
+            _clearRank = getRank(_setup.scores, static_cast<std::uint32_t>(_attempts), player.combo);
         }
         _cleared = true;
         return false;
     }
 
-    if (_disableLimit) {
+    if (_setup.disableLimit) {
         ComboBattle::clearLimits(player, dummy);
     }
 
@@ -198,26 +198,26 @@ bool ComboTrial::update(bool& gameUpdateEnabled) {
     } else {
         _idleFrames++;
     }
-    _needsReset = _idleFrames >= _failTimer;
+    _needsReset = _idleFrames >= _setup.failTimer;
 
     battle->trialStateByte = 3;
     player.score = 0;
 
-    bool weatherHolds = _weather == 19 ? VornLib::displayedWeather == 19 && VornLib::activeWeather != 21
-                                       : VornLib::activeWeather == _weather;
+    bool weatherHolds = _setup.weather == 19 ? VornLib::displayedWeather == 19 && VornLib::activeWeather != 21
+                                             : VornLib::activeWeather == _setup.weather;
     if (weatherHolds) {
-        if (_weather >= 0 && _weather < 22) {
-            VornLib::weatherTimer = static_cast<std::int16_t>(gameWeatherDurations[_weather]);
+        if (_setup.weather >= 0 && _setup.weather < 22) {
+            VornLib::weatherTimer = static_cast<std::int16_t>(gameWeatherDurations[_setup.weather]);
         }
     } else {
-        VornLib::setWeather(_weather, 1);
+        VornLib::setWeather(_setup.weather, 1);
     }
 
     ComboBattle::stepComboRun(dummyHit, _cleared, _demoPlaying, _comboRunning, _needsReset);
 
     if (!_comboRunning && !_cleared) {
         dummy.position.x = _mirrored ? Stage::width - _dummyPos.x : _dummyPos.x;
-        if (!_dummyJump) {
+        if (!_setup.dummyJump) {
             dummy.position.y = _dummyPos.y;
             dummy.speed.y = 0;
         }
@@ -247,22 +247,22 @@ void ComboTrial::resetAttempt() {
         VornLib::ObjectManager* doll = count >= 2 && count - 2 < objects.size() ? objects[count - 2] : nullptr;
         bool placed = false;
         if (doll != nullptr) {
-            placed = ComboBattle::placeDoll(*doll, _dolls[_dollIndex - 1], offset, sign);
+            placed = ComboBattle::placeDoll(*doll, _setup.dolls[_dollIndex - 1], offset, sign);
         }
         specialSlot(player) = 0;
         if (!placed) {
             // The host never produced the doll: give up the remaining dolls and reset without them.
             logLine("Doll placement failed");
-            _dollIndex = static_cast<std::int32_t>(_dolls.size());
+            _dollIndex = static_cast<std::int32_t>(_setup.dolls.size());
         }
     } else if (playerCharacter == VornLib::CHARACTER_ALICE) {
         ComboBattle::hideLastAttemptDolls(player);
     }
 
-    if (static_cast<std::size_t>(_dollIndex) < _dolls.size()) {
+    if (static_cast<std::size_t>(_dollIndex) < _setup.dolls.size()) {
         if (!ComboBattle::putOutDoll(player)) {
             logLine("Doll placement failed");
-            _dollIndex = static_cast<std::int32_t>(_dolls.size());
+            _dollIndex = static_cast<std::int32_t>(_setup.dolls.size());
         } else {
             _dollIndex++;
             // The reset goes on next frame, whoever asked for it.
@@ -291,19 +291,20 @@ void ComboTrial::resetAttempt() {
     }
     _introWeatherFrames = 0;
 
-    ComboBattle::resetPlayerGauges(player, _hand, _uniformCardCost);
+    ComboBattle::resetPlayerGauges(player, _setup.hand, _setup.uniformCardCost);
 
-    ComboBattle::restartSpecials(player, playerCharacter,
-                                 {_mpp, _stones, _orreries, _privateSquare, _clones, _tickTimer});
+    ComboBattle::restartSpecials(
+            player, playerCharacter,
+            {_setup.mpp, _setup.stones, _setup.orreries, _setup.privateSquare, _setup.clones, _setup.tickTimer});
     ComboBattle::standStill(player, playerCharacter, {offset + sign * _playerPosX, 0});
     std::memcpy(player.skillMap, _skills.data(), _skills.size());
-    specialSlot(player) = static_cast<std::uint16_t>(_dolls.size());
+    specialSlot(player) = static_cast<std::uint16_t>(_setup.dolls.size());
 
     ComboBattle::refill(dummy);
     dummy.renderInfos.xRotation = 0;
     dummy.renderInfos.yRotation = 0;
     dummy.renderInfos.zRotation = 0;
-    dummy.action = _dummyPos.y != 0 ? 9 : _dummyCrouch ? 2 : 0;
+    dummy.action = _dummyPos.y != 0 ? 9 : _setup.dummyCrouch ? 2 : 0;
     dummy.object().initAnimation();
     dummy.position = {offset + sign * _dummyPos.x, _dummyPos.y};
     dummy.speed = {0, 0};
@@ -369,9 +370,9 @@ void ComboTrial::editPlayerInputs(VornLib::KeyInput& input) {
         input = {};
         return;
     }
-    if (!_macro.empty()) {
-        if (_macroIndex < _macro.size()) {
-            const MacroItem& item = _macro[_macroIndex];
+    if (!_setup.macro.empty()) {
+        if (_macroIndex < _setup.macro.size()) {
+            const MacroItem& item = _setup.macro[_macroIndex];
             input = item.input;
             _macroFrame++;
             if (item.frames < _macroFrame) {
@@ -409,7 +410,7 @@ void ComboTrial::editPlayerInputs(VornLib::KeyInput& input) {
 
 VornLib::KeyInput ComboTrial::getDummyInputs() {
     VornLib::KeyInput input{};
-    input.vertical = (_dummyCrouch ? 1 : 0) - (_dummyJump && _restartCountdown < 30 ? 1 : 0);
+    input.vertical = (_setup.dummyCrouch ? 1 : 0) - (_setup.dummyJump && _restartCountdown < 30 ? 1 : 0);
     return input;
 }
 
@@ -477,7 +478,7 @@ int ComboTrial::getScore() {
     if (battle == nullptr || battle->leftCharacterManager == nullptr) {
         return -1;
     }
-    return getRank(_scores, static_cast<std::uint32_t>(_attempts), battle->leftCharacterManager->combo);
+    return getRank(_setup.scores, static_cast<std::uint32_t>(_attempts), battle->leftCharacterManager->combo);
 }
 
 void ComboTrial::onMenuAction(int action) {

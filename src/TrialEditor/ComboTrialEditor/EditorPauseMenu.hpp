@@ -1,7 +1,7 @@
 #pragma once
 // The editor pause menu's behaviour: one frame of input and the rows' actions that only change the
 // editor's own state. Written over two parts so that it runs natively against a stand-in:
-//   E, the editor: its members by their names (_menuPage, _menuCursor, _hand, ...).
+//   E, the editor: its members by their names (_menuPage, _menuCursor, _setup, ...).
 //   H, the game side: keys(), escapePressed(), sound(id), the legends (legendsOff, legend(n, on),
 //     updateLegends, resetLegends), the prompt and the asset picker, and whatever reaches the battle,
 //     the host records or the pictures (see each call).
@@ -64,13 +64,13 @@ bool handPickerFrame(E& e, H& h) {
     }
     if (keys.a == 1) {
         if (e._handCursor < n) {
-            if (e._hand.size() < handSlots) {
-                e._hand.push_back(h.handCardId(e._handCursor));
+            if (e._setup.hand.size() < handSlots) {
+                e._setup.hand.push_back(h.handCardId(e._handCursor));
                 h.sound(Sound::cardAdded);
                 e._resetPending = true;
             }
-        } else if (const std::uint32_t slot = e._handCursor - n; slot < e._hand.size()) {
-            e._hand.erase(e._hand.begin() + slot);
+        } else if (const std::uint32_t slot = e._handCursor - n; slot < e._setup.hand.size()) {
+            e._setup.hand.erase(e._setup.hand.begin() + slot);
             h.sound(Sound::cardRemoved);
             e._resetPending = true;
         }
@@ -101,7 +101,7 @@ bool characterPickerFrame(E& e, H& h) {
         h.legend(Legend::arrowsConfirm, false);
         h.legend(Legend::changeOption, true);
         if (e._menuPage == playerPage) {
-            e._hand.clear();
+            e._setup.hand.clear();
             h.clearDeck(true);
         } else {
             h.clearDeck(false);
@@ -286,14 +286,14 @@ bool pageFrame(E& e, H& h) {
     }
     if (const int step = stepPast36(keys.horizontal); step != 0) {
         if (e._menuPage == systemPage && e._menuCursor == cardCostRow) {
-            e._uniformCardCost = stepCardCost(e._uniformCardCost, step);
+            e._setup.uniformCardCost = stepCardCost(e._setup.uniformCardCost, step);
             h.restartPreview();
             h.sound(Sound::move);
         } else if (e._menuPage == miscPage && e._menuCursor == weatherRow) {
-            e._weather = stepWeather(e._weather, step);
+            e._setup.weather = stepWeather(e._setup.weather, step);
             h.sound(Sound::move);
         } else if (e._menuPage == miscPage && e._menuCursor == failTimerRow) {
-            e._failTimer = stepFailTimer(e._failTimer, step);
+            e._setup.failTimer = stepFailTimer(e._setup.failTimer, step);
             h.sound(Sound::move);
         }
     }
@@ -313,8 +313,8 @@ bool pauseMenuFrame(E& e, H& h) {
     }
     // Opening the menu ends whatever the editor was doing with it closed.
     if (e._previewRunning) {
-        if (e._scorePageOpen && e._scoreIndex < e._scores.size()) {
-            e._scores[e._scoreIndex] = e._scoreBackup;
+        if (e._scorePageOpen && e._scoreIndex < e._setup.scores.size()) {
+            e._setup.scores[e._scoreIndex] = e._scoreBackup;
         }
         e._copyingScore = false;
         e._restartCountdown = 0;
@@ -429,7 +429,7 @@ bool placeDummy(E& e, H& h) {
     e._savedDummyPos = e._dummyPos;
     h.legend(Legend::changeOption, false);
     // A jumping dummy is placed along the ground only.
-    h.legend(e._dummyJump ? Legend::moveSideways : Legend::moveArrows, true);
+    h.legend(e._setup.dummyJump ? Legend::moveSideways : Legend::moveArrows, true);
     h.setPlayerX(e._playerX);
     h.sound(Sound::confirm);
     return false;
@@ -465,11 +465,11 @@ bool toggleDummyStance(E& e, H& h, bool crouch) {
         return true;
     }
     if (crouch) {
-        e._dummyCrouch = !e._dummyCrouch;
-        e._dummyJump = false;
+        e._setup.dummyCrouch = !e._setup.dummyCrouch;
+        e._setup.dummyJump = false;
     } else {
-        e._dummyJump = !e._dummyJump;
-        e._dummyCrouch = false;
+        e._setup.dummyJump = !e._setup.dummyJump;
+        e._setup.dummyCrouch = false;
     }
     h.sound(Sound::confirm);
     return true;
@@ -486,7 +486,7 @@ bool manageDolls(E& e, H& h) {
     h.saveCamera();
     e._dollMode = true;
     h.legend(Legend::changeOption, false);
-    h.legend(e._dolls.empty() ? Legend::addDoll : Legend::editDolls, true);
+    h.legend(e._setup.dolls.empty() ? Legend::addDoll : Legend::editDolls, true);
     h.restartPreview();
     return false;
 }

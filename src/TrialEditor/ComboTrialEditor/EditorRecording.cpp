@@ -91,24 +91,24 @@ bool ComboTrialEditor::spawnNextDoll(CharacterManager& player) {
         // single object the host never made that doll: no index below 0, the remaining dolls are
         // given up for this reset.
         bool placed = false;
-        if (objects.size() >= 2 && _dollsSpawned <= _dolls.size()) {
-            placed = ComboBattle::placeDoll(*objects[objects.size() - 2], _dolls[_dollsSpawned - 1], 0.0f, 1.0f);
+        if (objects.size() >= 2 && _dollsSpawned <= _setup.dolls.size()) {
+            placed = ComboBattle::placeDoll(*objects[objects.size() - 2], _setup.dolls[_dollsSpawned - 1], 0.0f, 1.0f);
         }
         player.orreriesTimeLeft = 0;
         if (!placed) {
             logLine("Doll placement failed");
-            _dollsSpawned = static_cast<std::uint32_t>(_dolls.size());
+            _dollsSpawned = static_cast<std::uint32_t>(_setup.dolls.size());
         }
     } else if (alice) {
         ComboBattle::hideLastAttemptDolls(player);
     }
-    if (!alice || _dollsSpawned == _dolls.size()) {
+    if (!alice || _dollsSpawned == _setup.dolls.size()) {
         return false;
     }
     player.position.y = 0;
     if (!ComboBattle::putOutDoll(player)) {
         logLine("Doll placement failed");
-        _dollsSpawned = static_cast<std::uint32_t>(_dolls.size());
+        _dollsSpawned = static_cast<std::uint32_t>(_setup.dolls.size());
         return false;
     }
     _dollsSpawned++;
@@ -124,12 +124,12 @@ void ComboTrialEditor::verifyRecording(const CharacterManager& player) {
     EditorLoop::VerificationStep next =
             EditorLoop::verificationStep(_recordState, _referenceScore.isMet(0, player.combo));
     if (next.useMacro) {
-        _macro = _recordedInputs;
+        _setup.macro = _recordedInputs;
     }
     if (next.failed) {
         bool saved = saveTrial((_path + EditorLoop::erroredSuffix).c_str());
         showMessageBox(EditorLoop::macroFailedText(_path, saved), caption::macroRecordingFailed, warningBox);
-        _macro.clear();
+        _setup.macro.clear();
     }
     if (next.sound) {
         VornLib::playSE(*next.sound);
@@ -146,7 +146,7 @@ void ComboTrialEditor::checkSRank(const CharacterManager& player) {
         return;
     }
     bool missed = false;
-    for (const ScoreElement& element : _scores) {
+    for (const ScoreElement& element : _setup.scores) {
         missed = missed || !element.isMet(0, player.combo);
     }
     if (missed) {
@@ -218,20 +218,22 @@ void ComboTrialEditor::restartPreview() {
     _musicRestartRequested = false;
     _introWait = 0;
 
-    ComboBattle::resetPlayerGauges(player, _hand, _uniformCardCost);
+    ComboBattle::resetPlayerGauges(player, _setup.hand, _setup.uniformCardCost);
 
-    ComboBattle::restartSpecials(player, character, {_mpp, _stones, _orreries, _privateSquare, _clones, _tickTimer});
+    ComboBattle::restartSpecials(
+            player, character,
+            {_setup.mpp, _setup.stones, _setup.orreries, _setup.privateSquare, _setup.clones, _setup.tickTimer});
     ComboBattle::standStill(player, character, {_playerX, 0.0f});
     std::memcpy(player.skillMap, _skills.data(), _skills.size());
     if (character == VornLib::CHARACTER_ALICE) {
-        player.orreriesTimeLeft = static_cast<std::uint16_t>(_dolls.size());
+        player.orreriesTimeLeft = static_cast<std::uint16_t>(_setup.dolls.size());
     }
 
     ComboBattle::refill(dummy);
     dummy.renderInfos.xRotation = 0;
     dummy.renderInfos.yRotation = 0;
     dummy.renderInfos.zRotation = 0;
-    restartAnimation(dummy, _dummyPos.y != 0 ? 9 : _dummyCrouch ? 2 : 0);
+    restartAnimation(dummy, _dummyPos.y != 0 ? 9 : _setup.dummyCrouch ? 2 : 0);
     dummy.position = {_dummyPos.x, _dummyPos.y};
     dummy.speed = {0.0f, 0.0f};
     dummy.direction = dummy.position.x > player.position.x ? VornLib::LEFT : VornLib::RIGHT;
@@ -284,8 +286,8 @@ void ComboTrialEditor::endRecording() {
     _recording = false;
     _previewRequested = true;
     _recordState = 1;
-    _macro.clear();
-    EditorLoop::trimIdleStart(_recordedInputs, _dummyJump, _dummyJumpPeriodKnown, _dummyJumpPeriod);
+    _setup.macro.clear();
+    EditorLoop::trimIdleStart(_recordedInputs, _setup.dummyJump, _dummyJumpPeriodKnown, _dummyJumpPeriod);
     VornLib::playSE(MenuSound::confirm);
 }
 
@@ -373,8 +375,8 @@ void ComboTrialEditor::placeDummy(VornLib::KeyInput& input) {
     setHint(_hints, placingDummyHint, false);
     if (_dummyPos.y != 0) {
         // A dummy held in the air neither jumps nor crouches.
-        _dummyJump = false;
-        _dummyCrouch = false;
+        _setup.dummyJump = false;
+        _setup.dummyCrouch = false;
     }
     VornLib::playSE(MenuSound::confirm);
     input.a = 0;
@@ -394,8 +396,8 @@ void ComboTrialEditor::editPlayerInputs(VornLib::KeyInput& input) {
     } else if (_previewRunning) {
         if (_restartCountdown != 0) {
             input = {};
-        } else if (!_macro.empty()) {
-            EditorLoop::playMacro(_macro, _macroIndex, _macroFrame, input);
+        } else if (!_setup.macro.empty()) {
+            EditorLoop::playMacro(_setup.macro, _macroIndex, _macroFrame, input);
         } else {
             VornLib::BattleManager* battle = VornLib::getBattleManager();
             std::int32_t direction = battle != nullptr && battle->leftCharacterManager != nullptr
@@ -409,5 +411,5 @@ void ComboTrialEditor::editPlayerInputs(VornLib::KeyInput& input) {
 }
 
 VornLib::KeyInput ComboTrialEditor::getDummyInputs() {
-    return EditorLoop::dummyInput(_dummyCrouch, _dummyJump, static_cast<std::int32_t>(_restartCountdown));
+    return EditorLoop::dummyInput(_setup.dummyCrouch, _setup.dummyJump, static_cast<std::int32_t>(_restartCountdown));
 }

@@ -145,7 +145,7 @@ TEST_F(ComboTrialHost, WarningsAreBoxesAndTheTrialStarts) {
                        "it cannot crouch.",
                        "Incompatible parameters", MB_ICONWARNING},
               }));
-    EXPECT_TRUE(t._dummyCrouch);
+    EXPECT_TRUE(t._setup.dummyCrouch);
 }
 
 TEST_F(ComboTrialHost, HandCardsAreLookedUpInThePlayersEffectiveDeck) {
@@ -159,7 +159,7 @@ TEST_F(ComboTrialHost, HandCardsAreLookedUpInThePlayersEffectiveDeck) {
     }
     setPlayerDeck({100, 101, 300, 300});
     TestCombo t("pack\\", VornLib::CHARACTER_REIMU, file);
-    EXPECT_EQ(t._hand, (std::vector<std::uint16_t>{5, 300}));
+    EXPECT_EQ(t._setup.hand, (std::vector<std::uint16_t>{5, 300}));
 }
 
 TEST_F(ComboTrialHost, HostileFilesLeaveTheGameUnpatched) {
@@ -264,15 +264,15 @@ TEST_F(ComboTrialHost, EveryKeySampleReadsAsWritten) {
     EXPECT_EQ(t._music, "packs\\combo-basics\\combo-theme.ogg");
     EXPECT_EQ(t._loopStart, 4.25);
     EXPECT_TRUE(VornLib::HostPatches::isCounterHitOnlyPatchApplied());
-    EXPECT_EQ(t._failTimer, 90u);
-    EXPECT_EQ(t._weather, 15);
+    EXPECT_EQ(t._setup.failTimer, 90u);
+    EXPECT_EQ(t._setup.weather, 15);
     EXPECT_EQ(t.skillByte(4), 2);
     EXPECT_EQ(t.skillByte(10), 3);
-    EXPECT_EQ(t._hand, (std::vector<std::uint16_t>{100, 201, 3}));
-    EXPECT_TRUE(t._disableLimit && t._tickTimer && t._dummyCrouch);
-    EXPECT_FALSE(t._playerAffectedByWeather || t._dummyAffectedByWeather);
-    EXPECT_EQ(t._uniformCardCost, 1u);
-    EXPECT_EQ(t._macro.size(), 2u);
+    EXPECT_EQ(t._setup.hand, (std::vector<std::uint16_t>{100, 201, 3}));
+    EXPECT_TRUE(t._setup.disableLimit && t._setup.tickTimer && t._setup.dummyCrouch);
+    EXPECT_FALSE(t._setup.playerAffectedByWeather || t._setup.dummyAffectedByWeather);
+    EXPECT_EQ(t._setup.uniformCardCost, 1u);
+    EXPECT_EQ(t._setup.macro.size(), 2u);
     EXPECT_EQ(t._moves.size(), 4u);
     EXPECT_TRUE(t._moves[1]->_optional);
 }

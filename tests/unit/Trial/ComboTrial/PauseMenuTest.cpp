@@ -479,7 +479,7 @@ TEST_F(PauseMenuTest, ComboTrialResultShowsTheRecordedRankAndTheColumns) {
     EXPECT_EQ(menu->_rankSprite.rect.left, cell);
     for (int i = 0; i < 4; i++) {
         EXPECT_EQ(menu->_lines[i].attempts, 4u);
-        EXPECT_EQ(menu->_lines[i].element, _trial->_scores[i]);
+        EXPECT_EQ(menu->_lines[i].element, _trial->_setup.scores[i]);
     }
     // Outside a battle the combo counts as empty: every requirement with a minimum is red.
     Sim::DrawRecord::clear();

@@ -161,7 +161,7 @@ TEST_F(EditorFrame, AComboThatNoPreviewReproducesEndsInTheWarningBoxAndKeepsTheM
     ASSERT_EQ(e._moves.size(), 2u);
     e._referenceScore.minDamage = 30000; // out of any preview's reach
     ASSERT_TRUE(framesUntil([&] { return e._recordState == 3; }, 1200)) << "the demo inputs fell short";
-    EXPECT_EQ(e._macro.size(), e._recordedInputs.size()) << "the recorded inputs play next";
+    EXPECT_EQ(e._setup.macro.size(), e._recordedInputs.size()) << "the recorded inputs play next";
     ASSERT_TRUE(framesUntil([&] { return e._recordState == 0 && !e._previewRunning; }, 1200));
     // The test's pack folder does not exist, so the errored copy cannot be written: the save says so in
     // its own box, then the warning.
@@ -170,7 +170,7 @@ TEST_F(EditorFrame, AComboThatNoPreviewReproducesEndsInTheWarningBoxAndKeepsTheM
     EXPECT_EQ(TestBoxes::boxes()[1].caption, "Macro input recording failed");
     EXPECT_NE(TestBoxes::boxes()[1].text.find("pack\\t.json_errored.json"), std::string::npos);
     EXPECT_NE(TestBoxes::boxes()[1].text.find("could not be saved"), std::string::npos);
-    EXPECT_TRUE(e._macro.empty()) << "the macro is dropped";
+    EXPECT_TRUE(e._setup.macro.empty()) << "the macro is dropped";
     EXPECT_EQ(e._moves.size(), 2u) << "the recorded moves stay";
 }
 
@@ -237,9 +237,9 @@ TEST_F(EditorFrame, DollsArePutOutOnePerResetFrame) {
     }
     ASSERT_EQ(dolls.size(), 3u);
     for (std::size_t i = 0; i < 3; i++) {
-        EXPECT_EQ(dolls[i]->position.x, e._dolls[i].x) << i;
-        EXPECT_EQ(dolls[i]->position.y, e._dolls[i].y) << i;
-        EXPECT_EQ(dolls[i]->direction, e._dolls[i].dir) << i;
+        EXPECT_EQ(dolls[i]->position.x, e._setup.dolls[i].x) << i;
+        EXPECT_EQ(dolls[i]->position.y, e._setup.dolls[i].y) << i;
+        EXPECT_EQ(dolls[i]->direction, e._setup.dolls[i].dir) << i;
     }
     EXPECT_EQ(player().orreriesTimeLeft, 3) << "the doll count";
 }
@@ -305,14 +305,14 @@ TEST_F(EditorFrame, DollModeSettlesAndItsKeysAddMoveFlipAndRemoveDolls) {
     tap(&Sim::DeviceKeys::right, 10);
     tap(&Sim::DeviceKeys::b);
     EXPECT_EQ(e._movingDoll, 0u);
-    EXPECT_EQ(e._dolls[0].x, 480.0f);
+    EXPECT_EQ(e._setup.dolls[0].x, 480.0f);
     ASSERT_EQ(standing().size(), 2u);
     EXPECT_EQ(standing()[0]->position.x, 480.0f) << "the doll's object went along";
     EXPECT_TRUE(VornLib::menuManager.count == 0) << "B while moving stops moving, nothing more";
 
     // C flips it.
     tap(&Sim::DeviceKeys::c);
-    EXPECT_EQ(e._dolls[0].dir, -1);
+    EXPECT_EQ(e._setup.dolls[0].dir, -1);
     EXPECT_EQ(standing()[0]->direction, -1);
 
     // Right twice to the add slot, A adds a doll where the player stands.
@@ -325,8 +325,8 @@ TEST_F(EditorFrame, DollModeSettlesAndItsKeysAddMoveFlipAndRemoveDolls) {
         tap(&Sim::DeviceKeys::a);
         frames(60);
     });
-    ASSERT_EQ(e._dolls.size(), 3u);
-    EXPECT_EQ(e._dolls[2].x, playerX);
+    ASSERT_EQ(e._setup.dolls.size(), 3u);
+    EXPECT_EQ(e._setup.dolls[2].x, playerX);
     EXPECT_EQ(resets(console), 1u) << console;
     EXPECT_EQ(player().objects->list.count, 6u);
     EXPECT_EQ(standing().size(), 3u);
@@ -338,9 +338,9 @@ TEST_F(EditorFrame, DollModeSettlesAndItsKeysAddMoveFlipAndRemoveDolls) {
         tap(&Sim::DeviceKeys::spellcard);
         frames(60);
     });
-    ASSERT_EQ(e._dolls.size(), 2u);
-    EXPECT_EQ(e._dolls[0].x, 480.0f);
-    EXPECT_EQ(e._dolls[1].x, playerX) << "the second doll is gone";
+    ASSERT_EQ(e._setup.dolls.size(), 2u);
+    EXPECT_EQ(e._setup.dolls[0].x, 480.0f);
+    EXPECT_EQ(e._setup.dolls[1].x, playerX) << "the second doll is gone";
     EXPECT_EQ(resets(console), 1u) << console;
     EXPECT_EQ(player().objects->list.count, 4u);
 
@@ -462,11 +462,11 @@ TEST_F(EditorFrame, CopyPreviewPerformanceFillsTheElementFromThePreviewAndReturn
     e._scorePageOpen = true;
     e._scoreIndex = 1;
     e._scoreRow = 3;
-    const std::uint32_t attempts = e._scores[1].maxAttempts;
+    const std::uint32_t attempts = e._setup.scores[1].maxAttempts;
     const std::size_t menus = VornLib::menuManager.count;
     Sim::log().clear();
     EXPECT_FALSE(e.editScoreElement()) << "the menu closes for the run";
-    EXPECT_EQ(e._scores[1].minHits, 0u) << "cleared before the run";
+    EXPECT_EQ(e._setup.scores[1].minHits, 0u) << "cleared before the run";
     frames(1);
     EXPECT_TRUE(e._copyingScore);
     EXPECT_TRUE(e._previewRunning);
@@ -475,10 +475,10 @@ TEST_F(EditorFrame, CopyPreviewPerformanceFillsTheElementFromThePreviewAndReturn
             TrialTest::captureStdout([&] { ASSERT_TRUE(framesUntil([&] { return !e._copyingScore; }, 900)); });
     EXPECT_NE(console.find("Opening pause"), std::string::npos) << console;
     EXPECT_EQ(VornLib::menuManager.count, menus + 1);
-    EXPECT_GE(e._scores[1].minHits, 2u) << "5a and 2b";
-    EXPECT_GT(e._scores[1].minDamage, 0);
-    EXPECT_EQ(e._scores[1].maxAttempts, attempts) << "the attempts are not touched";
-    EXPECT_EQ(e._scores[0].minHits, 1u) << "the other elements stay";
+    EXPECT_GE(e._setup.scores[1].minHits, 2u) << "5a and 2b";
+    EXPECT_GT(e._setup.scores[1].minDamage, 0);
+    EXPECT_EQ(e._setup.scores[1].maxAttempts, attempts) << "the attempts are not touched";
+    EXPECT_EQ(e._setup.scores[0].minHits, 1u) << "the other elements stay";
     std::vector<int> sounds = soundsSince(0);
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 40), 2) << "the row, then the copy's end";
 }
@@ -532,8 +532,8 @@ TEST_F(EditorFrame, EachResetRefillsTheCharactersTimerAndRebuildsTheHand) {
 TEST_F(EditorFrame, TheDummyIsPlacedWithTheArrowsAndLandsAtOnce) {
     ComboTrialEditor& e = open();
     e._placingDummy = true;
-    e._dummyJump = true;
-    e._dummyCrouch = true;
+    e._setup.dummyJump = true;
+    e._setup.dummyCrouch = true;
     const float x = e._dummyPos.x;
     Sim::deviceKeys().right = true;
     frames(3);
@@ -549,8 +549,8 @@ TEST_F(EditorFrame, TheDummyIsPlacedWithTheArrowsAndLandsAtOnce) {
         frames(1);
     });
     EXPECT_FALSE(e._placingDummy);
-    EXPECT_FALSE(e._dummyJump) << "a dummy held in the air neither jumps";
-    EXPECT_FALSE(e._dummyCrouch) << "nor crouches";
+    EXPECT_FALSE(e._setup.dummyJump) << "a dummy held in the air neither jumps";
+    EXPECT_FALSE(e._setup.dummyCrouch) << "nor crouches";
     EXPECT_NE(console.find("Opening pause"), std::string::npos) << "the pause menu opened";
 }
 
@@ -586,7 +586,7 @@ TEST_F(EditorFrame, TheOverlayPutsItsCursorsWhereTheModeSays) {
     e._comboMode = false;
     e._moveListShown = false;
     e._dollMode = true;
-    e._dolls = {{400.0f, 0.0f, 1}};
+    e._setup.dolls = {{400.0f, 0.0f, 1}};
     e._dollCursor = 0;
     VornLib::camera.translate = {0.0f, 0.0f};
     VornLib::camera.scale = 0.5f;
@@ -594,7 +594,7 @@ TEST_F(EditorFrame, TheOverlayPutsItsCursorsWhereTheModeSays) {
     e._dollCursor = 1;
     EXPECT_EQ(cursorsDrawn(e), Cursors{}) << "the add slot has no cursor";
     e._dollMode = false;
-    e._dolls.clear();
+    e._setup.dolls.clear();
     e._dollCursor = 0;
     VornLib::camera.scale = 1.0f;
 
