@@ -87,7 +87,7 @@ std::shared_ptr<void> leaseCounterHitPatch() {
                           &VornLib::HostPatches::removeCounterHitOnlyPatch);
 }
 
-std::shared_ptr<Trial::PauseRedirect> leasePauseRedirect() {
+std::shared_ptr<BattleTrial::PauseRedirect> leasePauseRedirect() {
     return lease(pauseRedirect, [] {
         auto redirect = std::make_shared<Trial::PauseRedirect>();
         redirect->update = VornLib::VtableSlot<Trial::PauseStep>("pause menu update", A::pauseMenuVtable,
@@ -200,7 +200,7 @@ Trial::Trial(const char* folder, const nlohmann::json& json) {
     _introPath = pathOf(TrialKeys::intro.name);
     _outroPath = pathOf(TrialKeys::outro.name);
     if (auto music = json.find(TrialKeys::music.name); music != json.end()) {
-        _music = trialMusicPath(*music, _folder);
+        _musicPath = trialMusicPath(*music, _folder);
     }
     if (auto counterHit = json.find(TrialKeys::counterHit.name);
         counterHit != json.end() && counterHit->is_boolean() && counterHit->get<bool>()) {
@@ -218,43 +218,45 @@ Trial::Trial(const char* folder, const nlohmann::json& json) {
 
 Trial::~Trial() = default;
 
+BattleTrial::~BattleTrial() = default;
+
+void BattleTrial::loadAnimation(const std::string& path, bool isIntro, std::unique_ptr<BattleAnimation>& slot) {
+    try {
+        slot = battleAnimationLoader(_folder.c_str(), path.c_str(), isIntro);
+    } catch (const std::exception& error) {
+        throw std::invalid_argument(std::string(isIntro ? "Cannot load intro file \"" : "Cannot load outro file \"") +
+                                    path + "\":" + error.what());
+    }
+}
+
 void Trial::loadTrialAnimations(bool loadIntro, bool loadOutro) {
-    auto load = [this](const std::string& path, bool isIntro, std::unique_ptr<BattleAnimation>& slot) {
-        try {
-            slot = battleAnimationLoader(_folder.c_str(), path.c_str(), isIntro);
-        } catch (const std::exception& error) {
-            throw std::invalid_argument(
-                    std::string(isIntro ? "Cannot load intro file \"" : "Cannot load outro file \"") + path +
-                    "\":" + error.what());
-        }
-    };
     if (!_introPath.empty() && loadIntro) {
-        load(_introPath, true, _intro);
+        loadAnimation(_introPath, true, _intro);
     }
     if (!_outroPath.empty() && loadOutro) {
-        load(_outroPath, false, _outro);
+        loadAnimation(_outroPath, false, _outro);
     }
 }
 
-void Trial::startTrialMusic() {
-    playTrialMusic(_music, _loopStart, _loopEnd);
+void BattleTrial::startMusic() {
+    playTrialMusic(_musicPath, _loopStart, _loopEnd);
 }
 
-void Trial::updateIntro() {
-    stepIntro(_intro, _introPlayed, [this] { startTrialMusic(); });
+void BattleTrial::updateIntro() {
+    stepIntro(_intro, _introPlayed, [this] { startMusic(); });
 }
 
-void Trial::updateOutro() {
+void BattleTrial::updateOutro() {
     stepOutro(_outro, _outroPlayed);
 }
 
-void Trial::renderIntro() const {
+void BattleTrial::renderIntro() const {
     if (_intro) {
         _intro->render();
     }
 }
 
-void Trial::renderOutro() const {
+void BattleTrial::renderOutro() const {
     if (_outro) {
         _outro->render();
     }

@@ -83,13 +83,13 @@ public:
     using Trial::_introPlayed;
     using Trial::_loopEnd;
     using Trial::_loopStart;
-    using Trial::_music;
+    using Trial::_musicPath;
     using Trial::_outroPath;
     using Trial::_outroPlayed;
     using Trial::_pauseRedirect;
     using Trial::renderIntro;
     using Trial::renderOutro;
-    using Trial::startTrialMusic;
+    using Trial::startMusic;
     using Trial::Trial;
     using Trial::updateIntro;
     using Trial::updateOutro;

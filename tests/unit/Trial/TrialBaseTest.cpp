@@ -43,7 +43,7 @@ TEST_F(TrialBase_, MusicPathRules) {
     for (const auto& [music, path] : cases) {
         SCOPED_TRACE(music.dump());
         TestTrial trial("packs\\mine\\", header({{"music", music}}));
-        EXPECT_EQ(trial._music, path);
+        EXPECT_EQ(trial._musicPath, path);
     }
     EXPECT_EQ(trialMusicPath("{{pack_path}}", "{{pack_path}}"), "{{pack_path}}")
             << "inserted text is not searched again";
@@ -178,10 +178,10 @@ TEST_F(TrialBase_, ASecondRequestBeforeTheLoadKeepsOneHook) {
     Sim::deferMusicLoads(true);
     {
         TestTrial first("pack\\", header({{"music_loop_start", 1}, {"music_loop_end", 2}}));
-        first.startTrialMusic();
+        first.startMusic();
         EXPECT_TRUE(isBgmLoopHookInstalled());
         TestTrial second("pack\\", header({{"music_loop_start", 3}, {"music_loop_end", 4}}));
-        second.startTrialMusic();
+        second.startMusic();
     }
     Sim::deferMusicLoads(false);
     Sim::runDeferredMusicLoads();

@@ -47,7 +47,7 @@ public:
     using ComboTrial::_macroIndex;
     using ComboTrial::_mirrored;
     using ComboTrial::_moveSprites;
-    using ComboTrial::_music;
+    using ComboTrial::_musicPath;
     using ComboTrial::_needsReset;
     using ComboTrial::_pauseCursor;
     using ComboTrial::_quitRequested;
@@ -126,7 +126,7 @@ TEST_F(ComboTrialHost, StartsPlayInItsInitialState) {
     EXPECT_EQ(t._pauseCursor, 0u);
     EXPECT_FALSE(t._scorePanelShown || t._mirrored || t._quitRequested || t._introPlayed);
     EXPECT_EQ(t._moveSprites.size(), t._moves.size());
-    EXPECT_EQ(t._music, "data/bgm/st13.ogg");
+    EXPECT_EQ(t._musicPath, "data/bgm/st13.ogg");
     EXPECT_TRUE(TrialTest::events("music").empty());
     EXPECT_TRUE(boxes.empty());
 }
@@ -261,7 +261,7 @@ TEST_F(ComboTrialHost, EveryKeySampleReadsAsWritten) {
     json file = json::parse(in);
     setPlayerDeck({100, 100, 101, 101, 102, 102, 103, 103, 200, 200, 201, 201, 202, 202, 203, 203, 0, 1, 2, 3});
     TestCombo t("packs\\combo-basics\\", VornLib::CHARACTER_REIMU, file);
-    EXPECT_EQ(t._music, "packs\\combo-basics\\combo-theme.ogg");
+    EXPECT_EQ(t._musicPath, "packs\\combo-basics\\combo-theme.ogg");
     EXPECT_EQ(t._loopStart, 4.25);
     EXPECT_TRUE(VornLib::HostPatches::isCounterHitOnlyPatchApplied());
     EXPECT_EQ(t._setup.failTimer, 90u);
