@@ -181,16 +181,16 @@ bool putOutDoll(CharacterManager& player) {
                      [&] { return player.frameCount == Dolls::spawnFrame; });
 }
 
-void stepComboRun(bool dummyHit, bool cleared, bool replaying, bool& comboRunning, bool& needsReset) {
-    if (comboRunning && !dummyHit) {
-        if (!cleared || replaying) {
-            needsReset = true;
+void stepComboRun(bool dummyHit, bool replaying, ComboAttempt& attempt) {
+    if (attempt.comboRunning && !dummyHit) {
+        if (!attempt.cleared || replaying) {
+            attempt.needsReset = true;
         } else {
-            comboRunning = false;
+            attempt.comboRunning = false;
         }
     }
     if (dummyHit) {
-        comboRunning = true;
+        attempt.comboRunning = true;
     }
 }
 

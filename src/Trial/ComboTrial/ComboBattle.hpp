@@ -6,6 +6,7 @@
 // Game thread only.
 #include <cstdint>
 #include <vector>
+#include "Trial/ComboTrial/ComboAttempt.hpp"
 #include "Trial/ComboTrial/ComboTrialFile.hpp"
 #include "Trial/ComboTrial/MoveTables.hpp"
 #include "VornLib/Host.hpp"
@@ -64,6 +65,6 @@ bool putOutDoll(VornLib::CharacterManager& player);
 
 // One frame of the combo run: a hit dummy starts one; a run whose dummy is free again ends the
 // attempt, unless the trial stands cleared (and is not replaying), which only ends the run.
-void stepComboRun(bool dummyHit, bool cleared, bool replaying, bool& comboRunning, bool& needsReset);
+void stepComboRun(bool dummyHit, bool replaying, ComboAttempt& attempt);
 
 } // namespace ComboBattle

@@ -80,13 +80,13 @@ bool ComboTrial::update(bool& gameUpdateEnabled) {
     _gearAngle += 0.025f;
     _animationTick = (_animationTick + 1) & 31;
 
-    if (_successCountdown != 0) {
-        int countdown = static_cast<int>(_successCountdown);
+    if (_attemptState.successCountdown != 0) {
+        int countdown = static_cast<int>(_attemptState.successCountdown);
         int step = 5 - countdown / 30;
         int divisor = step <= 1 ? 1 : step;
         gameUpdateEnabled = countdown % divisor == 0;
-        _successCountdown--;
-        if (_successCountdown == 0 && _outroPlayed) {
+        _attemptState.successCountdown--;
+        if (_attemptState.successCountdown == 0 && _outroPlayed) {
             openResultMenu();
             return true;
         }
@@ -100,9 +100,9 @@ bool ComboTrial::update(bool& gameUpdateEnabled) {
         dummy.swordOfRaptureDebuffTimeLeft = 3;
     }
 
-    if (!_outroPlayed && _cleared && !_demoPlaying) {
+    if (!_outroPlayed && _attemptState.cleared && !_demoPlaying) {
         ComboBattle::clearFadeFields();
-        if (!_comboRunning) {
+        if (!_attemptState.comboRunning) {
             std::int8_t* fade = fadeLevel();
             if (fade != nullptr && *fade < VornLib::FadeFacts::frozenLevel) {
                 (*fade)++;
@@ -115,7 +115,7 @@ bool ComboTrial::update(bool& gameUpdateEnabled) {
             }
             return false;
         }
-    } else if (_cleared && !_demoPlaying && _outroPlayed) {
+    } else if (_attemptState.cleared && !_demoPlaying && _outroPlayed) {
         gameUpdateEnabled = false;
         return true;
     }
@@ -124,7 +124,7 @@ bool ComboTrial::update(bool& gameUpdateEnabled) {
         (*fade)--;
     }
 
-    if (_needsReset) {
+    if (_attemptState.needsReset) {
         resetAttempt();
         return false;
     }
@@ -171,14 +171,14 @@ bool ComboTrial::update(bool& gameUpdateEnabled) {
     for (int i = _currentMove; i < moveCount; i++) {
         restOptional = restOptional && _moves[i]->_optional;
     }
-    if (!_cleared && !_setup.scores.empty() &&
+    if (!_attemptState.cleared && !_setup.scores.empty() &&
         _setup.scores[0].isMet(static_cast<std::uint32_t>(_attempts), player.combo) && restOptional) {
         VornLib::playSE(MenuSound::trialCleared);
         if (!_demoPlaying) {
-            _successCountdown = 120;
+            _attemptState.successCountdown = 120;
             _clearRank = getRank(_setup.scores, static_cast<std::uint32_t>(_attempts), player.combo);
         }
-        _cleared = true;
+        _attemptState.cleared = true;
         return false;
     }
 
@@ -193,12 +193,12 @@ bool ComboTrial::update(bool& gameUpdateEnabled) {
         return false;
     }
 
-    if (_currentMove == 0 || _comboRunning || player.timeStop != 0 || dummy.timeStop != 0) {
-        _idleFrames = 0;
+    if (_currentMove == 0 || _attemptState.comboRunning || player.timeStop != 0 || dummy.timeStop != 0) {
+        _attemptState.idleFrames = 0;
     } else {
-        _idleFrames++;
+        _attemptState.idleFrames++;
     }
-    _needsReset = _idleFrames >= _setup.failTimer;
+    _attemptState.needsReset = _attemptState.idleFrames >= _setup.failTimer;
 
     battle->trialStateByte = 3;
     player.score = 0;
@@ -213,9 +213,9 @@ bool ComboTrial::update(bool& gameUpdateEnabled) {
         VornLib::setWeather(_setup.weather, 1);
     }
 
-    ComboBattle::stepComboRun(dummyHit, _cleared, _demoPlaying, _comboRunning, _needsReset);
+    ComboBattle::stepComboRun(dummyHit, _demoPlaying, _attemptState);
 
-    if (!_comboRunning && !_cleared) {
+    if (!_attemptState.comboRunning && !_attemptState.cleared) {
         dummy.position.x = _mirrored ? Stage::width - _dummyPos.x : _dummyPos.x;
         if (!_setup.dummyJump) {
             dummy.position.y = _dummyPos.y;
@@ -231,7 +231,7 @@ bool ComboTrial::update(bool& gameUpdateEnabled) {
 void ComboTrial::resetAttempt() {
     VornLib::BattleManager* battle = VornLib::getBattleManager();
     if (battle == nullptr || battle->leftCharacterManager == nullptr || battle->rightCharacterManager == nullptr) {
-        _needsReset = true;
+        _attemptState.needsReset = true;
         return;
     }
     CharacterManager& player = *battle->leftCharacterManager;
@@ -266,7 +266,7 @@ void ComboTrial::resetAttempt() {
         } else {
             _dollIndex++;
             // The reset goes on next frame, whoever asked for it.
-            _needsReset = true;
+            _attemptState.needsReset = true;
             return;
         }
     }
@@ -279,9 +279,9 @@ void ComboTrial::resetAttempt() {
     placeText(_attemptSprite, "214a -> Review demo<br>Attempt #" + std::to_string(_attempts + 1), smallMenuFont,
               {116, 30});
 
-    _needsReset = false;
-    _comboRunning = false;
-    _cleared = false;
+    _attemptState.needsReset = false;
+    _attemptState.comboRunning = false;
+    _attemptState.cleared = false;
     _demoPlaying = _demoRequested;
     _demoRequested = false;
     _currentMove = 0;
@@ -361,7 +361,7 @@ void ComboTrial::playDemoStep() {
 
 void ComboTrial::editPlayerInputs(VornLib::KeyInput& input) {
     if (!_demoPlaying) {
-        if (_demoRequested || _cleared || _introWeatherFrames != 0) {
+        if (_demoRequested || _attemptState.cleared || _introWeatherFrames != 0) {
             input = {};
         }
         return;
@@ -371,13 +371,13 @@ void ComboTrial::editPlayerInputs(VornLib::KeyInput& input) {
         return;
     }
     if (!_setup.macro.empty()) {
-        if (_macroIndex < _setup.macro.size()) {
-            const MacroItem& item = _setup.macro[_macroIndex];
+        if (_attemptState.macroIndex < _setup.macro.size()) {
+            const MacroItem& item = _setup.macro[_attemptState.macroIndex];
             input = item.input;
-            _macroFrame++;
-            if (item.frames < _macroFrame) {
-                _macroIndex++;
-                _macroFrame = 0;
+            _attemptState.macroFrame++;
+            if (item.frames < _attemptState.macroFrame) {
+                _attemptState.macroIndex++;
+                _attemptState.macroFrame = 0;
             }
         }
         return;
@@ -420,11 +420,11 @@ void ComboTrial::render() const {
         return;
     }
     // The outro never draws over a demo.
-    if (_cleared && !_outroPlayed && !_comboRunning && !_demoPlaying) {
+    if (_attemptState.cleared && !_outroPlayed && !_attemptState.comboRunning && !_demoPlaying) {
         renderOutro();
         return;
     }
-    if (_cleared && !_demoPlaying) {
+    if (_attemptState.cleared && !_demoPlaying) {
         return;
     }
     if (_demoPlaying) {
@@ -471,7 +471,7 @@ int ComboTrial::getAttempts() {
 }
 
 int ComboTrial::getScore() {
-    if (_cleared) {
+    if (_attemptState.cleared) {
         return _clearRank;
     }
     VornLib::BattleManager* battle = VornLib::getBattleManager();

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 #include <nlohmann/json.hpp>
+#include "Trial/ComboTrial/ComboAttempt.hpp"
 #include "Trial/ComboTrial/ComboTrialFile.hpp"
 #include "Trial/ComboTrial/ScoreElement.hpp"
 #include "TrialEditor/ComboTrialEditor/EditorMenuRules.hpp"
@@ -167,20 +168,14 @@ public:
     int _introReloadRequest = 0;
     int _outroReloadRequest = 0;
     bool _resetPending = false;
-    std::uint32_t _successCountdown = 0;
+    ComboAttempt _attemptState;
     std::uint32_t _restartCountdown = 0;
     std::uint32_t _currentMove = 0;
     std::uint32_t _moveDelayCounter = 0;
-    std::uint32_t _idleFrames = 0;
     std::uint32_t _introWait = 1;
     std::uint32_t _dollsSpawned = 0;
-    std::uint32_t _macroIndex = 0;
-    std::uint32_t _macroFrame = 0;
     bool _musicRestartRequested = true;
-    bool _needsReset = true;
-    bool _comboRunning = false;
     bool _previewRunning = false;
-    bool _cleared = false;
     bool _leaveRequested = false;
     // Scene code getNextScene answers; 5 stays in the battle.
     std::uint32_t _exitCode = 5;

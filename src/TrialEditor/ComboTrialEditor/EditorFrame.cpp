@@ -296,7 +296,7 @@ void ComboTrialEditor::replayAnimationsOnRequest() {
             return;
         }
         _outroPlayed = false;
-        _cleared = true;
+        _attemptState.cleared = true;
         ComboBattle::clearFadeFields();
     } else if (_introReloadRequest == 1) {
         _introReloadRequest = 0;
@@ -375,9 +375,9 @@ bool ComboTrialEditor::update(bool& gameUpdateEnabled) {
         }
         return false;
     }
-    if (_successCountdown > 0) {
-        gameUpdateEnabled = EditorLoop::slowMotionRuns(_successCountdown);
-        _successCountdown--;
+    if (_attemptState.successCountdown > 0) {
+        gameUpdateEnabled = EditorLoop::slowMotionRuns(_attemptState.successCountdown);
+        _attemptState.successCountdown--;
     }
     if (!_setup.playerAffectedByWeather) {
         player.swordOfRaptureDebuffTimeLeft = 3;
@@ -385,7 +385,7 @@ bool ComboTrialEditor::update(bool& gameUpdateEnabled) {
     if (!_setup.dummyAffectedByWeather) {
         dummy.swordOfRaptureDebuffTimeLeft = 3;
     }
-    if (_cleared && !_outroPlayed && !_previewRunning && !_comboRunning) {
+    if (_attemptState.cleared && !_outroPlayed && !_previewRunning && !_attemptState.comboRunning) {
         if (fade != nullptr && fade->fadeLevel < VornLib::FadeFacts::frozenLevel) {
             fade->fadeLevel++;
             return false;
@@ -393,14 +393,14 @@ bool ComboTrialEditor::update(bool& gameUpdateEnabled) {
         updateOutro();
         gameUpdateEnabled = false;
         if (_outroPlayed) {
-            _cleared = false;
+            _attemptState.cleared = false;
         }
         return false;
     }
     if (fade != nullptr && fade->fadeLevel != 0 && !_previewRunning && !_recording) {
         fade->fadeLevel--;
     }
-    if (_needsReset || _leaveRequested || _reloadRequested) {
+    if (_attemptState.needsReset || _leaveRequested || _reloadRequested) {
         _musicRestartRequested = _musicRestartRequested || _reloadRequested;
         _leaveRequested = false;
         _reloadRequested = false;
@@ -471,13 +471,13 @@ bool ComboTrialEditor::update(bool& gameUpdateEnabled) {
             _currentMove = static_cast<std::uint32_t>(
                     EditorLoop::advanceProgress(_moves, _currentMove, moveStateOf(player), playerCharacter()));
         }
-        if (!_cleared && !_setup.scores.empty() && _setup.scores[0].isMet(0, player.combo) && !_copyingScore &&
-            !_recording && _recordState == 0 && EditorLoop::restOptional(_moves, _currentMove)) {
+        if (!_attemptState.cleared && !_setup.scores.empty() && _setup.scores[0].isMet(0, player.combo) &&
+            !_copyingScore && !_recording && _recordState == 0 && EditorLoop::restOptional(_moves, _currentMove)) {
             VornLib::playSE(MenuSound::trialCleared);
             if (!_previewRunning) {
-                _successCountdown = successFrames;
+                _attemptState.successCountdown = successFrames;
             }
-            _cleared = true;
+            _attemptState.cleared = true;
             return false;
         }
     }
@@ -491,20 +491,20 @@ bool ComboTrialEditor::update(bool& gameUpdateEnabled) {
         restartPreview();
         return false;
     }
-    if (!_comboRunning && (_currentMove != 0 || (!_recordedActions.empty() && _recording))) {
-        _idleFrames++;
+    if (!_attemptState.comboRunning && (_currentMove != 0 || (!_recordedActions.empty() && _recording))) {
+        _attemptState.idleFrames++;
     } else {
-        _idleFrames = 0;
+        _attemptState.idleFrames = 0;
     }
-    _needsReset = _idleFrames >= _setup.failTimer;
+    _attemptState.needsReset = _attemptState.idleFrames >= _setup.failTimer;
 
     battle->trialStateByte = 3;
     player.trialClearedByte = 0;
     holdWeather();
 
-    ComboBattle::stepComboRun(dummyHit, _cleared, _previewRunning, _comboRunning, _needsReset);
+    ComboBattle::stepComboRun(dummyHit, _previewRunning, _attemptState);
 
-    if (!_comboRunning && !_cleared) {
+    if (!_attemptState.comboRunning && !_attemptState.cleared) {
         dummy.position.x = _dummyPos.x;
         if (!_setup.dummyJump || _dummyPos.y != 0) {
             dummy.position.y = _dummyPos.y;

@@ -180,15 +180,15 @@ void ComboTrialEditor::restartPreview() {
         endRecording();
     }
 
-    _macroIndex = 0;
-    _macroFrame = 0;
+    _attemptState.macroIndex = 0;
+    _attemptState.macroFrame = 0;
     _movingDoll = 0;
     _resetPending = false;
     _dollsSpawned = 0;
     _moveDelayCounter = 0;
-    _needsReset = false;
-    _comboRunning = false;
-    _cleared = false;
+    _attemptState.needsReset = false;
+    _attemptState.comboRunning = false;
+    _attemptState.cleared = false;
 
     if (_previewRunning && _restartCountdown == previewStartCountdown - 1) {
         // The second reset of a starting preview.
@@ -397,7 +397,7 @@ void ComboTrialEditor::editPlayerInputs(VornLib::KeyInput& input) {
         if (_restartCountdown != 0) {
             input = {};
         } else if (!_setup.macro.empty()) {
-            EditorLoop::playMacro(_setup.macro, _macroIndex, _macroFrame, input);
+            EditorLoop::playMacro(_setup.macro, _attemptState.macroIndex, _attemptState.macroFrame, input);
         } else {
             VornLib::BattleManager* battle = VornLib::getBattleManager();
             std::int32_t direction = battle != nullptr && battle->leftCharacterManager != nullptr
@@ -405,7 +405,7 @@ void ComboTrialEditor::editPlayerInputs(VornLib::KeyInput& input) {
                                              : 1;
             input = EditorLoop::previewInput(_moves, _currentMove, _moveDelayCounter, direction);
         }
-    } else if (_previewRequested || _cleared || _introWait != 0) {
+    } else if (_previewRequested || _attemptState.cleared || _introWait != 0) {
         input = {};
     }
 }

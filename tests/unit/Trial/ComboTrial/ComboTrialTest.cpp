@@ -30,8 +30,7 @@ class TestCombo : public ComboTrial {
 public:
     using ComboTrial::_animationTick;
     using ComboTrial::_attempts;
-    using ComboTrial::_cleared;
-    using ComboTrial::_comboRunning;
+    using ComboTrial::_attemptState;
     using ComboTrial::_currentMove;
     using ComboTrial::_demoDelayTimer;
     using ComboTrial::_demoPlaying;
@@ -39,21 +38,16 @@ public:
     using ComboTrial::_exitCode;
     using ComboTrial::_firstStart;
     using ComboTrial::_gearAngle;
-    using ComboTrial::_idleFrames;
     using ComboTrial::_introPlayed;
     using ComboTrial::_introWeatherFrames;
     using ComboTrial::_loopStart;
-    using ComboTrial::_macroFrame;
-    using ComboTrial::_macroIndex;
     using ComboTrial::_mirrored;
     using ComboTrial::_moveSprites;
     using ComboTrial::_musicPath;
-    using ComboTrial::_needsReset;
     using ComboTrial::_pauseCursor;
     using ComboTrial::_quitRequested;
     using ComboTrial::_restartCountdown;
     using ComboTrial::_scorePanelShown;
-    using ComboTrial::_successCountdown;
     using ComboTrial::ComboTrial;
 };
 
@@ -116,12 +110,14 @@ TEST_F(ComboTrialHost, RegisteredAsCombo) {
 TEST_F(ComboTrialHost, StartsPlayInItsInitialState) {
     TestCombo t("pack\\", VornLib::CHARACTER_REIMU, minimalFile());
     EXPECT_EQ(t._animationTick, 0);
-    EXPECT_EQ(t._successCountdown + t._demoDelayTimer + t._idleFrames + t._macroIndex + t._macroFrame, 0u);
+    EXPECT_EQ(t._attemptState.successCountdown + t._demoDelayTimer + t._attemptState.idleFrames +
+                      t._attemptState.macroIndex + t._attemptState.macroFrame,
+              0u);
     EXPECT_EQ(t._restartCountdown + t._currentMove + t._attempts + t._dollIndex, 0);
     EXPECT_EQ(t._gearAngle, 0.0f);
     EXPECT_EQ(t._introWeatherFrames, 1);
-    EXPECT_TRUE(t._firstStart && t._needsReset && t._demoRequested);
-    EXPECT_FALSE(t._comboRunning || t._demoPlaying || t._cleared);
+    EXPECT_TRUE(t._firstStart && t._attemptState.needsReset && t._demoRequested);
+    EXPECT_FALSE(t._attemptState.comboRunning || t._demoPlaying || t._attemptState.cleared);
     EXPECT_EQ(t._exitCode, 5);
     EXPECT_EQ(t._pauseCursor, 0u);
     EXPECT_FALSE(t._scorePanelShown || t._mirrored || t._quitRequested || t._introPlayed);

@@ -67,8 +67,9 @@ TEST_F(ComboEditorHost, OpensWithTheStartValues) {
     EXPECT_EQ(e._setup.scores.size(), 4u);
     EXPECT_EQ(e._introWait, 1u);
     EXPECT_EQ(e._exitCode, 5u);
-    EXPECT_TRUE(e._musicRestartRequested && e._needsReset);
-    EXPECT_FALSE(e._previewRunning || e._cleared || e._leaveRequested || e._reloadRequested || e._comboMode);
+    EXPECT_TRUE(e._musicRestartRequested && e._attemptState.needsReset);
+    EXPECT_FALSE(e._previewRunning || e._attemptState.cleared || e._leaveRequested || e._reloadRequested ||
+                 e._comboMode);
     EXPECT_EQ(e._recordState, 0);
     EXPECT_EQ(e._deckEditMenu, nullptr);
     EXPECT_EQ(e._onDeckScreenClosed, nullptr);
