@@ -5,11 +5,22 @@
 #include <cstdint>
 #include <vector>
 #include "Trial/ComboTrial/ScoreElement.hpp"
+#include "VornLib/Enums.hpp"
 #include "VornLib/Records.hpp"
 
 // Ids 0 to 20 are the weathers, 21 is none.
 inline constexpr std::int32_t weatherCount = 22;
 inline constexpr std::int32_t noWeather = 21;
+
+// The characters some settings belong to: Alice's dolls and each kept special state's owner.
+namespace SetupCharacters {
+inline constexpr std::int32_t marisa = VornLib::CHARACTER_MARISA;
+inline constexpr std::int32_t sakuya = VornLib::CHARACTER_SAKUYA;
+inline constexpr std::int32_t alice = VornLib::CHARACTER_ALICE;
+inline constexpr std::int32_t patchouli = VornLib::CHARACTER_PATCHOULI;
+inline constexpr std::int32_t youmu = VornLib::CHARACTER_YOUMU;
+inline constexpr std::int32_t suika = VornLib::CHARACTER_SUIKA;
+} // namespace SetupCharacters
 
 struct MacroItem {
     VornLib::KeyInput input;
