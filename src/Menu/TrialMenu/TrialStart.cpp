@@ -3,12 +3,14 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include "Menu/Packs/CardRules.hpp"
 #include "Menu/Packs/Characters.hpp"
 #include "Common/BoxCaptions.hpp"
 #include "Common/JsonReading.hpp"
 #include "Common/JsonValue.hpp"
 #include "Common/MessageBoxes.hpp"
+#include "Common/SavedFile.hpp"
 #include "Menu/TrialMenu/TrialHeader.hpp"
 #include "Menu/TrialMenu/TrialMenuState.hpp"
 #include "Trial/TrialBase.hpp"
@@ -29,18 +31,19 @@ void showError(const std::string& text, const char* caption) {
 }
 
 std::optional<json> readTrialFile(const std::string& path) {
-    std::ifstream stream(path);
-    // The editor saves a trial by renaming the old file to its backup name and the new one into place:
-    // a game that ended between the two left the trial under the backup name only.
-    if (stream.fail()) {
-        stream.clear();
-        stream.open(path + ".backup");
-    }
-    if (stream.fail()) {
+    // The editor keeps the previous trial as "<file>.backup": a save cut short leaves the trial whole
+    // under one of the two names, and the reader picks it as for every other saved file.
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::string backupName = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".backup";
+    std::optional<FileBytes> content = readSavedFile(path, backupName);
+    if (!content) {
+        // Neither can be read: the system says why of the trial's own name.
+        std::ifstream stream(path);
         showError("Cannot load file " + path + ": " + std::strerror(errno), caption::trialLoadingError);
         return std::nullopt;
     }
     try {
+        std::istringstream stream(std::string(content->begin(), content->end()));
         return readOutsideJson(stream);
     } catch (const std::exception& error) {
         showError("File " + path + " is not valid: " + error.what() + ".\n", caption::trialLoadingError);

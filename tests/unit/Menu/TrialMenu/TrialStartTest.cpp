@@ -525,6 +525,24 @@ TEST_F(TrialStart, FileErrors) {
     }
 }
 
+// The editor's save keeps the previous trial as "<file>.backup"; a save cut short leaves the trial
+// missing or torn (empty) under its own name, and the backup stands in.
+TEST_F(TrialStart, TheBackupStandsInForAMissingOrTornTrial) {
+    for (const bool torn : {false, true}) {
+        SCOPED_TRACE(torn ? "torn" : "missing");
+        SetUp();
+        std::string path = (directory / "saved.json").string();
+        std::filesystem::remove(path);
+        if (torn) {
+            write("", "saved.json");
+        }
+        write(validTrial().dump(), "saved.json.backup");
+        startOver(path);
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_TRUE(startTrialRequested);
+    }
+}
+
 TEST_F(TrialStart, TextAfterTheDocumentIsIgnored) {
     startOver(write(validTrial().dump() + "\n} this is not JSON ["));
     EXPECT_TRUE(boxes.empty());
