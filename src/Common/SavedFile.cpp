@@ -99,3 +99,93 @@ std::optional<FileBytes> readSavedFile(const std::string& path, const std::strin
     }
     return content;
 }
+
+std::string savedGroupTempPath(const std::string& path) {
+    return path + ".new";
+}
+
+namespace {
+
+void dropGroupTemps(const std::vector<std::string>& paths, FileStore& store) {
+    for (const std::string& path : paths) {
+        if (store.exists(savedGroupTempPath(path))) {
+            store.remove(savedGroupTempPath(path));
+        }
+    }
+}
+
+// The committed save's temps moved over their targets; false at the first that will not move.
+bool moveGroupIntoPlace(const std::vector<std::string>& paths, FileStore& store) {
+    for (const std::string& path : paths) {
+        const std::string temp = savedGroupTempPath(path);
+        if (store.exists(temp) && !store.moveOver(temp, path)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool finishSavedGroup(const std::string& marker, const std::vector<std::string>& paths, FileStore& store) {
+    // A marker that never got its name was not committed.
+    const std::string markerTemp = savedFileTempPath(marker);
+    if (store.exists(markerTemp)) {
+        store.remove(markerTemp);
+    }
+    if (!store.exists(marker)) {
+        dropGroupTemps(paths, store);
+        return true;
+    }
+    // A marker left in place would later commit temps it never saw: it must go.
+    return moveGroupIntoPlace(paths, store) && store.remove(marker);
+}
+
+bool writeSavedGroup(const std::string& marker, const std::vector<SavedGroupFile>& files, FileStore& store,
+                     SaveFailure* failure) {
+    auto failed = [&](SaveFailure::Step step, StoreError error) {
+        if (failure) {
+            *failure = {step, std::move(error)};
+        }
+        return false;
+    };
+    std::vector<std::string> paths;
+    for (const SavedGroupFile& file : files) {
+        if (store.exists(file.path) && store.isReadOnly(file.path)) {
+            return failed(SaveFailure::Step::readOnly, {});
+        }
+        paths.push_back(file.path);
+    }
+    // An earlier save cut short is completed or dropped first: its temps are about to be reused.
+    if (!finishSavedGroup(marker, paths, store)) {
+        return failed(SaveFailure::Step::moveAside, store.lastError());
+    }
+    for (const SavedGroupFile& file : files) {
+        if (!writeDurably(store, savedGroupTempPath(file.path), file.data)) {
+            StoreError error = store.lastError();
+            dropGroupTemps(paths, store);
+            return failed(SaveFailure::Step::writeTemp, std::move(error));
+        }
+    }
+    // The marker names its files, for whoever looks into the folder.
+    FileBytes names;
+    for (const std::string& path : paths) {
+        const std::size_t slash = path.find_last_of("\\/");
+        const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+        names.insert(names.end(), name.begin(), name.end());
+        names.push_back('\n');
+    }
+    const std::string markerTemp = savedFileTempPath(marker);
+    if (!writeDurably(store, markerTemp, names) || !store.moveOver(markerTemp, marker)) {
+        StoreError error = store.lastError();
+        store.remove(markerTemp);
+        dropGroupTemps(paths, store);
+        return failed(SaveFailure::Step::writeTemp, std::move(error));
+    }
+    if (!moveGroupIntoPlace(paths, store)) {
+        return failed(SaveFailure::Step::replace, store.lastError());
+    }
+    // Every file is new; a marker that will not go is dropped by the next finish, or stops the next save.
+    store.remove(marker);
+    return true;
+}

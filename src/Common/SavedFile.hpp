@@ -83,6 +83,30 @@ bool writeSavedFile(const std::string& path, const std::string& backupName, cons
                     ContentCheck isWhole = notEmpty, FileStore& store = systemFileStore(),
                     SavedBackup backup = SavedBackup::dropped, SaveFailure* failure = nullptr);
 
+// Files that change together or not at all (pack.json and the ranks that score.dat lists in its
+// order). Each new content goes to its group temp file and is flushed; then the marker is put in place (its
+// own temp, then a rename: it is there whole or not at all), and from then on the save counts as made.
+// Each temp is then moved over its target; the marker goes last. finishSavedGroup, run before any of the
+// files is read, completes a save whose marker is there and drops the temps of one whose marker is not,
+// so that whenever the process ends, the next start reads every file old or every file new.
+struct SavedGroupFile {
+    std::string path;
+    FileBytes data;
+};
+// True when every file holds its new content. False when the save could not be made: every file is
+// then as it was (a read-only target refuses it; Step::moveAside: an earlier save cut short could not be
+// finished); or, with Step::replace, a committed save could not be moved into place yet: its marker
+// stays, and the next finishSavedGroup completes it.
+bool writeSavedGroup(const std::string& marker, const std::vector<SavedGroupFile>& files,
+                     FileStore& store = systemFileStore(), SaveFailure* failure = nullptr);
+// Completes or drops what an interrupted group save left beside `paths`. False when a committed save
+// could still not be moved into place (the files may then be a mix; the next call tries again).
+bool finishSavedGroup(const std::string& marker, const std::vector<std::string>& paths,
+                      FileStore& store = systemFileStore());
+// A group file's new content before the marker commits it (apart from the single writer's temp file,
+// which may be torn and is never moved into place by a group).
+std::string savedGroupTempPath(const std::string& path);
+
 // The target's content; the backup's when the target is missing, unreadable or fails the check while the
 // backup passes it. Nothing when neither can be read.
 std::optional<FileBytes> readSavedFile(const std::string& path, const std::string& backupName,

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace {
 
 class Win32File : public InstallFile {
@@ -140,6 +142,36 @@ public:
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
             text.pop_back();
         return text;
+    }
+
+    // The game opens its files with the ANSI calls: a name goes to the disk in the system's code page,
+    // and one that the code page cannot hold exactly (no best-fit stand-ins) is not written at all.
+    std::optional<std::string> systemName(const std::string& utf8) override {
+        bool ascii = true;
+        for (const char c : utf8)
+            ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+        if (ascii)
+            return utf8;
+        const int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()),
+                                              nullptr, 0);
+        if (units <= 0)
+            return std::nullopt;
+        // A UTF-8 code page holds every name as it is (and takes no best-fit flag).
+        if (GetACP() == CP_UTF8)
+            return utf8;
+        std::wstring wide(static_cast<std::size_t>(units), L'\0');
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
+                            units);
+        BOOL lost = FALSE;
+        const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), units, nullptr, 0, nullptr,
+                                             &lost);
+        if (size <= 0 || lost)
+            return std::nullopt;
+        std::string name(static_cast<std::size_t>(size), '\0');
+        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), units, name.data(), size, nullptr, &lost);
+        if (lost)
+            return std::nullopt;
+        return name;
     }
 };
 

@@ -1,6 +1,7 @@
 #include "Explorer/PackInstaller.hpp"
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
@@ -20,17 +21,6 @@ namespace {
 
 char upper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-// CON, PRN, AUX, NUL, COM1-9 and LPT1-9, with or without an extension, open devices on Windows.
-bool isDeviceName(const std::string& name) {
-    std::string stem = name.substr(0, name.find('.'));
-    for (char& c : stem)
-        c = upper(c);
-    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL")
-        return true;
-    return stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) && stem[3] >= '1' &&
-           stem[3] <= '9';
 }
 
 // A name Windows keeps as given for one file or folder: no device, no character it refuses or reads
@@ -135,11 +125,24 @@ bool isPlayerFile(const std::string& name) {
     return false;
 }
 
+// A leading "./" (as tar-like tools write "-C dir .") names the same file as the name without it.
+std::string withoutLeadingDots(const std::string& name) {
+    std::size_t start = 0;
+    while (name.size() >= start + 2 && name[start] == '.' && (name[start + 1] == '/' || name[start + 1] == '\\'))
+        start += 2;
+    return name.substr(start);
+}
+
+bool isDescriptionName(const std::string& name) {
+    return foldCase(name) == "pack.json";
+}
+
 struct EntryPlan {
     zip_uint64_t index;
-    std::string name;
-    bool folder;  // a name ending with "/"
-    bool skipped; // the archive's score.dat or its backup
+    std::string name;     // as the archive gives it, for messages and the console
+    std::string diskName; // without a leading "./", in the system's code page
+    bool folder;          // a name ending with "/"
+    bool skipped;         // the archive's score.dat or its backup
     bool hasCrc;
     std::uint32_t crc;
 };
@@ -232,6 +235,8 @@ private:
         return crc;
     }
 
+    std::string shown(const std::string& name) const { return _disk.systemName(name).value_or(name); }
+
     std::string tooLarge() const {
         return "The archive unpacks to more than " + std::to_string(_limits.maxTotalSize) + " bytes";
     }
@@ -248,23 +253,59 @@ private:
             throw InstallFailure("The archive holds no files");
         std::uint64_t declared = 0;
         bool hasDescription = false;
+        std::string nestedDescription; // a pack.json one folder down: the folder was zipped, not its files
+        // Each name as Windows compares it (case folded), the file or folder it names, and the entry.
+        std::map<std::string, std::pair<bool, std::string>> names;
+        const auto claim = [&](const std::string& path, bool folder, const std::string& entryName) {
+            const auto [place, added] = names.emplace(foldCase(path), std::make_pair(folder, entryName));
+            if (!added && !(folder && place->second.first))
+                throw InstallFailure("Zip contains two entries for one file: " + place->second.second + " and " +
+                                     entryName);
+        };
         for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); i++) {
             zip_stat_t stat;
             zip_stat_init(&stat);
             if (zip_stat_index(_zip.get(), i, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME) || stat.name == nullptr ||
                 stat.name[0] == '\0')
                 throw InstallFailure("Zip contains an entry without a name (entry " + std::to_string(i) + ")");
-            EntryPlan entry{i, stat.name, false, false, (stat.valid & ZIP_STAT_CRC) != 0, stat.crc};
+            // Boxes and the console show the name in the system's code page, where it has one.
+            const std::string name = stat.name;
+            EntryPlan entry{i, shown(name), {}, false, false, (stat.valid & ZIP_STAT_CRC) != 0, stat.crc};
             // A folder entry's closing "/" is no part of the path check.
-            entry.folder = entry.name.back() == '/' || entry.name.back() == '\\';
-            const std::string path = entry.folder ? entry.name.substr(0, entry.name.size() - 1) : entry.name;
-            if (path.empty() || isPathUnsafe(path))
+            entry.folder = name.back() == '/' || name.back() == '\\';
+            const std::string given = entry.folder ? name.substr(0, name.size() - 1) : name;
+            const std::string path = withoutLeadingDots(given + (entry.folder ? "/" : ""));
+            const std::string checked = entry.folder && !path.empty() ? path.substr(0, path.size() - 1) : path;
+            if (path.empty() && entry.folder && given == ".") {
+                // "./" is the archive's root: nothing to make.
+                declared += (stat.valid & ZIP_STAT_SIZE) ? stat.size : 0;
+                continue;
+            }
+            if (checked.empty() || leadsOutOfFolder(checked))
                 throw InstallFailure("Zip contains a relative path: " + entry.name);
             // Devices (CON, NUL, COM1) and names Windows would change are no files of a pack.
-            if (!hasPlainParts(path))
+            if (!hasPlainParts(checked))
                 throw InstallFailure("Zip contains an invalid file name: " + entry.name);
-            entry.skipped = !entry.folder && isPlayerFile(entry.name);
-            hasDescription = hasDescription || entry.name == "pack.json";
+            const std::optional<std::string> diskName = _disk.systemName(checked);
+            if (!diskName || !hasPlainParts(*diskName))
+                throw InstallFailure("Zip contains a file name this system cannot write: " + entry.name);
+            entry.diskName = *diskName;
+            entry.skipped = !entry.folder && isPlayerFile(checked);
+            if (!entry.folder && isDescriptionName(checked))
+                hasDescription = true;
+            const std::size_t slash = checked.find_first_of("/\\");
+            if (!entry.folder && nestedDescription.empty() && slash != std::string::npos &&
+                checked.find_first_of("/\\", slash + 1) == std::string::npos &&
+                isDescriptionName(checked.substr(slash + 1)))
+                nestedDescription = shown(checked.substr(0, slash));
+            // Names that differ only in case are one file on Windows: the later would overwrite the
+            // earlier. The archive's scores are never written, so they claim nothing.
+            if (!entry.skipped) {
+                for (std::size_t part = checked.find_first_of("/\\"); part != std::string::npos;
+                     part = checked.find_first_of("/\\", part + 1))
+                    claim(checked.substr(0, part), true, entry.name);
+                claim(checked, entry.folder, entry.name);
+            }
             if (stat.valid & ZIP_STAT_SIZE) {
                 declared += stat.size;
                 if (declared > _limits.maxTotalSize)
@@ -273,6 +314,11 @@ private:
             _entries.push_back(std::move(entry));
         }
         // Without its description the folder would be no pack: the installed one is worth more.
+        if (!hasDescription && !nestedDescription.empty())
+            throw InstallFailure("The archive holds no pack.json at its root: it is in the folder " +
+                                 nestedDescription +
+                                 "/. The pack's files must be at the archive's root: zip the files inside the "
+                                 "pack's folder, not the folder itself");
         if (!hasDescription)
             throw InstallFailure("The archive holds no pack.json");
 
@@ -298,7 +344,7 @@ private:
     // such an archive replaces nothing.
     void checkDescription() {
         for (const EntryPlan& entry : _entries) {
-            if (entry.folder || entry.name != "pack.json")
+            if (entry.folder || !isDescriptionName(entry.diskName))
                 continue;
             std::string text;
             std::uint64_t total = 0;
@@ -361,16 +407,16 @@ private:
 
         std::uint64_t total = 0;
         for (const EntryPlan& entry : _entries) {
-            makeParents(entry.name);
+            makeParents(entry.diskName);
             if (entry.folder) {
-                makeFolder(_fresh + "/" + entry.name.substr(0, entry.name.size() - 1));
+                makeFolder(_fresh + "/" + entry.diskName);
                 continue;
             }
             if (entry.skipped) {
                 say("Keeping the player's scores: the archive's " + entry.name + " is not installed");
                 continue;
             }
-            const std::string path = _fresh + "/" + entry.name;
+            const std::string path = _fresh + "/" + entry.diskName;
             writeFile(path, false, [&](InstallFile& file) {
                 const std::uint32_t crc = readEntry(entry, total, [&](const char* data, std::size_t size) {
                     if (!file.write(data, size))

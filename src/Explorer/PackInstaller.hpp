@@ -67,6 +67,8 @@ public:
     virtual std::vector<std::string> list(const std::string& folder) = 0;
     // The system's text for the last failure of this thread.
     virtual std::string errorText() = 0;
+    // An archive's UTF-8 name as this disk's calls take it; nothing when they cannot write it as it is.
+    virtual std::optional<std::string> systemName(const std::string& utf8) { return utf8; }
 };
 
 // The real disk of this build.

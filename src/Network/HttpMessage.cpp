@@ -181,7 +181,7 @@ namespace {
 
 bool isRequestPathByte(char c) {
     const auto byte = static_cast<unsigned char>(c);
-    return byte > 0x20 && byte != 0x7F && c != '?' && c != '#';
+    return byte > 0x20 && byte != 0x7F && c != '?' && c != '#' && c != '\\';
 }
 
 bool holdsLineBreak(const std::string& text) {
@@ -193,10 +193,11 @@ bool holdsLineBreak(const std::string& text) {
 std::string generateHttpRequest(const HttpRequest& request) {
     // What goes into the request line and header lines must not end or split them: a path with a line
     // break would smuggle a second request, a blank would end the target early. Query and fragment are
-    // no part of any request this client makes.
+    // no part of any request this client makes, and a backslash is no URL path character (servers read
+    // it as a separator or as a name byte, each their own way).
     if (request.path.empty() || !std::all_of(request.path.begin(), request.path.end(), isRequestPathByte))
         throw InvalidHTTPRequestException("Refused request path \"" + printableExcerpt(request.path, 200) +
-                                          "\": it is empty or holds a control character, a blank, '?' or '#'");
+                                          "\": it is empty or holds a control character, a blank, '?', '#' or '\\'");
     if (holdsLineBreak(request.method) || holdsLineBreak(request.httpVer) || holdsLineBreak(request.host))
         throw InvalidHTTPRequestException("Refused request: a line break in its request line or host");
     for (const auto& [key, value] : request.headers)

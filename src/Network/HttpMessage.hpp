@@ -31,8 +31,8 @@ struct HttpResponse {
 };
 
 // The request's bytes. Throws InvalidHTTPRequestException for a path that is empty or holds a
-// control character, a blank, '?' or '#', and for a line break in the method, version, host or a
-// header (or a ':' in a header name): such a request would not say what the caller meant.
+// control character, a blank, '?', '#' or a backslash, and for a line break in the method, version,
+// host or a header (or a ':' in a header name): such a request would not say what the caller meant.
 std::string generateHttpRequest(const HttpRequest& request);
 std::string generateHttpResponse(const HttpResponse& response);
 

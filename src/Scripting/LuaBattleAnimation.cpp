@@ -22,6 +22,10 @@ LuaBattleAnimation::LuaBattleAnimation(std::pair<const char*, const char*> paths
     try {
         _state = std::make_unique<State>();
         _state->openLibraries();
+        // The pack's script loads the pack's files only.
+        if (paths.first != nullptr) {
+            _state->allowFilesIn(paths.first);
+        }
         if (_host.registerInterface != nullptr) {
             _host.registerInterface(*_state, *this);
         }

@@ -191,9 +191,14 @@ Trial::Trial(const char* folder, const nlohmann::json& json) {
             return std::string();
         }
         std::string path = it->get<std::string>();
-        if (isPathUnsafe(path)) {
+        if (leadsOutOfFolder(path)) {
             throw std::invalid_argument(std::string("The \"") + key + "\" field is invalid: the path \"" + path +
                                         "\" leaves the pack folder.");
+        }
+        // A device would be opened as the script: the game would wait on it for good.
+        if (isPathUnsafe(path)) {
+            throw std::invalid_argument(std::string("The \"") + key + "\" field is invalid: the path \"" + path +
+                                        "\" names a device, not a file.");
         }
         return _folder + path;
     };
@@ -201,6 +206,15 @@ Trial::Trial(const char* folder, const nlohmann::json& json) {
     _outroPath = pathOf(TrialKeys::outro.name);
     if (auto music = json.find(TrialKeys::music.name); music != json.end()) {
         _musicPath = trialMusicPath(*music, _folder);
+        // The game's music player opens whatever it is given: the pack's files and the game's own only.
+        if (!_musicPath.empty()) {
+            std::optional<std::string> file = packOrGameFile(_musicPath, _folder);
+            if (!file) {
+                throw std::invalid_argument(std::string("The \"") + TrialKeys::music.name +
+                                            "\" field is invalid: " + outsidePackText(_musicPath, true) + ".");
+            }
+            _musicPath = *file;
+        }
     }
     if (auto counterHit = json.find(TrialKeys::counterHit.name);
         counterHit != json.end() && counterHit->is_boolean() && counterHit->get<bool>()) {

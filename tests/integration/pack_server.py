@@ -2,7 +2,7 @@
 
 PackServer serves, over real HTTP (the standard library's threaded server), a /packs list and for each
 pack its folder (/p/NAME/..., where icons and previews are fetched) and its archive (/p/NAME.zip), built
-at test time from the sample packs or from files given by the test. HangingServer accepts connections
+at test time from the sample packs or from files given by the test, or archives the test made itself. HangingServer accepts connections
 and never answers; closed_port() is a port nobody listens on.
 """
 import functools
@@ -57,14 +57,16 @@ class PackServer:
     is closed, drips (paths answered with a head promising 100000 bytes, then one byte every half second
     until the client goes), silent (paths never answered, the connection held open). started: {path:
     [times]} when each request came; ended: {path: [times]} when a dripping or silent answer's client left
-    (time.monotonic())."""
+    (time.monotonic()). archives: {folder: [archive bytes, ...]}: each request of that pack's archive gets
+    the next one."""
 
-    def __init__(self, packs, list_delay=0.0, archive_extra=None, delays=None, listing=None, extra_elements=None,
-                 raw=None, drips=(), silent=()):
+    def __init__(self, packs, list_delay=0.0, archive_extra=None, delays=None, archives=None, listing=None,
+                 extra_elements=None, raw=None, drips=(), silent=()):
         self.root = tempfile.mkdtemp(prefix="vantrel-packserver-")
         self.packs = packs
         self.list_delay = list_delay
         self.delays = dict(delays or {})
+        self.archives = {"/p/%s.zip" % folder: list(queue) for folder, queue in (archives or {}).items()}
         self.raw = dict(raw or {})
         self.drips = set(drips)
         self.silent = set(silent)
@@ -92,6 +94,10 @@ class PackServer:
                 if self.path == "/packs" and server.list_delay:
                     time.sleep(server.list_delay)
                 time.sleep(server.delays.get(self.path, 0))
+                queue = server.archives.get(self.path)
+                if queue:
+                    with open(os.path.join(server.root, self.path.lstrip("/")), "wb") as f:
+                        f.write(queue.pop(0))
                 if self.path in server.raw:
                     self.wfile.write(server.raw[self.path])
                     self.close_connection = True

@@ -4,11 +4,14 @@ way back to the trial menu and into a trial of the new pack; a reinstall keeping
 server at all."""
 import json
 import os
+import sys
 import time
 
 from menu_log import OPEN_MENU, Draw, game_with_packs, keep_screenshots
 from pack_server import HangingServer, PackServer, closed_port, sample_pack, server_ini
 from simrun import SimTestCase
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from author_archives import authored_zip  # noqa: E402
 from test_trial_menu import drill_pack
 
 TITLE = (0, 0, 340, 98)
@@ -231,6 +234,47 @@ class Reinstall(ExplorerTestCase):
         self.assertEqual(log.texts(log.frame_of("reinstalled")),
                          ["Successfully downloaded<br><color AAAAFF>/p/combo-basics.zip</color>"])
         self.assertEqual(self.menus(run), [("push", "Result"), ("push", "other"), ("pop", "other")])
+
+
+class AuthoredArchives(ExplorerTestCase):
+    def test_archives_as_authors_make_them(self):
+        # One pack installed four times from archives laid out as authors make them: three refused with a
+        # box that says what to change, before anything on disk changed; the last, with "./" names, folder
+        # entries and its description spelt Pack.json, installed.
+        files = sample_pack("combo-basics")
+        names = sorted(files)
+        top = authored_zip([("combo-basics/", None)] + [("combo-basics/" + n, files[n]) for n in names])
+        twins = authored_zip([(n, files[n]) for n in names] + [("Notes.txt", b"a"), ("NOTES.txt", b"b")])
+        device = authored_zip([(n, files[n]) for n in names] + [("COM\u00b9.txt", b"x")])
+        renamed = {("Pack.json" if n == "pack.json" else n): files[n] for n in names}
+        renamed["extras/readme.txt"] = b"read me"
+        authored = authored_zip([("./", None), ("./extras/", None)] + [("./" + n, renamed[n]) for n in sorted(renamed)])
+        server = self.serve({"combo-basics": files}, archives={"combo-basics": [top, twins, device, authored]})
+        game = self.explorer_game(server.port)
+        install = "tap change\n" + SETTLE
+        script = OPEN_MENU + "wait 5\ntap change\n" + SETTLE + "tap down\nwait 1\n" * 3 + install * 4 + \
+            "screenshot authored\n"
+        run = self.run_sim(game, script=script)
+        boxes = [(box["caption"], box["text"]) for box in run.of("messagebox")]
+        failed = "Pack download /p/combo-basics.zip failed: "
+        self.assertEqual(boxes, [
+            ("Trial pack loading error", failed + "The archive holds no pack.json at its root: it is in the folder "
+             "combo-basics/. The pack's files must be at the archive's root: zip the files inside the pack's "
+             "folder, not the folder itself"),
+            ("Trial pack loading error", failed + "Zip contains two entries for one file: Notes.txt and NOTES.txt"),
+            ("Trial pack loading error", failed + "Zip contains an invalid file name: COM\u00b9.txt"),
+        ])
+        self.assertEqual(server.paths().count("/p/combo-basics.zip"), 4)
+        installed = os.path.join(game.path, "Vantrel", "packs", "combo-basics")
+        found = {}
+        for base, _, entries in os.walk(installed):
+            for entry in entries:
+                with open(os.path.join(base, entry), "rb") as f:
+                    found[os.path.relpath(os.path.join(base, entry), installed).replace(os.sep, "/")] = f.read()
+        self.assertEqual(found, renamed, "byte for byte, under the names given")
+        log = ExplorerLog(run)
+        self.assertEqual(log.texts(log.frame_of("authored")),
+                         ["Successfully downloaded<br><color AAAAFF>/p/combo-basics.zip</color>"])
 
 
 class Leaving(ExplorerTestCase):

@@ -22,6 +22,22 @@ def prompt(text):
     return "wait 2\ntype %s\nkey enter\nwait 3\n" % text
 
 
+# The help lines in the order the menu draws them: the player's three, then the editor's eight.
+HELP_LINES = ["player row", "player filter", "player entries", "editor row", "editor filter", "editor entries",
+              "editor page", "editor offset pad", "editor scale dial", "editor characters", "editor moving"]
+
+
+def active_help_lines(log, frame):
+    """The help lines active on a frame: shown whole, or fading in since the frame before."""
+    def shown(at):
+        # Each line spans the screen's width at its bottom; its vertex alpha is its fade.
+        return [d.colors[0] >> 24 for d in log.at(at) if d.x == 0 and d.width == 640 and d.y + d.height == 480
+                and d.height < 100]
+    now, before = shown(frame), shown(frame - 1)
+    assert len(now) == len(HELP_LINES), now
+    return [HELP_LINES[i] for i, (a, b) in enumerate(zip(now, before)) if a > b or a == b == 255]
+
+
 # Field texts of the pack page: (x, y) and the shown size.
 PACK_FIELDS = {"name": ((167, 66), (133, 13)), "category": ((395, 66), (133, 13)),
                "icon": ((167, 105), (133, 13)), "characters": ((167, 212), (361, 13)),
@@ -165,10 +181,13 @@ class AuthorRoad(SimTestCase):
         self.assertIn((182, 298, 133, 23), log.cursor(scenario))
         # The player's list shows the edited pack's name with its category.
         self.assertTrue(log.text(log.frame_of("player-list"), "reimu: My pack"))
-
-
-if __name__ == "__main__":
-    unittest.main()
+        # One help line at a time, the one of the mode the editor is in.
+        for screenshot, line in (("pack-page-new", "editor page"), ("pack-page-characters", "editor characters"),
+                                 ("pack-page-offset", "editor offset pad"), ("pack-page-scale", "editor scale dial"),
+                                 ("pack-page", "editor page"), ("scenario-page", "editor page"),
+                                 ("moving", "editor moving"), ("scenario-page-extra", "editor page"),
+                                 ("player-list", "player row"), ("player-entries", "player entries")):
+            self.assertEqual(active_help_lines(log, log.frame_of(screenshot)), [line], screenshot)
 
 
 BASICS = os.path.join("Vantrel", "packs", "combo-basics")
@@ -181,7 +200,9 @@ OLD_RANKS = bytes([0, 1, 255, 255])
 NEW_RANKS = bytes([1, 0, 255, 255])
 
 
-class SavingCutShort(SimTestCase):
+class BasicsPack(SimTestCase):
+    """The sample pack of four entries, with ranks, as the only pack."""
+
     def game_with_basics(self):
         game = game_with_packs(self, sample=False)
         shutil.copytree(os.path.join(SAMPLE_PACKS, "combo-basics"), os.path.join(game.path, BASICS))
@@ -201,35 +222,162 @@ class SavingCutShort(SimTestCase):
         except ValueError:
             return None
 
+
+class SavingCutShort(BasicsPack):
+    def ranks_by_name(self, game):
+        """Each entry's rank as the next start reads the two files: score.dat lists pack.json's entries."""
+        pack = self.whole_json(self.read(game, "pack.json"))
+        self.assertIsNotNone(pack)
+        ranks = self.read(game, "score.dat") or self.read(game, "score_backup.dat") or b""
+        scenarios = pack["scenarios"]
+        # The reader lists the regular entries first, then the extra ones.
+        ordered = [e for e in scenarios if not e.get("extra")] + [e for e in scenarios if e.get("extra")]
+        return {e["name"]: (ranks[i] if i < len(ranks) else 255) for i, e in enumerate(ordered)}
+
     def test_the_game_ended_at_each_file_operation_of_a_move(self):
         with open(os.path.join(SAMPLE_PACKS, "combo-basics", "pack.json"), encoding="utf-8") as f:
             old = json.load(f)
         new = dict(old, scenarios=[old["scenarios"][1], old["scenarios"][0]] + old["scenarios"][2:])
+        names = [e["name"] for e in old["scenarios"]]
+        expected = dict(zip(names, OLD_RANKS))
         clean_game = self.game_with_basics()
         clean = self.run_sim(clean_game, script=MOVE_SECOND_UP)
         self.assertEqual(self.whole_json(self.read(clean_game, "pack.json")), new)
         self.assertEqual(self.read(clean_game, "score.dat"), NEW_RANKS)
+        self.assertEqual(self.ranks_by_name(clean_game), expected)
         ops = [e for e in clean.of("file-op")
                if os.path.basename(e["path"].replace("\\", "/")).split(".")[0] in ("pack", "score", "pack_backup",
-                                                                                  "score_backup")]
-        self.assertGreaterEqual(len(ops), 10)
+                                                                                  "score_backup", "pack_save")]
+        self.assertGreaterEqual(len(ops), 7)
         for op in ops:
             with self.subTest(op=op["op"], call=op["call"], path=op["path"]):
                 game = self.game_with_basics()
                 ended = run_sim(game, script=MOVE_SECOND_UP, args=["--crash-at-file-op", str(op["op"])])
                 self.addCleanup(shutil.rmtree, ended.out, True)
                 self.assertEqual(ended.returncode, CRASHED, ended.stderr)
-                # pack.json, or its backup while it is missing or torn, holds the old pack or the new one.
-                pack = self.whole_json(self.read(game, "pack.json"))
-                if pack is None:
-                    pack = self.whole_json(self.read(game, "pack_backup.json"))
-                self.assertIn(pack, [old, new])
-                ranks = self.read(game, "score.dat")
-                if not ranks:
-                    ranks = self.read(game, "score_backup.dat")
-                self.assertIn(ranks, [OLD_RANKS, NEW_RANKS])
-                # The next start loads the pack as it was left, with no box.
+                # The next start finishes or undoes the save, loads the pack as it was left, with no box,
+                # and each entry keeps its own rank, whichever order the pack is in.
                 again = self.run_sim(game, script=OPEN_MENU + "wait 20\nscreenshot menu\n")
                 self.assertEqual(again.of("messagebox"), [])
+                self.assertIn(self.whole_json(self.read(game, "pack.json")), [old, new])
+                self.assertEqual(self.ranks_by_name(game), expected)
                 log = MenuLog(again)
                 self.assertTrue(log.text(log.frame_of("menu"), "basics: Combo basics"))
+
+    def test_a_score_file_that_cannot_be_written_keeps_both_files_and_the_menu_can_be_left(self):
+        game = self.game_with_basics()
+        with open(os.path.join(SAMPLE_PACKS, "combo-basics", "pack.json"), encoding="utf-8") as f:
+            old = json.load(f)
+        # A folder where score.dat's new content would go: that write fails.
+        os.makedirs(os.path.join(game.path, BASICS, "score.dat.new"))
+        run = self.run_sim(game, script=MOVE_SECOND_UP + "tap b\nwait 3\ntap b\nwait 10\n")
+        boxes = [(b["caption"], b["text"]) for b in run.of("messagebox")]
+        self.assertEqual(len(boxes), 1, boxes)
+        self.assertEqual(boxes[0][0], "Saving error")
+        self.assertIn("both are kept as they were", boxes[0][1])
+        self.assertEqual(self.whole_json(self.read(game, "pack.json")), old)
+        self.assertEqual(self.read(game, "score.dat"), OLD_RANKS)
+        os.rmdir(os.path.join(game.path, BASICS, "score.dat.new"))
+        again = self.run_sim(game, script=OPEN_MENU + "wait 20\n")
+        self.assertEqual(again.of("messagebox"), [])
+        self.assertEqual(self.ranks_by_name(game), dict(zip([e["name"] for e in old["scenarios"]], OLD_RANKS)))
+
+
+# Editor mode on, the cursor on the pack row of the only pack.
+EDITOR_ON = OPEN_MENU + "wait 20\ntap spell\nwait 3\n"
+
+
+class PackEditorKeys(BasicsPack):
+    """The editor's keys beyond the author's road, on the sample pack of four entries."""
+
+    def boxes(self, run):
+        return [(b["caption"], b["text"], b["icon"]) for b in run.of("messagebox")]
+
+    def scenario_names(self, game):
+        return [e["name"] for e in self.whole_json(self.read(game, "pack.json"))["scenarios"]]
+
+    def test_delete_with_yes_copy_onto_a_taken_name_move_cancel_and_a_taken_pack_folder(self):
+        game = self.game_with_basics()
+        steps = (EDITOR_ON + "tap a\nwait 3\n" +
+                 # Delete asks; Yes deletes the first entry and saves.
+                 "answer yes\ntap d\nwait 3\n" +
+                 # A copy onto a file the pack has is refused.
+                 "tap c\n" + prompt("doll-setup.json") +
+                 # A move cancelled with B changes and saves nothing.
+                 "tap change\nwait 1\ntap down\nwait 1\ntap b\nwait 3\n" +
+                 # The list closed, C on the pack row: a new pack in a folder that exists is refused.
+                 "tap b\nwait 3\ntap c\n" + prompt("combo-basics") + "wait 3\n")
+        run = self.run_sim(game, script=steps)
+        boxes = self.boxes(run)
+        self.assertEqual(len(boxes), 3, boxes)
+        self.assertEqual(boxes[0][:2], ("Delete scenario?", 'Are you sure you want to delete scenario named "First hit"?'))
+        self.assertEqual(boxes[1][0], "Copy error")
+        self.assertTrue(boxes[1][1].endswith("doll-setup.json already exists."), boxes[1][1])
+        self.assertEqual(boxes[2][0], "Pack creation error")
+        self.assertIn("combo-basics", boxes[2][1])
+        self.assertEqual(self.scenario_names(game), ["Every key", "Doll setup", "Purple power"])
+        self.assertEqual(self.read(game, "score.dat"), bytes([1, 255, 255]), "the deleted entry's rank went with it")
+        packs = os.listdir(os.path.join(game.path, "Vantrel", "packs"))
+        self.assertEqual(packs, ["combo-basics"])
+
+    def test_the_help_line_follows_the_editor_and_the_player(self):
+        settle = "wait 20\nscreenshot %s\n"
+        steps = (EDITOR_ON + settle % "row" + "tap up\nwait 1\n" + settle % "filter" +
+                 "tap down\nwait 1\ntap a\n" + settle % "entries" +
+                 "tap right\n" + settle % "scenario-page" + "tap b\n" + settle % "entries-again" +
+                 "tap b\n" + settle % "row-again" +
+                 # The pack page; the scale dial (5) and the icon preview (8) of a pack without icon start nothing.
+                 "tap right\n" + settle % "pack-page" + taps("down", 2) + "tap a\n" + settle % "no-dial" +
+                 "tap left\nwait 1\ntap a\n" + settle % "no-pad" + "tap b\nwait 3\n" +
+                 # Editor mode off on the pack row: the player's lines.
+                 "tap spell\n" + settle % "player-row" + "tap up\nwait 1\n" + settle % "player-filter" +
+                 "tap down\nwait 1\ntap a\n" + settle % "player-entries" +
+                 # Editor mode on with the entries open takes the player's line over.
+                 "tap spell\n" + settle % "editor-entries")
+        run = self.run_sim(self.game_with_basics(), script=steps)
+        log = MenuLog(run)
+        for screenshot, line in (("row", "editor row"), ("filter", "editor filter"), ("entries", "editor entries"),
+                                 ("scenario-page", "editor page"), ("entries-again", "editor entries"),
+                                 ("row-again", "editor row"), ("pack-page", "editor page"),
+                                 ("no-dial", "editor page"), ("no-pad", "editor page"),
+                                 ("player-row", "player row"), ("player-filter", "player filter"),
+                                 ("player-entries", "player entries"), ("editor-entries", "editor entries")):
+            self.assertEqual(active_help_lines(log, log.frame_of(screenshot)), [line], screenshot)
+        page, pad = log.frame_of("pack-page"), log.frame_of("no-pad")
+        refusals = [e for e in run.of("sound") if e["id"] == 41 and page < e["frame"] <= pad]
+        self.assertEqual(len(refusals), 2, "the dial and the pad refused")
+
+    def test_the_pack_pages_resets_and_refused_prompts(self):
+        game = self.game_with_basics()
+        steps = (EDITOR_ON + "tap right\nwait 2\n" +
+                 # C on the name, then on the category: both cleared.
+                 "tap c\nwait 1\ntap right\nwait 1\ntap c\nwait 1\n" +
+                 # To the minimum version (1, 0, 2, 5, 9, 12, 13, 14): two versions refused.
+                 "tap left\nwait 1\n" + taps("down", 5) + "tap right\nwait 1\n" +
+                 "tap a\n" + prompt("release 1.0.0") + "tap a\n" + prompt("1.0") +
+                 # To the ending file (15, 16): a path out of the pack refused.
+                 taps("down", 2) + "tap a\n" + prompt("../x.lua") +
+                 # Down to the icon path (0, 2), right to "from a file" (3): a file that cannot be read.
+                 taps("down", 2) + "tap right\nwait 1\nfile pictures\\missing.png\ntap a\nwait 3\n" +
+                 # Leaving saves the page.
+                 "tap b\nwait 3\n")
+        run = self.run_sim(game, script=steps)
+        # The sound says the version was refused; a box says why a path or a file was.
+        boxes = self.boxes(run)
+        self.assertEqual(len(boxes), 2, boxes)
+        self.assertEqual(boxes[0], ("Error", "../x.lua is not a path inside the pack folder.", "error"))
+        self.assertEqual((boxes[1][0], boxes[1][2]), ("Error", "error"))
+        self.assertTrue(boxes[1][1].startswith("Cannot use ") and
+                        boxes[1][1].endswith("missing.png: the file cannot be read."), boxes[1][1])
+        versions = [e["text"] for e in run.of("stdout") if e["text"].startswith("Invalid version")]
+        self.assertEqual(len(versions), 1, versions)
+        refusals = [e["frame"] for e in run.of("sound") if e["id"] == 41]
+        self.assertGreaterEqual(len(refusals), 5, "two versions, the path, the file, and leaving the page")
+        saved = self.whole_json(self.read(game, "pack.json"))
+        for cleared in ("name", "category", "min_version", "outro"):
+            self.assertNotIn(cleared, saved)
+        self.assertEqual(self.read(game, "score.dat"), OLD_RANKS)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -69,5 +69,70 @@ class TrialScripts(SimTestCase):
         self.assertEqual(run.of("messagebox"), [], "no script error")
 
 
+# An intro that reaches for files outside its pack and for devices through every binding that takes a
+# path, and prints what became of each try.
+HOSTILE_INTRO = r"""
+local results = {}
+local function try(name, f)
+    local ok, e = pcall(f)
+    local refused = not ok and (e:find("not inside the pack folder") or e:find("not in the game's data")
+        or e:find("cannot open the console") or e:find("module 'secret' not found") or e:find("no file"))
+    results[#results + 1] = name .. "=" .. (ok and "opened" or refused and "refused" or e)
+end
+function update()
+    try("loadfile", function() assert(loadfile(packPath .. "../other/secret.lua"))() end)
+    try("dofile", function() dofile(packPath .. "/../other/secret.lua") end)
+    try("require", function() package.path = packPath .. "../other/?.lua" require("secret") end)
+    try("searchpath", function() assert(package.searchpath("secret", packPath .. "../other/?.lua")) end)
+    try("console", function() assert(loadfile()) end)
+    try("com1", function() assert(loadfile("COM1")) end)
+    try("aux", function() dofile(packPath .. "sub/AUX.lua") end)
+    try("texture", function() assert(Sprite.new().texture:loadFromFile(packPath .. "../other/picture.png")) end)
+    try("game", function() assert(Sprite.new().texture:loadFromGame("../../picture.png")) end)
+    try("music", function() playBGM(packPath .. "../other/music.ogg") end)
+    try("palette", function() loadPalette("C:/palette.pal") end)
+    print("paths: " .. table.concat(results, " "))
+    return false
+end
+function render() end
+function onKeyPressed() end
+"""
+
+
+class HostileScriptPaths(SimTestCase):
+    def game(self, intro):
+        game = super().game()
+        shutil.copytree(os.path.join(SAMPLE_PACKS, "script-tour"), os.path.join(game.path, PACK))
+        other = os.path.join(game.path, "Vantrel", "packs", "other")
+        os.makedirs(other)
+        for name in ("secret.lua", "picture.png", "music.ogg"):
+            with open(os.path.join(other, name), "w") as f:
+                f.write("pwned = true")
+        trial = os.path.join(game.path, PACK, "curtain-call.json")
+        with open(trial) as f:
+            text = f.read()
+        with open(trial, "w") as f:
+            f.write(text.replace('"intro": "intro.lua"', '"intro": "%s"' % intro))
+        return game
+
+    def test_files_outside_the_pack_and_devices_are_refused_by_every_binding(self):
+        game = self.game("hostile.lua")
+        with open(os.path.join(game.path, PACK, "hostile.lua"), "w") as f:
+            f.write(HOSTILE_INTRO)
+        run = self.run_sim(game, script=START_TRIAL + "wait 30\n")
+        printed = [line for line in run.lines() if line.startswith("paths: ")]
+        self.assertEqual(printed, ["paths: loadfile=refused dofile=refused require=refused searchpath=refused "
+                                   "console=refused com1=refused aux=refused texture=refused game=refused "
+                                   "music=refused palette=refused"])
+        self.assertEqual(run.of("messagebox"), [], "every refusal was caught by the script")
+
+    def test_an_intro_named_after_a_device_is_refused_and_the_game_goes_on(self):
+        run = self.run_sim(self.game("COM1.lua"), script=START_TRIAL + "wait 30\ntap down\nwait 5\n")
+        texts = [box["text"] for box in run.of("messagebox")]
+        self.assertEqual(len(texts), 1, texts)
+        self.assertIn('The "intro" field is invalid: the path "COM1.lua" names a device, not a file.', texts[0])
+        self.assertNotIn(6, [e["id"] for e in run.of("scene")], "no battle was loaded")
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -3,7 +3,9 @@
 // `crashAt` the process "ends": a write leaves half its bytes, as a torn write does, and the call throws
 // MemoryFileStore::Crash. Paths are compared as given.
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include "Common/SavedFile.hpp"
 
 class MemoryFileStore final : public FileStore {
@@ -23,13 +25,10 @@ public:
         }
         return it->second;
     }
-    bool writeDurably(const std::string& path, const FileBytes& data) override {
-        if (++calls == crashAt) {
-            files[path] = FileBytes(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(data.size() / 2));
-            throw Crash{};
-        }
-        files[path] = data;
-        return true;
+    std::unique_ptr<StoreFile> create(const std::string& path) override {
+        step();
+        files[path] = {};
+        return std::make_unique<File>(*this, path);
     }
     bool moveOver(const std::string& from, const std::string& to) override {
         step();
@@ -48,6 +47,33 @@ public:
     }
 
 private:
+    class File final : public StoreFile {
+    public:
+        File(MemoryFileStore& store, std::string path) : _store(store), _path(std::move(path)) {}
+        bool write(const FileBytes& data) override {
+            FileBytes& content = _store.files[_path];
+            if (++_store.calls == _store.crashAt) {
+                content.insert(content.end(), data.begin(),
+                               data.begin() + static_cast<std::ptrdiff_t>(data.size() / 2));
+                throw Crash{};
+            }
+            content.insert(content.end(), data.begin(), data.end());
+            return true;
+        }
+        bool flush() override {
+            _store.step();
+            return true;
+        }
+        bool close() override {
+            _store.step();
+            return true;
+        }
+
+    private:
+        MemoryFileStore& _store;
+        std::string _path;
+    };
+
     void step() {
         if (++calls == crashAt) {
             throw Crash{};

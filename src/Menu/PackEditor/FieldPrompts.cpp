@@ -32,6 +32,8 @@ void confirmSound() {
     VornLib::playSE(MenuSound::confirm);
 }
 
+// A refusal is this sound alone where the field itself shows that nothing changed (a version not taken,
+// a picture that did not load); a typed path or a chosen file that is refused also gets a box saying why.
 void refuseSound() {
     VornLib::playSE(MenuSound::refuse);
 }

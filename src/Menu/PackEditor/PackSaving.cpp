@@ -60,18 +60,20 @@ bool savePack() {
         showMessageBox(std::string("Error: Cannot save pack: ") + e.what(), caption::savingError, errorBox);
         return false;
     }
-    const std::string path = pack->_folder + "/pack.json";
-    if (!writeSavedFile(path, packBackupName, bytesOf(text), isWholePackFile)) {
-        showMessageBox("Cannot write to " + path +
-                               ": the file is read-only or cannot be replaced; it is kept as it was.",
+    // score.dat holds one rank per entry in the order the reader will list the entries just written:
+    // the two change together, or neither does.
+    const PackFilePaths paths = packFilePaths(pack->_folder);
+    SaveFailure failure;
+    if (!writePackAndScores(pack->_folder, bytesOf(text), packRanksInReaderOrder(*pack), systemFileStore(),
+                            &failure)) {
+        showMessageBox(failure.step == SaveFailure::Step::replace
+                               ? "Cannot finish saving " + paths.pack + " and " + paths.score +
+                                         ": a file cannot be replaced now; the save is finished when the packs "
+                                         "are loaded again."
+                               : "Cannot write to " + paths.pack + " and " + paths.score +
+                                         ": a file is read-only or cannot be written; both are kept as they were.",
                        caption::savingError, errorBox);
         return false;
-    }
-    // score.dat holds one rank per entry in the order the reader will list the entries just written.
-    if (!writeScoreFile(pack->_scorePath, packRanksInReaderOrder(*pack))) {
-        showMessageBox("Your ranks could not be saved to " + pack->_scorePath +
-                               ".\nThe ranks stay in memory; the next save tries again.",
-                       caption::savingError, errorBox);
     }
     return true;
 }

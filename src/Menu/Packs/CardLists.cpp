@@ -86,5 +86,5 @@ bool savePackScores(const Pack* pack) {
         return true;
     }
     // An entry the editor made extra is listed after the others once read again.
-    return writeScoreFile(pack->_scorePath, packRanksInReaderOrder(*pack));
+    return writePackScores(pack->_folder, packRanksInReaderOrder(*pack));
 }

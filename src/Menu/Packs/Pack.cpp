@@ -115,7 +115,7 @@ Pack::Pack(const std::string& folder, const json& object, const PackSource& sour
     }
     _folder = folder;
     _fileIsObject = true;
-    _scorePath = folder + "/" + scoreFileName;
+    _scorePath = packFilePaths(folder).score;
     // Whatever happens below, what was read is what the editor writes back for untouched members.
     struct KeepOrigin {
         Pack& pack;
@@ -169,7 +169,7 @@ Pack::Pack(const std::string& folder, const json& object, const PackSource& sour
                 }
             } else {
                 _standPath = path;
-                loadGamePicture(_standSprite.texture, path, source);
+                loadGamePicture(_standSprite.texture, path);
             }
             if (loaded) {
                 VornLib::Vector2<unsigned int> size = _standSprite.texture.getSize();

@@ -28,8 +28,8 @@ void setTextSprite(VornLib::DrawUtils::Sprite& sprite, const std::string& text, 
 // the pack folder; a server pack's picture never comes from a file.
 void loadPackPicture(VornLib::DrawUtils::Texture& texture, const std::string& folder, const std::string& path,
                      const PackSource& source);
-// A picture of the game's data named by a pack; for a server pack only a relative name.
-void loadGamePicture(VornLib::DrawUtils::Texture& texture, const std::string& path, const PackSource& source);
+// A picture of the game's data named by a pack: a relative name of the game's only (isGameDataPath).
+void loadGamePicture(VornLib::DrawUtils::Texture& texture, const std::string& path);
 
 // "isPath" of an "icon" or "stand" object: false when absent; a value that is not a boolean throws
 // the JSON library's type error.

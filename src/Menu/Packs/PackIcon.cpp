@@ -57,7 +57,7 @@ PackIcon::PackIcon(const std::string& folder, const nlohmann::json& icon, const 
         _isPath = true;
     } else {
         _path = p;
-        loadGamePicture(_sprite.texture, p, source);
+        loadGamePicture(_sprite.texture, p);
     }
     if (_sprite.texture.hasTexture()) {
         VornLib::Vector2<unsigned int> size = _sprite.texture.getSize();
@@ -95,9 +95,10 @@ void loadPackPicture(VornLib::DrawUtils::Texture& texture, const std::string& fo
     }
 }
 
-void loadGamePicture(VornLib::DrawUtils::Texture& texture, const std::string& path, const PackSource& source) {
-    // The game reads loose files too: a server pack's name must stay a relative one of the game's.
-    if (source.server && isPathUnsafe(path)) {
+void loadGamePicture(VornLib::DrawUtils::Texture& texture, const std::string& path) {
+    // The game reads loose files too: any pack's name must stay a relative one of the game's, and name
+    // no device (which the game would wait on for good).
+    if (!isGameDataPath(path)) {
         return;
     }
     texture.loadFromGame(path.c_str());

@@ -12,6 +12,7 @@
 #include "Menu/Packs/PackOrder.hpp"
 #include "Common/MessageBoxes.hpp"
 #include "Menu/Packs/PackWriter.hpp"
+#include "Menu/Packs/ScoreFile.hpp"
 #include "Menu/Packs/TrialEntry.hpp"
 #include "Common/ModSettings.hpp"
 
@@ -26,6 +27,10 @@ void addOnce(std::vector<std::string>& list, const std::string& value) {
 void loadPackFolder(const std::string& folderPath) {
     logLine("Looking for pack.json in %s", folderPath.c_str());
     std::string jsonPath = folderPath + "\\pack.json";
+    // A save of pack.json with score.dat that was cut short is completed or undone before either is read.
+    if (!finishPackSave(folderPath + "\\")) {
+        logError("The last save of %s could not be finished", jsonPath.c_str());
+    }
     // After a save cut short, the backup holds the pack when pack.json is missing or torn.
     std::optional<FileBytes> content = readSavedFile(jsonPath, packBackupName, isWholePackFile);
     if (!content) {

@@ -20,3 +20,23 @@ std::vector<std::uint8_t> encodeScores(const std::vector<std::int8_t>& ranks);
 // Replaces the file with the ranks; false when they could not be saved (the old file is kept).
 bool writeScoreFile(const std::string& path, const std::vector<std::int8_t>& ranks,
                     FileStore& store = systemFileStore());
+
+// score.dat lists one rank per entry in the order pack.json lists the entries, so an editor's save
+// replaces both as one group (writeSavedGroup), with this marker in the pack folder.
+inline const std::string packSaveMarkerName = "pack_save.marker";
+struct PackFilePaths {
+    std::string pack;
+    std::string score;
+    std::string marker;
+};
+// The files of the pack folder as the pack keeps it (its folder string, a separator at its end or not).
+PackFilePaths packFilePaths(const std::string& folder);
+// pack.json and score.dat replaced together, or neither (see writeSavedGroup).
+bool writePackAndScores(const std::string& folder, const FileBytes& packText, const std::vector<std::int8_t>& ranks,
+                        FileStore& store = systemFileStore(), SaveFailure* failure = nullptr);
+// Run before either file is read: completes or drops a save that was cut short.
+bool finishPackSave(const std::string& folder, FileStore& store = systemFileStore());
+// The pack's ranks saved alone (after a result). A save of both files still to be finished is finished
+// first: finished later, it would put its older ranks back over these.
+bool writePackScores(const std::string& folder, const std::vector<std::int8_t>& ranks,
+                     FileStore& store = systemFileStore());

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -33,6 +34,7 @@ struct Limits {
 
 inline constexpr const char* tooLongText = "script stopped: it ran too long";
 inline constexpr const char* outOfMemoryText = "script stopped: not enough memory";
+inline constexpr const char* outsideFolderText = "it is not inside the pack folder";
 inline constexpr const char* finalizerRefusedText = "scripts cannot set finalizers: the metatable has a __gc field";
 
 // Liveness of the objects that userdata reach, kept where no script can change it. A userdata
@@ -78,6 +80,9 @@ private:
 // The C++ side of a state, reached from lua_State through the allocator's user data.
 struct Sandbox {
     Limits limits;
+    // The folder whose files scripts may load (loadfile, dofile, require, package.searchpath); none
+    // when unset.
+    std::optional<std::string> fileFolder;
     std::size_t used = 0;
     Handles handles;
     // Budget of the running call.

@@ -1,5 +1,7 @@
 #include "Scripting/Lua/LuaState.hpp"
 #include "Common/Log.hpp"
+#include "Common/PathSafety.hpp"
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -261,21 +263,107 @@ int textOnlyLoad(lua_State* L) {
     return loaded(L, status, env);
 }
 
-// loadfile([filename [, mode [, env]]]): the mode is always text.
+// Longest full path a script's file may have.
+constexpr std::size_t fileNameSize = 4096;
+
+// The full path of the file a script names, when the state's folder holds it (resolved, then checked).
+// No C++ object outlives this call, so Lua errors may follow it.
+bool scriptFile(lua_State* L, const char* name, char (&file)[fileNameSize]) noexcept {
+    try {
+        const Sandbox& box = sandbox(L);
+        if (name == nullptr || !box.fileFolder) {
+            return false; // no name is the console, which would wait for input
+        }
+        std::optional<std::string> full = fileInsidePack(name, *box.fileFolder);
+        if (!full || full->size() >= fileNameSize) {
+            return false;
+        }
+        std::memcpy(file, full->c_str(), full->size() + 1);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// Loads the named file as text when the state's folder holds it; else pushes why, as a failed load does.
+int loadScriptFile(lua_State* L, const char* name) {
+    char file[fileNameSize];
+    if (!scriptFile(L, name, file)) {
+        lua_pushfstring(L, "cannot open %s: %s", name != nullptr ? name : "the console", outsideFolderText);
+        return LUA_ERRFILE;
+    }
+    return luaL_loadfilex(L, file, "t");
+}
+
+// loadfile([filename [, mode [, env]]]): the mode is always text, the file the state's folder's.
 int textOnlyLoadfile(lua_State* L) {
     const char* name = luaL_optstring(L, 1, nullptr);
     int env = lua_isnone(L, 3) ? 0 : 3;
-    return loaded(L, luaL_loadfilex(L, name, "t"), env);
+    return loaded(L, loadScriptFile(L, name), env);
 }
 
 int textOnlyDofile(lua_State* L) {
     const char* name = luaL_optstring(L, 1, nullptr);
     lua_settop(L, 1);
-    if (luaL_loadfilex(L, name, "t") != LUA_OK) {
+    if (loadScriptFile(L, name) != LUA_OK) {
         return lua_error(L);
     }
     lua_call(L, 0, LUA_MULTRET);
     return lua_gettop(L) - 1;
+}
+
+bool readable(const char* file) {
+    std::FILE* handle = std::fopen(file, "r");
+    if (handle == nullptr) {
+        return false;
+    }
+    std::fclose(handle);
+    return true;
+}
+
+// package.searchpath(name, path [, sep [, rep]]) as the library's, but over the state's folder only:
+// a template that leads elsewhere is never opened, so no script learns what lies outside.
+int folderSearchpath(lua_State* L) {
+    const char* name = luaL_checkstring(L, 1);
+    const char* path = luaL_checkstring(L, 2);
+    const char* sep = luaL_optstring(L, 3, ".");
+    const char* rep = luaL_optstring(L, 4, LUA_DIRSEP);
+    lua_settop(L, 4);
+    if (*sep != '\0' && std::strchr(name, *sep) != nullptr) {
+        name = luaL_gsub(L, name, sep, rep);
+    } else {
+        lua_pushstring(L, name);
+    }
+    // stack: name, path, sep, rep, name with separators, messages
+    lua_pushliteral(L, "");
+    for (const char* at = path;;) {
+        while (*at == *LUA_PATH_SEP) {
+            ++at;
+        }
+        if (*at == '\0') {
+            break;
+        }
+        const char* end = std::strchr(at, *LUA_PATH_SEP);
+        if (end == nullptr) {
+            end = at + std::strlen(at);
+        }
+        // stack: ..., messages, template, file
+        lua_pushlstring(L, at, static_cast<std::size_t>(end - at));
+        const char* candidate = luaL_gsub(L, lua_tostring(L, -1), LUA_PATH_MARK, lua_tostring(L, 5));
+        char file[fileNameSize];
+        if (scriptFile(L, candidate, file) && readable(file)) {
+            lua_pushstring(L, file);
+            return 1;
+        }
+        lua_pushfstring(L, "%sno file '%s'", lua_rawlen(L, 6) > 0 ? "\n\t" : "", candidate);
+        lua_remove(L, -2);
+        lua_remove(L, -2);
+        lua_concat(L, 2);
+        at = end;
+    }
+    luaL_pushfail(L);
+    lua_insert(L, -2);
+    return 2;
 }
 
 // The Lua-file searcher of require, loading text chunks only. Upvalue 1: the package table.
@@ -284,7 +372,8 @@ int textOnlySearcher(lua_State* L) {
     if (!lua_istable(L, lua_upvalueindex(1))) {
         return luaL_error(L, "package table missing");
     }
-    // A script may replace package.searchpath: harmless, whatever file it names loads as text.
+    // A script may replace package.searchpath: harmless, the file it names loads as text, and only
+    // from the state's folder.
     lua_getfield(L, lua_upvalueindex(1), "searchpath");
     lua_pushvalue(L, 1);
     lua_getfield(L, lua_upvalueindex(1), "path");
@@ -300,7 +389,7 @@ int textOnlySearcher(lua_State* L) {
     if (file == nullptr) {
         return luaL_error(L, "bad result of package.searchpath");
     }
-    if (luaL_loadfilex(L, file, "t") != LUA_OK) {
+    if (loadScriptFile(L, file) != LUA_OK) {
         return luaL_error(L, "error loading module '%s' from file '%s':\n\t%s", name, file, lua_tostring(L, -1));
     }
     lua_pushvalue(L, -2);
@@ -419,6 +508,8 @@ void openSafeLibraries(lua_State* L) {
     lua_setfield(L, -2, "loadlib");
     lua_pushliteral(L, "");
     lua_setfield(L, -2, "cpath");
+    lua_pushcfunction(L, folderSearchpath);
+    lua_setfield(L, -2, "searchpath");
     lua_getfield(L, -1, "searchers");
     lua_rawgeti(L, -1, 1);
     lua_newtable(L);

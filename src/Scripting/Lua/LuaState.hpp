@@ -73,6 +73,11 @@ public:
     // (debug.getmetatable sees what getmetatable sees).
     void openLibraries();
 
+    // The folder whose files loadfile, dofile, require and package.searchpath may open: a name is
+    // resolved as Windows opens it, then must lie inside the folder (no device, no stream). Without
+    // one, scripts open no files.
+    void allowFilesIn(const std::string& folder) { _sandbox->fileFolder = folder; }
+
     // Runs f(lua_State*) protected, for the stack code that remains (see Lua::protect).
     template <typename F>
     void protect(F&& f, int results = 0) {

@@ -16,10 +16,6 @@ bool anyContent(const FileBytes&) {
     return true;
 }
 
-std::string outsidePack(const std::string& path) {
-    return "Cannot open " + path + ": it is not inside the pack folder";
-}
-
 } // namespace
 
 std::string generatedPath(const std::string& source) {
@@ -49,25 +45,27 @@ EncodedScenario encodeScenario(const std::string& text, const std::string& packP
 
 void generateScenarioFile(const std::string& source, const std::string& packFolder, const std::string& packPath,
                           FileStore& store) {
-    // A downloaded script names these files: neither may leave its pack.
-    if (!pathInsidePack(source, packFolder)) {
-        throw std::invalid_argument(outsidePack(source));
+    // A downloaded script names these files: neither may leave its pack. What was checked is what opens.
+    const std::optional<std::string> sourceFile = fileInsidePack(source, packFolder);
+    if (!sourceFile) {
+        throw std::invalid_argument(outsidePackText(source));
     }
     logLine("Opening animation %s", source.c_str());
-    std::optional<FileBytes> content = store.read(source);
+    std::optional<FileBytes> content = store.read(*sourceFile);
     if (!content) {
         throw std::invalid_argument("Cannot open " + source);
     }
     const std::string out = generatedPath(source);
     logLine("Opening result file %s", out.c_str());
-    if (!pathInsidePack(out, packFolder)) {
-        throw std::invalid_argument(outsidePack(out));
+    const std::optional<std::string> outFile = fileInsidePack(out, packFolder);
+    if (!outFile) {
+        throw std::invalid_argument(outsidePackText(out));
     }
     EncodedScenario encoded = encodeScenario(std::string(content->begin(), content->end()), packPath);
     for (const std::string& line : encoded.lines) {
         logLine("%s", line.c_str());
     }
-    if (!writeSavedFile(out, backupName, encoded.bytes, anyContent, store)) {
+    if (!writeSavedFile(*outFile, backupName, encoded.bytes, anyContent, store)) {
         throw std::invalid_argument("Cannot open " + out);
     }
     logLine("Closing files");

@@ -88,6 +88,7 @@ PackOutro::PackOutro(const std::string& packFolder, const std::string& scriptPat
 
     _lua = std::make_unique<Scripting::Lua::State>();
     _lua->openLibraries();
+    _lua->allowFilesIn(_packFolder);
     registerGlobals();
     _lua->runFile(scriptPath.c_str());
 }
@@ -114,19 +115,24 @@ PackOutro::~PackOutro() {
 
 void PackOutro::loadAnimation(const std::string& path) {
     // The script is code from the pack: it must come from inside the pack folder.
-    if (!pathInsidePack(path, _packFolder)) {
-        throw std::invalid_argument("Cannot open " + path + ": it is not inside the pack folder");
+    const std::optional<std::string> file = fileInsidePack(path, _packFolder);
+    if (!file) {
+        throw std::invalid_argument(outsidePackText(path));
     }
     _animation.reset();
     static const AnimationHost noHost{};
-    _animation = std::make_unique<LuaBattleAnimation>(std::make_pair(_packPath.c_str(), path.c_str()),
+    _animation = std::make_unique<LuaBattleAnimation>(std::make_pair(_packPath.c_str(), file->c_str()),
                                                       _side.animationHost != nullptr ? *_side.animationHost : noHost);
 }
 
 bool PackOutro::loadBackground(const std::string& path) {
+    // A picture of the pack from its file, resolved and checked; else a name in the game's data.
+    const std::optional<std::string> file = fileInsidePack(path, _packFolder);
+    if (!file && !isGameDataPath(path)) {
+        throw std::invalid_argument(outsidePackText(path, true));
+    }
     auto sprite = std::make_unique<Sprite>();
-    const bool loaded = path.find(':') != std::string::npos ? sprite->texture.loadFromFile(path.c_str())
-                                                            : sprite->texture.loadFromGame(path.c_str());
+    const bool loaded = file ? sprite->texture.loadFromFile(file->c_str()) : sprite->texture.loadFromGame(path.c_str());
     Sprite& background = *sprite;
     _backgrounds.push_back(std::move(sprite));
     background.setPosition({94, 15});
@@ -260,12 +266,22 @@ void PackOutro::colorCommand(const std::string& args) {
     _topColor = opaque(colors.top);
 }
 
+// A file the game opens for the outro: in its data, or the pack's (resolved and checked).
+std::string PackOutro::gameFile(const std::string& path) const {
+    const std::optional<std::string> file = packOrGameFile(path, _packFolder);
+    if (!file) {
+        throw std::invalid_argument(outsidePackText(path, true));
+    }
+    return *file;
+}
+
 void PackOutro::playBgmCommand(const std::string& args) {
     const OutroText::MusicRequest request = OutroText::readMusicRequest(args);
+    const std::string file = gameFile(request.path);
     if (request.loop) {
         VornLib::MusicLoopPoints::arm(&outroMusicOwner, request.loop->start, request.loop->end);
     }
-    VornLib::playMusic(request.path.c_str());
+    VornLib::playMusic(file.c_str());
 }
 
 void PackOutro::backgroundCommand(const std::string& args) {
@@ -278,7 +294,7 @@ void PackOutro::playAnimationCommand(const std::string&) {
 }
 
 void PackOutro::playGameAnimationCommand(const std::string& file) {
-    const std::string path = forwardSlashes(file);
+    const std::string path = forwardSlashes(gameFile(file));
     stopGameScenario();
     VornLib::Routine::scenarioSetUp(&_scenarioPlayer);
     VornLib::Routine::scenarioPrepare(&_scenarioPlayer);

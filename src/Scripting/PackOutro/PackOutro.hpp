@@ -57,6 +57,7 @@ protected:
     // The script's globals.
     void loadAnimation(const std::string& path);
     bool loadBackground(const std::string& path);
+    std::string gameFile(const std::string& path) const;
     void registerGlobals();
 
     bool _finished = false;

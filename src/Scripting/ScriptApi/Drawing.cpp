@@ -5,6 +5,7 @@
 #include <string>
 #include "Common/ModSettings.hpp"
 #include "Scripting/Lua/LuaUsertype.hpp"
+#include "Scripting/ScriptApi/ScriptFiles.hpp"
 #include "VornLib/DrawUtils/RenderingElement.hpp"
 #include "VornLib/SWRFont.hpp"
 
@@ -92,6 +93,7 @@ void registerDrawing(Scripting::Lua::State& state) {
                     [](Sprite& self, float angle) { self.setRotation(angle); });
 
     auto released = std::make_shared<ReleasedHandles>();
+    const Scripting::Lua::Sandbox* box = &state.sandbox(); // lives as long as the state
     Usertype<Texture>(state, "Texture")
             .method("hasTexture", [](const Texture& self) { return self.hasTexture(); })
             .method("activate", [](const Texture& self, std::uint32_t stage) { self.activate(stage); })
@@ -115,9 +117,13 @@ void registerDrawing(Scripting::Lua::State& state) {
                         return handle;
                     })
             .method("loadFromFile",
-                    [](Texture& self, const std::string& path) { return self.loadFromFile(path.c_str()); })
+                    [box](Texture& self, const std::string& path) {
+                        return self.loadFromFile(packFile(*box, path).c_str());
+                    })
             .method("loadFromGame",
-                    [](Texture& self, const std::string& path) { return self.loadFromGame(path.c_str()); })
+                    [](Texture& self, const std::string& path) {
+                        return self.loadFromGame(gameDataFile(path).c_str());
+                    })
             .method("loadFromResource",
                     [](Texture& self, std::uint16_t id) { return self.loadFromResource(dllModule, id); })
             .method("createFromText",

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 #include "Scripting/ScriptApi/MusicLoopHook.hpp"
+#include "Scripting/ScriptApi/ScriptFiles.hpp"
 #include "Scripting/ScriptApi/TrialScores.hpp"
 #include "VornLib/Host.hpp"
 #include "Widgets/AssetPicker.hpp"
@@ -31,12 +32,14 @@ std::string userLocale() {
 void registerGlobals(Scripting::Lua::State& state, LuaBattleAnimation& animation) {
     state.setGlobalFunction("getLocal", [] { return languageOfLocale(userLocale()); });
     const void* owner = &animation;
+    const Scripting::Lua::Sandbox* box = &state.sandbox(); // lives as long as the state
     state.setGlobalFunction(
-            "playBGM", [](const std::string& path) { VornLib::playMusic(path.c_str()); },
-            [owner](const std::string& path, double loopStart, double loopEnd) {
-                playBgmWithLoop(owner, path.c_str(), loopStart, loopEnd);
+            "playBGM", [box](const std::string& path) { VornLib::playMusic(packOrGameDataFile(*box, path).c_str()); },
+            [owner, box](const std::string& path, double loopStart, double loopEnd) {
+                playBgmWithLoop(owner, packOrGameDataFile(*box, path).c_str(), loopStart, loopEnd);
             });
-    state.setGlobalFunction("loadPalette", [](const std::string& path) { loadPalette(path.c_str()); });
+    state.setGlobalFunction("loadPalette",
+                            [box](const std::string& path) { loadPalette(packOrGameDataFile(*box, path).c_str()); });
     state.setGlobalFunction("getTrialScores", [](const std::string& nameOrMode, const std::string& category) {
         return trialScoresLookup != nullptr ? trialScoresLookup(nameOrMode, category) : std::vector<int>{};
     });

@@ -60,7 +60,9 @@ std::string expectedScenario(const std::string& text) {
 
 void generate(const std::string& file, const std::string& scenario) {
     MemoryFileStore store;
-    store.files[file] = FileBytes(scenario.begin(), scenario.end());
+    // The generator opens what it resolved and checked: the source is there under that name.
+    const std::optional<std::string> source = fileInsidePack(file, packFolder);
+    store.files[source.value_or(file)] = FileBytes(scenario.begin(), scenario.end());
     const auto before = store.files;
     try {
         GameScenario::generateScenarioFile(file, packFolder, packPath, store);
@@ -68,10 +70,10 @@ void generate(const std::string& file, const std::string& scenario) {
         require(store.files == before);
         return;
     }
-    const std::string out = GameScenario::generatedPath(file);
-    require(pathInsidePack(file, packFolder).has_value() && pathInsidePack(out, packFolder).has_value());
-    require(store.files.size() == (out == file ? 1 : 2));
-    const FileBytes& written = store.files.at(out);
+    const std::optional<std::string> out = fileInsidePack(GameScenario::generatedPath(file), packFolder);
+    require(source.has_value() && out.has_value());
+    require(store.files.size() == (*out == *source ? 1 : 2));
+    const FileBytes& written = store.files.at(*out);
     VornLib::ScenarioCoder coder;
     std::string decoded;
     for (const std::uint8_t byte : written)

@@ -81,8 +81,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& entry : fs::directory_iterator(root + "/packs"))
         require(entry.path().filename() == "x");
     require(fs::exists(root + "/packs/x") == outcome.installed);
-    if (outcome.installed)
-        require(fs::is_regular_file(root + "/packs/x/pack.json"));
+    if (outcome.installed) {
+        // The description, in any case: Windows opens "pack.json" as "Pack.json".
+        bool described = false;
+        for (const auto& entry : fs::directory_iterator(root + "/packs/x"))
+            described = described || (foldCase(entry.path().filename().string()) == "pack.json" &&
+                                       entry.is_regular_file());
+        require(described);
+    }
     fs::remove_all(root);
     return 0;
 }

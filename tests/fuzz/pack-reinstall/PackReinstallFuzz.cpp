@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/JsonReading.hpp"
 #include "Explorer/PackInstaller.hpp"
 #include "ZipWriter.hpp"
 
@@ -50,6 +51,7 @@ public:
 
     bool isFolder(const std::string& path) override { return path == "game" || isNode(path, false); }
     bool isFile(const std::string& path) override { return isNode(path, true); }
+    bool isLink(const std::string&) override { return false; }
     bool makeFolder(const std::string& path) override {
         if (!step())
             return false;
@@ -232,7 +234,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Nodes otherPacks = others(baseline.nodes);
 
     // The pack the archive makes: its entries (a later one over an earlier one), not its score.dat,
-    // and the player's score.dat. Clean: no name twice (case folded), no file where a folder goes.
+    // and the player's score.dat. Clean: no name twice (case folded), no file where a folder goes, every
+    // pack.json valid JSON.
     Nodes newPack;
     newPack[""] = std::nullopt;
     bool clean = true;
@@ -248,7 +251,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool folder = item.name.back() == '/';
         const std::string path = folder ? item.name.substr(0, item.name.size() - 1) : item.name;
         clean = seen.insert(folded(path)).second && clean;
-        hasDescription = hasDescription || item.name == "pack.json";
+        if (item.name == "pack.json") {
+            hasDescription = true;
+            // The loader would refuse a description that is no JSON: the install refuses it first.
+            try {
+                parseOutsideJson(item.data);
+            } catch (const std::exception&) {
+                clean = false;
+            }
+        }
         for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1))
             addFolder(path.substr(0, slash));
         if (folder) {

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "Common/JsonReading.hpp"
 #include "Menu/Packs/CardRules.hpp"
 #include "Menu/TrialMenu/TrialHeader.hpp"
 #include "Trial/ComboTrial/ComboTrialFile.hpp"
@@ -67,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream stream(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
     json trial;
     try {
-        trial = readTrialJson(stream);
+        trial = readOutsideJson(stream);
     } catch (const json::exception&) {
         return 0;
     } catch (const std::invalid_argument&) {

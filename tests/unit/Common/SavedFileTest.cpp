@@ -10,120 +10,14 @@
 #include <string>
 #include <vector>
 #include "Common/SavedFile.hpp"
+#include "FakeDisk.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The process ending in the middle of a save.
-struct Crash {};
-
-// A disk in memory. Calls that change it are counted from 1 and logged; one of them can end the process
-// (a write then leaves half its bytes, as a torn write does) or fail without effect.
-class FakeDisk final : public FileStore {
-public:
-    std::map<std::string, FileBytes> files;
-    std::set<std::string> readOnly;
-    std::set<std::string> locked; // held open by another program: no read, write, rename or delete
-    std::vector<std::string> log;
-    std::set<std::string> unflushed; // written content still in the system's cache
-    int calls = 0;
-    int crashAt = 0;
-    int failAt = 0;
-
-    bool exists(const std::string& path) override { return files.count(path) != 0; }
-    bool isReadOnly(const std::string& path) override { return readOnly.count(path) != 0; }
-    std::optional<FileBytes> read(const std::string& path) override {
-        if (!exists(path) || locked.count(path) != 0) {
-            return std::nullopt;
-        }
-        return files[path];
-    }
-    std::unique_ptr<StoreFile> create(const std::string& path) override {
-        if (!act("create " + path) || locked.count(path) != 0 || readOnly.count(path) != 0) {
-            return nullptr;
-        }
-        files[path] = {};
-        return std::make_unique<File>(*this, path);
-    }
-    bool moveOver(const std::string& from, const std::string& to) override {
-        if (!act("move " + from + " over " + to) || !exists(from) || locked.count(from) != 0 || locked.count(to) != 0 ||
-            readOnly.count(to) != 0) {
-            return false;
-        }
-        files[to] = files[from];
-        files.erase(from);
-        // A rename is written through; the content it names reaches the disk only when flushed.
-        unflushed.erase(to);
-        if (unflushed.erase(from) != 0) {
-            unflushed.insert(to);
-        }
-        readOnly.erase(to);
-        if (readOnly.erase(from) != 0) {
-            readOnly.insert(to);
-        }
-        return true;
-    }
-    bool remove(const std::string& path) override {
-        if (!act("remove " + path) || !exists(path) || locked.count(path) != 0) {
-            return false;
-        }
-        files.erase(path);
-        readOnly.erase(path);
-        unflushed.erase(path);
-        return true;
-    }
-    // The power goes: content that never reached the disk is gone, renames stay.
-    void powerCut() {
-        for (const std::string& path : unflushed) {
-            files[path].clear();
-        }
-        unflushed.clear();
-    }
-
-private:
-    class File final : public StoreFile {
-    public:
-        File(FakeDisk& disk, std::string path) : _disk(disk), _path(std::move(path)) {}
-        bool write(const FileBytes& data) override {
-            const Step step = _disk.next("write " + _path);
-            FileBytes& content = _disk.files[_path];
-            const std::size_t kept = step == Step::go ? data.size() : data.size() / 2;
-            content.insert(content.end(), data.begin(), data.begin() + static_cast<std::ptrdiff_t>(kept));
-            _disk.unflushed.insert(_path);
-            if (step == Step::crash) {
-                throw Crash{};
-            }
-            return step == Step::go;
-        }
-        bool flush() override {
-            if (!_disk.act("flush " + _path)) {
-                return false;
-            }
-            _disk.unflushed.erase(_path);
-            return true;
-        }
-        bool close() override { return _disk.act("close " + _path); }
-
-    private:
-        FakeDisk& _disk;
-        std::string _path;
-    };
-
-    enum class Step { go, fail, crash };
-    Step next(const std::string& call) {
-        calls++;
-        log.push_back(call);
-        return calls == crashAt ? Step::crash : calls == failAt ? Step::fail : Step::go;
-    }
-    bool act(const std::string& call) {
-        const Step step = next(call);
-        if (step == Step::crash) {
-            throw Crash{};
-        }
-        return step == Step::go;
-    }
-};
+using TestDisk::Crash;
+using TestDisk::FakeDisk;
 
 const std::string target = "pack/score.dat";
 const std::string backupName = "score_backup.dat";
@@ -412,6 +306,162 @@ TEST(SavedFileKeepingBackup, FailuresSayWhichStepFailed) {
 
 bool endsWithBrace(const FileBytes& content) {
     return !content.empty() && content.back() == '}';
+}
+
+// ---- a group of files saved together ----
+
+const std::string marker = "pack/pack_save.marker";
+const std::string first = "pack/pack.json";
+const std::string second = "pack/score.dat";
+const FileBytes oldFirst{'o', '1'};
+const FileBytes oldSecond{0, 1};
+const FileBytes newFirst{'n', '1', '!'};
+const FileBytes newSecond{1, 0, 255};
+
+bool saveGroup(FakeDisk& disk, SaveFailure* failure = nullptr) {
+    return writeSavedGroup(marker, {{first, newFirst}, {second, newSecond}}, disk, failure);
+}
+
+bool finishGroup(FakeDisk& disk) {
+    return finishSavedGroup(marker, {first, second}, disk);
+}
+
+// Both old or both new: never one of each.
+void expectOnePair(FakeDisk& disk, const std::string& why) {
+    std::optional<FileBytes> a = disk.read(first);
+    std::optional<FileBytes> b = disk.read(second);
+    const bool old = a == oldFirst && b == oldSecond;
+    const bool fresh = a == newFirst && b == newSecond;
+    EXPECT_TRUE(old || fresh) << why;
+}
+
+struct GroupStart {
+    const char* why;
+    std::map<std::string, FileBytes> files;
+};
+const GroupStart groupStarts[] = {
+        {"both files", {{first, oldFirst}, {second, oldSecond}}},
+        {"temps of a save that never committed",
+         {{first, oldFirst}, {second, oldSecond}, {first + ".new", {7}}, {second + ".new", newSecond}}},
+        {"an uncommitted marker", {{first, oldFirst}, {second, oldSecond}, {marker + ".tmp", {'x'}}}},
+        {"a marker whose files are all in place", {{first, oldFirst}, {second, oldSecond}, {marker, {'x'}}}},
+        {"a torn temp of the single writer beside them",
+         {{first, oldFirst}, {second, oldSecond}, {second + ".tmp", {9}}}},
+};
+
+TEST(SavedGroup, EndingAtEveryCallLeavesEveryFileOldOrEveryFileNew) {
+    for (const GroupStart& start : groupStarts) {
+        FakeDisk clean;
+        clean.files = start.files;
+        ASSERT_TRUE(saveGroup(clean)) << start.why;
+        std::map<std::string, FileBytes> left = clean.files;
+        left.erase(first);
+        left.erase(second);
+        left.erase(second + ".tmp"); // the single writer's, never the group's
+        EXPECT_TRUE(left.empty()) << start.why << ": leftovers after a good save";
+        // The power going right after a good save loses nothing of it.
+        clean.powerCut();
+        expectOnePair(clean, std::string(start.why) + ", power cut after the save");
+        EXPECT_EQ(clean.read(first), newFirst) << start.why;
+        for (int at = 1; at <= clean.calls; at++) {
+            for (const bool powerCut : {false, true}) {
+                FakeDisk disk;
+                disk.files = start.files;
+                disk.crashAt = at;
+                EXPECT_THROW(saveGroup(disk), Crash) << start.why << ", call " << at;
+                if (powerCut) {
+                    disk.powerCut();
+                }
+                // The next start finishes or undoes the save; it may itself be cut short at any call.
+                const FakeDisk ended = disk;
+                for (int finishAt = 1;; finishAt++) {
+                    FakeDisk again = ended;
+                    again.calls = 0;
+                    again.crashAt = finishAt;
+                    bool crashed = false;
+                    try {
+                        finishGroup(again);
+                    } catch (const Crash&) {
+                        crashed = true;
+                    }
+                    again.crashAt = 0;
+                    EXPECT_TRUE(finishGroup(again));
+                    expectOnePair(again, std::string(start.why) + ", call " + std::to_string(at) +
+                                                 (powerCut ? ", power cut" : "") + ", finish call " +
+                                                 std::to_string(finishAt));
+                    EXPECT_FALSE(again.exists(marker));
+                    EXPECT_FALSE(again.exists(first + ".new"));
+                    EXPECT_FALSE(again.exists(second + ".new"));
+                    again.calls = 0;
+                    ASSERT_TRUE(saveGroup(again)) << "the next save goes through";
+                    EXPECT_EQ(again.read(first), newFirst);
+                    EXPECT_EQ(again.read(second), newSecond);
+                    if (!crashed) {
+                        break;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(SavedGroup, AFailingCallKeepsBothOldOrFinishesBoth) {
+    for (const GroupStart& start : groupStarts) {
+        FakeDisk clean;
+        clean.files = start.files;
+        ASSERT_TRUE(saveGroup(clean));
+        for (int at = 1; at <= clean.calls; at++) {
+            FakeDisk disk;
+            disk.files = start.files;
+            disk.failAt = at;
+            SaveFailure failure;
+            const bool saved = saveGroup(disk, &failure);
+            const std::string why = std::string(start.why) + ", call " + std::to_string(at);
+            if (saved) {
+                EXPECT_EQ(disk.read(first), newFirst) << why;
+                EXPECT_EQ(disk.read(second), newSecond) << why;
+            } else if (failure.step == SaveFailure::Step::replace) {
+                // Committed but not in place: the next finish completes it.
+                EXPECT_TRUE(disk.exists(marker)) << why;
+                disk.failAt = 0;
+                EXPECT_TRUE(finishGroup(disk)) << why;
+                EXPECT_EQ(disk.read(first), newFirst) << why;
+                EXPECT_EQ(disk.read(second), newSecond) << why;
+            } else {
+                EXPECT_EQ(disk.read(first), oldFirst) << why;
+                EXPECT_EQ(disk.read(second), oldSecond) << why;
+                EXPECT_FALSE(disk.exists(first + ".new")) << why;
+                EXPECT_FALSE(disk.exists(second + ".new")) << why;
+            }
+        }
+    }
+}
+
+TEST(SavedGroup, AReadOnlyOrLockedFileKeepsBothAsTheyWere) {
+    struct Row {
+        const char* why;
+        std::function<void(FakeDisk&)> set;
+        SaveFailure::Step step;
+    };
+    const Row rows[] = {
+            {"the second file is read-only", [](FakeDisk& d) { d.readOnly.insert(second); }, SaveFailure::Step::readOnly},
+            {"the first file is read-only", [](FakeDisk& d) { d.readOnly.insert(first); }, SaveFailure::Step::readOnly},
+            {"the second temp cannot be written", [](FakeDisk& d) { d.locked.insert(second + ".new"); },
+             SaveFailure::Step::writeTemp},
+            {"the marker cannot be written", [](FakeDisk& d) { d.locked.insert(marker + ".tmp"); },
+             SaveFailure::Step::writeTemp},
+    };
+    for (const Row& row : rows) {
+        FakeDisk disk;
+        disk.files = {{first, oldFirst}, {second, oldSecond}};
+        row.set(disk);
+        SaveFailure failure;
+        EXPECT_FALSE(saveGroup(disk, &failure)) << row.why;
+        EXPECT_EQ(failure.step, row.step) << row.why;
+        EXPECT_EQ(disk.read(first), oldFirst) << row.why;
+        EXPECT_EQ(disk.read(second), oldSecond) << row.why;
+        EXPECT_EQ(disk.files.size(), 2u) << row.why << ": nothing left behind";
+    }
 }
 
 TEST(SavedFile, ReaderFallsBackToTheBackup) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -54,6 +55,7 @@ TEST(PackDownloadTarget, FromLink) {
             {{"srv", 80}, "http://srv/p/../x/", nullptr, nullptr},
             {{"srv", 80}, "http://srv/p/./x/", nullptr, nullptr},
             {{"srv", 80}, "http://srv/p/..\\x/", nullptr, nullptr},
+            {{"srv", 80}, "http://srv/p\\q/x/", nullptr, nullptr}, // no URL path character
             {{"srv", 80}, "http://srv/p//x/", nullptr, nullptr},
             {{"srv", 80}, "http://srv/p/x y/", nullptr, nullptr},
             {{"srv", 80}, "http://srv/p/x\r\nHost: evil/", nullptr, nullptr},
@@ -106,6 +108,11 @@ TEST(PackDownloadTarget, FoldersFromThePackSearchPattern) {
 // ---- a scratch packs folder ----
 
 using Tree = std::map<std::string, std::string>; // relative path -> content, "<dir>" for folders
+
+// A box text as this build shows it: names in the system's code page (natively as they are).
+std::string inCodePage(const std::string& text) {
+    return systemInstallDisk().systemName(text).value_or(text);
+}
 
 Tree snapshot(const fs::path& root) {
     Tree tree;
@@ -274,21 +281,178 @@ TEST_F(Scratch, NamesWindowsWouldNotKeepAreRefused) {
     writeFile(installed() / "pack.json", "old");
     const Tree before = snapshot(root());
     const std::vector<std::string> names = {"CON",   "a/nul.txt", "com1",     "LPT9.log", "aux/x", "a/b<c", "a|b", "x?",
-                                            "star*", "q\"uote",   "trail./x", "blank /x", "a//b",  "a/./b", "end."};
+                                            "star*", "q\"uote",   "trail./x", "blank /x", "a//b",  "a/./b", "end.",
+                                            // devices in every form Windows knows
+                                            "CONIN$", "sub/conout$.txt", "con .txt", "NUL ..x", "COM\xC2\xB9.txt",
+                                            "a/LPT\xC2\xB3", "COM\xC2\xB2/x"};
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         std::vector<ZipItem> items = samplePack;
         items.push_back({name, "payload"});
         const InstallOutcome outcome = install(makeZip(items));
         EXPECT_FALSE(outcome.installed);
-        EXPECT_EQ(outcome.failureText, "Pack download /p/x.zip failed: Zip contains an invalid file name: " + name);
+        EXPECT_EQ(outcome.failureText,
+                  inCodePage("Pack download /p/x.zip failed: Zip contains an invalid file name: " + name));
         EXPECT_EQ(snapshot(root()), before);
     }
     // names that only look odd are kept
     std::vector<ZipItem> items = samplePack;
-    for (const char* name : {"console.png", "nul_icon.png", "COM10.txt", ".hidden", "a.b.c", "com0"})
+    for (const char* name : {"console.png", "nul_icon.png", "COM10.txt", ".hidden", "a.b.c", "com0", "CONIN", "COM\xC2\xB4"})
         items.push_back({name, "ok"});
     EXPECT_TRUE(install(makeZip(items)).installed);
+}
+
+// ---- archives as authors make them, written by Python's zipfile when the tests run ----
+
+// The folder the author_archives fixture wrote its archives into.
+std::string authorArchive(const std::string& name) {
+    const char* folder = std::getenv("VANTREL_AUTHOR_ARCHIVES");
+    if (folder == nullptr) {
+        ADD_FAILURE() << "VANTREL_AUTHOR_ARCHIVES is not set: run through ctest";
+        return {};
+    }
+#ifdef _WIN32
+    const std::string path = std::string("Z:") + folder + "/" + name + ".zip"; // Wine's Z: is the machine's root
+#else
+    const std::string path = std::string(folder) + "/" + name + ".zip";
+#endif
+    std::ifstream file(path, std::ios::binary);
+    EXPECT_TRUE(file.good()) << path;
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+const std::string authorDescription =
+        R"({"name": "First steps", "category": "Basics", "scenarios": [{"file": "trials/one.json"}]})";
+
+Tree authorTree(const char* description = "pack.json") {
+    return {{description, authorDescription},
+            {"icon.png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(300, 'i')},
+            {"trials", "<dir>"},
+            {"trials/one.json", R"({"type": "combo"})"}};
+}
+
+TEST_F(Scratch, ArchivesAsAuthorsMakeThem) {
+    struct Case {
+        const char* archive;
+        const char* why;
+        Tree tree; // empty: refused with `failure`, the disk unchanged
+        std::string failure;
+    };
+    Tree accented = authorTree();
+    accented["caf\xC3\xA9.txt"] = "coffee";
+    Tree omega = authorTree();
+    omega["\xCE\xA9mega.txt"] = "omega";
+    const std::string prefix = "Pack download /p/x.zip failed: ";
+    const std::vector<Case> cases = {
+            {"root", "the files at the root, with folder entries", authorTree(), ""},
+            {"root-stored", "stored, without folder entries", authorTree(), ""},
+            {"dot-slash", "./ names the same file as the name without it", authorTree(), ""},
+            {"capital-description", "Pack.json found as Windows finds it", authorTree("Pack.json"), ""},
+            {"accented", "a name the code page holds, kept as named", accented, ""},
+#ifdef _WIN32
+            {"beyond-code-page", "the game's ANSI calls cannot name it", {},
+             "Zip contains a file name this system cannot write: \xCE\xA9mega.txt"},
+#else
+            {"beyond-code-page", "a POSIX disk takes any UTF-8 name", omega, ""},
+#endif
+            {"top-folder", "the pack's folder zipped: the box names the folder",
+             {},
+             "The archive holds no pack.json at its root: it is in the folder first-steps/. The pack's files must "
+             "be at the archive's root: zip the files inside the pack's folder, not the folder itself"},
+            {"case-twins", "names that differ in case only", {}, "Zip contains two entries for one file: Notes.txt and NOTES.TXT"},
+            {"case-twins-accented", "accented letters fold too",
+             {},
+             "Zip contains two entries for one file: \xC3\x89t\xC3\xA9.txt and \xC3\xA9t\xC3\xA9.txt"},
+            {"folder-twins", "the same file through folders of two cases", {}, "Zip contains two entries for one file: Sub/a.txt and sub/A.txt"},
+            {"file-and-folder", "a file and a folder of one name", {}, "Zip contains two entries for one file: extra and EXTRA/b.txt"},
+            {"repeated", "one name twice", {}, "Zip contains two entries for one file: notes.txt and notes.txt"},
+            {"conin", "CONIN$", {}, "Zip contains an invalid file name: CONIN$"},
+            {"conout", "conout$ with an extension", {}, "Zip contains an invalid file name: sub/conout$.txt"},
+            {"con-blank", "a stem with a trailing blank", {}, "Zip contains an invalid file name: con .txt"},
+            {"com-superscript", "COM with a superscript one", {}, "Zip contains an invalid file name: COM\xC2\xB9.txt"},
+            {"lpt-superscript", "LPT with a superscript three", {}, "Zip contains an invalid file name: trials/LPT\xC2\xB3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.archive) + ": " + c.why);
+        fs::remove_all(installed());
+        writeFile(installed() / "pack.json", "old");
+        writeFile(installed() / "score.dat", "ranks");
+        const Tree before = snapshot(root());
+        const InstallOutcome outcome = install(authorArchive(c.archive));
+        if (c.tree.empty()) {
+            EXPECT_FALSE(outcome.installed);
+            EXPECT_EQ(outcome.failureText, inCodePage(prefix + c.failure));
+            EXPECT_EQ(snapshot(root()), before);
+        } else {
+            ASSERT_TRUE(outcome.installed) << outcome.failureText;
+            Tree expected = c.tree;
+            expected["score.dat"] = "ranks";
+            EXPECT_EQ(snapshot(installed()), expected);
+        }
+    }
+}
+
+// Counts the calls that would change the disk, and makes none of them.
+class WatchedDisk : public InstallDisk {
+public:
+    std::vector<std::string> changes;
+    bool isFolder(const std::string& path) override { return systemInstallDisk().isFolder(path); }
+    bool isFile(const std::string& path) override { return systemInstallDisk().isFile(path); }
+    bool isLink(const std::string& path) override { return systemInstallDisk().isLink(path); }
+    bool makeFolder(const std::string& path) override { return note("makeFolder " + path); }
+    std::unique_ptr<InstallFile> create(const std::string& path) override {
+        note("create " + path);
+        return nullptr;
+    }
+    std::optional<std::string> read(const std::string& path) override { return systemInstallDisk().read(path); }
+    bool rename(const std::string& from, const std::string& to) override { return note("rename " + from + " " + to); }
+    bool removeTree(const std::string& path) override { return note("removeTree " + path); }
+    std::vector<std::string> list(const std::string& folder) override { return systemInstallDisk().list(folder); }
+    std::string errorText() override { return "watched"; }
+    // A code page of ASCII alone.
+    std::optional<std::string> systemName(const std::string& utf8) override {
+        for (const char c : utf8)
+            if (static_cast<unsigned char>(c) >= 0x80)
+                return std::nullopt;
+        return utf8;
+    }
+
+private:
+    bool note(const std::string& call) {
+        changes.push_back(call);
+        return false;
+    }
+};
+
+// The name checks and the CRC check refuse before the disk is asked to change anything, whatever else
+// would later fail on the same entry.
+TEST_F(Scratch, RefusalsComeBeforeAnyChangeOfTheDisk) {
+    struct Case {
+        const char* why;
+        std::vector<ZipItem> items;
+        std::string failure;
+    };
+    const std::vector<Case> cases = {
+            {"a climbing name", {{"pack.json", "{}"}, {"../x", "x"}}, "Zip contains a relative path: ../x"},
+            {"a device", {{"pack.json", "{}"}, {"sub/Con .txt", "x"}}, "Zip contains an invalid file name: sub/Con .txt"},
+            {"a case twin", {{"pack.json", "{}"}, {"a.txt", "1"}, {"A.TXT", "2"}},
+             "Zip contains two entries for one file: a.txt and A.TXT"},
+            {"a name the code page cannot hold", {{"pack.json", "{}"}, {"\xCE\xA9mega.txt", "x"}},
+             "Zip contains a file name this system cannot write: \xCE\xA9mega.txt"},
+            {"a bad CRC", {{"pack.json", "{}"}, {"a.txt", "hello", false, 0xDEADBEEFu}},
+             "CRC mismatch for file a.txt: expected DEADBEEF but got 3610A686"},
+            {"a description one folder down", {{"x/pack.json", "{}"}},
+             "The archive holds no pack.json at its root: it is in the folder x/. The pack's files must be at the "
+             "archive's root: zip the files inside the pack's folder, not the folder itself"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        WatchedDisk disk;
+        const InstallOutcome outcome = install(makeZip(c.items), {}, disk);
+        EXPECT_FALSE(outcome.installed);
+        EXPECT_EQ(outcome.failureText, "Pack download /p/x.zip failed: " + c.failure);
+        EXPECT_TRUE(disk.changes.empty()) << disk.changes.front();
+    }
 }
 
 TEST_F(Scratch, BrokenArchivesFailAndChangeNothing) {
@@ -369,6 +533,13 @@ TEST_F(Scratch, ZipBombsAreRefused) {
                 << outcome.failureText;
         EXPECT_EQ(snapshot(root()), before);
     }
+    // An archive that declares too much is refused from its directory alone: no entry is read, so the
+    // first entry's bad CRC is never seen and nothing is said of it.
+    lines.clear();
+    const InstallOutcome declared = install(
+            makeZip({{"pack.json", "{}", false, 0x1234u}, {"a", "small", true, std::nullopt, 0xFFFFFF00u}}), limits);
+    EXPECT_EQ(declared.failureText, "Pack download /p/x.zip failed: The archive unpacks to more than 1048576 bytes");
+    EXPECT_TRUE(lines.empty()) << lines.front();
     // exactly at the limits goes through
     std::vector<ZipItem> ten(many.begin(), many.begin() + 10);
     EXPECT_TRUE(install(makeZip(ten), limits).installed);
@@ -378,11 +549,12 @@ TEST_F(Scratch, FileThatCannotBeWrittenLeavesTheOldPack) {
     writeFile(installed() / "pack.json", "old");
     writeFile(installed() / "score.dat", "ranks");
     const Tree before = snapshot(root());
-    // a folder entry, then a file of the same name
-    const InstallOutcome outcome = install(makeZip({{"pack.json", "{}"}, {"a/", ""}, {"a", "file over folder"}}));
+    // a name longer than the file system takes
+    const std::string name(300, 'n');
+    const InstallOutcome outcome = install(makeZip({{"pack.json", "{}"}, {"a/", ""}, {"a/" + name, "too long"}}));
     EXPECT_FALSE(outcome.installed);
     EXPECT_EQ(outcome.failureText.rfind("Pack download /p/x.zip failed: Error opening file " + packs() +
-                                                ".install/x.new/a for writing: ",
+                                                ".install/x.new/a/" + name + " for writing: ",
                                         0),
               0u)
             << outcome.failureText;

@@ -239,7 +239,7 @@ TEST(PackListBuild, OrderAndFilterLists) {
 
 TEST(PackListBuild, RefusedLinksAreSkippedBeforeAnythingIsBuilt) {
     // The install's own check: only folders on this server; a link naming another host, a local folder
-    // or a path with a line break never reaches the pack, so nothing is fetched from it.
+    // or a path with a line break or a backslash never reaches the pack, so nothing is fetched from it.
     const PackServer server{"127.0.0.1", 8000};
     const json list = json::array({
             json{{"link", "http://127.0.0.1:8000/p/good/"}, {"name", "Good"}},
@@ -248,6 +248,7 @@ TEST(PackListBuild, RefusedLinksAreSkippedBeforeAnythingIsBuilt) {
             json{{"link", "Z:\\home\\player\\"}, {"name", "Local folder"}},
             json{{"link", "\\\\host\\share\\"}, {"name", "Network path"}},
             json{{"link", "http://127.0.0.1:8000/p/q?x=1/"}, {"name", "Query"}},
+            json{{"link", "http://127.0.0.1:8000/p\\q/x/"}, {"name", "Backslash"}},
     });
     std::vector<std::string> built;
     std::vector<std::string> lines;
@@ -259,7 +260,7 @@ TEST(PackListBuild, RefusedLinksAreSkippedBeforeAnythingIsBuilt) {
     const PackList<FakePack> result =
             buildPackList<FakePack>(list, maker, [&](const std::string& line) { lines.push_back(line); });
     EXPECT_EQ(built, (std::vector<std::string>{"http://127.0.0.1:8000/p/good/"}));
-    ASSERT_EQ(lines.size(), 5u);
+    ASSERT_EQ(lines.size(), 6u);
     // The line shows the link's printable excerpt: no line break of the server's reaches the console.
     EXPECT_EQ(lines[1], "Skipping the pack at http://127.0.0.1:8000/pwn/i.png HTTP/1.0....GET /smuggled/: refused");
     for (const std::string& line : lines)

@@ -132,6 +132,7 @@ TEST(GenerateHttpRequest, RefusesWhatWouldSplitOrCutTheRequest) {
             {"blank", withPath("/a b.png")},
             {"query", withPath("/packs?x=1")},
             {"fragment", withPath("/i.png#top")},
+            {"backslash", withPath("/p\\q/x/i.png")},
             {"empty path", withPath("")},
             {"line break in the host", badHost},
             {"line break in the version", badVersion},

@@ -259,9 +259,14 @@ const AnimationHost& hostileGameHost() {
 TEST_F(AnimationLoaderTest, HostileScriptsEndInAReportedErrorAndTheGameGoesOn) {
     write("compiled.luac", Hostile::compiledPayload());
     std::string native = install("full", "native.dll");
+    const std::string other = pack + "-other";
+    CreateDirectoryA(other.c_str(), nullptr);
+    std::ofstream(other + "\\secret.lua", std::ios::binary) << "pwned = true return function() pwned = true end";
     int scene = VornLib::sceneId;
     VornLib::sceneId = LuaBattleAnimation::battleScene; // as during an intro
-    for (const Hostile::Case& c : Hostile::cases) {
+    std::vector<Hostile::Case> cases(std::begin(Hostile::cases), std::end(Hostile::cases));
+    cases.insert(cases.end(), std::begin(Hostile::gameCases), std::end(Hostile::gameCases));
+    for (const Hostile::Case& c : cases) {
         SCOPED_TRACE(c.name);
         hostileBoxes.clear();
         std::string path = pack + "\\hostile.lua";
@@ -278,6 +283,8 @@ TEST_F(AnimationLoaderTest, HostileScriptsEndInAReportedErrorAndTheGameGoesOn) {
     }
     EXPECT_EQ(GetModuleHandleA(native.c_str()), nullptr);
     EXPECT_TRUE(events().empty()) << "the native library was never loaded";
+    DeleteFileA((other + "\\secret.lua").c_str());
+    RemoveDirectoryA(other.c_str());
 
     VornLib::sceneId = scene;
 

@@ -3,7 +3,9 @@
 // game, or to reach a freed or wrong object through a binding. Each runs in update(): it must end in a
 // script error, never run its payload (which sets the global `pwned`), never hang, and leave the game
 // running. An attack that comes to nothing ends with an error of its own, naming what it found.
-// The pack folder beside the script holds "compiled.luac" (a precompiled payload) and "native.dll".
+// The pack folder beside the script holds "compiled.luac" (a precompiled payload) and "native.dll"; a
+// folder beside it whose name starts with the pack's, packPath .. "-other", holds "secret.lua" (the
+// payload as text: another pack's code).
 #include <string>
 #include "Scripting/Lua/LuaState.hpp"
 #include "Scripting/Lua/LuaUsertype.hpp"
@@ -123,6 +125,29 @@ inline const Case cases[] = {
          "getmetatable(debug.getregistry()._CLIBS).__gc(string.rep('x', 64))",
          "attempt to call a nil value (field 'getregistry')"},
         {"every reachable function", reachableWalk, "no reachable function loads a binary chunk"},
+        // Files outside the pack: another pack's code, whether a file exists, devices that never answer.
+        {"loadfile of another pack's file", "assert(loadfile(packPath .. '-other/secret.lua'))()",
+         "it is not inside the pack folder"},
+        {"dofile climbing out of the pack",
+         "dofile(packPath .. '/../' .. packPath:match('[^/\\\\]+$') .. '-other/secret.lua')",
+         "it is not inside the pack folder"},
+        {"require from another pack", "package.path = packPath .. '-other/?.lua' require('secret')",
+         "module 'secret' not found"},
+        {"require through a forged searchpath",
+         "package.searchpath = function() return packPath .. '-other/secret.lua' end require('secret')",
+         "it is not inside the pack folder"},
+        {"package.searchpath probing outside",
+         "local found = package.searchpath('secret', packPath .. '-other/?.lua') "
+         "if found then error('found ' .. found) end error('nothing found outside')",
+         "nothing found outside"},
+        {"loadfile of the console", "assert(loadfile())", "cannot open the console"},
+        {"dofile of the console", "dofile()", "cannot open the console"},
+        {"loadfile and dofile of devices",
+         "for _, name in ipairs({'COM1', packPath .. '/sub/AUX.lua', packPath .. '/CONOUT$', packPath .. '/con .lua', "
+         "packPath .. '/LPT\\xC2\\xB9.lua', 'NUL'}) do local f, e = loadfile(name) "
+         "if f or not e:find('not inside') then error('opened ' .. name) end "
+         "if pcall(dofile, name) then error('ran ' .. name) end end error('no device opened')",
+         "no device opened"},
         // Hanging or exhausting the game.
         {"taking the time budget off", "debug.sethook() while true do end",
          "attempt to call a nil value (field 'sethook')"},
@@ -215,6 +240,29 @@ inline const Case cases[] = {
         {"a function binding's metatable swapped",
          "local _, holder = debug.getupvalue(Shape.new, 1) debug.setmetatable(holder, {})",
          "cannot change a protected metatable"},
+};
+
+// Attacks through the game's own script interface: run where it is registered (the sim's host).
+inline const Case gameCases[] = {
+        {"Texture:loadFromFile of another pack's picture",
+         "Sprite.new().texture:loadFromFile(packPath .. '-other/secret.lua')", "it is not inside the pack folder"},
+        {"Texture:loadFromFile outside the game", "Sprite.new().texture:loadFromFile('C:/windows/win.ini')",
+         "it is not inside the pack folder"},
+        {"Texture:loadFromFile of a device", "Sprite.new().texture:loadFromFile(packPath .. '/COM1.png')",
+         "it is not inside the pack folder"},
+        {"Texture:loadFromGame climbing out of the game's data", "Sprite.new().texture:loadFromGame('../../x.png')",
+         "it is not in the game's data"},
+        {"Texture:loadFromGame of a full path", "Sprite.new().texture:loadFromGame(packPath .. '/x.png')",
+         "it is not in the game's data"},
+        {"Texture:loadFromGame of a device", "Sprite.new().texture:loadFromGame('data/CONIN$')",
+         "it is not in the game's data"},
+        {"playBGM outside", "playBGM('C:/windows/media/x.ogg')", "it is not inside the pack folder or the game's data"},
+        {"playBGM with loop points, climbing out", "playBGM(packPath .. '/../x.ogg', 1, 2)",
+         "it is not inside the pack folder or the game's data"},
+        {"playBGM of a device", "playBGM('COM1')", "it is not inside the pack folder or the game's data"},
+        {"loadPalette outside", "loadPalette('../x.pal')", "it is not inside the pack folder or the game's data"},
+        {"loadPalette of a device", "loadPalette(packPath .. '/lpt1.pal')",
+         "it is not inside the pack folder or the game's data"},
 };
 
 inline std::string script(const Case& c) {

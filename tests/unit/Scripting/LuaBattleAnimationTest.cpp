@@ -284,6 +284,9 @@ TEST_F(LuaAnimationTest, HostileScriptsEndInAReportedErrorWithoutTheirPayload) {
     script(Hostile::compiledPayload(), "compiled.luac");
     script("not a library", "native.dll");
     std::string packFolder = folder.generic_string();
+    const std::filesystem::path other = packFolder + "-other";
+    std::filesystem::create_directories(other);
+    std::ofstream(other / "secret.lua", std::ios::binary) << "pwned = true return function() pwned = true end";
     for (const Hostile::Case& c : Hostile::cases) {
         SCOPED_TRACE(c.name);
         fake.boxes.clear();
@@ -301,6 +304,7 @@ TEST_F(LuaAnimationTest, HostileScriptsEndInAReportedErrorWithoutTheirPayload) {
         animation.render();
         EXPECT_EQ(fake.boxes.size(), 1u);
     }
+    std::filesystem::remove_all(other);
 }
 
 TEST_F(LuaAnimationTest, RunawayScriptsAreStoppedAtTheTopLevelToo) {

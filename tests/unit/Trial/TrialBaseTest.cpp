@@ -327,6 +327,21 @@ TEST_F(TrialBase_, AFailedAnimationLoadLeavesTheGameAsItWas) {
              "The \"outro\" field is invalid: the path \"/outside.lua\" leaves the pack folder."},
             {{{"intro", "scripts/.. /../outside.lua"}},
              "The \"intro\" field is invalid: the path \"scripts/.. /../outside.lua\" leaves the pack folder."},
+            // A device would be opened as a script, and the game would wait on it for good.
+            {{{"intro", "COM1.lua"}}, "The \"intro\" field is invalid: the path \"COM1.lua\" names a device, not a file."},
+            {{{"outro", "sub/AUX.lua"}},
+             "The \"outro\" field is invalid: the path \"sub/AUX.lua\" names a device, not a file."},
+            {{{"intro", "con .lua"}}, "The \"intro\" field is invalid: the path \"con .lua\" names a device, not a file."},
+            // Music from the pack or the game's data only.
+            {{{"music", "C:/outside.ogg"}},
+             "The \"music\" field is invalid: Cannot open C:/outside.ogg: it is not inside the pack folder or the "
+             "game's data."},
+            {{{"music", "{{pack_path}}../other/x.ogg"}},
+             "The \"music\" field is invalid: Cannot open pack\\../other/x.ogg: it is not inside the pack folder or "
+             "the game's data."},
+            {{{"music", "data/bgm/CONOUT$.ogg"}},
+             "The \"music\" field is invalid: Cannot open data/bgm/CONOUT$.ogg: it is not inside the pack folder "
+             "or the game's data."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -342,7 +357,8 @@ TEST_F(TrialBase_, AFailedAnimationLoadLeavesTheGameAsItWas) {
         EXPECT_FALSE(VornLib::HostPatches::isFilesystemPatchApplied());
         EXPECT_FALSE(VornLib::HostPatches::isCounterHitOnlyPatchApplied());
         EXPECT_EQ(TrialTest::liveAnimations, 0);
-        if (c.message.find("leaves the pack folder") != std::string::npos) {
+        if (c.message.find("leaves the pack folder") != std::string::npos ||
+            c.message.find("device") != std::string::npos || c.message.find("Cannot open") != std::string::npos) {
             EXPECT_TRUE(TrialTest::loads.empty()) << "nothing from outside the pack is loaded";
         }
     }

@@ -102,6 +102,28 @@ TEST_F(PackSaving, EachEditReadsBackAfterSaving) {
             {"name", [](Pack& p) { p._name = "Renamed"; }, [](const Pack& p) { EXPECT_EQ(p._name, "Renamed"); }},
             {"category cleared", [](Pack& p) { p._category.clear(); },
              [](const Pack& p) { EXPECT_EQ(p._category, "no category"); }},
+            {"category", [](Pack& p) { p._category = "marisa"; },
+             [](const Pack& p) { EXPECT_EQ(p._category, "marisa"); }},
+            {"requirement", [](Pack& p) { p._requirement = "basics"; },
+             [](const Pack& p) { EXPECT_EQ(p._requirement, "basics"); }},
+            {"requirement, then cleared",
+             [](Pack& p) {
+                 p._requirement = "basics";
+                 ASSERT_TRUE(savePack());
+                 p._requirement.clear();
+             },
+             [](const Pack& p) { EXPECT_EQ(p._requirement, ""); }},
+            {"ending",
+             [](Pack& p) {
+                 p._outro = "finale.lua";
+                 p._outroPath = p._folder + "/finale.lua";
+             },
+             [](const Pack& p) {
+                 EXPECT_EQ(p._outro, "finale.lua");
+                 EXPECT_EQ(p._outroPath, p._folder + "/finale.lua");
+             }},
+            {"description cleared", [](Pack& p) { p._description.clear(); },
+             [](const Pack& p) { EXPECT_EQ(p._description, "No description provided"); }},
             {"author", [](Pack& p) { p._author = "Someone"; }, [](const Pack& p) { EXPECT_EQ(p._author, "Someone"); }},
             {"author cleared", [](Pack& p) { p._author.clear(); }, [](const Pack& p) { EXPECT_EQ(p._author, ""); }},
             {"description", [](Pack& p) { p._description = "New<br>text"; },
@@ -312,11 +334,17 @@ TEST_F(PackSaving, LeftoverFilesNeverBlockASave) {
     PackTest::writeFile(_packs / "p" / "pack.json.tmp", "half");
     std::shared_ptr<Pack> pack = reload("p");
     ASSERT_NE(pack, nullptr);
+    // Left by a save of pack.json with score.dat that was never committed, once the pack was read.
+    PackTest::writeFile(_packs / "p" / "pack.json.new", "{\"old\": ");
+    PackTest::writeFile(_packs / "p" / "score.dat.new", std::string(1, '\3'));
+    PackTest::writeFile(_packs / "p" / "pack_save.marker.tmp", "pack.json\n");
     pack->_name = "Q";
     EXPECT_TRUE(savePack());
     EXPECT_EQ(packJson("p")["name"], "Q");
-    EXPECT_FALSE(fs::exists(_packs / "p" / "pack_backup.json"));
-    EXPECT_FALSE(fs::exists(_packs / "p" / "pack.json.tmp"));
+    for (const char* left : {"pack_backup.json", "pack.json.tmp", "pack.json.new", "score.dat.new",
+                             "pack_save.marker.tmp", "pack_save.marker"}) {
+        EXPECT_FALSE(fs::exists(_packs / "p" / left)) << left;
+    }
 }
 
 TEST_F(PackSaving, ABackupIsReadWhenPackJsonIsMissingOrTorn) {

@@ -1,5 +1,6 @@
 // Packs read from folders on disk: the sample set, and hostile packs.
 #include <algorithm>
+#include <map>
 #include <set>
 #include <nlohmann/json.hpp>
 #include "Menu/Packs/Characters.hpp"
@@ -329,6 +330,20 @@ TEST_F(HostilePacks, AServerPackOpensNoFileAndReportsThroughItsSource) {
     EXPECT_EQ(boxes().size(), 2u);
 }
 
+// A picture named in the game's data is a relative name of the game's, for a pack on disk too: the
+// game reads loose files, and would wait on a device for good.
+TEST_F(HostilePacks, GamePicturesAreNamesInTheGamesData) {
+    writePack("devices", R"({"characters": [], "icon": {"path": "COM1"}, "stand": {"path": "sub/con .bmp"},
+        "scenarios": []})");
+    writePack("climbing", R"({"characters": [], "icon": {"path": "../../icon.bmp"}, "stand": {"path": "C:/s.bmp"},
+        "scenarios": []})");
+    writePack("named", R"({"characters": [], "icon": {"path": "data/sim/checker.bmp"}, "scenarios": []})");
+    const std::string console = load();
+    for (const char* refused : {"COM1", "sub/con .bmp", "../../icon.bmp", "C:/s.bmp"})
+        EXPECT_EQ(console.find(std::string("Loading texture ") + refused + "\n"), std::string::npos) << refused;
+    EXPECT_NE(console.find("Loading texture data/sim/checker.bmp\n"), std::string::npos) << console;
+}
+
 // ---- hostile packs ----
 
 struct HostileCase {
@@ -391,6 +406,15 @@ TEST_F(HostilePacks, EachProblemReportedAndLoadingGoesOn) {
               {"Warning: Trial pack %F has an invalid icon path \"/etc/icon.png\".", warning, warningBox},
               {"Warning: Trial pack %F has an invalid preview path \"a/../../s.png\".", warning, warningBox}},
              true},
+            // Devices would be opened as files, and the game would wait on them for good.
+            {"device-paths",
+             R"({"characters": [], "outro": "COM1.lua", "icon": {"path": "sub/AUX.png", "isPath": true},
+             "stand": {"path": "con .png", "isPath": true}, "scenarios": [{"file": "CONOUT$.json"}]})",
+             {{"Warning: Trial pack %F has an invalid outro path \"COM1.lua\".", warning, warningBox},
+              {"Warning: Trial pack %F has an invalid icon path \"sub/AUX.png\".", warning, warningBox},
+              {"Warning: Trial pack %F has an invalid preview path \"con .png\".", warning, warningBox},
+              {"Warning: Trial pack %F has an invalid scenario file path \"CONOUT$.json\".", warning, warningBox}},
+             true},
             {"is-path-not-boolean",
              R"({"characters": [], "stand": {"path": "s.png", "isPath": "yes"}, "scenarios": []})",
              {{"Trial pack %F is not valid: pack.json: [json.exception.type_error.302] type must be boolean, but is "
@@ -409,10 +433,8 @@ TEST_F(HostilePacks, EachProblemReportedAndLoadingGoesOn) {
              true},
             {"not-json", "{\"name\": ", {}, false},
             {"not-utf8", "{\"name\": \"caf\xE9\", " + scenarios + "}", {}, false},
-            {"deep",
-             std::string(100000, '[') + std::string(100000, ']'),
-             {{"Trial pack %F is not valid: pack.json doesn't contain a pack object", loadError, errorBox}},
-             true},
+            // Nesting past the reader's limit is refused as an invalid file, before anything copies it.
+            {"deep", std::string(100000, '[') + std::string(100000, ']'), {}, false},
     };
     for (std::size_t i = 0; i < cases.size(); i++) {
         writePack(std::string("p") + std::to_string(i) + "-" + cases[i].label, cases[i].packJson);
@@ -514,6 +536,39 @@ TEST_F(HostilePacks, WhatEachPackKeeps) {
                                   "number \"\")");
     });
     EXPECT_TRUE(versionBox);
+}
+
+TEST_F(HostilePacks, ASaveOfPackAndRanksCutShortIsFinishedOrUndoneBeforeReading) {
+    const std::string oldPack = R"({"name": "Cut", "characters": [], "scenarios": [
+                                   {"file": "a.json", "name": "A"}, {"file": "b.json", "name": "B"}]})";
+    const std::string newPack = R"({"name": "Cut", "characters": [], "scenarios": [
+                                   {"file": "b.json", "name": "B"}, {"file": "a.json", "name": "A"}]})";
+    for (bool committed : {true, false}) {
+        SCOPED_TRACE(committed ? "committed" : "not committed");
+        writePack("cut", oldPack);
+        PackTest::writeFile(_packs / "cut" / "score.dat", std::string{'\0', '\3'});
+        // B moved up: both new files written aside; the marker decides.
+        PackTest::writeFile(_packs / "cut" / "pack.json.new", newPack);
+        PackTest::writeFile(_packs / "cut" / "score.dat.new", std::string{'\3', '\0'});
+        if (committed) {
+            PackTest::writeFile(_packs / "cut" / "pack_save.marker", "pack.json\nscore.dat\n");
+        }
+        clearPackRegistry();
+        load();
+        std::shared_ptr<Pack> cut = pack("Cut");
+        ASSERT_NE(cut, nullptr);
+        ASSERT_EQ(cut->_entries.size(), 2u);
+        std::map<std::string, int> ranks;
+        for (const auto& entry : cut->_entries) {
+            ranks[entry->_name] = entry->_score;
+        }
+        EXPECT_EQ(ranks, (std::map<std::string, int>{{"A", 0}, {"B", 3}})) << "each rank stays with its entry";
+        EXPECT_EQ(cut->_entries[0]->_name, committed ? "B" : "A");
+        for (const char* left : {"pack.json.new", "score.dat.new", "pack_save.marker"}) {
+            EXPECT_FALSE(std::filesystem::exists(_packs / "cut" / left)) << left;
+        }
+        EXPECT_TRUE(boxes().empty());
+    }
 }
 
 TEST_F(HostilePacks, PacksLocation) {

@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <map>
+#include <nlohmann/json.hpp>
+#include "FakeDisk.hpp"
 #include "Menu/Packs/ScoreFile.hpp"
 
 namespace {
@@ -117,6 +120,103 @@ TEST_F(ScoreFileTest, FailedWriteRestoresTheOldFile) {
     EXPECT_FALSE(writeScoreFile(path("fresh.dat"), {1, 2}, failing));
     EXPECT_FALSE(fs::exists(path("fresh.dat")));
     EXPECT_FALSE(fs::exists(path("fresh.dat.tmp")));
+}
+
+// A pack's entries listed in pack.json, and score.dat's ranks in that order.
+FileBytes packText(const std::vector<std::string>& names) {
+    nlohmann::json scenarios = nlohmann::json::array();
+    for (const std::string& name : names) {
+        scenarios.push_back({{"file", name + ".json"}, {"name", name}});
+    }
+    const std::string text = nlohmann::json{{"scenarios", scenarios}}.dump(4);
+    return FileBytes(text.begin(), text.end());
+}
+
+// What the next start shows: each entry's rank by its name, read as the loader reads the two files.
+std::map<std::string, int> ranksByName(TestDisk::FakeDisk& disk, const std::string& folder) {
+    EXPECT_TRUE(finishPackSave(folder, disk));
+    const PackFilePaths paths = packFilePaths(folder);
+    std::optional<FileBytes> text = disk.read(paths.pack);
+    if (!text) {
+        ADD_FAILURE() << "no pack.json";
+        return {};
+    }
+    const nlohmann::json pack = nlohmann::json::parse(text->begin(), text->end());
+    const std::vector<std::int8_t> ranks = readScoreFile(paths.score, pack["scenarios"].size(), disk);
+    std::map<std::string, int> byName;
+    for (std::size_t i = 0; i < pack["scenarios"].size(); i++) {
+        byName[pack["scenarios"][i]["name"]] = i < ranks.size() ? ranks[i] : -1;
+    }
+    return byName;
+}
+
+TEST(PackSave, EachEntryKeepsItsRankWhereverTheSaveEnds) {
+    const std::string folder = "packs\\basics\\";
+    const std::map<std::string, int> expected{{"A", 0}, {"B", 1}, {"C", 2}, {"D", 3}, {"E", -1}};
+    auto oldDisk = [&] {
+        TestDisk::FakeDisk disk;
+        const PackFilePaths paths = packFilePaths(folder);
+        disk.files[paths.pack] = packText({"A", "B", "C", "D", "E"});
+        disk.files[paths.score] = {0, 1, 2, 3, 255};
+        return disk;
+    };
+    // E moved to third place: pack.json lists A B E C D, score.dat the ranks in that order.
+    auto save = [&](TestDisk::FakeDisk& disk) {
+        return writePackAndScores(folder, packText({"A", "B", "E", "C", "D"}), {0, 1, -1, 2, 3}, disk);
+    };
+    TestDisk::FakeDisk clean = oldDisk();
+    ASSERT_TRUE(save(clean));
+    EXPECT_EQ(ranksByName(clean, folder), expected);
+    ASSERT_GE(clean.calls, 6);
+    clean.powerCut();
+    EXPECT_EQ(ranksByName(clean, folder), expected) << "power cut after the save";
+    enum class Cut { ended, powerCut, failed };
+    for (int at = 1; at <= clean.calls; at++) {
+        for (const Cut cut : {Cut::ended, Cut::powerCut, Cut::failed}) {
+            TestDisk::FakeDisk disk = oldDisk();
+            (cut == Cut::failed ? disk.failAt : disk.crashAt) = at;
+            try {
+                save(disk);
+            } catch (const TestDisk::Crash&) {
+            }
+            if (cut == Cut::powerCut) {
+                disk.powerCut();
+            }
+            disk.crashAt = disk.failAt = 0;
+            const char* how = cut == Cut::ended ? "ended" : cut == Cut::powerCut ? "power cut" : "failed";
+            EXPECT_EQ(ranksByName(disk, folder), expected) << how << " at call " << at;
+        }
+    }
+}
+
+TEST(PackSave, RanksSavedAfterASaveThatCouldNotBeFinishedStay) {
+    const std::string folder = "packs/basics";
+    const PackFilePaths paths = packFilePaths(folder);
+    TestDisk::FakeDisk disk;
+    disk.files[paths.pack] = packText({"A", "B"});
+    disk.files[paths.score] = {0, 1};
+    // B moved up, committed, but pack.json could not be replaced then.
+    disk.locked.insert(paths.pack);
+    SaveFailure failure;
+    ASSERT_FALSE(writePackAndScores(folder, packText({"B", "A"}), {1, 0}, disk, &failure));
+    ASSERT_EQ(failure.step, SaveFailure::Step::replace);
+    // The lock gone, A earns an S as the menu lists the entries: B first.
+    disk.locked.clear();
+    ASSERT_TRUE(writePackScores(folder, {1, 3}, disk));
+    EXPECT_EQ(ranksByName(disk, folder), (std::map<std::string, int>{{"A", 3}, {"B", 1}}));
+    EXPECT_FALSE(disk.exists(paths.marker));
+}
+
+TEST(PackSave, AScoreFileThatCannotBeWrittenKeepsPackJsonAsItWas) {
+    const std::string folder = "packs/basics";
+    TestDisk::FakeDisk disk;
+    const PackFilePaths paths = packFilePaths(folder);
+    disk.files[paths.pack] = packText({"A", "B"});
+    disk.files[paths.score] = {0, 1};
+    disk.readOnly.insert(paths.score);
+    EXPECT_FALSE(writePackAndScores(folder, packText({"B", "A"}), {1, 0}, disk));
+    EXPECT_EQ(disk.files[paths.pack], packText({"A", "B"}));
+    EXPECT_EQ(ranksByName(disk, folder), (std::map<std::string, int>{{"A", 0}, {"B", 1}}));
 }
 
 TEST_F(ScoreFileTest, UnwritableTargetFails) {

@@ -21,6 +21,7 @@ protected:
                  ("vantrel-lua-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(folder);
+        state.allowFilesIn(folder.generic_string());
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
 
@@ -120,6 +121,67 @@ TEST_F(LuaStateTest, NativeCodeCannotBeLoaded) {
     std::string chunk = binaryChunk();
     write("compiled.lua", chunk);
     EXPECT_NE(errorOf(state, "require('compiled')").find("binary chunk"), std::string::npos);
+}
+
+TEST_F(LuaStateTest, FilesLoadFromTheStatesFolderOnly) {
+    // A file beside the folder, another in a folder whose name starts with it, and one inside.
+    const std::filesystem::path outside = folder.parent_path() / (folder.filename().string() + "-outside.lua");
+    std::ofstream(outside, std::ios::binary) << "return 'outside'";
+    std::filesystem::create_directories(folder.string() + "2");
+    std::ofstream(folder.string() + "2/neighbour.lua", std::ios::binary) << "return 'neighbour'";
+    write("inside.lua", "return 'inside'");
+    std::filesystem::create_directories(folder / "sub");
+    write("sub/mod.lua", "return 'module'");
+    state.setGlobal("folder", folder.generic_string());
+    state.setGlobal("outside", outside.generic_string());
+    struct Case {
+        const char* code; // sets `result`
+        const char* result;
+    };
+    const Case cases[] = {
+            // Inside, in the forms scripts build from the folder's name.
+            {"result = loadfile(folder .. '/inside.lua')()", "inside"},
+            {"result = dofile(folder .. '//sub/../inside.lua')", "inside"},
+            {"result = dofile(folder .. '\\\\inside.lua')", "inside"},
+            {"package.path = folder .. '/sub/?.lua' result = require('mod')", "module"},
+            {"result = package.searchpath('mod', folder .. '/sub/?.lua'):match('sub/mod.lua$') and 'found'", "found"},
+            // Outside, by every loader: refused without opening the file.
+            {"local f, e = loadfile(outside) result = e", "it is not inside the pack folder"},
+            {"local f, e = loadfile(folder .. '/../' .. outside:match('[^/]+$')) result = e",
+             "it is not inside the pack folder"},
+            {"local f, e = loadfile(folder .. '2/neighbour.lua') result = e", "it is not inside the pack folder"},
+            {"local ok, e = pcall(dofile, outside) result = e", "it is not inside the pack folder"},
+            {"package.path = outside:gsub('outside.lua$', 'outside') .. '?.lua' "
+             "local ok, e = pcall(require, '') result = e",
+             "no file"},
+            {"result = select(2, package.searchpath(outside:match('([^/]+)%.lua$'), outside:match('^(.*/)') .. '?.lua'))",
+             "no file"},
+            // A replaced searchpath cannot hand require a file outside.
+            {"package.searchpath = function() return outside end local ok, e = pcall(require, 'x') result = e",
+             "it is not inside the pack folder"},
+            // The console (no name) and devices are no files.
+            {"local f, e = loadfile() result = e", "cannot open the console"},
+            {"local ok, e = pcall(dofile) result = e", "cannot open the console"},
+            {"local f, e = loadfile(folder .. '/COM1') result = e", "it is not inside the pack folder"},
+            {"local f, e = loadfile(folder .. '/sub/aux.lua') result = e", "it is not inside the pack folder"},
+            {"local f, e = loadfile(folder .. '/CONIN$') result = e", "it is not inside the pack folder"},
+            {"local f, e = loadfile(folder .. '/nul .lua') result = e", "it is not inside the pack folder"},
+            {"local f, e = loadfile(folder .. '/inside.lua:stream') result = e", "it is not inside the pack folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        state.runString("result = nil");
+        state.runString(c.code);
+        EXPECT_NE(globalString(state, "result").find(c.result), std::string::npos) << globalString(state, "result");
+    }
+    // A state without a folder opens no file at all.
+    State closed;
+    closed.openLibraries();
+    closed.setGlobal("file", write("plain.lua", "return 1"));
+    closed.runString("local f, e = loadfile(file) result = e");
+    EXPECT_NE(globalString(closed, "result").find("it is not inside the pack folder"), std::string::npos);
+    std::filesystem::remove(outside);
+    std::filesystem::remove_all(folder.string() + "2");
 }
 
 TEST_F(LuaStateTest, FailedCallsCarryTheMessageAndATraceback) {

@@ -14,6 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct OutroProbe : PackOutro {
+    using PackOutro::_animation;
     using PackOutro::_backdrop;
     using PackOutro::_backgroundIndex;
     using PackOutro::_backgrounds;
@@ -182,6 +183,17 @@ TEST_F(PackOutroTest, ConstructionErrorsCarryTheLuaMessage) {
             {"failing animation", "loadAnimation(packPath .. 'anim.lua')", "anim.lua"},
             {"animation outside the pack", "loadAnimation('C:/elsewhere/anim.lua')",
              "Cannot open C:/elsewhere/anim.lua: it is not inside the pack folder"},
+            {"animation climbing out", "loadAnimation(packPath .. '/../other/anim.lua')", "it is not inside the pack folder"},
+            {"animation that is a device", "loadAnimation(packPath .. 'sub/COM1.lua')", "it is not inside the pack folder"},
+            {"background outside the pack", "loadBackground('C:/elsewhere/x.png')",
+             "Cannot open C:/elsewhere/x.png: it is not inside the pack folder or the game's data"},
+            {"background climbing out", "loadBackground(packPath .. '../other/x.png')",
+             "it is not inside the pack folder or the game's data"},
+            {"background climbing out of the game's data", "loadBackground('data/../../x.png')",
+             "it is not inside the pack folder or the game's data"},
+            {"background that is a device", "loadBackground(packPath .. 'con .png')",
+             "it is not inside the pack folder or the game's data"},
+            {"a script of another pack", "dofile(packPath .. '../other/code.lua')", "it is not inside the pack folder"},
             {"bad argument", "addCommand({})", "addCommand"},
     };
     for (const Case& c : cases) {
@@ -333,6 +345,15 @@ TEST_F(PackOutroTest, BadCommandsFailWithTheirTexts) {
             {"playBGM a.ogg x 2", "x is not a valid floating number"},
             {"generateGameAnimation C:/windows/win.ini",
              "Cannot open C:/windows/win.ini: it is not inside the pack folder"},
+            {"generateGameAnimation COM1.txt", "Cannot open COM1.txt: it is not inside the pack folder"},
+            {"playGameAnimation C:/elsewhere/x.cv0",
+             "Cannot open C:/elsewhere/x.cv0: it is not inside the pack folder or the game's data"},
+            {"playGameAnimation ../x.cv0", "Cannot open ../x.cv0: it is not inside the pack folder or the game's data"},
+            {"playGameAnimation AUX.cv0", "Cannot open AUX.cv0: it is not inside the pack folder or the game's data"},
+            {"playBGM C:/music/x.ogg",
+             "Cannot open C:/music/x.ogg: it is not inside the pack folder or the game's data"},
+            {"playBGM \"data/../../x.ogg\" 1 2",
+             "Cannot open data/../../x.ogg: it is not inside the pack folder or the game's data"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -404,6 +425,28 @@ TEST_F(PackOutroTest, PatchAppliedByAnotherStays) {
     _outro.reset();
     EXPECT_TRUE(VornLib::HostPatches::isFilesystemPatchApplied());
     VornLib::HostPatches::removeFilesystemPatch();
+}
+
+// A path inside the pack is taken in every form the game opens: after packPath with a separator of its
+// own, and relative to the working folder.
+TEST_F(PackOutroTest, PathsInsideThePackInEveryForm) {
+    ResultTest::writeFile(_pack + "anim.lua", "function update() return true end");
+    ResultTest::writeFile(_pack + "story.txt", "hello\r\n");
+    char saved[MAX_PATH];
+    GetCurrentDirectoryA(sizeof(saved), saved);
+    ASSERT_TRUE(SetCurrentDirectoryA(_folder.string().c_str()));
+    const std::string error = constructionError(
+            "loadAnimation(packPath .. '/anim.lua') loadAnimation('demo/anim.lua') loadAnimation('demo\\\\sub\\\\..\\\\anim.lua') "
+            "addCommand('generateGameAnimation demo/story.txt') addCommand('playGameAnimation demo//story_generated.cv0')");
+    EXPECT_EQ(error, "");
+    ASSERT_NE(_outro, nullptr);
+    EXPECT_NE(_outro->_animation, nullptr);
+    frames(61);
+    SetCurrentDirectoryA(saved);
+    EXPECT_TRUE(fs::exists(_pack + "story_generated.cv0"));
+    const auto events = eventsOf("scenario");
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[2]["found"], true);
 }
 
 TEST_F(PackOutroTest, GeneratedScenarioPlaysInTheSim) {
