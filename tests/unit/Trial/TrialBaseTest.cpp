@@ -328,10 +328,12 @@ TEST_F(TrialBase_, AFailedAnimationLoadLeavesTheGameAsItWas) {
             {{{"intro", "scripts/.. /../outside.lua"}},
              "The \"intro\" field is invalid: the path \"scripts/.. /../outside.lua\" leaves the pack folder."},
             // A device would be opened as a script, and the game would wait on it for good.
-            {{{"intro", "COM1.lua"}}, "The \"intro\" field is invalid: the path \"COM1.lua\" names a device, not a file."},
+            {{{"intro", "COM1.lua"}},
+             "The \"intro\" field is invalid: the path \"COM1.lua\" names a device, not a file."},
             {{{"outro", "sub/AUX.lua"}},
              "The \"outro\" field is invalid: the path \"sub/AUX.lua\" names a device, not a file."},
-            {{{"intro", "con .lua"}}, "The \"intro\" field is invalid: the path \"con .lua\" names a device, not a file."},
+            {{{"intro", "con .lua"}},
+             "The \"intro\" field is invalid: the path \"con .lua\" names a device, not a file."},
             // Music from the pack or the game's data only.
             {{{"music", "C:/outside.ogg"}},
              "The \"music\" field is invalid: Cannot open C:/outside.ogg: it is not inside the pack folder or the "
