@@ -6,7 +6,22 @@
 namespace Sim {
 
 struct ScriptStep {
-    enum Kind { Press, Release, Wait, Answer, Screenshot, KeyDown, KeyUp, Type, FileAnswer, Copy, Sleep, Lock, HoldLoads, ReleaseLoads } kind;
+    enum Kind {
+        Press,
+        Release,
+        Wait,
+        Answer,
+        Screenshot,
+        KeyDown,
+        KeyUp,
+        Type,
+        FileAnswer,
+        Copy,
+        Sleep,
+        Lock,
+        HoldLoads,
+        ReleaseLoads
+    } kind;
     std::vector<std::string> keys; // Press, Release
     int count = 0;                 // Wait: frames; Answer: the button id; KeyDown, KeyUp: the key code; Sleep: ms
     std::string name;              // Screenshot; Type: the text; FileAnswer: the path (empty: cancel); Copy: source;

@@ -86,8 +86,7 @@ Options parseOptions(int argc, char** argv) {
         else if (option == "--versus") {
             options.versusLeft = characterId(value());
             options.versusRight = characterId(value());
-        }
-        else
+        } else
             usage("unknown option " + option);
     }
     if (options.game.empty()) {

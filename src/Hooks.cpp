@@ -116,10 +116,6 @@ int __thiscall trialMenuRenderHook(void* menu) {
     return 0;
 }
 
-constexpr VornLib::HostAddress slot(VornLib::HostAddress table, int index) {
-    return table + 4 * index;
-}
-
 } // namespace
 
 void installSceneHooks() {
@@ -130,11 +126,10 @@ void installSceneHooks() {
         return; // a second swap would take the hooks for the host's methods
     }
     installed = true;
-    battleRender = VtableSlot<SceneMethod>("battle render", slot(A::battleSceneVtable, 2), &battleRenderHook);
-    battleUpdate = VtableSlot<SceneMethod>("battle update", slot(A::battleSceneVtable, 1), &battleUpdateHook);
-    trialMenuRender = VtableSlot<SceneMethod>("trial menu render", slot(A::resultMenuVtable, 3), &trialMenuRenderHook);
-    trialMenuUpdate = VtableSlot<SceneMethod>("trial menu update", slot(A::resultMenuVtable, 2), &trialMenuUpdateHook);
-    trialMenuDestroy =
-            VtableSlot<MenuDestructor>("trial menu destroy", slot(A::resultMenuVtable, 0), &trialMenuDestroyHook);
-    titleUpdate = VtableSlot<SceneMethod>("title update", slot(A::titleSceneVtable, 1), &titleUpdateHook);
+    battleRender = VtableSlot<SceneMethod>("battle render", A::battleSceneVtable, 2, &battleRenderHook);
+    battleUpdate = VtableSlot<SceneMethod>("battle update", A::battleSceneVtable, 1, &battleUpdateHook);
+    trialMenuRender = VtableSlot<SceneMethod>("trial menu render", A::resultMenuVtable, 3, &trialMenuRenderHook);
+    trialMenuUpdate = VtableSlot<SceneMethod>("trial menu update", A::resultMenuVtable, 2, &trialMenuUpdateHook);
+    trialMenuDestroy = VtableSlot<MenuDestructor>("trial menu destroy", A::resultMenuVtable, 0, &trialMenuDestroyHook);
+    titleUpdate = VtableSlot<SceneMethod>("title update", A::titleSceneVtable, 1, &titleUpdateHook);
 }

@@ -12,6 +12,9 @@
 #include "Explorer/Menu/ExplorerMenu.hpp"
 #include "GamePatches.hpp"
 #include "Hooks.hpp"
+#include "Menu/PackEditor/PackEditor.hpp"
+#include "Menu/TrialMenu/MenuEditorSide.hpp"
+#include "Menu/TrialMenu/TrialHandIn.hpp"
 #include "Menu/TrialMenu/TrialMenu.hpp"
 #include "Network/Http.hpp"
 #include "Settings.hpp"
@@ -30,6 +33,13 @@ void showChunkedErrorBox(const std::string& text, const std::string& title) {
 
 } // namespace
 
+void handIn() {
+    httpChunkedErrorBox = showChunkedErrorBox;
+    explorerOpener = openExplorerMenu;
+    menuEditorSide = packEditorSide();
+    installTrialHandIn();
+}
+
 bool initialize(HMODULE module) {
     AllocConsole();
     FILE* stream = nullptr;
@@ -43,10 +53,9 @@ bool initialize(HMODULE module) {
     std::strcpy(moduleFolder, settingsFilePath);
     PathAppendA(settingsFilePath, "Vantrel.ini");
     loadSettings();
-    httpChunkedErrorBox = showChunkedErrorBox;
+    handIn();
     // Before any pack is loaded: an install that the game's end cut short is finished or undone.
     recoverPackInstalls(packsFolderOf(packsSearchPattern));
-    explorerOpener = openExplorerMenu;
 
     registerTrialEditors();
     installSceneHooks();

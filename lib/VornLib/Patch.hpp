@@ -26,6 +26,11 @@ constexpr std::int32_t nearBranchDisplacement(HostAddress site, HostAddress targ
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(target - (site + nearBranchSize)));
 }
 
+// Where slot index of the virtual table at table is: the one place that does slot arithmetic.
+constexpr HostAddress vtableSlotAddress(HostAddress table, std::size_t index) {
+    return table + index * sizeof(void*);
+}
+
 class Unprotect;
 
 // Makes size bytes at address writable (and executable) until the result ends. On failure it prints
@@ -69,6 +74,9 @@ public:
             _slot = slot;
         }
     }
+    // Slot index of the virtual table at table, as the host class's methods are numbered.
+    VtableSlot(const char* patch, HostAddress table, std::size_t index, F replacement)
+            : VtableSlot(patch, vtableSlotAddress(table, index), replacement) {}
     VtableSlot(VtableSlot&& other) noexcept { take(other); }
     // Puts this slot's original back before taking the other's.
     VtableSlot& operator=(VtableSlot&& other) noexcept {

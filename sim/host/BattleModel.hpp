@@ -7,6 +7,7 @@
 #include "host/Battle.hpp"
 #include "host/Host.hpp"
 #include "host/SimLog.hpp"
+#include "VornLib/BattleFacts.hpp"
 #include "VornLib/GameAllocator.hpp"
 #include "VornLib/Host.hpp" // host globals only
 #include "VornLib/Routines.hpp"
@@ -19,11 +20,11 @@ using VornLib::InputObject;
 using VornLib::KeyInput;
 using VornLib::ObjectManager;
 
-constexpr float stageLeft = 40.0f;
-constexpr float stageRight = 1240.0f;
+constexpr float stageLeft = VornLib::StageFacts::left;
+constexpr float stageRight = VornLib::StageFacts::right;
 constexpr float fallSpeed = 0.6f;
-constexpr std::uint16_t fullHp = 10000;
-constexpr std::uint16_t fullSpirit = 1000;
+constexpr std::uint16_t fullHp = VornLib::CharacterFacts::fullHp;
+constexpr std::uint16_t fullSpirit = VornLib::CharacterFacts::fullSpirit;
 constexpr std::uint16_t skillSpirit = 200;
 constexpr int historySize = 16;
 constexpr int motionWindow = 12;
@@ -33,8 +34,8 @@ constexpr int initialHand = 4;
 
 // Sub-object actions: a doll (805: block 0 flies out, block 7 vanishes, block 8 stands), a doll's
 // shot (825, four blocks, back to standing) and the thread spark put out with each doll (806).
-constexpr std::uint16_t dollAction = 805;
-constexpr std::uint16_t dollShotAction = 825;
+constexpr std::uint16_t dollAction = VornLib::DollFacts::dollAction;
+constexpr std::uint16_t dollShotAction = VornLib::DollFacts::shotAction;
 constexpr std::uint16_t sparkAction = 806;
 
 // The host's card record as raw bytes (id, cost, then the card's sprite).

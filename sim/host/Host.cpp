@@ -13,6 +13,7 @@
 #include "host/TrialSupport.hpp"
 #include "host/SimLog.hpp"
 #include "VornLib/Host.hpp" // host globals only
+#include "VornLib/Patch.hpp"
 #include "VornLib/DeckEditMenu.hpp"
 #include "VornLib/DeviceLock.hpp"
 #include "VornLib/HostRoutines.hpp"
@@ -95,7 +96,7 @@ void writeBytes(HostAddress at, std::initializer_list<std::uint8_t> bytes) {
 }
 
 void setVtableEntry(HostAddress table, int slot, const void* function) {
-    reinterpret_cast<const void**>(table)[slot] = function;
+    *reinterpret_cast<const void**>(VornLib::vtableSlotAddress(table, static_cast<std::size_t>(slot))) = function;
 }
 
 // ---- menus ----
@@ -367,7 +368,7 @@ void installHost() {
     VirtualProtect(reinterpret_cast<void*>(A::codeRangeBegin), A::codeRangeSize, PAGE_EXECUTE_READ, &previous);
     VirtualProtect(reinterpret_cast<void*>(A::vtableRangeBegin), A::vtableRangeSize, PAGE_READONLY, &previous);
     VirtualProtect(reinterpret_cast<void*>(A::vtableRangeBegin + A::vtableRangeSize),
-                   0x8A2000 - (A::vtableRangeBegin + A::vtableRangeSize), PAGE_READWRITE, &previous);
+                   A::imageEnd - (A::vtableRangeBegin + A::vtableRangeSize), PAGE_READWRITE, &previous);
     FlushInstructionCache(GetCurrentProcess(), nullptr, 0);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Typed JSON getter with a default.
+// Typed JSON getters with a default.
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -66,4 +66,10 @@ inline float jsonFloatOf(const nlohmann::json& value) {
         return -FLT_MAX;
     }
     return static_cast<float>(number);
+}
+
+// The string at key of an object; the fallback when it is missing or no string.
+inline std::string jsonStringOr(const nlohmann::json& object, const char* key, const std::string& fallback) {
+    const auto it = object.find(key);
+    return it != object.end() && it->is_string() ? it->get<std::string>() : fallback;
 }

@@ -244,7 +244,8 @@ std::string foldCase(const std::string& name) {
         // Two-byte sequences hold every letter folded here; anything else is copied as it is.
         if (byte >= 0xC2 && byte <= 0xDF && i + 1 < name.size() &&
             (static_cast<unsigned char>(name[i + 1]) & 0xC0) == 0x80) {
-            const char32_t c = (static_cast<char32_t>(byte & 0x1F) << 6) | (static_cast<unsigned char>(name[i + 1]) & 0x3F);
+            const char32_t c =
+                    (static_cast<char32_t>(byte & 0x1F) << 6) | (static_cast<unsigned char>(name[i + 1]) & 0x3F);
             appendUtf8(folded, lowerLetter(c));
             i += 2;
             continue;

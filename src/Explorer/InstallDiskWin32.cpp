@@ -163,8 +163,8 @@ public:
         MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
                             units);
         BOOL lost = FALSE;
-        const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), units, nullptr, 0, nullptr,
-                                             &lost);
+        const int size =
+                WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), units, nullptr, 0, nullptr, &lost);
         if (size <= 0 || lost)
             return std::nullopt;
         std::string name(static_cast<std::size_t>(size), '\0');

@@ -4,7 +4,10 @@
 #include <numeric>
 
 #include "Common/JsonReading.hpp"
+#include "Common/JsonValue.hpp"
 #include "Common/Version.hpp"
+#include "Menu/Packs/PackFileKeys.hpp"
+#include "Menu/Packs/PackOrder.hpp"
 #include "Network/Http.hpp"
 #include "Network/Socket.hpp"
 
@@ -71,28 +74,19 @@ std::string packListFetchingText(const PackServer& server) {
     return "Fetching trial list from<br><color AAAAFF>" + packServerUrl(server) + "</color>";
 }
 
-namespace {
-
-std::string stringOr(const nlohmann::json& object, const char* key, const std::string& fallback) {
-    const auto it = object.find(key);
-    return it != object.end() && it->is_string() ? it->get<std::string>() : fallback;
-}
-
-} // namespace
-
 PackFacts readPackFacts(const std::string& folder, const nlohmann::json& description) {
     PackFacts facts;
     if (!description.is_object()) {
         facts.name = folder;
-        facts.category = "no category";
+        facts.category = PackKeys::noCategory;
         return facts;
     }
-    facts.name = stringOr(description, "name", folder);
-    facts.category = stringOr(description, "category", "no category");
+    facts.name = jsonStringOr(description, PackKeys::name, folder);
+    facts.category = jsonStringOr(description, PackKeys::category, PackKeys::noCategory);
     if (facts.category.empty()) // the writer drops an empty category, so it reads back as none
-        facts.category = "no category";
-    facts.requirement = stringOr(description, "requirement", "");
-    if (const auto modes = description.find("modes"); modes != description.end() && modes->is_array())
+        facts.category = PackKeys::noCategory;
+    facts.requirement = jsonStringOr(description, PackKeys::requirement, "");
+    if (const auto modes = description.find(PackKeys::modes); modes != description.end() && modes->is_array())
         for (const nlohmann::json& mode : *modes)
             if (mode.is_string())
                 facts.modes.push_back(mode.get<std::string>());
@@ -100,11 +94,7 @@ PackFacts readPackFacts(const std::string& folder, const nlohmann::json& descrip
 }
 
 bool packSortOrder(const PackFacts& a, const PackFacts& b) {
-    if (a.compatibilityError != b.compatibilityError)
-        return b.compatibilityError;
-    if (a.name != b.name)
-        return a.name < b.name;
-    return a.category < b.category;
+    return packListedBefore(a.compatibilityError, a.name, a.category, b.compatibilityError, b.name, b.category);
 }
 
 std::string skippedPackLine(const std::string& link, const char* what) {

@@ -128,8 +128,7 @@ std::string packListProblemsText(std::size_t omitted, std::size_t limit, const s
 // whole list.
 template <class P>
 PackList<P> buildPackList(const nlohmann::json& list, const PackMaker<P>& maker,
-                          const std::function<void(const std::string& line)>& say,
-                          std::size_t limit = maxListedPacks) {
+                          const std::function<void(const std::string& line)>& say, std::size_t limit = maxListedPacks) {
     std::vector<std::shared_ptr<P>> built;
     std::vector<PackFacts> facts;
     std::size_t described = 0;

@@ -239,7 +239,6 @@ int connectError(SocketHandle handle) {
     return code;
 }
 
-
 // How long the next wait may last: at most `wanted`, one slice, and what is left of the bounds.
 long waitMilliseconds(const RequestBounds& bounds, RequestClock::duration wanted) {
     const auto left = bounds.end() - RequestClock::now();
@@ -415,8 +414,8 @@ void Socket::readBlocksUntilIdle(const BlockSink& sink) {
     const std::unique_ptr<char[]> buffer(new char[receiveBufferSize]);
     for (;;) {
         checkRequestBounds(_bounds);
-        const RequestClock::duration idle = std::chrono::seconds(received ? idleWaitSeconds
-                                                                          : idleWaitSeconds * silentWaitBudget);
+        const RequestClock::duration idle =
+                std::chrono::seconds(received ? idleWaitSeconds : idleWaitSeconds * silentWaitBudget);
         const RequestClock::duration silent = RequestClock::now() - lastData;
         if (silent >= idle)
             return;

@@ -5,6 +5,7 @@
 #include "Trial/MenuSide.hpp"
 #include "Trial/TrialBase.hpp"
 #include "VornLib/Address.hpp"
+#include "VornLib/BattleFacts.hpp"
 #include "VornLib/Host.hpp"
 #include "Widgets/KeyRepeat.hpp"
 #include "Widgets/MenuTheme.hpp"
@@ -65,11 +66,7 @@ ResultMenu::ResultMenu(int rank) {
     for (int j = 0; j < 4; j++) {
         _optionTexts[j] = j == 0 && outroShown ? watchPackOutroText : resultMenuOptions[j];
         auto& sprite = _optionSprites[j];
-        VornLib::Vector2<int> size{0, 0};
-        if (sprite.texture.createFromText(_optionTexts[j].c_str(), largeMenuFont, {230, 24}, &size)) {
-            sprite.setSize({static_cast<unsigned>(size.x), static_cast<unsigned>(size.y)});
-            sprite.rect = {0, 0, size.x, size.y};
-        }
+        placeText(sprite, _optionTexts[j], largeMenuFont, {230, 24});
         sprite.setPosition({128, 182 + 24 * j});
     }
 
@@ -100,7 +97,7 @@ bool ResultMenu::outroChosen() const {
 
 void ResultMenu::_() {
     logLine("_ !");
-    VornLib::hostRef<int>(VornLib::Address::menuNotificationValue) = 22;
+    VornLib::hostRef<int>(VornLib::Address::menuNotificationValue) = VornLib::MenuFacts::notified;
 }
 
 int ResultMenu::onProcess() {

@@ -4,8 +4,10 @@
 #include "Common/Log.hpp"
 #include "Common/PathSafety.hpp"
 #include "Trial/ComboTrial/TrialFileKeys.hpp"
+#include "VornLib/BattleFacts.hpp"
 #include "VornLib/Host.hpp"
 #include "VornLib/HostPatches.hpp"
+#include "VornLib/MusicLoopPoints.hpp"
 #include "VornLib/Patch.hpp"
 #include "Widgets/MenuTheme.hpp"
 
@@ -13,43 +15,18 @@ const std::uint16_t gameWeatherDurations[22] = {
         999, 999, 999, 999, 999, 500, 999, 999, 999, 999, 999, 999, 999, 750, 999, 750, 999, 999, 750, 999, 999, 0,
 };
 
-double pendingLoopStart = 0;
-double pendingLoopEnd = 0;
-
 namespace {
 
 namespace A = VornLib::Address;
 using VornLib::HostAddress;
 
-constexpr HostAddress pauseUpdateSlot = A::pauseMenuVtable + 8;
-constexpr HostAddress pauseRenderSlot = A::pauseMenuVtable + 12;
-constexpr std::int8_t fadeLevelFrozen = 22;
+// The pause menu's methods: 2 steps it a frame, 3 draws it.
+constexpr std::size_t pauseUpdateSlot = 2;
+constexpr std::size_t pauseRenderSlot = 3;
 
-using BgmLoopReader = int(__stdcall*)(void* music);
-
-// Points the music load's loop-point reader at bgmLoopHook until that hook has run once.
-VornLib::CallRedirect<BgmLoopReader> bgmLoopRedirect;
-
-int __stdcall bgmLoopHook(void* music) {
-    logLine("EditLoop with loop params %f %f", pendingLoopStart, pendingLoopEnd);
-    auto* object = static_cast<VornLib::MusicObject*>(music);
-    object->loopStart = pendingLoopStart;
-    object->loopEnd = pendingLoopEnd;
-    bgmLoopRedirect.restore();
-    return 1;
-}
-
-// Installs the one-shot hook once; a second request before the game's music load only updates the
-// loop points, so the hook never saves itself as the call's original.
-void installBgmLoopHook(double start, double end) {
-    pendingLoopStart = start;
-    pendingLoopEnd = end;
-    if (bgmLoopRedirect) {
-        return;
-    }
-    bgmLoopRedirect = VornLib::CallRedirect<BgmLoopReader>("music loop points", VornLib::Address::musicLoopPointCall,
-                                                           &bgmLoopHook);
-}
+// Trials and editors ask for loop points under this one name: a trial's request is for its music,
+// whichever trial plays it.
+const char trialMusicOwner = 0;
 
 int __thiscall pauseMenuUpdateHook(void*) {
     return currentTrial ? currentTrial->onPauseMenuUpdate() : 0;
@@ -110,27 +87,28 @@ std::shared_ptr<void> leaseCounterHitPatch() {
                           &VornLib::HostPatches::removeCounterHitOnlyPatch);
 }
 
-std::shared_ptr<Trial::PauseRedirect> leasePauseRedirect() {
+std::shared_ptr<BattleTrial::PauseRedirect> leasePauseRedirect() {
     return lease(pauseRedirect, [] {
         auto redirect = std::make_shared<Trial::PauseRedirect>();
-        redirect->update =
-                VornLib::VtableSlot<Trial::PauseStep>("pause menu update", pauseUpdateSlot, &pauseMenuUpdateHook);
-        redirect->render =
-                VornLib::VtableSlot<Trial::PauseStep>("pause menu render", pauseRenderSlot, &pauseMenuRenderHook);
+        redirect->update = VornLib::VtableSlot<Trial::PauseStep>("pause menu update", A::pauseMenuVtable,
+                                                                 pauseUpdateSlot, &pauseMenuUpdateHook);
+        redirect->render = VornLib::VtableSlot<Trial::PauseStep>("pause menu render", A::pauseMenuVtable,
+                                                                 pauseRenderSlot, &pauseMenuRenderHook);
         return redirect;
     });
 }
 
 void playTrialMusic(const std::string& path, double loopStart, double loopEnd) {
     if (loopStart != 0.0 || loopEnd != 0.0) {
-        installBgmLoopHook(loopStart, loopEnd);
+        logLine("EditLoop with loop params %f %f", loopStart, loopEnd);
+        VornLib::MusicLoopPoints::arm(&trialMusicOwner, loopStart, loopEnd);
     }
     VornLib::playMusic(path.c_str());
 }
 
 void stepIntro(std::unique_ptr<BattleAnimation>& intro, bool& played, const std::function<void()>& startMusic) {
     if (std::int8_t* fade = fadeLevel()) {
-        *fade = fadeLevelFrozen;
+        *fade = VornLib::FadeFacts::frozenLevel;
     }
     if (!intro) {
         if (!played) {
@@ -180,7 +158,7 @@ void stepOutro(std::unique_ptr<BattleAnimation>& outro, bool& played) {
 }
 
 bool isBgmLoopHookInstalled() {
-    return static_cast<bool>(bgmLoopRedirect);
+    return VornLib::MusicLoopPoints::armedBy(&trialMusicOwner);
 }
 
 std::string trialMusicPath(const nlohmann::json& music, const std::string& folder) {
@@ -227,15 +205,15 @@ Trial::Trial(const char* folder, const nlohmann::json& json) {
     _introPath = pathOf(TrialKeys::intro.name);
     _outroPath = pathOf(TrialKeys::outro.name);
     if (auto music = json.find(TrialKeys::music.name); music != json.end()) {
-        _music = trialMusicPath(*music, _folder);
+        _musicPath = trialMusicPath(*music, _folder);
         // The game's music player opens whatever it is given: the pack's files and the game's own only.
-        if (!_music.empty()) {
-            std::optional<std::string> file = packOrGameFile(_music, _folder);
+        if (!_musicPath.empty()) {
+            std::optional<std::string> file = packOrGameFile(_musicPath, _folder);
             if (!file) {
                 throw std::invalid_argument(std::string("The \"") + TrialKeys::music.name +
-                                            "\" field is invalid: " + outsidePackText(_music, true) + ".");
+                                            "\" field is invalid: " + outsidePackText(_musicPath, true) + ".");
             }
-            _music = *file;
+            _musicPath = *file;
         }
     }
     if (auto counterHit = json.find(TrialKeys::counterHit.name);
@@ -254,43 +232,45 @@ Trial::Trial(const char* folder, const nlohmann::json& json) {
 
 Trial::~Trial() = default;
 
+BattleTrial::~BattleTrial() = default;
+
+void BattleTrial::loadAnimation(const std::string& path, bool isIntro, std::unique_ptr<BattleAnimation>& slot) {
+    try {
+        slot = battleAnimationLoader(_folder.c_str(), path.c_str(), isIntro);
+    } catch (const std::exception& error) {
+        throw std::invalid_argument(std::string(isIntro ? "Cannot load intro file \"" : "Cannot load outro file \"") +
+                                    path + "\":" + error.what());
+    }
+}
+
 void Trial::loadTrialAnimations(bool loadIntro, bool loadOutro) {
-    auto load = [this](const std::string& path, bool isIntro, std::unique_ptr<BattleAnimation>& slot) {
-        try {
-            slot = battleAnimationLoader(_folder.c_str(), path.c_str(), isIntro);
-        } catch (const std::exception& error) {
-            throw std::invalid_argument(
-                    std::string(isIntro ? "Cannot load intro file \"" : "Cannot load outro file \"") + path +
-                    "\":" + error.what());
-        }
-    };
     if (!_introPath.empty() && loadIntro) {
-        load(_introPath, true, _intro);
+        loadAnimation(_introPath, true, _intro);
     }
     if (!_outroPath.empty() && loadOutro) {
-        load(_outroPath, false, _outro);
+        loadAnimation(_outroPath, false, _outro);
     }
 }
 
-void Trial::startTrialMusic() {
-    playTrialMusic(_music, _loopStart, _loopEnd);
+void BattleTrial::startMusic() {
+    playTrialMusic(_musicPath, _loopStart, _loopEnd);
 }
 
-void Trial::updateIntro() {
-    stepIntro(_intro, _introPlayed, [this] { startTrialMusic(); });
+void BattleTrial::updateIntro() {
+    stepIntro(_intro, _introPlayed, [this] { startMusic(); });
 }
 
-void Trial::updateOutro() {
+void BattleTrial::updateOutro() {
     stepOutro(_outro, _outroPlayed);
 }
 
-void Trial::renderIntro() const {
+void BattleTrial::renderIntro() const {
     if (_intro) {
         _intro->render();
     }
 }
 
-void Trial::renderOutro() const {
+void BattleTrial::renderOutro() const {
     if (_outro) {
         _outro->render();
     }

@@ -20,18 +20,17 @@ using BattleAnimationLoader = std::unique_ptr<BattleAnimation> (*)(const char* p
 // The loader trials use; the animation loader of the mod by default.
 extern BattleAnimationLoader battleAnimationLoader;
 
-// Loop points handed to the next music load by the one-shot hook.
-extern double pendingLoopStart;
-extern double pendingLoopEnd;
-
-// True while the one-shot loop-point hook waits for the game's next music load.
+// True while the trial music's loop points wait for the game's next music load.
 bool isBgmLoopHookInstalled();
 
 // The "music" value as the path the game's player gets: a game track number or a path in which
 // "{{pack_path}}" stands for the pack folder.
 std::string trialMusicPath(const nlohmann::json& music, const std::string& folder);
 
-class Trial : public TrialBase {
+// The base of a trial played in a battle, the player's or the editor's: the pack folder, the music
+// with its loop points, the intro and outro, and what it holds of the game while it lives (the
+// filesystem patch, the counter-hit patch when asked, the host pause menu's steps).
+class BattleTrial : public TrialBase {
 public:
     using PauseStep = int(__thiscall*)(void* menu);
     // The host's pause menu steps, given to the running trial while any trial lives.
@@ -40,26 +39,27 @@ public:
         VornLib::VtableSlot<PauseStep> render;
     };
 
-    // Applies the trial's patches and loads its animations; throws std::invalid_argument when an
-    // animation cannot be loaded, with the game left as it was.
-    Trial(const char* folder, const nlohmann::json& json);
-    ~Trial() override;
+    ~BattleTrial() override;
 
-protected:
-    void loadTrialAnimations(bool loadIntro, bool loadOutro);
-    void startTrialMusic();
-    // One frame of the intro or outro, while the game's battle update is frozen.
+    // One frame of the intro or outro, while the game's battle update is frozen and its played flag
+    // is false.
     void updateIntro();
     void updateOutro();
     void renderIntro() const;
     void renderOutro() const;
+    // Plays _musicPath, its loop points handed to the game's next music load when either is set.
+    void startMusic();
 
-    std::string _music;
+    // The music that plays: a path in which "{{pack_path}}" is replaced by the pack folder.
+    std::string _musicPath;
     std::string _folder;
+    // Pack folder followed by the file's "intro" / "outro"; empty when there is none.
     std::string _introPath;
     std::string _outroPath;
+    // 0 means none.
     double _loopStart = 0;
     double _loopEnd = 0;
+    // The host pause menu's process and render steps, pointed at currentTrial while this lives.
     std::shared_ptr<PauseRedirect> _pauseRedirect;
     // The game patches a trial needs, held while it lives (shared with the other live trials).
     std::shared_ptr<void> _filesystemPatch;
@@ -68,6 +68,22 @@ protected:
     std::unique_ptr<BattleAnimation> _outro;
     bool _introPlayed = false;
     bool _outroPlayed = false;
+
+protected:
+    // Loads the animation at path (of the pack folder) into slot; throws std::invalid_argument
+    // "Cannot load intro file \"<path>\":<reason>" (outro likewise), the slot left as it was.
+    void loadAnimation(const std::string& path, bool isIntro, std::unique_ptr<BattleAnimation>& slot);
+};
+
+class Trial : public BattleTrial {
+public:
+    // Applies the trial's patches and loads its animations; throws std::invalid_argument when an
+    // animation cannot be loaded, with the game left as it was.
+    Trial(const char* folder, const nlohmann::json& json);
+    ~Trial() override;
+
+protected:
+    void loadTrialAnimations(bool loadIntro, bool loadOutro);
 };
 
 // The menu builds the next trial before the last one goes, so a patch is shared by the live trials:
@@ -87,7 +103,7 @@ std::shared_ptr<Patch> lease(std::weak_ptr<Patch>& shared, Make make) {
 // What trials and editors hold of the game while they live, each a lease.
 std::shared_ptr<void> leaseFilesystemPatch();
 std::shared_ptr<void> leaseCounterHitPatch();
-std::shared_ptr<Trial::PauseRedirect> leasePauseRedirect();
+std::shared_ptr<BattleTrial::PauseRedirect> leasePauseRedirect();
 
 // Plays a music file; a non-zero loop point goes to the game's next music load first.
 void playTrialMusic(const std::string& path, double loopStart, double loopEnd);

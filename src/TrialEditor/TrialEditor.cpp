@@ -42,7 +42,7 @@ TrialEditor::TrialEditor(const char* packFolder, const json& file) {
     }
     _loopStart = numberOf(trial, TrialKeys::musicLoopStart.name);
     _loopEnd = numberOf(trial, TrialKeys::musicLoopEnd.name);
-    _pauseMenu = leasePauseRedirect();
+    _pauseRedirect = leasePauseRedirect();
 }
 
 TrialEditor::~TrialEditor() = default;
@@ -59,16 +59,12 @@ void TrialEditor::setCounterHit(bool on) {
 void TrialEditor::loadAnimations(bool loadIntro, bool loadOutro) {
     auto load = [this](const std::string& file, const std::string& path, bool isIntro,
                        std::unique_ptr<BattleAnimation>& slot) {
-        const char* failure = isIntro ? "Cannot load intro file \"" : "Cannot load outro file \"";
         // An animation is code from the pack: the editor runs none from outside the pack folder either.
         if (isPathUnsafe(file)) {
-            throw std::invalid_argument(failure + path + "\":the path leaves the pack folder");
+            throw std::invalid_argument((isIntro ? "Cannot load intro file \"" : "Cannot load outro file \"") + path +
+                                        "\":the path leaves the pack folder");
         }
-        try {
-            slot = battleAnimationLoader(_folder.c_str(), path.c_str(), isIntro);
-        } catch (const std::exception& error) {
-            throw std::invalid_argument(failure + path + "\":" + error.what());
-        }
+        loadAnimation(path, isIntro, slot);
     };
     if (loadIntro && !_introPath.empty()) {
         load(_introFile, _introPath, true, _intro);
@@ -76,28 +72,4 @@ void TrialEditor::loadAnimations(bool loadIntro, bool loadOutro) {
     if (loadOutro && !_outroPath.empty()) {
         load(_outroFile, _outroPath, false, _outro);
     }
-}
-
-void TrialEditor::updateIntro() {
-    stepIntro(_intro, _introPlayed, [this] { startMusic(); });
-}
-
-void TrialEditor::updateOutro() {
-    stepOutro(_outro, _outroPlayed);
-}
-
-void TrialEditor::renderIntro() const {
-    if (_intro) {
-        _intro->render();
-    }
-}
-
-void TrialEditor::renderOutro() const {
-    if (_outro) {
-        _outro->render();
-    }
-}
-
-void TrialEditor::startMusic() {
-    playTrialMusic(_musicPath, _loopStart, _loopEnd);
 }

@@ -9,6 +9,7 @@
 #include "Common/ModSettings.hpp"
 #include "VornLib/Host.hpp"
 #include "VornLib/PackedFiles.hpp"
+#include "Widgets/KeyRepeat.hpp"
 
 using namespace VornLib::DrawUtils;
 using VornLib::Vector2;
@@ -242,13 +243,8 @@ void closePicker() {
     stopPreviewMusic();
 }
 
-// A held direction steps on its first frame, then every 6 frames from 42 on.
-bool stepsForward(std::int32_t counter) {
-    return counter == 1 || (counter > 36 && counter % 6 == 0);
-}
-bool stepsBack(std::int32_t counter) {
-    return counter == -1 || (counter < -36 && counter % 6 == 0);
-}
+using KeyRepeat::stepsBackPast36;
+using KeyRepeat::stepsForwardPast36;
 
 } // namespace
 
@@ -423,20 +419,20 @@ void updateAssetPicker() {
         }
     }
     auto last = static_cast<std::uint32_t>(assetEntries.size() - 1);
-    if (stepsBack(keys.vertical)) {
+    if (stepsBackPast36(keys.vertical)) {
         VornLib::playSE(MenuSound::move);
         assetSelected = assetSelected == 0 ? last : assetSelected - 1;
         updateAssetPreview();
-    } else if (stepsForward(keys.vertical)) {
+    } else if (stepsForwardPast36(keys.vertical)) {
         VornLib::playSE(MenuSound::move);
         assetSelected = assetSelected >= last ? 0 : assetSelected + 1;
         updateAssetPreview();
     }
-    if (stepsBack(keys.horizontal)) {
+    if (stepsBackPast36(keys.horizontal)) {
         VornLib::playSE(MenuSound::move);
         assetSelected = assetSelected < visibleRows ? 0 : assetSelected - visibleRows;
         updateAssetPreview();
-    } else if (stepsForward(keys.horizontal)) {
+    } else if (stepsForwardPast36(keys.horizontal)) {
         VornLib::playSE(MenuSound::move);
         assetSelected = std::min(assetSelected + visibleRows, last);
         updateAssetPreview();

@@ -3,6 +3,7 @@
 #include <cstring>
 #include "Widgets/MenuTheme.hpp"
 #include "VornLib/Host.hpp"
+#include "Widgets/KeyRepeat.hpp"
 
 using namespace VornLib::DrawUtils;
 using VornLib::Vector2;
@@ -47,11 +48,6 @@ constexpr int vkDelete = 0x2E;
 
 std::uint32_t textLength() {
     return static_cast<std::uint32_t>(inputBoxText.size() - 1);
-}
-
-// A held key acts on its first frame, then on the frames above 36 that are multiples of the period.
-bool repeats(std::uint32_t frames, std::uint32_t period) {
-    return frames == 1 || (frames > 36 && frames % period == 0);
 }
 
 std::string inputBoxDisplayText() {
@@ -118,28 +114,28 @@ void editStep() {
         inputBoxConfirming = true;
         return;
     }
-    if (repeats(h[vkBack], 6) && inputBoxCaretIndex != 0) {
+    if (KeyRepeat::repeatsPast36(h[vkBack], 6) && inputBoxCaretIndex != 0) {
         inputBoxText.erase(inputBoxText.begin() + (inputBoxCaretIndex - 1));
         setInputBoxCaret(inputBoxCaretIndex - 1);
         inputBoxTextChanged = true;
         VornLib::playSE(MenuSound::move);
     }
-    if (repeats(h[vkDelete], 6) && inputBoxCaretIndex < textLength()) {
+    if (KeyRepeat::repeatsPast36(h[vkDelete], 6) && inputBoxCaretIndex < textLength()) {
         inputBoxText.erase(inputBoxText.begin() + inputBoxCaretIndex);
         VornLib::playSE(MenuSound::move);
         inputBoxTextChanged = true;
     }
-    if (repeats(h[vkLeft], 3) && inputBoxCaretIndex != 0) {
+    if (KeyRepeat::repeatsPast36(h[vkLeft], 3) && inputBoxCaretIndex != 0) {
         setInputBoxCaret(inputBoxCaretIndex - 1);
         VornLib::playSE(MenuSound::move);
     }
-    if (repeats(h[vkRight], 3) && inputBoxCaretIndex != textLength()) {
+    if (KeyRepeat::repeatsPast36(h[vkRight], 3) && inputBoxCaretIndex != textLength()) {
         setInputBoxCaret(inputBoxCaretIndex + 1);
         VornLib::playSE(MenuSound::move);
     }
     if (inputBoxPendingChar != 0) {
         inputBoxPendingFrames++;
-        if (repeats(inputBoxPendingFrames, 6)) {
+        if (KeyRepeat::repeatsPast36(inputBoxPendingFrames, 6)) {
             insertPendingChar();
         }
     }

@@ -3,6 +3,7 @@
 // cursor, invented game pictures, message boxes taken instead of shown, packs built in a temporary
 // folder, and the menu keys held frame by frame.
 #include "RecordedBoxes.hpp"
+#include "TestFiles.hpp"
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include "Common/MessageBoxes.hpp"
 #include "Menu/Packs/Pack.hpp"
 #include "Menu/Packs/PackLoading.hpp"
+#include "Menu/TrialMenu/TrialHandIn.hpp"
 #include "Menu/TrialMenu/TrialMenuState.hpp"
 #include "Widgets/MenuTheme.hpp"
 #include "Settings.hpp"
@@ -35,7 +37,7 @@ inline void __thiscall renderModeStub(void*, int) {}
 
 // The host's menu cursor: three host sprites and the render-mode routine of drawGameCursor.
 inline void installMenuCursor() {
-    for (VornLib::HostAddress sprite : {0x89A6C0u, 0x89A754u, 0x89A7E8u}) {
+    for (VornLib::HostAddress sprite : VornLib::Address::menuCursorSprites) {
         VornLib::hostRef<VornLib::HostAddress>(sprite) = VornLib::Address::spriteVtableEntry1 - 4;
     }
     if (auto writable = VornLib::unprotect("render mode stub", VornLib::Address::setRenderMode, 5)) {
@@ -80,6 +82,8 @@ inline bool ensureHost() {
         createMenuFonts();
         addGamePictures();
         dllModule = GetModuleHandleA(nullptr);
+        // The trial's menu side, as start-up hands it in.
+        installTrialHandIn();
         return true;
     }();
     return ready;
@@ -108,16 +112,8 @@ inline void menuKeys(int vertical, int confirm = 0, int cancel = 0) {
     keys.b = cancel;
 }
 
-inline void writeFile(const std::filesystem::path& path, const std::string& content) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out << content;
-}
-
-inline std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using TestFiles::readFile;
+using TestFiles::writeFile;
 
 // A fresh folder per test under the temporary folder.
 inline std::filesystem::path testFolder(const std::string& prefix) {

@@ -83,13 +83,13 @@ public:
     using Trial::_introPlayed;
     using Trial::_loopEnd;
     using Trial::_loopStart;
-    using Trial::_music;
+    using Trial::_musicPath;
     using Trial::_outroPath;
     using Trial::_outroPlayed;
     using Trial::_pauseRedirect;
     using Trial::renderIntro;
     using Trial::renderOutro;
-    using Trial::startTrialMusic;
+    using Trial::startMusic;
     using Trial::Trial;
     using Trial::updateIntro;
     using Trial::updateOutro;
@@ -195,7 +195,8 @@ inline void menuKeys(std::int32_t confirm, std::int32_t cancel, std::int32_t ski
 inline std::string captureStream(std::FILE* stream, const std::function<void()>& run) {
     char folder[MAX_PATH];
     GetTempPathA(MAX_PATH, folder);
-    std::string path = std::string(folder) + (stream == stderr ? "vantrel-trial-stderr.txt" : "vantrel-trial-stdout.txt");
+    std::string path =
+            std::string(folder) + (stream == stderr ? "vantrel-trial-stderr.txt" : "vantrel-trial-stdout.txt");
     std::fflush(stream);
     int saved = _dup(_fileno(stream));
     std::FILE* file = std::fopen(path.c_str(), "w");

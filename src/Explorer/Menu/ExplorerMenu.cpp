@@ -18,6 +18,7 @@
 #include "Network/Exceptions.hpp"
 #include "Network/RequestBounds.hpp"
 #include "VornLib/Address.hpp"
+#include "VornLib/BattleFacts.hpp"
 #include "VornLib/Host.hpp"
 #include "Widgets/KeyRepeat.hpp"
 #include "Widgets/MenuTheme.hpp"
@@ -124,7 +125,7 @@ ExplorerMenu::~ExplorerMenu() {
 
 void ExplorerMenu::_() {
     logLine("_ !");
-    VornLib::hostRef<int>(VornLib::Address::menuNotificationValue) = 22;
+    VornLib::hostRef<int>(VornLib::Address::menuNotificationValue) = VornLib::MenuFacts::notified;
 }
 
 void ExplorerMenu::fetchPackList() {

@@ -13,6 +13,7 @@
 #include "Menu/PackEditor/PackEditorParts.hpp"
 #include "Menu/PackEditor/PackEditorRules.hpp"
 #include "Menu/Packs/Pack.hpp"
+#include "Menu/Packs/PackFileKeys.hpp"
 #include "Menu/Packs/PackIcon.hpp"
 #include "Menu/Packs/TrialEntry.hpp"
 #include "Menu/TrialMenu/PackOutroPlay.hpp"
@@ -61,7 +62,8 @@ void selectNewEntry(Pack& pack) {
 // A scenario file added to the pack: an entry with the file's name and the default flags. Callers save
 // the pack at once, so that pack.json and score.dat never list the entries differently.
 void addScenario(Pack& pack, const std::string& file) {
-    pack._entries.push_back(std::make_unique<TrialEntry>(-1, pack._folder, nlohmann::json{{"file", file}}));
+    pack._entries.push_back(
+            std::make_unique<TrialEntry>(-1, pack._folder, nlohmann::json{{PackKeys::Scenario::file, file}}));
     selectNewEntry(pack);
 }
 
@@ -440,4 +442,22 @@ void placeOffsetPadKnob(const VornLib::KeyInput* keys) {
     int index = PackEditorRules::offsetPadIndex(packPage._offsetMode, keys->horizontal, keys->vertical);
     auto [dx, dy] = PackEditorRules::offsetPadTable[static_cast<std::size_t>(index)];
     TrialMenuSprites::offsetPadKnobSprite.setPosition({463 + dx, 96 + dy});
+}
+
+MenuEditorSide packEditorSide() {
+    MenuEditorSide side;
+    side.step = [](const VornLib::KeyInput* keys) {
+        if (!editorListInput(keys) || scenarioPage._open) {
+            return false;
+        }
+        if (packPage._open) {
+            placeOffsetPadKnob(keys);
+            return false;
+        }
+        return true;
+    };
+    side.render = renderEditorPages;
+    side.closePages = closeEditorPages;
+    side.destroyTexts = destroyEditorFieldTexts;
+    return side;
 }

@@ -12,6 +12,7 @@
 #include "Menu/PackEditor/PackEditorRules.hpp"
 #include "Menu/Packs/Pack.hpp"
 #include "Menu/Packs/PackBuilding.hpp"
+#include "Menu/Packs/PackFileKeys.hpp"
 #include "Menu/Packs/PackIcon.hpp"
 #include "Menu/Packs/TrialEntry.hpp"
 #include "Menu/Packs/Versions.hpp"
@@ -99,7 +100,8 @@ void iconFileChosen(const std::shared_ptr<Pack>& pack, const std::string& chosen
         pack->_icon->_path = *path;
         pack->_icon->_isPath = true;
     } else {
-        pack->_icon = std::make_unique<PackIcon>(pack->_folder, json{{"path", *path}, {"isPath", true}});
+        pack->_icon = std::make_unique<PackIcon>(pack->_folder,
+                                                 json{{PackKeys::Icon::path, *path}, {PackKeys::Icon::isPath, true}});
     }
     iconPictureChanged(*pack);
 }
@@ -120,7 +122,8 @@ void iconAssetChosen(const std::shared_ptr<Pack>& pack, const std::string& asset
         VornLib::Vector2<unsigned> size = icon._sprite.texture.getSize();
         icon._sprite.rect = {0, 0, static_cast<int>(size.x), static_cast<int>(size.y)};
     } else {
-        pack->_icon = std::make_unique<PackIcon>(pack->_folder, json{{"path", asset}, {"isPath", false}});
+        pack->_icon = std::make_unique<PackIcon>(pack->_folder,
+                                                 json{{PackKeys::Icon::path, asset}, {PackKeys::Icon::isPath, false}});
         if (!pack->_icon->_sprite.texture.hasTexture()) {
             // The icon stays, without a picture, as the player asked for one.
             refuseSound();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include "VornLib/DrawUtils/RenderingElement.hpp"
+#include "Menu/TrialMenu/MenuEditorSide.hpp"
 #include "VornLib/Records.hpp"
 
 class Pack;
@@ -80,9 +81,6 @@ struct ScenarioPage {
 
 extern PackPage packPage;
 extern ScenarioPage scenarioPage;
-// An entry of the open entry list is being moved; it came from movedFromIndex.
-extern bool movingEntry;
-extern int movedFromIndex;
 
 // One frame of the editor's keys; true when the trial menu's list input may still run.
 bool editorListInput(const VornLib::KeyInput* keys);
@@ -96,6 +94,9 @@ void placeOffsetPadKnob(const VornLib::KeyInput* keys);
 void destroyEditorFieldTexts();
 // The pages over the trial menu (editor mode, no prompt open).
 void renderEditorPages();
+
+// What the trial menu runs of the editor in editor mode; start-up hands it to the menu.
+MenuEditorSide packEditorSide();
 
 // Writes the current pack to its pack.json through the crash-safe writer and its ranks to score.dat in
 // the order the reader will list the entries; false after a failure it has shown.

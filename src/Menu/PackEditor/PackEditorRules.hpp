@@ -9,15 +9,17 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "Menu/TrialMenu/TrialMenuRules.hpp"
+#include "Widgets/KeyRepeat.hpp"
 
 namespace PackEditorRules {
 
-// The editor's repeat is one frame later than the list's: -36 and 36 themselves do not step.
+// The editor's repeat is the mod's menus', one frame later than the list's.
 inline bool stepsBack(std::int32_t c) {
-    return c == -1 || (c < -36 && c % 6 == 0);
+    return KeyRepeat::stepsBackPast36(c);
 }
 inline bool stepsForward(std::int32_t c) {
-    return c == 1 || (c > 36 && c % 6 == 0);
+    return KeyRepeat::stepsForwardPast36(c);
 }
 
 // The next field after a step from each field, by direction.
@@ -124,20 +126,8 @@ inline void moveEntry(std::vector<T>& entries, int from, int to) {
     }
 }
 
-// Which entry row `row` shows while the entry at `from` is being moved to `to`: the list as it will
-// be after the move.
-inline int entryShownWhileMoving(int row, int from, int to) {
-    if (row == to) {
-        return from;
-    }
-    if (to < row && row <= from) {
-        return row - 1;
-    }
-    if (from <= row && row < to) {
-        return row + 1;
-    }
-    return row;
-}
+// The trial menu shows the list as it will be after the move.
+using TrialMenuRules::entryShownWhileMoving;
 
 // The modes prompt: parts between commas, trimmed of ASCII white space, empty ones and repeats
 // dropped, a leading a-z made upper case.

@@ -18,8 +18,6 @@ using namespace PackEditorParts;
 
 PackPage packPage;
 ScenarioPage scenarioPage;
-bool movingEntry = false;
-int movedFromIndex = 0;
 
 namespace {
 

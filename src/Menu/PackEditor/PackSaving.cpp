@@ -64,8 +64,7 @@ bool savePack() {
     // the two change together, or neither does.
     const PackFilePaths paths = packFilePaths(pack->_folder);
     SaveFailure failure;
-    if (!writePackAndScores(pack->_folder, bytesOf(text), packRanksInReaderOrder(*pack), systemFileStore(),
-                            &failure)) {
+    if (!writePackAndScores(pack->_folder, bytesOf(text), packRanksInReaderOrder(*pack), systemFileStore(), &failure)) {
         showMessageBox(failure.step == SaveFailure::Step::replace
                                ? "Cannot finish saving " + paths.pack + " and " + paths.score +
                                          ": a file cannot be replaced now; the save is finished when the packs "

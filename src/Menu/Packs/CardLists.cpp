@@ -12,7 +12,6 @@
 #include "Menu/Packs/PackFileContent.hpp"
 #include "Menu/Packs/ScoreFile.hpp"
 #include "Common/StdErrors.hpp"
-#include "Menu/TrialMenu/Selection.hpp"
 #include "Trial/ComboTrial/CardNames.hpp"
 #include "VornLib/CsvParser.hpp"
 #include "VornLib/Host.hpp"
@@ -82,11 +81,10 @@ void loadCardLists() {
     }
 }
 
-bool savePackScores() {
-    const Pack* current = currentSelection().pack;
-    if (current == nullptr) {
+bool savePackScores(const Pack* pack) {
+    if (pack == nullptr) {
         return true;
     }
     // An entry the editor made extra is listed after the others once read again.
-    return writePackScores(current->_folder, packRanksInReaderOrder(*current));
+    return writePackScores(pack->_folder, packRanksInReaderOrder(*pack));
 }

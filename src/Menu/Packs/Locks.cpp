@@ -1,28 +1,39 @@
 #include "Menu/Packs/Locks.hpp"
 #include <vector>
 #include "Menu/Packs/Pack.hpp"
-#include "Menu/TrialMenu/Selection.hpp"
+#include "Menu/Packs/TrialEntry.hpp"
 
-bool isEntryCompleted(int index) {
+namespace {
+
+const TrialEntry* entryAt(const Pack* pack, int index) {
+    if (pack == nullptr || index < 0 || static_cast<std::size_t>(index) >= pack->_entries.size()) {
+        return nullptr;
+    }
+    return pack->_entries[static_cast<std::size_t>(index)].get();
+}
+
+} // namespace
+
+bool isEntryCompleted(const Pack* pack, int index) {
     if (index < 0) {
         return true;
     }
-    TrialEntry* entry = currentPackEntry(index);
+    const TrialEntry* entry = entryAt(pack, index);
     return entry != nullptr && entry->_score != -1;
 }
 
-bool isEntryLocked(int index) {
+bool isEntryLocked(const Pack* pack, int index) {
     if (index <= 0) {
         return false;
     }
-    TrialEntry* entry = currentPackEntry(index);
+    const TrialEntry* entry = entryAt(pack, index);
     if (entry == nullptr || !entry->_mayBeLocked) {
         return false;
     }
     if (!entry->_extra) {
-        return !isEntryCompleted(index - 1);
+        return !isEntryCompleted(pack, index - 1);
     }
-    for (const auto& other : currentSelection().pack->_entries) {
+    for (const auto& other : pack->_entries) {
         if (!other->_extra && other->_score != 3) {
             return true;
         }

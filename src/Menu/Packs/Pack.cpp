@@ -115,8 +115,9 @@ Pack::Pack(const std::string& folder, json object, const PackSource& source) {
     _folder = folder;
     auto icon = std::make_unique<PackIcon>();
     // The object read is kept for the writer as it is: moved in, shared by the entries, never copied.
-    PackRead read = readPackDescription(folder, std::make_shared<const json>(std::move(object)),
-                                        gamePackReadSide(folder, &icon->_sprite.texture, &_standSprite.texture, source));
+    PackRead read =
+            readPackDescription(folder, std::make_shared<const json>(std::move(object)),
+                                gamePackReadSide(folder, &icon->_sprite.texture, &_standSprite.texture, source));
     if (!read.fileIsObject) {
         return;
     }

@@ -9,6 +9,7 @@
 #include "Common/BoxCaptions.hpp"
 #include "Common/JsonReading.hpp"
 #include "Common/Log.hpp"
+#include "Menu/Packs/PackOrder.hpp"
 #include "Common/MessageBoxes.hpp"
 #include "Menu/Packs/PackWriter.hpp"
 #include "Menu/Packs/ScoreFile.hpp"
@@ -85,15 +86,8 @@ void registerPack(const std::shared_ptr<Pack>& pack) {
 }
 
 bool comparePacksForList(std::shared_ptr<Pack> a, std::shared_ptr<Pack> b) {
-    bool aError = a->_errorSprite.texture.hasTexture();
-    bool bError = b->_errorSprite.texture.hasTexture();
-    if (aError != bError) {
-        return bError;
-    }
-    if (a->_name != b->_name) {
-        return a->_name < b->_name;
-    }
-    return a->_category < b->_category;
+    return packListedBefore(a->_errorSprite.texture.hasTexture(), a->_name, a->_category,
+                            b->_errorSprite.texture.hasTexture(), b->_name, b->_category);
 }
 
 void loadPacks() {

@@ -1,6 +1,8 @@
 #include "Menu/Packs/PackReader.hpp"
 #include <algorithm>
+#include "Common/JsonValue.hpp"
 #include "Common/PathSafety.hpp"
+#include "Menu/Packs/PackFileKeys.hpp"
 #include "Menu/Packs/ScoreFile.hpp"
 #include "Menu/Packs/Versions.hpp"
 
@@ -11,11 +13,6 @@ namespace {
 const json* stringMember(const json& object, const char* key) {
     auto it = object.find(key);
     return it != object.end() && it->is_string() ? &*it : nullptr;
-}
-
-std::string stringOr(const json& object, const char* key, const std::string& fallback) {
-    const json* value = stringMember(object, key);
-    return value != nullptr ? value->get<std::string>() : fallback;
 }
 
 void readFlag(const json& element, const char* key, bool& flag) {
@@ -39,7 +36,7 @@ void warn(const PackReadSide& side, const std::string& text) {
 } // namespace
 
 bool isPathMember(const json& object) {
-    auto it = object.find("isPath");
+    auto it = object.find(PackKeys::Stand::isPath);
     return it != object.end() && it->get<bool>();
 }
 
@@ -61,29 +58,29 @@ std::optional<PackIconRead> readPackIcon(const std::string& folder, const json& 
     if (!icon.is_object()) {
         return std::nullopt;
     }
-    auto path = icon.find("path");
+    auto path = icon.find(PackKeys::Icon::path);
     if (path == icon.end() || !path->is_string()) {
         return std::nullopt;
     }
     PackIconRead read;
     PackFileIcon& file = read.file;
-    auto offset = icon.find("offset");
+    auto offset = icon.find(PackKeys::Icon::offset);
     if (offset != icon.end() && offset->is_object()) {
-        auto x = offset->find("x");
+        auto x = offset->find(PackKeys::Icon::x);
         if (x != offset->end() && x->is_number()) {
             file.offsetX = x->get<float>();
         }
-        auto y = offset->find("y");
+        auto y = offset->find(PackKeys::Icon::y);
         if (y != offset->end() && y->is_number()) {
             file.offsetY = y->get<float>();
         }
     }
-    auto scale = icon.find("scale");
+    auto scale = icon.find(PackKeys::Icon::scale);
     if (scale != icon.end() && scale->is_number()) {
         file.scale = scale->get<float>();
     }
-    readFlag(icon, "xMirror", file.xMirror);
-    readFlag(icon, "yMirror", file.yMirror);
+    readFlag(icon, PackKeys::Icon::xMirror, file.xMirror);
+    readFlag(icon, PackKeys::Icon::yMirror, file.yMirror);
 
     std::string p = path->get<std::string>();
     file.isPath = isPathMember(icon);
@@ -98,7 +95,7 @@ std::optional<PackIconRead> readPackIcon(const std::string& folder, const json& 
         read.sizeY = static_cast<float>(size->y);
     }
 
-    auto rect = icon.find("rect");
+    auto rect = icon.find(PackKeys::Icon::rect);
     if (rect != icon.end() && rect->is_object()) {
         auto number = [&](const char* key, auto apply) {
             auto it = rect->find(key);
@@ -106,10 +103,10 @@ std::optional<PackIconRead> readPackIcon(const std::string& folder, const json& 
                 apply(it->get<double>());
             }
         };
-        number("top", [&](double v) { file.top = saturatedInt(v); });
-        number("left", [&](double v) { file.left = saturatedInt(v); });
-        number("width", [&](double v) { read.sizeX = static_cast<float>(v); });
-        number("height", [&](double v) { read.sizeY = static_cast<float>(v); });
+        number(PackKeys::Icon::top, [&](double v) { file.top = saturatedInt(v); });
+        number(PackKeys::Icon::left, [&](double v) { file.left = saturatedInt(v); });
+        number(PackKeys::Icon::width, [&](double v) { read.sizeX = static_cast<float>(v); });
+        number(PackKeys::Icon::height, [&](double v) { read.sizeY = static_cast<float>(v); });
     }
     file.width = saturatedInt(std::min(read.sizeX, 68 / file.scale));
     file.height = saturatedInt(std::min(read.sizeY, 28 / file.scale));
@@ -119,11 +116,12 @@ std::optional<PackIconRead> readPackIcon(const std::string& folder, const json& 
 }
 
 std::optional<PackScenarioRead> readPackScenario(const std::string& folder, const json& element,
-                                                 const PackReadSide& side, const std::shared_ptr<const json>& packFile) {
+                                                 const PackReadSide& side,
+                                                 const std::shared_ptr<const json>& packFile) {
     if (!element.is_object()) {
         return std::nullopt;
     }
-    auto file = element.find("file");
+    auto file = element.find(PackKeys::Scenario::file);
     if (file == element.end() || !file->is_string() || isPathUnsafe(file->get<std::string>())) {
         return std::nullopt;
     }
@@ -132,15 +130,15 @@ std::optional<PackScenarioRead> readPackScenario(const std::string& folder, cons
     entry.file = file->get<std::string>();
     read.filePath = folder + "\\" + entry.file;
 
-    auto name = element.find("name");
+    auto name = element.find(PackKeys::Scenario::name);
     entry.name = name != element.end() && name->is_string() ? name->get<std::string>() : entry.file;
-    auto description = element.find("description");
+    auto description = element.find(PackKeys::Scenario::description);
     if (description != element.end() && description->is_string()) {
         entry.description = description->get<std::string>();
         read.descriptionGiven = true;
     }
 
-    auto preview = element.find("preview");
+    auto preview = element.find(PackKeys::Scenario::preview);
     if (preview != element.end() && preview->is_string()) {
         std::string path = preview->get<std::string>();
         if (path.empty()) {
@@ -152,11 +150,11 @@ std::optional<PackScenarioRead> readPackScenario(const std::string& folder, cons
             read.previewPath = folder + path;
         }
     }
-    readFlag(element, "may_be_locked", entry.mayBeLocked);
-    readFlag(element, "name_hidden_when_locked", entry.nameHiddenWhenLocked);
-    readFlag(element, "extra", entry.extra);
-    std::shared_ptr<const json> source =
-            packFile != nullptr ? std::shared_ptr<const json>(packFile, &element) : std::make_shared<const json>(element);
+    readFlag(element, PackKeys::Scenario::mayBeLocked, entry.mayBeLocked);
+    readFlag(element, PackKeys::Scenario::nameHiddenWhenLocked, entry.nameHiddenWhenLocked);
+    readFlag(element, PackKeys::Scenario::extra, entry.extra);
+    std::shared_ptr<const json> source = packFile != nullptr ? std::shared_ptr<const json>(packFile, &element)
+                                                             : std::make_shared<const json>(element);
     read.origin = PackFileOrigin{std::move(source), [entry] { return scenarioObject(entry); }};
     return read;
 }
@@ -169,13 +167,13 @@ void readScenarios(PackRead& pack, const std::string& folder, const json& scenar
         const json& element = scenarios[i];
         std::optional<PackScenarioRead> scenario = readPackScenario(folder, element, side, file);
         if (!scenario) {
-            const json* file = element.is_object() ? stringMember(element, "file") : nullptr;
+            const json* file = element.is_object() ? stringMember(element, PackKeys::Scenario::file) : nullptr;
             if (file != nullptr && isPathUnsafe(file->get<std::string>())) {
                 warn(side, "Warning: Trial pack " + folder + " has an invalid scenario file path \"" +
                                    file->get<std::string>() + "\".");
             } else {
-                warn(side, "Warning: Trial pack " + folder + ": scenario file #" + std::to_string(i) +
-                                   " is invalid.\n");
+                warn(side,
+                     "Warning: Trial pack " + folder + ": scenario file #" + std::to_string(i) + " is invalid.\n");
             }
             continue;
         }
@@ -183,10 +181,9 @@ void readScenarios(PackRead& pack, const std::string& folder, const json& scenar
         pack.ranks.push_back(-1);
     }
     // Regular entries before extra ones, file order kept.
-    std::stable_sort(pack.scenarios.begin(), pack.scenarios.end(),
-                     [](const PackScenarioRead& a, const PackScenarioRead& b) {
-                         return !a.entry.extra && b.entry.extra;
-                     });
+    std::stable_sort(
+            pack.scenarios.begin(), pack.scenarios.end(),
+            [](const PackScenarioRead& a, const PackScenarioRead& b) { return !a.entry.extra && b.entry.extra; });
     if (side.readRanks) {
         const std::vector<std::int8_t> ranks = side.readRanks(pack.scorePath, pack.scenarios.size());
         std::copy_n(ranks.begin(), std::min(ranks.size(), pack.ranks.size()), pack.ranks.begin());
@@ -197,14 +194,14 @@ void readMembers(PackRead& pack, const std::string& folder, const std::shared_pt
                  const PackReadSide& side) {
     const json& object = *file;
     PackFileContent& content = pack.content;
-    content.category = stringOr(object, "category", "no category");
+    content.category = jsonStringOr(object, PackKeys::category, PackKeys::noCategory);
     if (content.category.empty()) { // the writer drops an empty category, so it reads back as none
-        content.category = "no category";
+        content.category = PackKeys::noCategory;
     }
-    content.requirement = stringOr(object, "requirement", "");
-    content.name = stringOr(object, "name", folder);
+    content.requirement = jsonStringOr(object, PackKeys::requirement, "");
+    content.name = jsonStringOr(object, PackKeys::name, folder);
 
-    if (const json* outro = stringMember(object, "outro")) {
+    if (const json* outro = stringMember(object, PackKeys::outro)) {
         std::string path = outro->get<std::string>();
         if (isPathUnsafe(path)) {
             warn(side, "Warning: Trial pack " + folder + " has an invalid outro path \"" + path + "\".");
@@ -214,15 +211,16 @@ void readMembers(PackRead& pack, const std::string& folder, const std::shared_pt
         }
     }
 
-    if (auto icon = object.find("icon"); icon != object.end()) {
+    if (auto icon = object.find(PackKeys::icon); icon != object.end()) {
         pack.icon = readPackIcon(folder, *icon, side);
         if (pack.icon && !pack.icon->loaded) {
             pack.icon.reset();
         }
     }
 
-    auto stand = object.find("stand");
-    const json* standPath = stand != object.end() && stand->is_object() ? stringMember(*stand, "path") : nullptr;
+    auto stand = object.find(PackKeys::stand);
+    const json* standPath =
+            stand != object.end() && stand->is_object() ? stringMember(*stand, PackKeys::Stand::path) : nullptr;
     if (standPath != nullptr) {
         std::string path = standPath->get<std::string>();
         const bool isPath = isPathMember(*stand);
@@ -235,9 +233,9 @@ void readMembers(PackRead& pack, const std::string& folder, const std::shared_pt
         }
     }
 
-    content.description = stringOr(object, "description", "No description provided");
+    content.description = jsonStringOr(object, PackKeys::description, "No description provided");
 
-    if (auto modes = object.find("modes"); modes != object.end() && modes->is_array()) {
+    if (auto modes = object.find(PackKeys::modes); modes != object.end() && modes->is_array()) {
         for (const json& mode : *modes) {
             if (mode.is_string()) {
                 content.modes.push_back(mode.get<std::string>());
@@ -247,7 +245,7 @@ void readMembers(PackRead& pack, const std::string& folder, const std::shared_pt
         }
     }
 
-    if (auto characters = object.find("characters"); characters != object.end() && characters->is_array()) {
+    if (auto characters = object.find(PackKeys::characters); characters != object.end() && characters->is_array()) {
         for (const json& character : *characters) {
             if (character.is_string()) {
                 content.characters.push_back(character.get<std::string>());
@@ -262,11 +260,11 @@ void readMembers(PackRead& pack, const std::string& folder, const std::shared_pt
     }
 
     // Kept for the editor whether or not the pack can be played; only a playable pack shows it.
-    if (const json* author = stringMember(object, "author")) {
+    if (const json* author = stringMember(object, PackKeys::author)) {
         content.author = author->get<std::string>();
     }
     std::string requiredVersion = ownVersion;
-    if (const json* minVersion = stringMember(object, "min_version")) {
+    if (const json* minVersion = stringMember(object, PackKeys::minVersion)) {
         requiredVersion = content.minVersion = minVersion->get<std::string>();
     }
     if (!isVersionSupported(requiredVersion)) {
@@ -275,13 +273,13 @@ void readMembers(PackRead& pack, const std::string& folder, const std::shared_pt
     } else if (!pack.missingCharacters.empty() || pack.swrMissing) {
         pack.compatibilityError = true;
     } else {
-        const json* author = stringMember(object, "author");
-        pack.shownAuthor = author != nullptr       ? author->get<std::string>()
+        const json* author = stringMember(object, PackKeys::author);
+        pack.shownAuthor = author != nullptr        ? author->get<std::string>()
                            : side.placeholderAuthor ? side.placeholderAuthor()
                                                     : std::string();
     }
 
-    auto scenarios = object.find("scenarios");
+    auto scenarios = object.find(PackKeys::scenarios);
     if (scenarios == object.end() || !scenarios->is_array()) {
         if (side.fail) {
             side.fail("Trial pack " + folder + " is not valid: pack.json doesn't contain a valid scenarios list");

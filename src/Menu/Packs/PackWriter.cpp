@@ -1,6 +1,7 @@
 #include "Menu/Packs/PackWriter.hpp"
 #include <set>
 #include "Common/Version.hpp"
+#include "Menu/Packs/PackFileKeys.hpp"
 
 using nlohmann::json;
 
@@ -27,13 +28,18 @@ json number(float value) {
 
 json iconObject(const PackFileIcon& icon) {
     return {
-            {"isPath", icon.isPath},
-            {"offset", {{"x", number(icon.offsetX)}, {"y", number(icon.offsetY)}}},
-            {"path", icon.path},
-            {"rect", {{"height", icon.height}, {"left", icon.left}, {"top", icon.top}, {"width", icon.width}}},
-            {"scale", number(icon.scale)},
-            {"xMirror", icon.xMirror},
-            {"yMirror", icon.yMirror},
+            {PackKeys::Icon::isPath, icon.isPath},
+            {PackKeys::Icon::offset,
+             {{PackKeys::Icon::x, number(icon.offsetX)}, {PackKeys::Icon::y, number(icon.offsetY)}}},
+            {PackKeys::Icon::path, icon.path},
+            {PackKeys::Icon::rect,
+             {{PackKeys::Icon::height, icon.height},
+              {PackKeys::Icon::left, icon.left},
+              {PackKeys::Icon::top, icon.top},
+              {PackKeys::Icon::width, icon.width}}},
+            {PackKeys::Icon::scale, number(icon.scale)},
+            {PackKeys::Icon::xMirror, icon.xMirror},
+            {PackKeys::Icon::yMirror, icon.yMirror},
     };
 }
 
@@ -57,37 +63,38 @@ bool isWholePackFile(const FileBytes& content) {
 
 json scenarioObject(const PackFileEntry& entry) {
     return {
-            {"description", entry.description},
-            {"extra", entry.extra},
-            {"file", entry.file},
-            {"may_be_locked", entry.mayBeLocked},
-            {"name", entry.name},
-            {"name_hidden_when_locked", entry.nameHiddenWhenLocked},
-            {"preview", entry.preview},
+            {PackKeys::Scenario::description, entry.description},
+            {PackKeys::Scenario::extra, entry.extra},
+            {PackKeys::Scenario::file, entry.file},
+            {PackKeys::Scenario::mayBeLocked, entry.mayBeLocked},
+            {PackKeys::Scenario::name, entry.name},
+            {PackKeys::Scenario::nameHiddenWhenLocked, entry.nameHiddenWhenLocked},
+            {PackKeys::Scenario::preview, entry.preview},
     };
 }
 
 json packObject(const PackFileContent& pack) {
     json object = json::object();
-    putIfGiven(object, "author", pack.author);
-    putIfGiven(object, "category", pack.category);
-    object["characters"] = stringArray(pack.characters);
-    putIfGiven(object, "description", pack.description);
+    putIfGiven(object, PackKeys::author, pack.author);
+    putIfGiven(object, PackKeys::category, pack.category);
+    object[PackKeys::characters] = stringArray(pack.characters);
+    putIfGiven(object, PackKeys::description, pack.description);
     if (pack.icon) {
-        object["icon"] = iconObject(*pack.icon);
+        object[PackKeys::icon] = iconObject(*pack.icon);
     }
-    putIfGiven(object, "min_version", pack.minVersion);
-    object["modes"] = stringArray(pack.modes);
-    putIfGiven(object, "name", pack.name);
-    putIfGiven(object, "outro", pack.outro);
-    putIfGiven(object, "requirement", pack.requirement);
+    putIfGiven(object, PackKeys::minVersion, pack.minVersion);
+    object[PackKeys::modes] = stringArray(pack.modes);
+    putIfGiven(object, PackKeys::name, pack.name);
+    putIfGiven(object, PackKeys::outro, pack.outro);
+    putIfGiven(object, PackKeys::requirement, pack.requirement);
     json scenarios = json::array();
     for (const PackFileEntry& entry : pack.entries) {
         scenarios.push_back(scenarioObject(entry));
     }
-    object["scenarios"] = std::move(scenarios);
+    object[PackKeys::scenarios] = std::move(scenarios);
     if (!pack.standPath.empty()) {
-        object["stand"] = {{"isPath", pack.standIsPath}, {"path", pack.standPath}};
+        object[PackKeys::stand] = {{PackKeys::Stand::isPath, pack.standIsPath},
+                                   {PackKeys::Stand::path, pack.standPath}};
     }
     return object;
 }
@@ -132,13 +139,13 @@ json writePackObject(const PackFileContent& pack, const PackFileOrigin* origin,
         return now;
     }
     json result = keepUnedited(*origin->source, origin->asRead(), now);
-    const json* readScenarios = memberOf(origin->asRead(), "scenarios");
-    if (readScenarios == nullptr || *readScenarios != now["scenarios"]) {
+    const json* readScenarios = memberOf(origin->asRead(), PackKeys::scenarios);
+    if (readScenarios == nullptr || *readScenarios != now[PackKeys::scenarios]) {
         json scenarios = json::array();
         for (std::size_t i = 0; i < pack.entries.size(); i++) {
             scenarios.push_back(scenarioToWrite(pack.entries[i], i < entryOrigins.size() ? entryOrigins[i] : nullptr));
         }
-        result["scenarios"] = std::move(scenarios);
+        result[PackKeys::scenarios] = std::move(scenarios);
     }
     return result;
 }
@@ -158,10 +165,10 @@ std::string packFileText(const json& object) {
 
 json newPackObject(const std::string& author) {
     return {
-            {"author", author},
-            {"characters", json::array()},
-            {"min_version", ownVersion},
-            {"scenarios", json::array()},
+            {PackKeys::author, author},
+            {PackKeys::characters, json::array()},
+            {PackKeys::minVersion, ownVersion},
+            {PackKeys::scenarios, json::array()},
     };
 }
 

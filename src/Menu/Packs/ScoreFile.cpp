@@ -41,8 +41,9 @@ bool writePackAndScores(const std::string& folder, const FileBytes& packText, co
         return false;
     }
     // Both files are whole and new: what an earlier single save of either left behind is stale.
-    for (const std::string& stale : {savedFileTempPath(paths.pack), savedFileBackupPath(paths.pack, packBackupName),
-                                     savedFileTempPath(paths.score), savedFileBackupPath(paths.score, scoreBackupName)}) {
+    for (const std::string& stale :
+         {savedFileTempPath(paths.pack), savedFileBackupPath(paths.pack, packBackupName),
+          savedFileTempPath(paths.score), savedFileBackupPath(paths.score, scoreBackupName)}) {
         if (store.exists(stale)) {
             store.remove(stale);
         }

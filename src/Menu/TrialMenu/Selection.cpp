@@ -1,17 +1,9 @@
 #include "Menu/TrialMenu/Selection.hpp"
 #include <cstddef>
 #include "Menu/Packs/Pack.hpp"
-#include "Menu/TrialMenu/TrialHandIn.hpp"
 
 int currentPackIndex = -3;
 int currentEntryIndex = -1;
-
-namespace {
-
-// Wherever the selection is linked, the trial layer is told how to ask about it, before any trial runs.
-const bool trialHandInInstalled = (installTrialHandIn(), true);
-
-} // namespace
 
 Selection currentSelection() {
     Selection selection;

@@ -38,7 +38,7 @@ void saveBestRank(int rank) {
     }
     const int best = std::max(std::clamp(rank, -1, 3), static_cast<int>(selection.entry->_score));
     selection.entry->setScore(static_cast<std::int8_t>(best));
-    if (!savePackScores()) {
+    if (!savePackScores(currentSelection().pack)) {
         reportScoreSaveFailure(selection.pack->_scorePath);
     }
 }
@@ -61,7 +61,7 @@ ResultFacts resultFacts() {
     }
     facts.packHasOutro = !pack._outroPath.empty();
     const bool isLastEntry = static_cast<std::size_t>(currentEntryIndex) + 1 >= pack._entries.size();
-    facts.nextTrialOpen = !isLastEntry && !isEntryLocked(currentEntryIndex + 1);
+    facts.nextTrialOpen = !isLastEntry && !isEntryLocked(currentSelection().pack, currentEntryIndex + 1);
     return facts;
 }
 

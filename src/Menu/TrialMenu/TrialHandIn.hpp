@@ -2,5 +2,5 @@
 // The menu's answers to the trial layer (Trial/MenuSide.hpp): the entry being played, its best rank,
 // what the result menu offers and the start of the next trial.
 
-// Fills menuSide and the scripts' rank lookup; done once, when the selection is linked in.
+// Fills menuSide and the scripts' rank lookup; start-up calls it (handIn) before any trial runs.
 void installTrialHandIn();

@@ -2,7 +2,7 @@
 // opens and released when it closes.
 #include "Menu/TrialMenu/PackOutroPlay.hpp"
 #include "Menu/TrialMenu/TrialMenu.hpp"
-#include "Menu/PackEditor/PackEditor.hpp"
+#include "Menu/TrialMenu/MenuEditorSide.hpp"
 #include <d3d9.h>
 #include <d3dx9.h>
 #include "Common/Log.hpp"
@@ -278,7 +278,9 @@ void unloadMenuAssets() {
           &topicFilterSprite,   &noiseSprite,          &scanlineSprite}) {
         sprite->texture.destroy();
     }
-    destroyEditorFieldTexts();
+    if (menuEditorSide.destroyTexts) {
+        menuEditorSide.destroyTexts();
+    }
     noiseTextureHandle = nullptr;
     scanlineTextureHandle = nullptr;
     characterFaces.clear();
@@ -289,5 +291,7 @@ void unloadMenuAssets() {
     unloadAssetPickerAssets();
     unloadInputBoxAssets();
     editorMode = false;
-    closeEditorPages();
+    if (menuEditorSide.closePages) {
+        menuEditorSide.closePages();
+    }
 }

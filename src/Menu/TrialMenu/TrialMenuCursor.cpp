@@ -181,14 +181,15 @@ void clampMenuCursor() {
 }
 
 void applyLockTextRule() {
-    if (currentEntryIndex != -1 && isEntryLocked(currentEntryIndex)) {
+    if (currentEntryIndex != -1 && isEntryLocked(currentSelection().pack, currentEntryIndex)) {
         TrialEntry* previous = entryAt(currentSelection().pack, currentEntryIndex - 1);
         if (previous == nullptr) {
             return;
         }
-        std::string name = isEntryLocked(currentEntryIndex - 1) && previous->_nameHiddenWhenLocked
-                                   ? std::string(hiddenName)
-                                   : previous->_name;
+        std::string name =
+                isEntryLocked(currentSelection().pack, currentEntryIndex - 1) && previous->_nameHiddenWhenLocked
+                        ? std::string(hiddenName)
+                        : previous->_name;
         makeText(lockTextSprite, "Unlocked by completing " + name, menuFont, {300, 150});
         return;
     }

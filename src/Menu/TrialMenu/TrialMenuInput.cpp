@@ -2,7 +2,7 @@
 // start of a trial.
 #include "Common/Log.hpp"
 #include "Menu/TrialMenu/TrialMenu.hpp"
-#include "Menu/PackEditor/PackEditor.hpp"
+#include "Menu/TrialMenu/MenuEditorSide.hpp"
 #include <algorithm>
 #include <functional>
 #include "Menu/Packs/Pack.hpp"
@@ -82,7 +82,7 @@ void listInput(const VornLib::KeyInput* keys) {
             }
             openEntryList(*pack);
         } else if (TrialEntry* entry = entryAt(pack, currentEntryIndex)) {
-            if (isEntryLocked(currentEntryIndex) && !editorMode) {
+            if (isEntryLocked(currentSelection().pack, currentEntryIndex) && !editorMode) {
                 VornLib::playSE(MenuSound::refuse);
             } else {
                 logLine("Start game !");
@@ -199,7 +199,9 @@ void toggleEditorMode() {
         currentEntryIndex = -1;
     }
     VornLib::playSE(editorMode ? MenuSound::editorOn : MenuSound::refuse);
-    closeEditorPages();
+    if (menuEditorSide.closePages) {
+        menuEditorSide.closePages();
+    }
     std::size_t shared = std::min(helpLines.size(), editorHelpLines.size());
     if (editorMode) {
         for (std::size_t i = 0; i < shared && i < 3; i++) {

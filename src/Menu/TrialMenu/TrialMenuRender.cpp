@@ -1,8 +1,8 @@
 // Drawing the trial menu: the filter rows, the pack and entry lists and the right-hand panel.
 #include "Menu/TrialMenu/PackOutroPlay.hpp"
 #include "Menu/TrialMenu/TrialMenu.hpp"
-#include "Menu/PackEditor/PackEditor.hpp"
-#include "Menu/PackEditor/PackEditorRules.hpp"
+#include "Menu/TrialMenu/MenuEditorSide.hpp"
+#include "Menu/TrialMenu/TrialMenuRules.hpp"
 #include "Menu/Packs/Pack.hpp"
 #include "Menu/Packs/PackIcon.hpp"
 #include "Menu/Packs/Locks.hpp"
@@ -95,7 +95,7 @@ void drawEntryRows(Pack& pack, Vector2<float>& position) {
     bool incompatible = pack._errorSprite.texture.hasTexture();
     for (std::size_t i = entryListScroll; i < pack._entries.size(); i++) {
         // While an entry is moved, the rows show the list as it will be after the move.
-        std::size_t shown = movingEntry ? static_cast<std::size_t>(PackEditorRules::entryShownWhileMoving(
+        std::size_t shown = movingEntry ? static_cast<std::size_t>(TrialMenuRules::entryShownWhileMoving(
                                                   static_cast<int>(i), movedFromIndex, currentEntryIndex))
                                         : i;
         TrialEntry& e = *pack._entries[shown < pack._entries.size() ? shown : i];
@@ -107,7 +107,7 @@ void drawEntryRows(Pack& pack, Vector2<float>& position) {
                 extraMarkSprite.setPosition({x + 271, y - 5});
                 drawSprite(extraMarkSprite);
             }
-            if (isEntryLocked(static_cast<int>(i))) {
+            if (isEntryLocked(currentSelection().pack, static_cast<int>(i))) {
                 lockIconSprite.setSize({32, 32});
                 lockIconSprite.setPosition({x + 271, y - 10});
                 drawSprite(lockIconSprite);
@@ -256,7 +256,7 @@ void drawRightPanel() {
     if (entry == nullptr) {
         return;
     }
-    if (isEntryLocked(currentEntryIndex) && !editorMode) {
+    if (isEntryLocked(currentSelection().pack, currentEntryIndex) && !editorMode) {
         drawSprite(noiseSprite);
         drawSprite(scanlineSprite);
         drawSprite(entry->_extra ? perfectLockTextSprite : lockTextSprite);
@@ -327,8 +327,8 @@ void renderTrialMenu(void*) {
         renderAssetPicker();
         return;
     }
-    if (menuAssetsLoaded && editorMode) {
-        renderEditorPages();
+    if (menuAssetsLoaded && editorMode && menuEditorSide.render) {
+        menuEditorSide.render();
     }
     fadeOverlay.draw();
 }

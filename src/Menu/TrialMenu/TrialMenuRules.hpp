@@ -114,4 +114,19 @@ inline bool clampCursor(Cursor& c, std::size_t packCount, std::size_t entryCount
            before.filters[0] != c.filters[0] || before.filters[1] != c.filters[1] || before.filters[2] != c.filters[2];
 }
 
+// Which entry row `row` shows while the entry at `from` is being moved to `to`: the list as it will
+// be after the move.
+inline int entryShownWhileMoving(int row, int from, int to) {
+    if (row == to) {
+        return from;
+    }
+    if (to < row && row <= from) {
+        return row - 1;
+    }
+    if (from <= row && row < to) {
+        return row + 1;
+    }
+    return row;
+}
+
 } // namespace TrialMenuRules

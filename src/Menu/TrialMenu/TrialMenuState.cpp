@@ -1,4 +1,5 @@
 #include "Menu/TrialMenu/TrialMenuState.hpp"
+#include "Menu/TrialMenu/MenuEditorSide.hpp"
 
 bool entryListOpen = false;
 int shownPackIndex = 0;
@@ -13,3 +14,6 @@ bool startTrialRequested = false;
 bool goNextTrial = false;
 bool restartRequested = false;
 bool menuAssetsLoaded = false;
+bool movingEntry = false;
+int movedFromIndex = 0;
+MenuEditorSide menuEditorSide;

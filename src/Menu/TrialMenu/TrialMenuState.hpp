@@ -23,3 +23,6 @@ extern bool goNextTrial;
 extern bool restartRequested;
 extern bool menuAssetsLoaded;
 extern std::unique_ptr<PackOutro> packOutro;
+// An entry of the open entry list is being moved (editor mode); it came from movedFromIndex.
+extern bool movingEntry;
+extern int movedFromIndex;

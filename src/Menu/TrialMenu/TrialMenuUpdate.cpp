@@ -1,6 +1,6 @@
 // One frame of the trial menu: the result menu's requests, the previews, the widgets on top and the keys.
 #include "Menu/TrialMenu/TrialMenu.hpp"
-#include "Menu/PackEditor/PackEditor.hpp"
+#include "Menu/TrialMenu/MenuEditorSide.hpp"
 #include "Common/Log.hpp"
 #include "Menu/Packs/Pack.hpp"
 #include "Menu/Packs/TrialEntry.hpp"
@@ -156,15 +156,5 @@ bool editorMenuStep() {
         updateAssetPicker();
         return false;
     }
-    if (!editorListInput(&VornLib::menuInput.keys)) {
-        return false;
-    }
-    if (scenarioPage._open) {
-        return false;
-    }
-    if (packPage._open) {
-        placeOffsetPadKnob(&VornLib::menuInput.keys);
-        return false;
-    }
-    return true;
+    return !menuEditorSide.step || menuEditorSide.step(&VornLib::menuInput.keys);
 }

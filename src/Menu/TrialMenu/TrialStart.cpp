@@ -3,14 +3,17 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include "Menu/Packs/CardRules.hpp"
 #include "Menu/Packs/Characters.hpp"
 #include "Common/BoxCaptions.hpp"
 #include "Common/JsonReading.hpp"
 #include "Common/JsonValue.hpp"
 #include "Common/MessageBoxes.hpp"
+#include "Common/SavedFile.hpp"
 #include "Menu/TrialMenu/TrialHeader.hpp"
 #include "Menu/TrialMenu/TrialMenuState.hpp"
+#include "Trial/ComboTrial/TrialFileKeys.hpp"
 #include "Trial/TrialBase.hpp"
 #include "Trial/EditorFactory.hpp"
 #include "VornLib/GameAllocator.hpp"
@@ -24,23 +27,37 @@ using VornLib::hostRef;
 namespace Address = VornLib::Address;
 namespace Routine = VornLib::Routine;
 
+// The keys of one side's object, as the key table spells them.
+struct SideKeys {
+    const char* character;
+    const char* palette;
+    const char* deck;
+};
+
+SideKeys sideKeys(bool isRight) {
+    return isRight ? SideKeys{TrialKeys::dummyCharacter.name, TrialKeys::dummyPalette.name, TrialKeys::dummyDeck.name}
+                   : SideKeys{TrialKeys::playerCharacter.name, TrialKeys::playerPalette.name,
+                              TrialKeys::playerDeck.name};
+}
+
 void showError(const std::string& text, const char* caption) {
     showMessageBox(text, caption, errorBox);
 }
 
 std::optional<json> readTrialFile(const std::string& path) {
-    std::ifstream stream(path);
-    // The editor saves a trial by renaming the old file to its backup name and the new one into place:
-    // a game that ended between the two left the trial under the backup name only.
-    if (stream.fail()) {
-        stream.clear();
-        stream.open(path + ".backup");
-    }
-    if (stream.fail()) {
+    // The editor keeps the previous trial as "<file>.backup": a save cut short leaves the trial whole
+    // under one of the two names, and the reader picks it as for every other saved file.
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::string backupName = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".backup";
+    std::optional<FileBytes> content = readSavedFile(path, backupName);
+    if (!content) {
+        // Neither can be read: the system says why of the trial's own name.
+        std::ifstream stream(path);
         showError("Cannot load file " + path + ": " + std::strerror(errno), caption::trialLoadingError);
         return std::nullopt;
     }
     try {
+        std::istringstream stream(std::string(content->begin(), content->end()));
         return readOutsideJson(stream);
     } catch (const std::exception& error) {
         showError("File " + path + " is not valid: " + error.what() + ".\n", caption::trialLoadingError);
@@ -107,12 +124,13 @@ bool checkMandatoryField(const std::string& key, const json& value, JsonTypeTest
 }
 
 bool loadSideSetup(const std::string& side, const json& object, VornLib::PlayerInfo& info, bool isRight) {
-    if (!checkMandatoryField("character", object, &json::is_string) ||
-        !checkMandatoryField("palette", object, &json::is_number) ||
-        !checkMandatoryField("deck", object, &json::is_array)) {
+    const SideKeys keys = sideKeys(isRight);
+    if (!checkMandatoryField(keys.character, object, &json::is_string) ||
+        !checkMandatoryField(keys.palette, object, &json::is_number) ||
+        !checkMandatoryField(keys.deck, object, &json::is_array)) {
         return false;
     }
-    const std::string& name = object["character"].get_ref<const std::string&>();
+    const std::string& name = object[keys.character].get_ref<const std::string&>();
     int character;
     if (!findCharacterId(name, VornLib::swrDataMissing == 0, character)) {
         showError(fieldError(side) + name + " is not a valid character.", caption::loadingError);
@@ -120,14 +138,14 @@ bool loadSideSetup(const std::string& side, const json& object, VornLib::PlayerI
     }
     std::vector<int> cards;
     try {
-        cards = deckCards(object["deck"]);
+        cards = deckCards(object[keys.deck]);
         validateDeck(cards);
     } catch (const std::exception& error) {
         showError(fieldError(side) + "Deck is not valid: " + error.what(), caption::loadingError);
         return false;
     }
     info.character = static_cast<VornLib::Character>(character);
-    info.palette = lowByte(object["palette"]);
+    info.palette = lowByte(object[keys.palette]);
     info.isRight = isRight;
     wireSideInput(info, isRight);
     writeDeck(info, cards);
@@ -135,7 +153,8 @@ bool loadSideSetup(const std::string& side, const json& object, VornLib::PlayerI
 }
 
 void loadSideSetupForEditor(const std::string& side, const json& trial, VornLib::PlayerInfo& info, bool isRight) {
-    std::string name = getJsonValue<std::string>(trial, "reimu", &json::is_string, "character", side);
+    const SideKeys keys = sideKeys(isRight);
+    std::string name = getJsonValue<std::string>(trial, "reimu", &json::is_string, keys.character, side);
     int character;
     if (!findCharacterId(name, VornLib::swrDataMissing == 0, character)) {
         showError(fieldError(side) + name + " is not a valid character.", caption::loadingError);
@@ -143,14 +162,14 @@ void loadSideSetupForEditor(const std::string& side, const json& trial, VornLib:
     }
     std::vector<int> cards;
     try {
-        cards = deckCards(getJsonValue<json>(trial, json::array(), &json::is_array, "deck", side));
+        cards = deckCards(getJsonValue<json>(trial, json::array(), &json::is_array, keys.deck, side));
         validateDeck(cards);
     } catch (const std::exception& error) {
         showError(fieldError(side) + "Deck is not valid: " + error.what(), caption::loadingError);
         cards.clear();
     }
     info.character = static_cast<VornLib::Character>(character);
-    info.palette = lowByte(getJsonValue<json>(trial, 0, &json::is_number, "palette", side));
+    info.palette = lowByte(getJsonValue<json>(trial, 0, &json::is_number, keys.palette, side));
     info.isRight = isRight;
     wireSideInput(info, isRight);
     writeDeck(info, cards);
@@ -161,22 +180,23 @@ bool loadTrialForPlay(const std::string& path, const char* folder) {
     if (!trial) {
         return false;
     }
-    if (!checkMandatoryField("player", *trial, &json::is_object) ||
-        !checkMandatoryField("dummy", *trial, &json::is_object) ||
-        !checkMandatoryField("stage", *trial, &json::is_number)) {
+    if (!checkMandatoryField(TrialKeys::player.name, *trial, &json::is_object) ||
+        !checkMandatoryField(TrialKeys::dummy.name, *trial, &json::is_object) ||
+        !checkMandatoryField(TrialKeys::stage.name, *trial, &json::is_number)) {
         return false;
     }
-    auto music = trial->find("music");
+    auto music = trial->find(TrialKeys::music.name);
     if (music == trial->end() || !(music->is_number() || music->is_string())) {
-        showError("The field \"music\" is not valid but is mandatory.", caption::loadingError);
+        showError("The field \"" + std::string(TrialKeys::music.name) + "\" is not valid but is mandatory.",
+                  caption::loadingError);
         return false;
     }
-    if (!checkMandatoryField("type", *trial, &json::is_string) ||
-        !loadSideSetup("player", (*trial)["player"], VornLib::leftPlayerInfo, false) ||
-        !loadSideSetup("dummy", (*trial)["dummy"], VornLib::rightPlayerInfo, true)) {
+    if (!checkMandatoryField(TrialKeys::type.name, *trial, &json::is_string) ||
+        !loadSideSetup(TrialKeys::player.name, (*trial)[TrialKeys::player.name], VornLib::leftPlayerInfo, false) ||
+        !loadSideSetup(TrialKeys::dummy.name, (*trial)[TrialKeys::dummy.name], VornLib::rightPlayerInfo, true)) {
         return false;
     }
-    VornLib::stageId = lowByte((*trial)["stage"]);
+    VornLib::stageId = lowByte((*trial)[TrialKeys::stage.name]);
     VornLib::musicId = musicByte(*music);
     return replaceCurrentTrial(path, [&] { return createTrial(folder, VornLib::leftPlayerInfo.character, *trial); });
 }
@@ -186,14 +206,14 @@ bool loadTrialForEditor(const std::string& path, const char* folder) {
     if (!trial) {
         return false;
     }
-    if (!checkMandatoryField("type", *trial, &json::is_string)) {
+    if (!checkMandatoryField(TrialKeys::type.name, *trial, &json::is_string)) {
         return false;
     }
-    loadSideSetupForEditor("player", *trial, VornLib::leftPlayerInfo, false);
-    loadSideSetupForEditor("dummy", *trial, VornLib::rightPlayerInfo, true);
-    VornLib::stageId = lowByte(getJsonValue<json>(*trial, 6, &json::is_number, "stage"));
+    loadSideSetupForEditor(TrialKeys::player.name, *trial, VornLib::leftPlayerInfo, false);
+    loadSideSetupForEditor(TrialKeys::dummy.name, *trial, VornLib::rightPlayerInfo, true);
+    VornLib::stageId = lowByte(getJsonValue<json>(*trial, 6, &json::is_number, TrialKeys::stage.name));
     // A music value of another type is taken as absent, like the loader's other fields.
-    auto music = trial->find("music");
+    auto music = trial->find(TrialKeys::music.name);
     VornLib::musicId = music != trial->end() && (music->is_number() || music->is_string()) ? musicByte(*music) : 6;
     return replaceCurrentTrial(
             path, [&] { return createEditor(folder, path.c_str(), VornLib::leftPlayerInfo.character, *trial); });

@@ -7,6 +7,7 @@
 #include "Scripting/PackOutro/OutroCommandText.hpp"
 #include "VornLib/Host.hpp"
 #include "VornLib/HostPatches.hpp"
+#include "VornLib/MusicLoopPoints.hpp"
 #include "VornLib/Patch.hpp"
 #include "VornLib/Routines.hpp"
 #include "Widgets/MenuTheme.hpp"
@@ -22,32 +23,8 @@ constexpr std::uint32_t textWaitFrames = 120;
 constexpr const char* backdropPicture = "data/scenario/effect/EdBack000.png";
 constexpr const char* musicCommand = "playBGM";
 
-// The outro's own copy of the one-shot loop-point hook: its loop points and the replaced call, apart
-// from the scripts', the trial's and the editor's.
-double outroLoopStart = 0;
-double outroLoopEnd = 0;
-using BgmLoopReader = int(__stdcall*)(void* music);
-VornLib::CallRedirect<BgmLoopReader> outroLoopRedirect;
-
-int __stdcall packOutroBgmLoopHook(void* music) {
-    auto* object = static_cast<VornLib::MusicObject*>(music);
-    object->loopStart = outroLoopStart;
-    object->loopEnd = outroLoopEnd;
-    outroLoopRedirect.restore();
-    return 1;
-}
-
-// A second request before the game's music load only changes the loop points, so the hook never
-// saves itself as the call's original.
-void armOutroLoopHook(double start, double end) {
-    outroLoopStart = start;
-    outroLoopEnd = end;
-    if (outroLoopRedirect) {
-        return;
-    }
-    outroLoopRedirect = VornLib::CallRedirect<BgmLoopReader>(
-            "pack outro loop points", VornLib::Address::musicLoopPointCall, &packOutroBgmLoopHook);
-}
+// The outros' requests for loop points go under this one name.
+const char outroMusicOwner = 0;
 
 DxVornColor opaque(const OutroText::Rgb& rgb) {
     return DxVornColor(rgb.r, rgb.g, rgb.b, 255);
@@ -82,7 +59,7 @@ void drawIfLoaded(const Sprite& sprite) {
 } // namespace
 
 bool isPackOutroBgmLoopHookArmed() {
-    return static_cast<bool>(outroLoopRedirect);
+    return VornLib::MusicLoopPoints::armedBy(&outroMusicOwner);
 }
 
 const std::map<std::string, PackOutro::Command> PackOutro::scriptCommands = {
@@ -135,7 +112,7 @@ PackOutro::~PackOutro() {
     stopGameScenario();
     // Music asked for with loop points that the game has not loaded yet: the menu's own music must
     // not take them.
-    outroLoopRedirect.restore();
+    VornLib::MusicLoopPoints::disarm(&outroMusicOwner);
     _backgrounds.clear();
     _textLines.clear();
     _animation.reset();
@@ -308,7 +285,7 @@ void PackOutro::playBgmCommand(const std::string& args) {
     const OutroText::MusicRequest request = OutroText::readMusicRequest(args);
     const std::string file = gameFile(request.path);
     if (request.loop) {
-        armOutroLoopHook(request.loop->start, request.loop->end);
+        VornLib::MusicLoopPoints::arm(&outroMusicOwner, request.loop->start, request.loop->end);
     }
     VornLib::playMusic(file.c_str());
 }

@@ -185,11 +185,10 @@ void registerDrawing(Scripting::Lua::State& state) {
                     [](lua_State* L, Texture& self, std::uint16_t id) {
                         return counted(L, 1, self, [&] { return self.loadFromResource(dllModule, id); });
                     })
-            .method("createFromText",
-                    [](lua_State* L, Texture& self, const std::string& text, VornLib::SWRFont& font,
-                       const Vector2<unsigned>& box, Vector2<int>* outSize) {
-                        return counted(L, 1, self, [&] { return self.createFromText(text.c_str(), font, box, outSize); });
-                    });
+            .method("createFromText", [](lua_State* L, Texture& self, const std::string& text, VornLib::SWRFont& font,
+                                         const Vector2<unsigned>& box, Vector2<int>* outSize) {
+                return counted(L, 1, self, [&] { return self.createFromText(text.c_str(), font, box, outSize); });
+            });
 }
 
 } // namespace ScriptApi

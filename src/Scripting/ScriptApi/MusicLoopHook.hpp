@@ -1,15 +1,15 @@
 #pragma once
-// The script copy of the one-shot music loop-point hook: the next music load of the game gets the
-// given loop points, and every load after it runs the game's own routine again.
+// Music with loop points for scripts, as a request of the library's loop-point owner: the next music
+// load of the game gets the given loop points, and every load after it reads the track's own.
 
 namespace ScriptApi {
 
-// Stores the loop points, points the game's loop-point call at the hook (once: a second request
-// before the game's load only replaces the points) and plays the file. owner names who asked.
+// Asks for the loop points (a second request before the game's load only replaces the points) and
+// plays the file. owner names the animation that asked.
 void playBgmWithLoop(const void* owner, const char* path, double loopStart, double loopEnd);
 
-// Puts the game's call back when owner armed the hook and the game has not reached it yet: an
-// animation that ends or fails leaves no hook behind.
+// Withdraws the request when owner made it and the game has not loaded the music yet: an animation
+// that ends or fails leaves no request behind.
 void disarmBgmLoopHook(const void* owner);
 
 bool isScriptBgmLoopHookArmed();

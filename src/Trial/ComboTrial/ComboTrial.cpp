@@ -81,11 +81,8 @@ void ComboTrial::layOutNameSprite() {
     if (entry == nullptr) {
         return;
     }
-    VornLib::Vector2<int> size{0, 0};
-    if (!_nameSprite.texture.createFromText(entry->playedName().c_str(), largeMenuFont, {412, 27}, &size)) {
+    if (!placeText(_nameSprite, entry->playedName(), largeMenuFont, {412, 27})) {
         return;
     }
-    _nameSprite.setSize({static_cast<unsigned>(size.x), static_cast<unsigned>(size.y)});
-    _nameSprite.rect = {0, 0, size.x, size.y};
-    _nameSprite.setPosition({498 - size.x / 2, 100});
+    _nameSprite.setPosition({498 - static_cast<int>(_nameSprite.getSize().x) / 2, 100});
 }

@@ -2,6 +2,7 @@
 // A combo trial: the player performs the expected combo against a dummy that the trial holds in place.
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include "Trial/ComboTrial/ComboAttempt.hpp"
 #include "Trial/ComboTrial/ComboTrialFile.hpp"
 #include "Trial/ComboTrial/ScoreLineSprites.hpp"
 #include "Trial/Trial.hpp"
@@ -32,23 +33,17 @@ protected:
     void openResultMenu();
 
     // Play state.
+    ComboAttempt _attemptState;
     std::uint8_t _animationTick = 0;
-    std::uint32_t _successCountdown = 0;
     std::int32_t _restartCountdown = 0;
     std::int32_t _currentMove = 0;
     std::uint32_t _demoDelayTimer = 0;
-    std::uint32_t _idleFrames = 0;
     std::int32_t _attempts = 0;
     float _gearAngle = 0;
     std::int32_t _introWeatherFrames = 1;
     std::int32_t _dollIndex = 0;
-    std::uint32_t _macroIndex = 0;
-    std::uint32_t _macroFrame = 0;
     bool _firstStart = true;
-    bool _needsReset = true;
-    bool _comboRunning = false;
     bool _demoPlaying = false;
-    bool _cleared = false;
     std::int32_t _exitCode = 5;
     // The rank earned by the clear, kept for the result menu.
     std::int32_t _clearRank = -1;

@@ -23,12 +23,7 @@ namespace {
 using nlohmann::json;
 namespace key = TrialKeys;
 
-constexpr std::int32_t alice = 3;
-constexpr std::int32_t sakuya = 2;
-constexpr std::int32_t marisa = 1;
-constexpr std::int32_t patchouli = 4;
-constexpr std::int32_t youmu = 5;
-constexpr std::int32_t suika = 9;
+using namespace SetupCharacters;
 
 [[noreturn]] void fail(const std::string& text) {
     throw std::invalid_argument(text);
@@ -246,70 +241,70 @@ void ComboTrialFile::readComboTrialFile(const json& file, const ComboTrialReadCo
     }
 
     if (const json* inputs = find(file, key::inputs); inputs != nullptr && inputs->is_array()) {
-        readMacro(*inputs, _macro);
+        readMacro(*inputs, _setup.macro);
     }
     if (const json* dolls = find(file, key::dolls); dolls != nullptr && dolls->is_array()) {
-        readDolls(*dolls, context.character, _dolls);
+        readDolls(*dolls, context.character, _setup.dolls);
     }
 
-    _dummyJump = readBool(dummy, key::jump, false);
+    _setup.dummyJump = readBool(dummy, key::jump, false);
     if (const json* timer = find(file, key::failTimer); timer != nullptr && timer->is_number()) {
         // The reset fires once the idle frames reach the timer: 0 would reset every other frame.
         std::int64_t frames = jsonIntegerOf<std::int64_t>(*timer);
         if (frames <= 0 || frames > std::numeric_limits<std::uint32_t>::max()) {
             fail("The \"fail_timer\" field is not valid: it must be a positive number of frames.");
         }
-        _failTimer = static_cast<std::uint32_t>(frames);
+        _setup.failTimer = static_cast<std::uint32_t>(frames);
     }
-    _dummyCrouch = readBool(dummy, key::crouch, false);
-    _playerAffectedByWeather = readBool(player, key::playerAffectedByWeather, true);
-    _dummyAffectedByWeather = readBool(dummy, key::dummyAffectedByWeather, true);
+    _setup.dummyCrouch = readBool(dummy, key::crouch, false);
+    _setup.playerAffectedByWeather = readBool(player, key::playerAffectedByWeather, true);
+    _setup.dummyAffectedByWeather = readBool(dummy, key::dummyAffectedByWeather, true);
 
     readSkills(file, context, _skills);
-    readHand(file, context, _hand);
-    _weather = readWeather(file);
+    readHand(file, context, _setup.hand);
+    _setup.weather = readWeather(file);
 
-    _mpp = readBool(player, key::mpp, false);
-    _stones = readBool(player, key::stones, false);
-    _clones = readBool(player, key::clones, false);
-    _orreries = readBool(player, key::orreries, false);
-    _tickTimer = readBool(player, key::tickTimer, false);
-    _privateSquare = readBool(player, key::privateSquare, false);
-    if (_mpp && context.character != suika) {
+    _setup.mpp = readBool(player, key::mpp, false);
+    _setup.stones = readBool(player, key::stones, false);
+    _setup.clones = readBool(player, key::clones, false);
+    _setup.orreries = readBool(player, key::orreries, false);
+    _setup.tickTimer = readBool(player, key::tickTimer, false);
+    _setup.privateSquare = readBool(player, key::privateSquare, false);
+    if (_setup.mpp && context.character != suika) {
         fail("Missing Purple Power is only allowed for Suika");
     }
-    if (_stones && context.character != patchouli) {
+    if (_setup.stones && context.character != patchouli) {
         fail("Philosopher's Stones is only allowed for Patchouli");
     }
-    if (_orreries && context.character != marisa) {
+    if (_setup.orreries && context.character != marisa) {
         fail("Orreries Sun is only allowed for Marisa");
     }
-    if (_privateSquare && context.character != sakuya) {
+    if (_setup.privateSquare && context.character != sakuya) {
         fail("Private Square is only allowed for Sakuya");
     }
-    if (_clones && context.character != youmu) {
+    if (_setup.clones && context.character != youmu) {
         fail("Spirit Clone is only allowed for Youmu");
     }
 
-    _disableLimit = readBool(file, key::disableLimit, false);
+    _setup.disableLimit = readBool(file, key::disableLimit, false);
     if (const json* cost = find(file, key::uniformCardCost); cost != nullptr && cost->is_number()) {
-        _uniformCardCost = jsonIntegerOf<std::uint32_t>(*cost);
+        _setup.uniformCardCost = jsonIntegerOf<std::uint32_t>(*cost);
     }
     _playerPosX = jsonFloatOf(*playerPos);
     _dummyPos = {jsonFloatOf(*dummyX), jsonFloatOf(*dummyY)};
 
     parseExpectedCombo(expected->get<std::string>(), context.character, _moves);
 
-    if (_dummyJump && _dummyPos.y != 0.0f) {
+    if (_setup.dummyJump && _dummyPos.y != 0.0f) {
         fail("Cannot specify a non zero y if the dummy is jumping");
     }
-    if (_dummyJump && _dummyCrouch) {
+    if (_setup.dummyJump && _setup.dummyCrouch) {
         fail("The dummy cannot crouch and jump at the time!");
     }
 
-    _scores = readScoreElements(*score);
+    _setup.scores = readScoreElements(*score);
 
-    if (_dummyCrouch && _dummyPos.y != 0.0f && context.warn) {
+    if (_setup.dummyCrouch && _dummyPos.y != 0.0f && context.warn) {
         context.warn("Warning: The field \"crouch\" from the dummy is set to true but the dummy is airborne so it "
                      "cannot crouch.",
                      caption::incompatibleParameters);

@@ -18,7 +18,7 @@ VornLib::Combo playerCombo() {
 ComboTrialResult::ComboTrialResult(ComboTrial& trial) : ResultMenu(trial.getScore()), _trial(&trial) {
     const auto attempts = static_cast<std::uint32_t>(trial.getAttempts());
     for (std::size_t i = 0; i < _lines.size(); i++) {
-        const ScoreElement element = i < trial._scores.size() ? trial._scores[i] : ScoreElement{};
+        const ScoreElement element = i < trial._setup.scores.size() ? trial._setup.scores[i] : ScoreElement{};
         _lines[i].build(attempts, element, static_cast<int>(i));
     }
 }

@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 #include <stdexcept>
+#include "Common/LeadingDigits.hpp"
 #include "Common/Log.hpp"
 #include "Trial/ComboTrial/CardNames.hpp"
 #include "Trial/ComboTrial/MoveTables.hpp"
@@ -69,26 +70,18 @@ bool isDigit(char c) {
 // Base-10 value at the start of the text: leading white space and a sign allowed, reading
 // stops at the first non-digit. No value when no digit comes first or it overflows 32 bits.
 std::optional<std::int32_t> leadingInteger(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    if (i >= text.size() || !isDigit(text[i])) {
+    const std::optional<LeadingDigits> number = leadingDigits(text);
+    if (!number) {
         return std::nullopt;
     }
     std::int64_t value = 0;
-    for (; i < text.size() && isDigit(text[i]); ++i) {
-        value = value * 10 + (text[i] - '0');
+    for (const char digit : number->digits) {
+        value = value * 10 + (digit - '0');
         if (value > std::int64_t(std::numeric_limits<std::int32_t>::max()) + 1) {
             return std::nullopt;
         }
     }
-    if (negative) {
+    if (number->negative) {
         value = -value;
     }
     if (value > std::numeric_limits<std::int32_t>::max()) {

@@ -8,6 +8,7 @@
 #include "Trial/MenuSide.hpp"
 #include "VornLib/Address.hpp"
 #include "VornLib/Host.hpp"
+#include "Widgets/KeyRepeat.hpp"
 
 namespace {
 
@@ -24,15 +25,6 @@ enum PauseItem : std::uint32_t {
     returnToTitleScreen,
 };
 
-// A held direction steps on its first frame, then on frames 42, 48, 54...
-int verticalStep(int v) {
-    const int magnitude = v < 0 ? -v : v;
-    if (magnitude == 1 || (magnitude > 36 && v % 6 == 0)) {
-        return v < 0 ? -1 : 1;
-    }
-    return 0;
-}
-
 } // namespace
 
 void ComboTrial::loadPauseMenu() {
@@ -43,12 +35,12 @@ void ComboTrial::loadPauseMenu() {
     _pauseCheckMark.texture.loadFromResource(dllModule, checkMarkResource);
     fitToTexture(_pauseCheckMark);
     for (std::size_t i = 0; i < _hudScoreLines.size(); i++) {
-        _hudScoreLines[i].build(i < _scores.size() ? _scores[i] : ScoreElement{}, static_cast<int>(i));
+        _hudScoreLines[i].build(i < _setup.scores.size() ? _setup.scores[i] : ScoreElement{}, static_cast<int>(i));
     }
 }
 
 int ComboTrial::onPauseMenuUpdate() {
-    if (_cleared) {
+    if (_attemptState.cleared) {
         return 0;
     }
     if (_demoPlaying) {
@@ -70,7 +62,7 @@ int ComboTrial::onPauseMenuUpdate() {
         _scorePanelShown = false;
         return 0;
     }
-    if (const int step = verticalStep(keys.vertical); step != 0) {
+    if (const int step = KeyRepeat::stepPast36(keys.vertical); step != 0) {
         _pauseCursor =
                 (_pauseCursor + static_cast<std::uint32_t>(step + static_cast<int>(pauseItemCount))) % pauseItemCount;
         VornLib::playSE(MenuSound::move);
@@ -126,7 +118,7 @@ bool ComboTrial::selectPauseMenuItem() {
 }
 
 int ComboTrial::onPauseMenuRender() {
-    if (_cleared || _demoPlaying) {
+    if (_attemptState.cleared || _demoPlaying) {
         return 1;
     }
     drawGameCursor(61, 129 + 32 * static_cast<int>(_pauseCursor), 256, 16);

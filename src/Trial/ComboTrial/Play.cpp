@@ -5,66 +5,28 @@
 #include "Common/Log.hpp"
 #include "Widgets/MenuTheme.hpp"
 #include "Widgets/SpriteText.hpp"
-#include "Trial/BoundedAnimation.hpp"
+#include "Trial/ComboTrial/ComboBattle.hpp"
 #include "Trial/ComboTrial/ComboTrial.hpp"
 #include "Trial/ComboTrial/ComboTrialResult.hpp"
 #include "Trial/ComboTrial/MoveTables.hpp"
+#include "VornLib/BattleFacts.hpp"
 #include "VornLib/Host.hpp"
 #include "VornLib/Patch.hpp"
 
 namespace {
 
 using VornLib::CharacterManager;
-
-constexpr float stageWidth = 1280;
-constexpr int dollSettingAction = 410;
-constexpr int dollAction = 805;
-constexpr int dollRemovedAction = 825;
-constexpr int firstHitAction = 50;
-constexpr int lastHitAction = 200;
+namespace Character = VornLib::CharacterFacts;
+namespace Stage = VornLib::StageFacts;
 
 // Special-move timer slot shared by suika, marisa and sakuya (and the doll count).
 std::uint16_t& specialSlot(CharacterManager& character) {
     return character.missingPurplePowerTimeLeft;
 }
 
-VornLib::ObjectManager* objectAt(CharacterManager& character, std::uint32_t index) {
-    if (character.objects == nullptr) {
-        return nullptr;
-    }
-    std::vector<VornLib::ObjectManager*> objects = character.objects->list.toVector();
-    return index < objects.size() ? objects[index] : nullptr;
-}
-
-std::uint16_t imageId(const VornLib::ObjectManager& object) {
-    if (object.image == nullptr) {
-        return 0;
-    }
-    return object.image->imageNumber;
-}
-
-MoveState moveStateOf(const CharacterManager& character) {
-    MoveState state;
-    state.action = character.action;
-    state.actionBlockId = character.actionBlockId;
-    state.animationCounter = character.animationCounter;
-    state.frameCount = character.frameCount;
-    state.horizontalSpeed = character.speed.x;
-    state.direction = character.direction;
-    state.orreriesTimeLeft = character.orreriesTimeLeft;
-    return state;
-}
-
 std::int8_t* fadeLevel() {
     VornLib::BattleFade* fade = VornLib::battleFade;
     return fade == nullptr ? nullptr : &fade->fadeLevel;
-}
-
-void clearFadeFields() {
-    if (VornLib::BattleFade* fade = VornLib::battleFade) {
-        fade->first = 0.0f;
-        fade->second = 0.0f;
-    }
 }
 
 void __cdecl emptyCallStub() {}
@@ -76,11 +38,8 @@ void setWeatherQuietly(int weather) {
     VornLib::setWeather(weather, 1);
 }
 
-bool isHit(const CharacterManager& character) {
-    return character.action >= firstHitAction && character.action <= lastHitAction;
-}
-
-using BoundedAnimation::stepUntil;
+using ComboBattle::isHit;
+using ComboBattle::moveStateOf;
 
 } // namespace
 
@@ -107,7 +66,7 @@ bool ComboTrial::update(bool& gameUpdateEnabled) {
     if (!_introPlayed) {
         gameUpdateEnabled = false;
         if (_introWeatherFrames != 0) {
-            setWeatherQuietly(_weather);
+            setWeatherQuietly(_setup.weather);
             _introWeatherFrames--;
         } else {
             updateIntro();
@@ -121,31 +80,31 @@ bool ComboTrial::update(bool& gameUpdateEnabled) {
     _gearAngle += 0.025f;
     _animationTick = (_animationTick + 1) & 31;
 
-    if (_successCountdown != 0) {
-        int countdown = static_cast<int>(_successCountdown);
+    if (_attemptState.successCountdown != 0) {
+        int countdown = static_cast<int>(_attemptState.successCountdown);
         int step = 5 - countdown / 30;
         int divisor = step <= 1 ? 1 : step;
         gameUpdateEnabled = countdown % divisor == 0;
-        _successCountdown--;
-        if (_successCountdown == 0 && _outroPlayed) {
+        _attemptState.successCountdown--;
+        if (_attemptState.successCountdown == 0 && _outroPlayed) {
             openResultMenu();
             return true;
         }
         return false;
     }
 
-    if (!_playerAffectedByWeather) {
+    if (!_setup.playerAffectedByWeather) {
         player.swordOfRaptureDebuffTimeLeft = 3;
     }
-    if (!_dummyAffectedByWeather) {
+    if (!_setup.dummyAffectedByWeather) {
         dummy.swordOfRaptureDebuffTimeLeft = 3;
     }
 
-    if (!_outroPlayed && _cleared && !_demoPlaying) {
-        clearFadeFields();
-        if (!_comboRunning) {
+    if (!_outroPlayed && _attemptState.cleared && !_demoPlaying) {
+        ComboBattle::clearFadeFields();
+        if (!_attemptState.comboRunning) {
             std::int8_t* fade = fadeLevel();
-            if (fade != nullptr && *fade < 22) {
+            if (fade != nullptr && *fade < VornLib::FadeFacts::frozenLevel) {
                 (*fade)++;
                 return false;
             }
@@ -156,7 +115,7 @@ bool ComboTrial::update(bool& gameUpdateEnabled) {
             }
             return false;
         }
-    } else if (_cleared && !_demoPlaying && _outroPlayed) {
+    } else if (_attemptState.cleared && !_demoPlaying && _outroPlayed) {
         gameUpdateEnabled = false;
         return true;
     }
@@ -165,21 +124,21 @@ bool ComboTrial::update(bool& gameUpdateEnabled) {
         (*fade)--;
     }
 
-    if (_needsReset) {
+    if (_attemptState.needsReset) {
         resetAttempt();
         return false;
     }
 
-    if (!_tickTimer) {
-        if (_mpp) {
+    if (!_setup.tickTimer) {
+        if (_setup.mpp) {
             specialSlot(player) = 480;
-        } else if (_stones) {
+        } else if (_setup.stones) {
             player.philosophersStoneTime = 900;
-        } else if (_orreries) {
+        } else if (_setup.orreries) {
             specialSlot(player) = 600;
-        } else if (_privateSquare) {
+        } else if (_setup.privateSquare) {
             specialSlot(player) = 300 - (specialSlot(player) & 1);
-        } else if (_clones) {
+        } else if (_setup.clones) {
             player.youmuCloneTimeLeft = 600;
         }
     }
@@ -188,7 +147,7 @@ bool ComboTrial::update(bool& gameUpdateEnabled) {
     const auto character = static_cast<std::int32_t>(VornLib::leftPlayerCharacter);
     if (_restartCountdown != 0) {
         _restartCountdown--;
-    } else if (_demoPlaying && _macro.empty()) {
+    } else if (_demoPlaying && _setup.macro.empty()) {
         playDemoStep();
     } else if (_currentMove < moveCount) {
         MoveState state = moveStateOf(player);
@@ -212,65 +171,53 @@ bool ComboTrial::update(bool& gameUpdateEnabled) {
     for (int i = _currentMove; i < moveCount; i++) {
         restOptional = restOptional && _moves[i]->_optional;
     }
-    if (!_cleared && !_scores.empty() && _scores[0].isMet(static_cast<std::uint32_t>(_attempts), player.combo) &&
-        restOptional) {
+    if (!_attemptState.cleared && !_setup.scores.empty() &&
+        _setup.scores[0].isMet(static_cast<std::uint32_t>(_attempts), player.combo) && restOptional) {
         VornLib::playSE(MenuSound::trialCleared);
         if (!_demoPlaying) {
-            _successCountdown = 120;
-            _clearRank = getRank(_scores, static_cast<std::uint32_t>(_attempts), player.combo);
+            _attemptState.successCountdown = 120;
+            _clearRank = getRank(_setup.scores, static_cast<std::uint32_t>(_attempts), player.combo);
         }
-        _cleared = true;
+        _attemptState.cleared = true;
         return false;
     }
 
-    if (_disableLimit) {
-        player.combo.limit = 0;
-        player.realLimit = 0;
-        dummy.combo.limit = 0;
-        dummy.realLimit = 0;
+    if (_setup.disableLimit) {
+        ComboBattle::clearLimits(player, dummy);
     }
 
     bool dummyHit = isHit(dummy);
-    if (_demoRequested && !dummyHit && player.action <= firstHitAction) {
+    if (_demoRequested && !dummyHit && player.action <= Character::firstHitStunAction) {
         _attempts--;
         resetAttempt();
         return false;
     }
 
-    if (_currentMove == 0 || _comboRunning || player.timeStop != 0 || dummy.timeStop != 0) {
-        _idleFrames = 0;
+    if (_currentMove == 0 || _attemptState.comboRunning || player.timeStop != 0 || dummy.timeStop != 0) {
+        _attemptState.idleFrames = 0;
     } else {
-        _idleFrames++;
+        _attemptState.idleFrames++;
     }
-    _needsReset = _idleFrames >= _failTimer;
+    _attemptState.needsReset = _attemptState.idleFrames >= _setup.failTimer;
 
     battle->trialStateByte = 3;
     player.score = 0;
 
-    bool weatherHolds = _weather == 19 ? VornLib::displayedWeather == 19 && VornLib::activeWeather != 21
-                                       : VornLib::activeWeather == _weather;
+    bool weatherHolds = _setup.weather == 19 ? VornLib::displayedWeather == 19 && VornLib::activeWeather != 21
+                                             : VornLib::activeWeather == _setup.weather;
     if (weatherHolds) {
-        if (_weather >= 0 && _weather < 22) {
-            VornLib::weatherTimer = static_cast<std::int16_t>(gameWeatherDurations[_weather]);
+        if (_setup.weather >= 0 && _setup.weather < 22) {
+            VornLib::weatherTimer = static_cast<std::int16_t>(gameWeatherDurations[_setup.weather]);
         }
     } else {
-        VornLib::setWeather(_weather, 1);
+        VornLib::setWeather(_setup.weather, 1);
     }
 
-    if (_comboRunning && !dummyHit) {
-        if (!_cleared || _demoPlaying) {
-            _needsReset = true;
-        } else {
-            _comboRunning = false;
-        }
-    }
-    if (dummyHit) {
-        _comboRunning = true;
-    }
+    ComboBattle::stepComboRun(dummyHit, _demoPlaying, _attemptState);
 
-    if (!_comboRunning && !_cleared) {
-        dummy.position.x = _mirrored ? stageWidth - _dummyPos.x : _dummyPos.x;
-        if (!_dummyJump) {
+    if (!_attemptState.comboRunning && !_attemptState.cleared) {
+        dummy.position.x = _mirrored ? Stage::width - _dummyPos.x : _dummyPos.x;
+        if (!_setup.dummyJump) {
             dummy.position.y = _dummyPos.y;
             dummy.speed.y = 0;
         }
@@ -284,57 +231,42 @@ bool ComboTrial::update(bool& gameUpdateEnabled) {
 void ComboTrial::resetAttempt() {
     VornLib::BattleManager* battle = VornLib::getBattleManager();
     if (battle == nullptr || battle->leftCharacterManager == nullptr || battle->rightCharacterManager == nullptr) {
-        _needsReset = true;
+        _attemptState.needsReset = true;
         return;
     }
     CharacterManager& player = *battle->leftCharacterManager;
     CharacterManager& dummy = *battle->rightCharacterManager;
     const float sign = _mirrored ? -1.0f : 1.0f;
-    const float offset = _mirrored ? stageWidth : 0.0f;
-    const auto playerCharacter = static_cast<int>(VornLib::leftPlayerCharacter);
+    const float offset = _mirrored ? Stage::width : 0.0f;
+    const std::int32_t playerCharacter = ComboBattle::playerCharacter();
 
     // Dolls: finish the one the previous call put out, or clear those of the last try.
     if (_dollIndex != 0) {
         std::uint32_t count = player.objects != nullptr ? player.objects->list.count : 0;
-        VornLib::ObjectManager* doll = count >= 2 ? objectAt(player, count - 2) : nullptr;
+        std::vector<VornLib::ObjectManager*> objects = ComboBattle::subObjects(player);
+        VornLib::ObjectManager* doll = count >= 2 && count - 2 < objects.size() ? objects[count - 2] : nullptr;
         bool placed = false;
         if (doll != nullptr) {
-            const Doll& where = _dolls[_dollIndex - 1];
-            doll->action = dollAction;
-            doll->initAnimation();
-            placed = stepUntil([&] { doll->animate(); }, [&] { return doll->actionBlockId == 8; });
-            doll->position.x = offset + sign * where.x;
-            doll->position.y = where.y;
-            doll->direction = static_cast<VornLib::Direction>(where.dir * static_cast<int>(sign));
+            placed = ComboBattle::placeDoll(*doll, _setup.dolls[_dollIndex - 1], offset, sign);
         }
         specialSlot(player) = 0;
         if (!placed) {
             // The host never produced the doll: give up the remaining dolls and reset without them.
             logLine("Doll placement failed");
-            _dollIndex = static_cast<std::int32_t>(_dolls.size());
+            _dollIndex = static_cast<std::int32_t>(_setup.dolls.size());
         }
-    } else if (playerCharacter == VornLib::CHARACTER_ALICE && player.objects != nullptr) {
-        for (VornLib::ObjectManager* object : player.objects->list.toVector()) {
-            std::uint16_t image = imageId(*object);
-            if ((object->action == dollAction && image >= 304 && image <= 313) ||
-                (object->action == dollRemovedAction && image >= 322 && image <= 325)) {
-                object->action = dollAction;
-                object->initAnimation();
-                object->actionBlockId = 7;
-            }
-        }
+    } else if (playerCharacter == VornLib::CHARACTER_ALICE) {
+        ComboBattle::hideLastAttemptDolls(player);
     }
 
-    if (static_cast<std::size_t>(_dollIndex) < _dolls.size()) {
-        player.action = dollSettingAction;
-        player.object().initAnimation();
-        if (!stepUntil([&] { player.object().updateAnimation(); }, [&] { return player.frameCount == 9; })) {
+    if (static_cast<std::size_t>(_dollIndex) < _setup.dolls.size()) {
+        if (!ComboBattle::putOutDoll(player)) {
             logLine("Doll placement failed");
-            _dollIndex = static_cast<std::int32_t>(_dolls.size());
+            _dollIndex = static_cast<std::int32_t>(_setup.dolls.size());
         } else {
             _dollIndex++;
             // The reset goes on next frame, whoever asked for it.
-            _needsReset = true;
+            _attemptState.needsReset = true;
             return;
         }
     }
@@ -347,9 +279,9 @@ void ComboTrial::resetAttempt() {
     placeText(_attemptSprite, "214a -> Review demo<br>Attempt #" + std::to_string(_attempts + 1), smallMenuFont,
               {116, 30});
 
-    _needsReset = false;
-    _comboRunning = false;
-    _cleared = false;
+    _attemptState.needsReset = false;
+    _attemptState.comboRunning = false;
+    _attemptState.cleared = false;
     _demoPlaying = _demoRequested;
     _demoRequested = false;
     _currentMove = 0;
@@ -359,85 +291,20 @@ void ComboTrial::resetAttempt() {
     }
     _introWeatherFrames = 0;
 
-    player.combo.limit = 0;
-    player.combo.damage = 0;
-    player.combo.nbHits = 0;
-    player.combo._rate = 0;
-    clearFadeFields();
+    ComboBattle::resetPlayerGauges(player, _setup.hand, _setup.uniformCardCost);
 
-    player.cardGauge = 0;
-    player.hand._size = 0;
-    player.cardCount = 0;
-    for (std::uint16_t id : _hand) {
-        VornLib::Card* card = player.addCard(id);
-        if (card != nullptr && _uniformCardCost != 0) {
-            card->cost = static_cast<std::uint16_t>(_uniformCardCost);
-        }
-    }
-
-    player.hp = 10000;
-    player.currentSpirit = 1000;
-    player.maxSpirit = 1000;
-
-    auto cutShort = [](std::uint16_t& timer) { timer = timer != 0 ? 1 : 0; };
-    if (playerCharacter == VornLib::CHARACTER_SUIKA && !_mpp) {
-        cutShort(specialSlot(player));
-    } else if (playerCharacter == VornLib::CHARACTER_PATCHOULI && !_stones) {
-        cutShort(player.philosophersStoneTime);
-    } else if (playerCharacter == VornLib::CHARACTER_MARISA && !_orreries) {
-        cutShort(specialSlot(player));
-    } else if (playerCharacter == VornLib::CHARACTER_SAKUYA && !_privateSquare) {
-        cutShort(specialSlot(player));
-    } else if (playerCharacter == VornLib::CHARACTER_YOUMU && !_clones) {
-        cutShort(player.youmuCloneTimeLeft);
-    }
-
-    auto startSpecial = [&](const char* line, int action, bool start) {
-        logLine("%s", line);
-        player.action = static_cast<std::uint16_t>(start ? action : 0);
-        player.object().initAnimation();
-        player.object().updateAnimation();
-    };
-    if (_mpp && playerCharacter == VornLib::CHARACTER_SUIKA) {
-        logLine("Init MPP");
-        player.action = 605;
-        player.object().initAnimation();
-        if (!stepUntil([&] { player.object().updateAnimation(); }, [&] { return player.frameCount == 80; })) {
-            logLine("MPP did not start");
-        }
-    } else if (_stones && playerCharacter == VornLib::CHARACTER_PATCHOULI) {
-        startSpecial("Init Philosophers' Stone", 605, player.philosophersStoneTime < 2 || _tickTimer);
-    } else if (_orreries && playerCharacter == VornLib::CHARACTER_MARISA) {
-        startSpecial("Init Orreries", 615, specialSlot(player) < 2 || _tickTimer);
-    } else if (_privateSquare && playerCharacter == VornLib::CHARACTER_SAKUYA) {
-        startSpecial("Init Private Square", 601, specialSlot(player) < 2 || _tickTimer);
-    } else if (_clones && playerCharacter == VornLib::CHARACTER_YOUMU) {
-        startSpecial("Init Clones", 605, player.youmuCloneTimeLeft < 2 || _tickTimer);
-    } else {
-        player.action = 0;
-        player.object().initAnimation();
-    }
-
-    player.position = {offset + sign * _playerPosX, 0};
-    player.speed = {0, 0};
-    player.renderInfos.scale = {1.0f, 1.0f};
-    player.renderInfos.xRotation = 0;
-    player.renderInfos.yRotation = 0;
-    player.renderInfos.zRotation = 0;
-    if (playerCharacter == VornLib::CHARACTER_SANAE) {
-        player.suwakoTimeLeft = 0;
-        player.kanakoTimeLeft = 0;
-    }
+    ComboBattle::restartSpecials(
+            player, playerCharacter,
+            {_setup.mpp, _setup.stones, _setup.orreries, _setup.privateSquare, _setup.clones, _setup.tickTimer});
+    ComboBattle::standStill(player, playerCharacter, {offset + sign * _playerPosX, 0});
     std::memcpy(player.skillMap, _skills.data(), _skills.size());
-    specialSlot(player) = static_cast<std::uint16_t>(_dolls.size());
+    specialSlot(player) = static_cast<std::uint16_t>(_setup.dolls.size());
 
-    dummy.hp = 10000;
-    dummy.currentSpirit = 1000;
-    dummy.maxSpirit = 1000;
+    ComboBattle::refill(dummy);
     dummy.renderInfos.xRotation = 0;
     dummy.renderInfos.yRotation = 0;
     dummy.renderInfos.zRotation = 0;
-    dummy.action = _dummyPos.y != 0 ? 9 : _dummyCrouch ? 2 : 0;
+    dummy.action = _dummyPos.y != 0 ? 9 : _setup.dummyCrouch ? 2 : 0;
     dummy.object().initAnimation();
     dummy.position = {offset + sign * _dummyPos.x, _dummyPos.y};
     dummy.speed = {0, 0};
@@ -494,7 +361,7 @@ void ComboTrial::playDemoStep() {
 
 void ComboTrial::editPlayerInputs(VornLib::KeyInput& input) {
     if (!_demoPlaying) {
-        if (_demoRequested || _cleared || _introWeatherFrames != 0) {
+        if (_demoRequested || _attemptState.cleared || _introWeatherFrames != 0) {
             input = {};
         }
         return;
@@ -503,14 +370,14 @@ void ComboTrial::editPlayerInputs(VornLib::KeyInput& input) {
         input = {};
         return;
     }
-    if (!_macro.empty()) {
-        if (_macroIndex < _macro.size()) {
-            const MacroItem& item = _macro[_macroIndex];
+    if (!_setup.macro.empty()) {
+        if (_attemptState.macroIndex < _setup.macro.size()) {
+            const MacroItem& item = _setup.macro[_attemptState.macroIndex];
             input = item.input;
-            _macroFrame++;
-            if (item.frames < _macroFrame) {
-                _macroIndex++;
-                _macroFrame = 0;
+            _attemptState.macroFrame++;
+            if (item.frames < _attemptState.macroFrame) {
+                _attemptState.macroIndex++;
+                _attemptState.macroFrame = 0;
             }
         }
         return;
@@ -543,7 +410,7 @@ void ComboTrial::editPlayerInputs(VornLib::KeyInput& input) {
 
 VornLib::KeyInput ComboTrial::getDummyInputs() {
     VornLib::KeyInput input{};
-    input.vertical = (_dummyCrouch ? 1 : 0) - (_dummyJump && _restartCountdown < 30 ? 1 : 0);
+    input.vertical = (_setup.dummyCrouch ? 1 : 0) - (_setup.dummyJump && _restartCountdown < 30 ? 1 : 0);
     return input;
 }
 
@@ -553,11 +420,11 @@ void ComboTrial::render() const {
         return;
     }
     // The outro never draws over a demo.
-    if (_cleared && !_outroPlayed && !_comboRunning && !_demoPlaying) {
+    if (_attemptState.cleared && !_outroPlayed && !_attemptState.comboRunning && !_demoPlaying) {
         renderOutro();
         return;
     }
-    if (_cleared && !_demoPlaying) {
+    if (_attemptState.cleared && !_demoPlaying) {
         return;
     }
     if (_demoPlaying) {
@@ -604,14 +471,14 @@ int ComboTrial::getAttempts() {
 }
 
 int ComboTrial::getScore() {
-    if (_cleared) {
+    if (_attemptState.cleared) {
         return _clearRank;
     }
     VornLib::BattleManager* battle = VornLib::getBattleManager();
     if (battle == nullptr || battle->leftCharacterManager == nullptr) {
         return -1;
     }
-    return getRank(_scores, static_cast<std::uint32_t>(_attempts), battle->leftCharacterManager->combo);
+    return getRank(_setup.scores, static_cast<std::uint32_t>(_attempts), battle->leftCharacterManager->combo);
 }
 
 void ComboTrial::onMenuAction(int action) {

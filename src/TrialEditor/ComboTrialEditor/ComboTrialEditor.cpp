@@ -170,62 +170,28 @@ void ComboTrialEditor::readTrial(const json& file, VornLib::Character character)
         showMessageBox(text, caption, warningBox);
     };
     EditorTrial trial = readEditorTrial(file, context);
-    _dummyCrouch = trial.dummyCrouch;
-    _playerAffectedByWeather = trial.playerAffectedByWeather;
-    _dummyAffectedByWeather = trial.dummyAffectedByWeather;
+    _setup = trial;
     _playerX = trial.playerX;
-    _failTimer = trial.failTimer;
     _dummyPos = {trial.dummyPos.x, trial.dummyPos.y};
-    _macro = std::move(trial.macro);
     _moves = std::move(trial.moves);
-    _weather = trial.weather;
     _skills = trial.skills;
-    _disableLimit = trial.disableLimit;
-    _uniformCardCost = trial.uniformCardCost;
-    _hand = std::move(trial.hand);
-    _scores = std::move(trial.scores);
-    _dolls = std::move(trial.dolls);
-    _dummyJump = trial.dummyJump;
-    _mpp = trial.mpp;
-    _orreries = trial.orreries;
-    _privateSquare = trial.privateSquare;
-    _stones = trial.stones;
-    _clones = trial.clones;
-    _tickTimer = trial.tickTimer;
 }
 
 EditorTrial ComboTrialEditor::editorTrial() const {
     EditorTrial trial;
+    static_cast<ComboTrialSetup&>(trial) = _setup;
     trial.musicFile = _musicFile;
     trial.loopStart = _loopStart;
     trial.loopEnd = _loopEnd;
     trial.introFile = _introFile;
     trial.outroFile = _outroFile;
     trial.counterHit = _counterHit;
-    trial.dummyCrouch = _dummyCrouch;
-    trial.playerAffectedByWeather = _playerAffectedByWeather;
-    trial.dummyAffectedByWeather = _dummyAffectedByWeather;
     trial.playerX = _playerX;
-    trial.failTimer = _failTimer;
     trial.dummyPos = {_dummyPos.x, _dummyPos.y};
-    trial.macro = _macro;
     for (const auto& move : _moves) {
         trial.moves.push_back(std::make_unique<EditorMove>(*move));
     }
-    trial.weather = _weather;
     trial.skills = _skills;
-    trial.disableLimit = _disableLimit;
-    trial.uniformCardCost = _uniformCardCost;
-    trial.hand = _hand;
-    trial.scores = _scores;
-    trial.dolls = _dolls;
-    trial.dummyJump = _dummyJump;
-    trial.mpp = _mpp;
-    trial.orreries = _orreries;
-    trial.privateSquare = _privateSquare;
-    trial.stones = _stones;
-    trial.clones = _clones;
-    trial.tickTimer = _tickTimer;
     return trial;
 }
 
@@ -335,10 +301,10 @@ void ComboTrialEditor::makeHints() {
 }
 
 void ComboTrialEditor::scoreElementText(std::size_t index) {
-    if (index >= scoreElementCount || index >= _scores.size()) {
+    if (index >= scoreElementCount || index >= _setup.scores.size()) {
         return;
     }
-    const std::array<RequirementText, 4> texts = requirementTexts(_scores[index], index);
+    const std::array<RequirementText, 4> texts = requirementTexts(_setup.scores[index], index);
     for (std::size_t kind = 0; kind < texts.size(); ++kind) {
         const RequirementText& text = texts[kind];
         Sprite& sprite = _scoreTexts[kind * scoreElementCount + index];

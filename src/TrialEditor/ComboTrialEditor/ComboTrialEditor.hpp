@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 #include <nlohmann/json.hpp>
+#include "Trial/ComboTrial/ComboAttempt.hpp"
 #include "Trial/ComboTrial/ComboTrialFile.hpp"
 #include "Trial/ComboTrial/ScoreElement.hpp"
 #include "TrialEditor/ComboTrialEditor/EditorMenuRules.hpp"
@@ -157,48 +158,24 @@ public:
     void freeDeckScreenTextures();
 
     // ---- the editor's state, in order ----
-    bool _dummyCrouch = false;
-    bool _playerAffectedByWeather = true;
-    bool _dummyAffectedByWeather = true;
+    ComboTrialSetup _setup;
     float _playerX = 480;
-    std::uint32_t _failTimer = 60;
     VornLib::Vector2<float> _dummyPos{800, 0};
-    std::vector<MacroStep> _macro;
     EditorMoves _moves;
-    std::int32_t _weather = noWeather;
     // Index variant x skill count + skill; bits 0-6 the level, 0xFF an unchosen variant.
     std::array<std::uint8_t, trialSkillCount> _skills{};
-    bool _disableLimit = false;
-    std::uint32_t _uniformCardCost = 0;
-    std::vector<std::uint16_t> _hand;
-    // Rank C to rank S; always four.
-    std::vector<ScoreElement> _scores;
     bool _previewRequested = false;
-    std::vector<Doll> _dolls;
-    bool _dummyJump = false;
-    bool _mpp = false;
-    bool _orreries = false;
-    bool _privateSquare = false;
-    bool _stones = false;
-    bool _clones = false;
-    bool _tickTimer = false;
     int _introReloadRequest = 0;
     int _outroReloadRequest = 0;
     bool _resetPending = false;
-    std::uint32_t _successCountdown = 0;
+    ComboAttempt _attemptState;
     std::uint32_t _restartCountdown = 0;
     std::uint32_t _currentMove = 0;
     std::uint32_t _moveDelayCounter = 0;
-    std::uint32_t _idleFrames = 0;
     std::uint32_t _introWait = 1;
     std::uint32_t _dollsSpawned = 0;
-    std::uint32_t _macroIndex = 0;
-    std::uint32_t _macroFrame = 0;
     bool _musicRestartRequested = true;
-    bool _needsReset = true;
-    bool _comboRunning = false;
     bool _previewRunning = false;
-    bool _cleared = false;
     bool _leaveRequested = false;
     // Scene code getNextScene answers; 5 stays in the battle.
     std::uint32_t _exitCode = 5;
@@ -414,7 +391,7 @@ private:
 // The pause menu's action handlers, in the order of EditorMenu::Action (the rows are EditorMenu::rowActions).
 extern const std::array<bool (ComboTrialEditor::*)(), EditorMenu::actionCount> editorMenuHandlers;
 // The editor's flag behind a per-character option of the Player page.
-bool ComboTrialEditor::*characterOptionFlag(EditorMenu::CharacterOption option);
+bool ComboTrialSetup::*characterOptionFlag(EditorMenu::CharacterOption option);
 
 // The creator registered for the trial type "combo".
 TrialBase* comboEditorFactory(const char* packFolder, const char* trialFile, VornLib::Character character,

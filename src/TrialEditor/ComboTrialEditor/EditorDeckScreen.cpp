@@ -146,7 +146,7 @@ bool ComboTrialEditor::checkDeck(VornLib::PlayerInfo& side, bool emptyHand) {
     }
     _reloadRequested = true;
     if (emptyHand) {
-        _hand.clear();
+        _setup.hand.clear();
     }
     // The frame loop rebuilds the battle once it sees this mark.
     if (VornLib::CharacterManager* character = playerCharacter()) {

@@ -6,20 +6,20 @@
 #include "Common/BoxCaptions.hpp"
 #include "Common/Log.hpp"
 #include "Common/MessageBoxes.hpp"
+#include "Trial/ComboTrial/ComboBattle.hpp"
 #include "Trial/ComboTrial/MoveTables.hpp"
 #include "TrialEditor/ComboTrialEditor/ComboTrialEditor.hpp"
 #include "TrialEditor/ComboTrialEditor/EditorLoopRules.hpp"
 #include "Widgets/MenuTheme.hpp"
 #include "Widgets/TextInputBox.hpp"
+#include "VornLib/BattleFacts.hpp"
 #include "VornLib/Host.hpp"
 
 namespace {
 
 using VornLib::CharacterManager;
 
-constexpr std::int8_t fullFade = 22;
-constexpr std::uint16_t firstHitAction = 50;
-constexpr std::uint16_t lastHitAction = 200;
+namespace Character = VornLib::CharacterFacts;
 constexpr std::uint16_t neutralJump = 6;
 constexpr std::uint32_t successFrames = 120;
 constexpr int moveSpeed = 6;
@@ -33,28 +33,10 @@ constexpr std::size_t dollHint = 10;
 constexpr std::size_t addDollHint = 11;
 constexpr std::size_t moveListHint = 12;
 
-std::int32_t playerCharacter() {
-    return static_cast<std::int32_t>(VornLib::leftPlayerCharacter);
-}
-std::int32_t dummyCharacter() {
-    return static_cast<std::int32_t>(VornLib::rightPlayerCharacter);
-}
-
-MoveState moveStateOf(const CharacterManager& character) {
-    MoveState state;
-    state.action = character.action;
-    state.actionBlockId = character.actionBlockId;
-    state.animationCounter = character.animationCounter;
-    state.frameCount = character.frameCount;
-    state.horizontalSpeed = character.speed.x;
-    state.direction = character.direction;
-    state.orreriesTimeLeft = character.orreriesTimeLeft;
-    return state;
-}
-
-bool isHit(const CharacterManager& character) {
-    return character.action >= firstHitAction && character.action <= lastHitAction;
-}
+using ComboBattle::dummyCharacter;
+using ComboBattle::isHit;
+using ComboBattle::moveStateOf;
+using ComboBattle::playerCharacter;
 
 const VornLib::KeyInput& menuKeys() {
     return VornLib::menuInput.keys;
@@ -73,26 +55,27 @@ int sign(std::int32_t value) {
 } // namespace
 
 void ComboTrialEditor::refillSpecialTimers(CharacterManager& player) {
-    if (_tickTimer && _restartCountdown < 30) {
+    if (_setup.tickTimer && _restartCountdown < 30) {
         return;
     }
     const std::int32_t character = playerCharacter();
-    if (_mpp && character == VornLib::CHARACTER_SUIKA) {
+    if (_setup.mpp && character == VornLib::CHARACTER_SUIKA) {
         player.missingPurplePowerTimeLeft = 480;
-    } else if (_stones && character == VornLib::CHARACTER_PATCHOULI) {
+    } else if (_setup.stones && character == VornLib::CHARACTER_PATCHOULI) {
         player.philosophersStoneTime = 900;
-    } else if (_orreries && character == VornLib::CHARACTER_MARISA) {
+    } else if (_setup.orreries && character == VornLib::CHARACTER_MARISA) {
         player.orreriesTimeLeft = 600;
-    } else if (_privateSquare && character == VornLib::CHARACTER_SAKUYA) {
+    } else if (_setup.privateSquare && character == VornLib::CHARACTER_SAKUYA) {
         // The same field as the orreries; its lowest bit is the host's own.
         player.privateSquare = static_cast<std::uint16_t>(300 - (player.privateSquare & 1));
-    } else if (_clones && character == VornLib::CHARACTER_YOUMU) {
+    } else if (_setup.clones && character == VornLib::CHARACTER_YOUMU) {
         player.youmuCloneTimeLeft = 600;
     }
 }
 
 void ComboTrialEditor::holdWeather() {
-    EditorLoop::WeatherHold hold = EditorLoop::holdWeather(_weather, VornLib::activeWeather, VornLib::displayedWeather);
+    EditorLoop::WeatherHold hold =
+            EditorLoop::holdWeather(_setup.weather, VornLib::activeWeather, VornLib::displayedWeather);
     VornLib::weatherTimer = hold.timer;
     if (hold.displayed) {
         VornLib::displayedWeather = *hold.displayed;
@@ -110,9 +93,7 @@ void ComboTrialEditor::resetToIntroLayout() {
     player.combo.damage = 0;
     player.combo.limit = 0;
     player.combo._rate = 0.0f;
-    player.hp = 10000;
-    player.currentSpirit = 1000;
-    player.maxSpirit = 1000;
+    ComboBattle::refill(player);
     dummy.direction = VornLib::RIGHT;
 
     player.action = 0;
@@ -128,9 +109,7 @@ void ComboTrialEditor::resetToIntroLayout() {
         player.suwakoTimeLeft = 0;
     }
 
-    dummy.hp = 10000;
-    dummy.currentSpirit = 1000;
-    dummy.maxSpirit = 1000;
+    ComboBattle::refill(dummy);
     dummy.renderInfos.xRotation = 0;
     dummy.renderInfos.yRotation = 0;
     dummy.renderInfos.zRotation = 0;
@@ -150,12 +129,12 @@ void ComboTrialEditor::dollModeFrame(CharacterManager& player) {
     const VornLib::KeyInput& keys = menuKeys();
     VornLib::camera.scale = 0.5f;
     VornLib::camera.backgroundTranslate = {640.0f, 0.0f};
-    const std::size_t dolls = _dolls.size();
+    const std::size_t dolls = _setup.dolls.size();
 
     if (EditorLoop::pressed(keys.a)) {
         if (_dollCursor >= dolls) {
             VornLib::playSE(MenuSound::confirm);
-            _dolls.push_back({player.position.x, player.position.y, static_cast<std::int8_t>(player.direction)});
+            _setup.dolls.push_back({player.position.x, player.position.y, static_cast<std::int8_t>(player.direction)});
             _dollCountResets = 0;
             restartPreview();
             setHint(_hints, addDollHint, false);
@@ -167,9 +146,9 @@ void ComboTrialEditor::dollModeFrame(CharacterManager& player) {
             setHint(_hints, dollHint, _movingDoll == 0);
         }
     }
-    if (_movingDoll != 0 && _dollCursor < _dolls.size()) {
+    if (_movingDoll != 0 && _dollCursor < _setup.dolls.size()) {
         // The doll's object moves (up raises it) and the doll keeps where it went.
-        Doll& doll = _dolls[_dollCursor];
+        Doll& doll = _setup.dolls[_dollCursor];
         VornLib::ObjectManager* object = dollObject(player, _dollCursor);
         float x = (object != nullptr ? object->position.x : doll.x) +
                   static_cast<float>(moveSpeed * sign(keys.horizontal));
@@ -190,21 +169,21 @@ void ComboTrialEditor::dollModeFrame(CharacterManager& player) {
         return;
     }
     if (std::optional<std::uint32_t> cursor =
-                EditorLoop::moveDollCursor(_dollCursor, _dolls.size(), keys.horizontal, keys.vertical)) {
+                EditorLoop::moveDollCursor(_dollCursor, _setup.dolls.size(), keys.horizontal, keys.vertical)) {
         _dollCursor = *cursor;
         VornLib::playSE(MenuSound::move);
-        setHint(_hints, dollHint, _dollCursor < _dolls.size());
-        setHint(_hints, addDollHint, _dollCursor >= _dolls.size());
+        setHint(_hints, dollHint, _dollCursor < _setup.dolls.size());
+        setHint(_hints, addDollHint, _dollCursor >= _setup.dolls.size());
     }
-    if (_dollCursor < _dolls.size() && EditorLoop::pressed(keys.spellcard)) {
-        _dolls.erase(_dolls.begin() + _dollCursor);
+    if (_dollCursor < _setup.dolls.size() && EditorLoop::pressed(keys.spellcard)) {
+        _setup.dolls.erase(_setup.dolls.begin() + _dollCursor);
         _dollCountResets = 0;
         restartPreview();
         VornLib::playSE(MenuSound::refuse);
-        setHint(_hints, dollHint, _dollCursor < _dolls.size());
-        setHint(_hints, addDollHint, _dollCursor >= _dolls.size());
-    } else if (_dollCursor < _dolls.size() && EditorLoop::pressed(keys.c)) {
-        Doll& doll = _dolls[_dollCursor];
+        setHint(_hints, dollHint, _dollCursor < _setup.dolls.size());
+        setHint(_hints, addDollHint, _dollCursor >= _setup.dolls.size());
+    } else if (_dollCursor < _setup.dolls.size() && EditorLoop::pressed(keys.c)) {
+        Doll& doll = _setup.dolls[_dollCursor];
         doll.dir = static_cast<std::int8_t>(-doll.dir);
         if (VornLib::ObjectManager* object = dollObject(player, _dollCursor)) {
             object->direction = static_cast<VornLib::Direction>(doll.dir);
@@ -317,11 +296,8 @@ void ComboTrialEditor::replayAnimationsOnRequest() {
             return;
         }
         _outroPlayed = false;
-        _cleared = true;
-        if (VornLib::battleFade != nullptr) {
-            VornLib::battleFade->first = 0.0f;
-            VornLib::battleFade->second = 0.0f;
-        }
+        _attemptState.cleared = true;
+        ComboBattle::clearFadeFields();
     } else if (_introReloadRequest == 1) {
         _introReloadRequest = 0;
         resetToIntroLayout();
@@ -370,8 +346,8 @@ bool ComboTrialEditor::update(bool& gameUpdateEnabled) {
             }
         }
     }
-    if (_copyingScore && _scoreIndex < _scores.size()) {
-        EditorLoop::raiseToCombo(_scores[_scoreIndex], player.combo);
+    if (_copyingScore && _scoreIndex < _setup.scores.size()) {
+        EditorLoop::raiseToCombo(_setup.scores[_scoreIndex], player.combo);
     }
     // Hit points of exactly 1 mark a leave or a battle reload under way.
     if ((_leaveRequested || _reloadRequested) && player.hp == 1) {
@@ -386,8 +362,8 @@ bool ComboTrialEditor::update(bool& gameUpdateEnabled) {
     dummy.nameHidden = true;
 
     if (!_introPlayed) {
-        VornLib::displayedWeather = _weather;
-        VornLib::activeWeather = _weather;
+        VornLib::displayedWeather = _setup.weather;
+        VornLib::activeWeather = _setup.weather;
         gameUpdateEnabled = _introWait == 1;
         if (_introWait != 0) {
             _introWait--;
@@ -399,32 +375,32 @@ bool ComboTrialEditor::update(bool& gameUpdateEnabled) {
         }
         return false;
     }
-    if (_successCountdown > 0) {
-        gameUpdateEnabled = EditorLoop::slowMotionRuns(_successCountdown);
-        _successCountdown--;
+    if (_attemptState.successCountdown > 0) {
+        gameUpdateEnabled = EditorLoop::slowMotionRuns(_attemptState.successCountdown);
+        _attemptState.successCountdown--;
     }
-    if (!_playerAffectedByWeather) {
+    if (!_setup.playerAffectedByWeather) {
         player.swordOfRaptureDebuffTimeLeft = 3;
     }
-    if (!_dummyAffectedByWeather) {
+    if (!_setup.dummyAffectedByWeather) {
         dummy.swordOfRaptureDebuffTimeLeft = 3;
     }
-    if (_cleared && !_outroPlayed && !_previewRunning && !_comboRunning) {
-        if (fade != nullptr && fade->fadeLevel < fullFade) {
+    if (_attemptState.cleared && !_outroPlayed && !_previewRunning && !_attemptState.comboRunning) {
+        if (fade != nullptr && fade->fadeLevel < VornLib::FadeFacts::frozenLevel) {
             fade->fadeLevel++;
             return false;
         }
         updateOutro();
         gameUpdateEnabled = false;
         if (_outroPlayed) {
-            _cleared = false;
+            _attemptState.cleared = false;
         }
         return false;
     }
     if (fade != nullptr && fade->fadeLevel != 0 && !_previewRunning && !_recording) {
         fade->fadeLevel--;
     }
-    if (_needsReset || _leaveRequested || _reloadRequested) {
+    if (_attemptState.needsReset || _leaveRequested || _reloadRequested) {
         _musicRestartRequested = _musicRestartRequested || _reloadRequested;
         _leaveRequested = false;
         _reloadRequested = false;
@@ -438,11 +414,11 @@ bool ComboTrialEditor::update(bool& gameUpdateEnabled) {
 
     bool result = false;
     const std::size_t objectCount = player.objects != nullptr ? player.objects->list.count : 0;
-    if (!_dollMode || 2 * _dolls.size() == objectCount) {
+    if (!_dollMode || 2 * _setup.dolls.size() == objectCount) {
         _dollCountResets = 0;
     }
     if (_dollMode &&
-        EditorLoop::dollCountAsksReset(_dolls.size(), objectCount, dollsVanishing(player), _dollCountResets)) {
+        EditorLoop::dollCountAsksReset(_setup.dolls.size(), objectCount, dollsVanishing(player), _dollCountResets)) {
         // Each doll owns two objects: the battle lost or gained one, put them back.
         _dollCountResets++;
         restartPreview();
@@ -462,7 +438,7 @@ bool ComboTrialEditor::update(bool& gameUpdateEnabled) {
             _dummyJumpPeriod = 0;
             _dummyJumpPeriodKnown = false;
             if (fade != nullptr) {
-                fade->fadeLevel = fullFade;
+                fade->fadeLevel = VornLib::FadeFacts::frozenLevel;
             }
         }
     } else if (_comboMode && !_previewRunning && _comboModeLastFrame) {
@@ -487,7 +463,7 @@ bool ComboTrialEditor::update(bool& gameUpdateEnabled) {
     } else {
         if (_restartCountdown != 0) {
             _restartCountdown--;
-        } else if (_previewRunning && _macro.empty()) {
+        } else if (_previewRunning && _setup.macro.empty()) {
             trackComboProgress();
         } else if (_recording) {
             recordAction();
@@ -495,58 +471,46 @@ bool ComboTrialEditor::update(bool& gameUpdateEnabled) {
             _currentMove = static_cast<std::uint32_t>(
                     EditorLoop::advanceProgress(_moves, _currentMove, moveStateOf(player), playerCharacter()));
         }
-        if (!_cleared && !_scores.empty() && _scores[0].isMet(0, player.combo) && !_copyingScore && !_recording &&
-            _recordState == 0 && EditorLoop::restOptional(_moves, _currentMove)) {
+        if (!_attemptState.cleared && !_setup.scores.empty() && _setup.scores[0].isMet(0, player.combo) &&
+            !_copyingScore && !_recording && _recordState == 0 && EditorLoop::restOptional(_moves, _currentMove)) {
             VornLib::playSE(MenuSound::trialCleared);
             if (!_previewRunning) {
-                _successCountdown = successFrames;
+                _attemptState.successCountdown = successFrames;
             }
-            _cleared = true;
+            _attemptState.cleared = true;
             return false;
         }
     }
 
-    if (_disableLimit) {
-        player.combo.limit = 0;
-        dummy.combo.limit = 0;
-        player.realLimit = 0;
-        dummy.realLimit = 0;
+    if (_setup.disableLimit) {
+        ComboBattle::clearLimits(player, dummy);
     }
     const bool dummyHit = isHit(dummy);
-    if (_previewRequested && !dummyHit && player.action <= firstHitAction) {
+    if (_previewRequested && !dummyHit && player.action <= Character::firstHitStunAction) {
         // A requested preview starts only when both characters are free.
         restartPreview();
         return false;
     }
-    if (!_comboRunning && (_currentMove != 0 || (!_recordedActions.empty() && _recording))) {
-        _idleFrames++;
+    if (!_attemptState.comboRunning && (_currentMove != 0 || (!_recordedActions.empty() && _recording))) {
+        _attemptState.idleFrames++;
     } else {
-        _idleFrames = 0;
+        _attemptState.idleFrames = 0;
     }
-    _needsReset = _idleFrames >= _failTimer;
+    _attemptState.needsReset = _attemptState.idleFrames >= _setup.failTimer;
 
     battle->trialStateByte = 3;
     player.trialClearedByte = 0;
     holdWeather();
 
-    if (_comboRunning && !dummyHit) {
-        if (!_cleared || _previewRunning) {
-            _needsReset = true;
-        } else {
-            _comboRunning = false;
-        }
-    }
-    if (dummyHit) {
-        _comboRunning = true;
-    }
+    ComboBattle::stepComboRun(dummyHit, _previewRunning, _attemptState);
 
-    if (!_comboRunning && !_cleared) {
+    if (!_attemptState.comboRunning && !_attemptState.cleared) {
         dummy.position.x = _dummyPos.x;
-        if (!_dummyJump || _dummyPos.y != 0) {
+        if (!_setup.dummyJump || _dummyPos.y != 0) {
             dummy.position.y = _dummyPos.y;
             dummy.speed.y = 0;
         }
-        if (_dummyJump && _recording && _recordedActions.empty()) {
+        if (_setup.dummyJump && _recording && _recordedActions.empty()) {
             MoveState state = moveStateOf(dummy);
             if (dummy.action == neutralJump && isMoveAction(neutralJump, state, dummyCharacter())) {
                 _framesSinceAction = 1;

@@ -1,5 +1,6 @@
 #include "TrialEditor/ComboTrialEditor/EditorLoopRules.hpp"
 #include <algorithm>
+#include "VornLib/SoundIds.hpp"
 
 namespace EditorLoop {
 namespace {
@@ -235,8 +236,8 @@ RecordOutcome recordFrame(RecordedAction* last, const RecordedFrame& frame, std:
 }
 
 VerificationStep verificationStep(int state, bool met) {
-    constexpr int confirm = 40;
-    constexpr int refuse = 41;
+    constexpr int confirm = VornLib::Sound::confirm;
+    constexpr int refuse = VornLib::Sound::refuse;
     switch (state) {
         case 1:
             return {2, std::nullopt, false, false};

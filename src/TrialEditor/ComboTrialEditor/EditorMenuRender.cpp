@@ -97,7 +97,7 @@ int ComboTrialEditor::onPauseMenuRender() {
 }
 
 void ComboTrialEditor::renderPlayerPage() {
-    if (_playerAffectedByWeather) {
+    if (_setup.playerAffectedByWeather) {
         tick({304, 287});
     }
     const auto character = static_cast<std::int32_t>(VornLib::leftPlayerCharacter);
@@ -112,20 +112,20 @@ void ComboTrialEditor::renderPlayerPage() {
         const Point box = EditorMenu::optionCheckBox(i);
         _checkBox.setPosition({box.x, box.y});
         _checkBox.draw();
-        if (this->*characterOptionFlag(options[i])) {
+        if (_setup.*characterOptionFlag(options[i])) {
             tick(EditorMenu::optionTick(i));
         }
     }
 }
 
 void ComboTrialEditor::renderDummyPage() {
-    if (_dummyCrouch) {
+    if (_setup.dummyCrouch) {
         tick({304, 222});
     }
-    if (_dummyJump) {
+    if (_setup.dummyJump) {
         tick({304, 254});
     }
-    if (_dummyAffectedByWeather) {
+    if (_setup.dummyAffectedByWeather) {
         tick({304, 286});
     }
 }
@@ -134,14 +134,14 @@ void ComboTrialEditor::renderSystemPage() {
     if (_counterHit) {
         tick({303, 254});
     }
-    if (_disableLimit) {
+    if (_setup.disableLimit) {
         tick({303, 286});
     }
     _comboText.draw();
-    if (_uniformCardCost == 0) {
+    if (_setup.uniformCardCost == 0) {
         _normalText.draw();
     } else {
-        _weatherOptionSprites[_uniformCardCost % 6].draw();
+        _weatherOptionSprites[_setup.uniformCardCost % 6].draw();
     }
 }
 
@@ -149,13 +149,13 @@ void ComboTrialEditor::renderMiscPage() {
     _introText.draw();
     _outroText.draw();
     _weatherTriangle.draw();
-    if (_weather == 20) {
+    if (_setup.weather == 20) {
         _twilightText.draw();
     } else {
-        _weatherList.rect.left = EditorMenu::weatherCellLeft(_weather);
+        _weatherList.rect.left = EditorMenu::weatherCellLeft(_setup.weather);
         _weatherList.draw();
     }
-    for (const EditorMenu::Digit& digit : EditorMenu::failTimerDigits(_failTimer)) {
+    for (const EditorMenu::Digit& digit : EditorMenu::failTimerDigits(_setup.failTimer)) {
         _digitSprite.rect.left = digit.sourceLeft;
         drawAt(_digitSprite, Point{digit.x, EditorMenu::failTimerY});
     }
@@ -201,8 +201,8 @@ void ComboTrialEditor::renderHandPicker() {
         if (_handCursor == n + slot) {
             drawCursor(at.cursor);
         }
-        if (slot < _hand.size()) {
-            if (Sprite* card = handCardSprite(_hand[slot])) {
+        if (slot < _setup.hand.size()) {
+            if (Sprite* card = handCardSprite(_setup.hand[slot])) {
                 drawAt(*card, at.card);
             }
         }

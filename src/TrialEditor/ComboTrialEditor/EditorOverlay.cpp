@@ -101,13 +101,13 @@ void ComboTrialEditor::render() const {
         renderIntro();
         return;
     }
-    if (_cleared && !_outroPlayed && !_comboRunning) {
+    if (_attemptState.cleared && !_outroPlayed && !_attemptState.comboRunning) {
         renderOutro();
         return;
     }
-    if (!(_cleared && !_previewRunning)) {
-        if (_dollMode && _dollCursor < _dolls.size()) {
-            const Doll& doll = _dolls[_dollCursor];
+    if (!(_attemptState.cleared && !_previewRunning)) {
+        if (_dollMode && _dollCursor < _setup.dolls.size()) {
+            const Doll& doll = _setup.dolls[_dollCursor];
             const VornLib::Camera& camera = VornLib::camera;
             EditorLoop::CursorRect rect =
                     EditorLoop::dollCursorRect(doll.x, doll.y, camera.translate.x, camera.translate.y, camera.scale);
@@ -147,7 +147,7 @@ int ComboTrialEditor::getScore() {
     if (battle == nullptr || battle->leftCharacterManager == nullptr) {
         return -1;
     }
-    return getRank(_scores, 0, battle->leftCharacterManager->combo);
+    return getRank(_setup.scores, 0, battle->leftCharacterManager->combo);
 }
 
 void ComboTrialEditor::onMenuAction(int action) {

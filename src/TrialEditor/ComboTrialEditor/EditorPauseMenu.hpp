@@ -1,7 +1,7 @@
 #pragma once
 // The editor pause menu's behaviour: one frame of input and the rows' actions that only change the
 // editor's own state. Written over two parts so that it runs natively against a stand-in:
-//   E, the editor: its members by their names (_menuPage, _menuCursor, _hand, ...).
+//   E, the editor: its members by their names (_menuPage, _menuCursor, _setup, ...).
 //   H, the game side: keys(), escapePressed(), sound(id), the legends (legendsOff, legend(n, on),
 //     updateLegends, resetLegends), the prompt and the asset picker, and whatever reaches the battle,
 //     the host records or the pictures (see each call).
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 #include "TrialEditor/ComboTrialEditor/EditorMenuRules.hpp"
+#include "VornLib/SoundIds.hpp"
 
 namespace EditorMenu {
 
@@ -22,13 +23,7 @@ inline constexpr const char* trialSelectQuestion =
 inline constexpr const char* titleQuestion =
         "Trial has been edited and contains unsaved changes.\nAre you sure you want to quit without saving?";
 
-namespace Sound {
-inline constexpr int move = 39;
-inline constexpr int confirm = 40;
-inline constexpr int cancel = 41;
-inline constexpr int cardAdded = 36;
-inline constexpr int cardRemoved = 58;
-} // namespace Sound
+namespace Sound = VornLib::Sound;
 
 template <class H>
 bool cancelPressed(H& h) {
@@ -48,7 +43,7 @@ template <class E, class H>
 bool handPickerFrame(E& e, H& h) {
     const auto& keys = h.keys();
     if (cancelPressed(h)) {
-        h.sound(Sound::cancel);
+        h.sound(Sound::refuse);
         e._handPickerOpen = false;
         h.legend(Legend::addCard, false);
         h.legend(Legend::removeCard, false);
@@ -69,13 +64,13 @@ bool handPickerFrame(E& e, H& h) {
     }
     if (keys.a == 1) {
         if (e._handCursor < n) {
-            if (e._hand.size() < handSlots) {
-                e._hand.push_back(h.handCardId(e._handCursor));
+            if (e._setup.hand.size() < handSlots) {
+                e._setup.hand.push_back(h.handCardId(e._handCursor));
                 h.sound(Sound::cardAdded);
                 e._resetPending = true;
             }
-        } else if (const std::uint32_t slot = e._handCursor - n; slot < e._hand.size()) {
-            e._hand.erase(e._hand.begin() + slot);
+        } else if (const std::uint32_t slot = e._handCursor - n; slot < e._setup.hand.size()) {
+            e._setup.hand.erase(e._setup.hand.begin() + slot);
             h.sound(Sound::cardRemoved);
             e._resetPending = true;
         }
@@ -87,7 +82,7 @@ template <class E, class H>
 bool characterPickerFrame(E& e, H& h) {
     const auto& keys = h.keys();
     if (cancelPressed(h)) {
-        h.sound(Sound::cancel);
+        h.sound(Sound::refuse);
         e._characterPickerOpen = false;
         h.legend(Legend::arrowsConfirm, false);
         h.legend(Legend::changeOption, true);
@@ -106,7 +101,7 @@ bool characterPickerFrame(E& e, H& h) {
         h.legend(Legend::arrowsConfirm, false);
         h.legend(Legend::changeOption, true);
         if (e._menuPage == playerPage) {
-            e._hand.clear();
+            e._setup.hand.clear();
             h.clearDeck(true);
         } else {
             h.clearDeck(false);
@@ -125,7 +120,7 @@ template <class E, class H>
 bool stagePickerFrame(E& e, H& h) {
     const auto& keys = h.keys();
     if (cancelPressed(h)) {
-        h.sound(Sound::cancel);
+        h.sound(Sound::refuse);
         e._stagePickerOpen = false;
         h.legend(Legend::changeOption, true);
         h.legend(Legend::selectConfirm, false);
@@ -156,7 +151,7 @@ template <class E, class H>
 bool musicPickerFrame(E& e, H& h) {
     const auto& keys = h.keys();
     if (cancelPressed(h)) {
-        h.sound(Sound::cancel);
+        h.sound(Sound::refuse);
         e._musicPickerOpen = false;
         h.legend(Legend::changeOption, true);
         h.legend(Legend::arrowsConfirm, false);
@@ -202,7 +197,7 @@ template <class E, class H>
 bool scorePageFrame(E& e, H& h) {
     const auto& keys = h.keys();
     if (cancelPressed(h)) {
-        h.sound(Sound::cancel);
+        h.sound(Sound::refuse);
         e._scorePageOpen = false;
         h.legendsOff();
         h.legend(Legend::changeOption, true);
@@ -234,7 +229,7 @@ bool pageFrame(E& e, H& h) {
     const auto& keys = h.keys();
     const bool onMain = e._menuPage == mainPage;
     if (h.escapePressed() || (onMain && keys.b == 1)) {
-        h.sound(Sound::cancel);
+        h.sound(Sound::refuse);
         h.legendsOff();
         h.setRestartRequested(e._reloadRequested);
         h.legend(Legend::selectConfirm, true);
@@ -243,7 +238,7 @@ bool pageFrame(E& e, H& h) {
         return false;
     }
     if (!onMain && keys.b == 1) {
-        h.sound(Sound::cancel);
+        h.sound(Sound::refuse);
         h.legendsOff();
         h.legend(Legend::openSubcategory, true);
         e._menuCursor = e._menuPage;
@@ -291,14 +286,14 @@ bool pageFrame(E& e, H& h) {
     }
     if (const int step = stepPast36(keys.horizontal); step != 0) {
         if (e._menuPage == systemPage && e._menuCursor == cardCostRow) {
-            e._uniformCardCost = stepCardCost(e._uniformCardCost, step);
+            e._setup.uniformCardCost = stepCardCost(e._setup.uniformCardCost, step);
             h.restartPreview();
             h.sound(Sound::move);
         } else if (e._menuPage == miscPage && e._menuCursor == weatherRow) {
-            e._weather = stepWeather(e._weather, step);
+            e._setup.weather = stepWeather(e._setup.weather, step);
             h.sound(Sound::move);
         } else if (e._menuPage == miscPage && e._menuCursor == failTimerRow) {
-            e._failTimer = stepFailTimer(e._failTimer, step);
+            e._setup.failTimer = stepFailTimer(e._setup.failTimer, step);
             h.sound(Sound::move);
         }
     }
@@ -318,8 +313,8 @@ bool pauseMenuFrame(E& e, H& h) {
     }
     // Opening the menu ends whatever the editor was doing with it closed.
     if (e._previewRunning) {
-        if (e._scorePageOpen && e._scoreIndex < e._scores.size()) {
-            e._scores[e._scoreIndex] = e._scoreBackup;
+        if (e._scorePageOpen && e._scoreIndex < e._setup.scores.size()) {
+            e._setup.scores[e._scoreIndex] = e._scoreBackup;
         }
         e._copyingScore = false;
         e._restartCountdown = 0;
@@ -341,7 +336,7 @@ bool pauseMenuFrame(E& e, H& h) {
     if (e._recording) {
         e._comboMode = true;
         e._recording = false;
-        h.sound(Sound::cancel);
+        h.sound(Sound::refuse);
         return false;
     }
     h.updateLegends();
@@ -393,7 +388,7 @@ template <class E, class H>
 bool leaveEditor(E& e, H& h, std::uint32_t exitCode) {
     if (h.trialChanged()) {
         if (!h.askQuitWithoutSaving(exitCode == exitToTitle ? titleQuestion : trialSelectQuestion)) {
-            h.sound(Sound::cancel);
+            h.sound(Sound::refuse);
             return true;
         }
     }
@@ -434,7 +429,7 @@ bool placeDummy(E& e, H& h) {
     e._savedDummyPos = e._dummyPos;
     h.legend(Legend::changeOption, false);
     // A jumping dummy is placed along the ground only.
-    h.legend(e._dummyJump ? Legend::moveSideways : Legend::moveArrows, true);
+    h.legend(e._setup.dummyJump ? Legend::moveSideways : Legend::moveArrows, true);
     h.setPlayerX(e._playerX);
     h.sound(Sound::confirm);
     return false;
@@ -466,15 +461,15 @@ bool toggle(H& h, bool& flag) {
 template <class E, class H>
 bool toggleDummyStance(E& e, H& h, bool crouch) {
     if (e._dummyPos.y != 0) {
-        h.sound(Sound::cancel);
+        h.sound(Sound::refuse);
         return true;
     }
     if (crouch) {
-        e._dummyCrouch = !e._dummyCrouch;
-        e._dummyJump = false;
+        e._setup.dummyCrouch = !e._setup.dummyCrouch;
+        e._setup.dummyJump = false;
     } else {
-        e._dummyJump = !e._dummyJump;
-        e._dummyCrouch = false;
+        e._setup.dummyJump = !e._setup.dummyJump;
+        e._setup.dummyCrouch = false;
     }
     h.sound(Sound::confirm);
     return true;
@@ -483,7 +478,7 @@ bool toggleDummyStance(E& e, H& h, bool crouch) {
 template <class E, class H>
 bool manageDolls(E& e, H& h) {
     if (h.playerCharacter() != alice) {
-        h.sound(Sound::cancel);
+        h.sound(Sound::refuse);
         return true;
     }
     h.sound(Sound::confirm);
@@ -491,7 +486,7 @@ bool manageDolls(E& e, H& h) {
     h.saveCamera();
     e._dollMode = true;
     h.legend(Legend::changeOption, false);
-    h.legend(e._dolls.empty() ? Legend::addDoll : Legend::editDolls, true);
+    h.legend(e._setup.dolls.empty() ? Legend::addDoll : Legend::editDolls, true);
     h.restartPreview();
     return false;
 }
@@ -584,7 +579,7 @@ bool watchPreview(E& e, H& h) {
 
 template <class H>
 bool save(H& h) {
-    h.sound(h.saveTrial() ? Sound::confirm : Sound::cancel);
+    h.sound(h.saveTrial() ? Sound::confirm : Sound::refuse);
     return true;
 }
 
@@ -592,7 +587,7 @@ bool save(H& h) {
 template <class E, class H>
 bool saveAndLeave(E& e, H& h) {
     if (!h.saveTrial()) {
-        h.sound(Sound::cancel);
+        h.sound(Sound::refuse);
         return true;
     }
     h.sound(Sound::confirm);

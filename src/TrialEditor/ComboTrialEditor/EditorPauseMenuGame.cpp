@@ -16,6 +16,7 @@
 #include "Widgets/MenuTheme.hpp"
 #include "Widgets/SpriteText.hpp"
 #include "Widgets/TextInputBox.hpp"
+#include "Trial/ComboTrial/ComboBattle.hpp"
 
 namespace {
 
@@ -83,8 +84,8 @@ public:
     }
     void setRestartRequested(bool on) { restartRequested = on; }
     bool runAction(Action action) { return (_e.*editorMenuHandlers[static_cast<std::size_t>(action)])(); }
-    std::int32_t playerCharacter() const { return static_cast<std::int32_t>(VornLib::leftPlayerCharacter); }
-    bool& optionFlag(CharacterOption option) { return _e.*characterOptionFlag(option); }
+    std::int32_t playerCharacter() const { return ComboBattle::playerCharacter(); }
+    bool& optionFlag(CharacterOption option) { return _e._setup.*characterOptionFlag(option); }
 
     std::size_t handCardCount() const { return _e._handCards.size(); }
     std::uint16_t handCardId(std::size_t i) const { return _e._handCards[i].first; }
@@ -164,20 +165,20 @@ private:
 
 } // namespace
 
-bool ComboTrialEditor::*characterOptionFlag(EditorMenu::CharacterOption option) {
+bool ComboTrialSetup::*characterOptionFlag(EditorMenu::CharacterOption option) {
     switch (option) {
         case CharacterOption::orreries:
-            return &ComboTrialEditor::_orreries;
+            return &ComboTrialSetup::orreries;
         case CharacterOption::privateSquare:
-            return &ComboTrialEditor::_privateSquare;
+            return &ComboTrialSetup::privateSquare;
         case CharacterOption::stones:
-            return &ComboTrialEditor::_stones;
+            return &ComboTrialSetup::stones;
         case CharacterOption::clones:
-            return &ComboTrialEditor::_clones;
+            return &ComboTrialSetup::clones;
         case CharacterOption::mpp:
             break;
     }
-    return &ComboTrialEditor::_mpp;
+    return &ComboTrialSetup::mpp;
 }
 
 // The member function behind each action, in the order of EditorMenu::Action.
@@ -225,7 +226,7 @@ int ComboTrialEditor::onPauseMenuUpdate() {
         return EditorMenu::pauseMenuFrame(*this, game) ? 1 : 0;
     } catch (const std::exception& error) {
         logError("Editor pause menu: %s\n", error.what());
-        VornLib::playSE(EditorMenu::Sound::cancel);
+        VornLib::playSE(EditorMenu::Sound::refuse);
         return 1;
     }
 }
@@ -244,8 +245,8 @@ EDITOR_MENU_ACTION(menuSetDummyCharacter, openCharacterPicker(*this, game, false
 EDITOR_MENU_ACTION(menuSetPlayerPosition, placePlayer(*this, game))
 EDITOR_MENU_ACTION(menuSetDummyPosition, placeDummy(*this, game))
 EDITOR_MENU_ACTION(menuSetPlayerHand, openHandPicker(*this, game))
-EDITOR_MENU_ACTION(menuTogglePlayerWeather, toggle(game, _playerAffectedByWeather))
-EDITOR_MENU_ACTION(menuToggleDummyWeather, toggle(game, _dummyAffectedByWeather))
+EDITOR_MENU_ACTION(menuTogglePlayerWeather, toggle(game, _setup.playerAffectedByWeather))
+EDITOR_MENU_ACTION(menuToggleDummyWeather, toggle(game, _setup.dummyAffectedByWeather))
 EDITOR_MENU_ACTION(menuToggleDummyCrouch, toggleDummyStance(*this, game, true))
 EDITOR_MENU_ACTION(menuToggleDummyJump, toggleDummyStance(*this, game, false))
 EDITOR_MENU_ACTION(menuManageDolls, manageDolls(*this, game))
@@ -254,7 +255,7 @@ EDITOR_MENU_ACTION(menuEditRankB, editRank(*this, game, 1))
 EDITOR_MENU_ACTION(menuEditRankA, editRank(*this, game, 2))
 EDITOR_MENU_ACTION(menuEditRankS, editRank(*this, game, 3))
 EDITOR_MENU_ACTION(menuToggleCounterHit, toggleCounterHit(*this, game))
-EDITOR_MENU_ACTION(menuToggleLimit, toggle(game, _disableLimit))
+EDITOR_MENU_ACTION(menuToggleLimit, toggle(game, _setup.disableLimit))
 EDITOR_MENU_ACTION(menuCombo, startCombo(*this, game))
 EDITOR_MENU_ACTION(menuSetStage, openStagePicker(*this, game))
 EDITOR_MENU_ACTION(menuSetMusic, openMusicPicker(*this, game))

@@ -216,16 +216,16 @@ namespace {
 
 // One of the four requirement answers on the element the score page shows.
 void answerRequirement(ComboTrialEditor& editor, ScoreField field, const std::string& text) {
-    if (editor._scoreIndex >= editor._scores.size()) {
+    if (editor._scoreIndex >= editor._setup.scores.size()) {
         refuse();
         return;
     }
-    std::optional<ScoreElement> changed = answerScorePrompt(editor._scores[editor._scoreIndex], field, text);
+    std::optional<ScoreElement> changed = answerScorePrompt(editor._setup.scores[editor._scoreIndex], field, text);
     if (!changed) {
         refuse();
         return;
     }
-    editor._scores[editor._scoreIndex] = *changed;
+    editor._setup.scores[editor._scoreIndex] = *changed;
     editor.scoreElementText(editor._scoreIndex);
     accept();
 }
@@ -249,11 +249,11 @@ void ComboTrialEditor::onMinLimitEntered(const std::string& text) {
 }
 
 bool ComboTrialEditor::editScoreElement() {
-    if (_scoreIndex >= _scores.size()) {
+    if (_scoreIndex >= _setup.scores.size()) {
         refuse();
         return true;
     }
-    ScorePageOutcome outcome = scorePageAction(_scores, _scoreIndex, _scoreRow, _scoreBackup);
+    ScorePageOutcome outcome = scorePageAction(_setup.scores, _scoreIndex, _scoreRow, _scoreBackup);
     if (outcome.textsChanged) {
         scoreElementText(_scoreIndex);
     }

@@ -8,32 +8,25 @@
 #include "Common/BoxCaptions.hpp"
 #include "Common/Log.hpp"
 #include "Common/MessageBoxes.hpp"
-#include "Trial/BoundedAnimation.hpp"
+#include "Trial/ComboTrial/ComboBattle.hpp"
 #include "Trial/ComboTrial/MoveTables.hpp"
 #include "TrialEditor/ComboTrialEditor/ComboTrialEditor.hpp"
 #include "TrialEditor/ComboTrialEditor/EditorLoopRules.hpp"
 #include "Widgets/MenuTheme.hpp"
 #include "Widgets/SpriteText.hpp"
+#include "VornLib/BattleFacts.hpp"
 #include "VornLib/GameAllocator.hpp"
 #include "VornLib/Host.hpp"
 #include "VornLib/Routines.hpp"
 
 namespace {
 
-using BoundedAnimation::stepUntil;
 using VornLib::CharacterManager;
 
-constexpr std::uint16_t dollSettingAction = 410;
-constexpr std::uint16_t dollAction = 805;
-constexpr std::uint16_t dollShotAction = 825;
-constexpr std::uint16_t dollStandingBlock = 8;
-constexpr std::uint16_t dollVanishingBlock = 7;
-constexpr std::uint32_t dollSpawnFrame = 9;
-constexpr std::uint32_t mppStartFrame = 80;
+namespace Stage = VornLib::StageFacts;
+namespace Dolls = VornLib::DollFacts;
+
 constexpr std::uint32_t previewStartCountdown = 32;
-constexpr std::int8_t fullFade = 22;
-constexpr float stageLeft = 40.0f;
-constexpr float stageRight = 1240.0f;
 constexpr float highestDummy = 1200.0f;
 constexpr int placementSpeed = 6;
 
@@ -42,32 +35,9 @@ constexpr std::size_t pauseHint = 4;
 constexpr std::size_t placingPlayerHint = 8;
 constexpr std::size_t placingDummyHint = 9;
 
-std::int32_t playerCharacter() {
-    return static_cast<std::int32_t>(VornLib::leftPlayerCharacter);
-}
-
-MoveState moveStateOf(const CharacterManager& character) {
-    MoveState state;
-    state.action = character.action;
-    state.actionBlockId = character.actionBlockId;
-    state.animationCounter = character.animationCounter;
-    state.frameCount = character.frameCount;
-    state.horizontalSpeed = character.speed.x;
-    state.direction = character.direction;
-    state.orreriesTimeLeft = character.orreriesTimeLeft;
-    return state;
-}
-
-std::vector<VornLib::ObjectManager*> subObjects(CharacterManager& character) {
-    if (character.objects == nullptr) {
-        return {};
-    }
-    return character.objects->list.toVector();
-}
-
-std::uint16_t imageId(const VornLib::ObjectManager& object) {
-    return object.image == nullptr ? 0 : object.image->imageNumber;
-}
+using ComboBattle::moveStateOf;
+using ComboBattle::playerCharacter;
+using ComboBattle::subObjects;
 
 void restartAnimation(CharacterManager& character, std::uint16_t action) {
     character.action = action;
@@ -97,8 +67,8 @@ void ComboTrialEditor::openPauseMenu() {
 VornLib::ObjectManager* ComboTrialEditor::dollObject(CharacterManager& player, std::uint32_t doll) {
     std::uint32_t seen = 0;
     for (VornLib::ObjectManager* object : subObjects(player)) {
-        const bool standing = (object->action == dollAction && object->actionBlockId != dollVanishingBlock) ||
-                              object->action == dollShotAction;
+        const bool standing = (object->action == Dolls::dollAction && object->actionBlockId != Dolls::vanishingBlock) ||
+                              object->action == Dolls::shotAction;
         if (standing && seen++ == doll) {
             return object;
         }
@@ -109,7 +79,7 @@ VornLib::ObjectManager* ComboTrialEditor::dollObject(CharacterManager& player, s
 bool ComboTrialEditor::dollsVanishing(CharacterManager& player) {
     std::vector<VornLib::ObjectManager*> objects = subObjects(player);
     return std::any_of(objects.begin(), objects.end(), [](const VornLib::ObjectManager* object) {
-        return object->action == dollAction && object->actionBlockId == dollVanishingBlock;
+        return object->action == Dolls::dollAction && object->actionBlockId == Dolls::vanishingBlock;
     });
 }
 
@@ -121,45 +91,24 @@ bool ComboTrialEditor::spawnNextDoll(CharacterManager& player) {
         // single object the host never made that doll: no index below 0, the remaining dolls are
         // given up for this reset.
         bool placed = false;
-        if (objects.size() >= 2 && _dollsSpawned <= _dolls.size()) {
-            VornLib::ObjectManager& doll = *objects[objects.size() - 2];
-            const Doll& where = _dolls[_dollsSpawned - 1];
-            doll.action = dollAction;
-            doll.initAnimation();
-            placed = stepUntil([&] { doll.animate(); }, [&] { return doll.actionBlockId == dollStandingBlock; });
-            doll.position.x = where.x;
-            doll.position.y = where.y;
-            doll.direction = static_cast<VornLib::Direction>(where.dir);
+        if (objects.size() >= 2 && _dollsSpawned <= _setup.dolls.size()) {
+            placed = ComboBattle::placeDoll(*objects[objects.size() - 2], _setup.dolls[_dollsSpawned - 1], 0.0f, 1.0f);
         }
         player.orreriesTimeLeft = 0;
         if (!placed) {
             logLine("Doll placement failed");
-            _dollsSpawned = static_cast<std::uint32_t>(_dolls.size());
+            _dollsSpawned = static_cast<std::uint32_t>(_setup.dolls.size());
         }
     } else if (alice) {
-        // The dolls of the last attempt vanish. One already vanishing keeps going: started again, it
-        // would never leave the list.
-        for (VornLib::ObjectManager* object : objects) {
-            std::uint16_t image = imageId(*object);
-            if (object->action == dollAction && object->actionBlockId == dollVanishingBlock) {
-                continue;
-            }
-            if ((object->action == dollAction && image >= 304 && image <= 313) ||
-                (object->action == dollShotAction && image >= 322 && image <= 325)) {
-                object->action = dollAction;
-                object->initAnimation();
-                object->actionBlockId = dollVanishingBlock;
-            }
-        }
+        ComboBattle::hideLastAttemptDolls(player);
     }
-    if (!alice || _dollsSpawned == _dolls.size()) {
+    if (!alice || _dollsSpawned == _setup.dolls.size()) {
         return false;
     }
     player.position.y = 0;
-    restartAnimation(player, dollSettingAction);
-    if (!stepUntil([&] { player.object().updateAnimation(); }, [&] { return player.frameCount == dollSpawnFrame; })) {
+    if (!ComboBattle::putOutDoll(player)) {
         logLine("Doll placement failed");
-        _dollsSpawned = static_cast<std::uint32_t>(_dolls.size());
+        _dollsSpawned = static_cast<std::uint32_t>(_setup.dolls.size());
         return false;
     }
     _dollsSpawned++;
@@ -175,12 +124,12 @@ void ComboTrialEditor::verifyRecording(const CharacterManager& player) {
     EditorLoop::VerificationStep next =
             EditorLoop::verificationStep(_recordState, _referenceScore.isMet(0, player.combo));
     if (next.useMacro) {
-        _macro = _recordedInputs;
+        _setup.macro = _recordedInputs;
     }
     if (next.failed) {
         bool saved = saveTrial((_path + EditorLoop::erroredSuffix).c_str());
         showMessageBox(EditorLoop::macroFailedText(_path, saved), caption::macroRecordingFailed, warningBox);
-        _macro.clear();
+        _setup.macro.clear();
     }
     if (next.sound) {
         VornLib::playSE(*next.sound);
@@ -197,7 +146,7 @@ void ComboTrialEditor::checkSRank(const CharacterManager& player) {
         return;
     }
     bool missed = false;
-    for (const ScoreElement& element : _scores) {
+    for (const ScoreElement& element : _setup.scores) {
         missed = missed || !element.isMet(0, player.combo);
     }
     if (missed) {
@@ -231,15 +180,15 @@ void ComboTrialEditor::restartPreview() {
         endRecording();
     }
 
-    _macroIndex = 0;
-    _macroFrame = 0;
+    _attemptState.macroIndex = 0;
+    _attemptState.macroFrame = 0;
     _movingDoll = 0;
     _resetPending = false;
     _dollsSpawned = 0;
     _moveDelayCounter = 0;
-    _needsReset = false;
-    _comboRunning = false;
-    _cleared = false;
+    _attemptState.needsReset = false;
+    _attemptState.comboRunning = false;
+    _attemptState.cleared = false;
 
     if (_previewRunning && _restartCountdown == previewStartCountdown - 1) {
         // The second reset of a starting preview.
@@ -257,7 +206,7 @@ void ComboTrialEditor::restartPreview() {
         if (_previewRunning) {
             _restartCountdown += previewStartCountdown;
             if (VornLib::battleFade != nullptr) {
-                VornLib::battleFade->fadeLevel = fullFade;
+                VornLib::battleFade->fadeLevel = VornLib::FadeFacts::frozenLevel;
             }
         }
     }
@@ -269,87 +218,22 @@ void ComboTrialEditor::restartPreview() {
     _musicRestartRequested = false;
     _introWait = 0;
 
-    player.combo.nbHits = 0;
-    player.combo.damage = 0;
-    player.combo.limit = 0;
-    player.combo._rate = 0.0f;
-    if (VornLib::battleFade != nullptr) {
-        VornLib::battleFade->first = 0.0f;
-        VornLib::battleFade->second = 0.0f;
-    }
-    player.cardGauge = 0;
-    player.hand._size = 0;
-    player.cardCount = 0;
-    for (std::uint16_t id : _hand) {
-        VornLib::Card* card = player.addCard(id);
-        if (card != nullptr && _uniformCardCost != 0) {
-            card->cost = static_cast<std::uint16_t>(_uniformCardCost);
-        }
-    }
-    player.hp = 10000;
-    player.currentSpirit = 1000;
-    player.maxSpirit = 1000;
+    ComboBattle::resetPlayerGauges(player, _setup.hand, _setup.uniformCardCost);
 
-    // A special state the trial does not keep ends: a running timer is cut to its last frame.
-    auto cutShort = [](std::uint16_t& timer) { timer = timer != 0 ? 1 : 0; };
-    if (character == VornLib::CHARACTER_SUIKA && !_mpp) {
-        cutShort(player.missingPurplePowerTimeLeft);
-    } else if (character == VornLib::CHARACTER_PATCHOULI && !_stones) {
-        cutShort(player.philosophersStoneTime);
-    } else if (character == VornLib::CHARACTER_MARISA && !_orreries) {
-        cutShort(player.orreriesTimeLeft);
-    } else if (character == VornLib::CHARACTER_SAKUYA && !_privateSquare) {
-        cutShort(player.privateSquare);
-    } else if (character == VornLib::CHARACTER_YOUMU && !_clones) {
-        cutShort(player.youmuCloneTimeLeft);
-    }
-
-    auto startSpecial = [&](const char* line, std::uint16_t action, std::uint16_t timer) {
-        logLine("%s", line);
-        restartAnimation(player, timer <= 1 || _tickTimer ? action : 0);
-        player.object().updateAnimation();
-    };
-    if (character == VornLib::CHARACTER_SUIKA && _mpp) {
-        logLine("Init MPP");
-        restartAnimation(player, 605);
-        if (!stepUntil([&] { player.object().updateAnimation(); },
-                       [&] { return player.frameCount == mppStartFrame; })) {
-            logLine("MPP did not start");
-        }
-    } else if (character == VornLib::CHARACTER_PATCHOULI && _stones) {
-        startSpecial("Init Philosophers' Stone", 605, player.philosophersStoneTime);
-    } else if (character == VornLib::CHARACTER_MARISA && _orreries) {
-        startSpecial("Init Orreries", 615, player.orreriesTimeLeft);
-    } else if (character == VornLib::CHARACTER_SAKUYA && _privateSquare) {
-        startSpecial("Init Private Square", 601, player.privateSquare);
-    } else if (character == VornLib::CHARACTER_YOUMU && _clones) {
-        startSpecial("Init Clones", 605, player.youmuCloneTimeLeft);
-    } else {
-        restartAnimation(player, 0);
-    }
-
-    player.position = {_playerX, 0.0f};
-    player.speed = {0.0f, 0.0f};
-    player.renderInfos.scale = {1.0f, 1.0f};
-    player.renderInfos.xRotation = 0;
-    player.renderInfos.yRotation = 0;
-    player.renderInfos.zRotation = 0;
-    if (character == VornLib::CHARACTER_SANAE) {
-        player.kanakoTimeLeft = 0;
-        player.suwakoTimeLeft = 0;
-    }
+    ComboBattle::restartSpecials(
+            player, character,
+            {_setup.mpp, _setup.stones, _setup.orreries, _setup.privateSquare, _setup.clones, _setup.tickTimer});
+    ComboBattle::standStill(player, character, {_playerX, 0.0f});
     std::memcpy(player.skillMap, _skills.data(), _skills.size());
     if (character == VornLib::CHARACTER_ALICE) {
-        player.orreriesTimeLeft = static_cast<std::uint16_t>(_dolls.size());
+        player.orreriesTimeLeft = static_cast<std::uint16_t>(_setup.dolls.size());
     }
 
-    dummy.hp = 10000;
-    dummy.currentSpirit = 1000;
-    dummy.maxSpirit = 1000;
+    ComboBattle::refill(dummy);
     dummy.renderInfos.xRotation = 0;
     dummy.renderInfos.yRotation = 0;
     dummy.renderInfos.zRotation = 0;
-    restartAnimation(dummy, _dummyPos.y != 0 ? 9 : _dummyCrouch ? 2 : 0);
+    restartAnimation(dummy, _dummyPos.y != 0 ? 9 : _setup.dummyCrouch ? 2 : 0);
     dummy.position = {_dummyPos.x, _dummyPos.y};
     dummy.speed = {0.0f, 0.0f};
     dummy.direction = dummy.position.x > player.position.x ? VornLib::LEFT : VornLib::RIGHT;
@@ -402,8 +286,8 @@ void ComboTrialEditor::endRecording() {
     _recording = false;
     _previewRequested = true;
     _recordState = 1;
-    _macro.clear();
-    EditorLoop::trimIdleStart(_recordedInputs, _dummyJump, _dummyJumpPeriodKnown, _dummyJumpPeriod);
+    _setup.macro.clear();
+    EditorLoop::trimIdleStart(_recordedInputs, _setup.dummyJump, _dummyJumpPeriodKnown, _dummyJumpPeriod);
     VornLib::playSE(MenuSound::confirm);
 }
 
@@ -447,8 +331,8 @@ void ComboTrialEditor::trackComboProgress() {
 }
 
 void ComboTrialEditor::placePlayer(VornLib::KeyInput& input) {
-    _placedPlayerX =
-            std::clamp(_placedPlayerX + static_cast<float>(placementSpeed * input.horizontal), stageLeft, stageRight);
+    _placedPlayerX = std::clamp(_placedPlayerX + static_cast<float>(placementSpeed * input.horizontal), Stage::left,
+                                Stage::right);
     input = VornLib::KeyInput{0, 0, input.a, 0, 0, 0, 0, 0};
     if (!_placingLastFrame) {
         input.a = 0;
@@ -469,7 +353,7 @@ void ComboTrialEditor::placePlayer(VornLib::KeyInput& input) {
 void ComboTrialEditor::placeDummy(VornLib::KeyInput& input) {
     const float oldY = _dummyPos.y;
     _dummyPos.x =
-            std::clamp(_dummyPos.x + static_cast<float>(placementSpeed * input.horizontal), stageLeft, stageRight);
+            std::clamp(_dummyPos.x + static_cast<float>(placementSpeed * input.horizontal), Stage::left, Stage::right);
     // Up raises the dummy.
     _dummyPos.y = std::clamp(_dummyPos.y - static_cast<float>(placementSpeed * input.vertical), 0.0f, highestDummy);
     VornLib::BattleManager* battle = VornLib::getBattleManager();
@@ -491,8 +375,8 @@ void ComboTrialEditor::placeDummy(VornLib::KeyInput& input) {
     setHint(_hints, placingDummyHint, false);
     if (_dummyPos.y != 0) {
         // A dummy held in the air neither jumps nor crouches.
-        _dummyJump = false;
-        _dummyCrouch = false;
+        _setup.dummyJump = false;
+        _setup.dummyCrouch = false;
     }
     VornLib::playSE(MenuSound::confirm);
     input.a = 0;
@@ -512,8 +396,8 @@ void ComboTrialEditor::editPlayerInputs(VornLib::KeyInput& input) {
     } else if (_previewRunning) {
         if (_restartCountdown != 0) {
             input = {};
-        } else if (!_macro.empty()) {
-            EditorLoop::playMacro(_macro, _macroIndex, _macroFrame, input);
+        } else if (!_setup.macro.empty()) {
+            EditorLoop::playMacro(_setup.macro, _attemptState.macroIndex, _attemptState.macroFrame, input);
         } else {
             VornLib::BattleManager* battle = VornLib::getBattleManager();
             std::int32_t direction = battle != nullptr && battle->leftCharacterManager != nullptr
@@ -521,11 +405,11 @@ void ComboTrialEditor::editPlayerInputs(VornLib::KeyInput& input) {
                                              : 1;
             input = EditorLoop::previewInput(_moves, _currentMove, _moveDelayCounter, direction);
         }
-    } else if (_previewRequested || _cleared || _introWait != 0) {
+    } else if (_previewRequested || _attemptState.cleared || _introWait != 0) {
         input = {};
     }
 }
 
 VornLib::KeyInput ComboTrialEditor::getDummyInputs() {
-    return EditorLoop::dummyInput(_dummyCrouch, _dummyJump, static_cast<std::int32_t>(_restartCountdown));
+    return EditorLoop::dummyInput(_setup.dummyCrouch, _setup.dummyJump, static_cast<std::int32_t>(_restartCountdown));
 }

@@ -3,6 +3,7 @@
 #include "Common/BoxCaptions.hpp"
 #include "Common/JsonValue.hpp"
 #include "Trial/ComboTrial/TrialFileKeys.hpp"
+#include "VornLib/SoundIds.hpp"
 
 namespace {
 
@@ -10,8 +11,8 @@ using nlohmann::json;
 namespace key = TrialKeys;
 
 constexpr std::uint32_t unlimited = 0xFFFFFFFF;
-constexpr int confirmSound = 40;
-constexpr int refusalSound = 41;
+constexpr int confirmSound = VornLib::Sound::confirm;
+constexpr int refusalSound = VornLib::Sound::refuse;
 
 template <typename T>
 void readField(const json& item, const TrialKey& field, T& value) {

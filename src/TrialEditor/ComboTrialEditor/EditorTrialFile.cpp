@@ -11,12 +11,7 @@ namespace {
 using nlohmann::json;
 namespace key = TrialKeys;
 
-constexpr std::int32_t marisa = 1;
-constexpr std::int32_t sakuya = 2;
-constexpr std::int32_t alice = 3;
-constexpr std::int32_t patchouli = 4;
-constexpr std::int32_t youmu = 5;
-constexpr std::int32_t suika = 9;
+using namespace SetupCharacters;
 
 const json* member(const json& object, const TrialKey& name) {
     if (!object.is_object()) {

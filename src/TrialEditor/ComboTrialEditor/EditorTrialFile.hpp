@@ -12,7 +12,7 @@
 #include "Trial/ComboTrial/ScoreElement.hpp"
 #include "TrialEditor/ComboTrialEditor/EditorMove.hpp"
 
-struct EditorTrial {
+struct EditorTrial : ComboTrialSetup {
     // Kept by every editor.
     std::string musicFile = "data/bgm/op.ogg";
     double loopStart = 0;
@@ -21,29 +21,11 @@ struct EditorTrial {
     std::string outroFile;
     bool counterHit = false;
 
-    bool dummyCrouch = false;
-    bool playerAffectedByWeather = true;
-    bool dummyAffectedByWeather = true;
     float playerX = 480;
-    std::uint32_t failTimer = 60;
     Vector2f dummyPos{800, 0};
-    std::vector<MacroItem> macro;
     EditorMoves moves;
-    std::int32_t weather = noWeather;
     // Index variant x skill count + skill; 0xFF leaves the slot unused.
     std::array<std::uint8_t, trialSkillCount> skills{};
-    bool disableLimit = false;
-    std::uint32_t uniformCardCost = 0;
-    std::vector<std::uint16_t> hand;
-    std::vector<ScoreElement> scores;
-    std::vector<Doll> dolls;
-    bool dummyJump = false;
-    bool mpp = false;
-    bool orreries = false;
-    bool privateSquare = false;
-    bool stones = false;
-    bool clones = false;
-    bool tickTimer = false;
 };
 
 // The battle setup that the trial menu wrote into the game before the editor opened, which the

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include "Common/BoxCaptions.hpp"
+#include "Common/LeadingDigits.hpp"
 
 namespace {
 
@@ -11,14 +12,6 @@ namespace {
 // file that no trial loads.
 constexpr std::uint32_t maxFrameCount = 2147483647;
 constexpr std::uint32_t unlimitedAttempts = 0xFFFFFFFF;
-
-bool isSpace(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 // One frame count of the timing prompt; `name` is "charge" or "delay".
 std::optional<PromptBox> frameCountRefusal(const PromptNumber& number, const std::string& name, const char* caption) {
@@ -38,22 +31,14 @@ PromptOutcome refusedWith(PromptBox box) {
 } // namespace
 
 PromptNumber readPromptNumber(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && isSpace(text[i])) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    if (i >= text.size() || !isDigit(text[i])) {
+    const std::optional<LeadingDigits> number = leadingDigits(text);
+    if (!number) {
         return {0, NumberRefusal::notANumber};
     }
     std::uint64_t magnitude = 0;
     bool tooLarge = false;
-    for (; i < text.size() && isDigit(text[i]); ++i) {
-        magnitude = magnitude * 10 + std::uint64_t(text[i] - '0');
+    for (const char digit : number->digits) {
+        magnitude = magnitude * 10 + std::uint64_t(digit - '0');
         if (magnitude > 0xFFFFFFFFu) {
             tooLarge = true;
             magnitude = 0xFFFFFFFFu;
@@ -63,7 +48,7 @@ PromptNumber readPromptNumber(const std::string& text) {
         return {0xFFFFFFFFu, NumberRefusal::outOfRange};
     }
     auto value = static_cast<std::uint32_t>(magnitude);
-    return {negative ? static_cast<std::uint32_t>(0u - value) : value, std::nullopt};
+    return {number->negative ? static_cast<std::uint32_t>(0u - value) : value, std::nullopt};
 }
 
 PromptReal readPromptReal(const std::string& text) {

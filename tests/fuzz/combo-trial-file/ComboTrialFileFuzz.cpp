@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const nlohmann::json::exception&) {
         return 0;
     }
-    if (trial._weather < 0 || trial._weather >= weatherCount || trial._failTimer == 0 ||
-        trial._hand.size() > maxHandSize || trial._scores.size() != 4) {
+    if (trial._setup.weather < 0 || trial._setup.weather >= weatherCount || trial._setup.failTimer == 0 ||
+        trial._setup.hand.size() > maxHandSize || trial._setup.scores.size() != 4) {
         __builtin_trap();
     }
     return 0;

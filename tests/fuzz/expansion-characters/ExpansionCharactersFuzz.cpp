@@ -30,8 +30,8 @@ void require(bool condition) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const auto coreNames = coreCharacterNames;
     static const auto coreMotions = characterMotions;
-    static bool ready = (expectedMoveLog = [](const std::string& line) { require(line.find('\n') == line.npos); },
-                         true);
+    static bool ready = (
+            expectedMoveLog = [](const std::string& line) { require(line.find('\n') == line.npos); }, true);
     (void)ready;
     coreCharacterNames = coreNames;
     characterMotions = coreMotions;

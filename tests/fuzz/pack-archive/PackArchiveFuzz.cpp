@@ -85,8 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // The description, in any case: Windows opens "pack.json" as "Pack.json".
         bool described = false;
         for (const auto& entry : fs::directory_iterator(root + "/packs/x"))
-            described = described || (foldCase(entry.path().filename().string()) == "pack.json" &&
-                                       entry.is_regular_file());
+            described =
+                    described || (foldCase(entry.path().filename().string()) == "pack.json" && entry.is_regular_file());
         require(described);
     }
     fs::remove_all(root);

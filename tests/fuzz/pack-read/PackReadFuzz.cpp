@@ -104,8 +104,7 @@ bool inside(const std::string& path, const std::string& folder) {
 }
 
 // What the reader gave for one pack, checked against what it was read from.
-void checkRead(const std::string& folder, const json& object, const PackRead& read, const Boxes& boxes,
-               bool server) {
+void checkRead(const std::string& folder, const json& object, const PackRead& read, const Boxes& boxes, bool server) {
     require(boxes.failures <= 1);
     require(read.fileIsObject == object.is_object() && read.origin.has_value() == read.fileIsObject);
     require(read.scenarios.size() == read.ranks.size());
@@ -162,7 +161,8 @@ Edited edit(std::uint8_t flags, const PackRead& read) {
 bool loadFolder(std::uint8_t flags, const std::string& folder, FolderStore& store, PackRead& read, Boxes& boxes,
                 json& object) {
     finishPackSave(folder, store);
-    const std::optional<FileBytes> content = readSavedFile(folder + "pack.json", packBackupName, isWholePackFile, store);
+    const std::optional<FileBytes> content =
+            readSavedFile(folder + "pack.json", packBackupName, isWholePackFile, store);
     if (!content)
         return false;
     try {
@@ -240,8 +240,8 @@ void readServerList(std::uint8_t flags, const std::string& body) {
     PackMaker<PackRead> maker;
     maker.build = [flags](const std::string& link, const json& element) {
         Boxes boxes;
-        auto read = std::make_shared<PackRead>(
-                readPackDescription(link, element, sideFor(flags, link, nullptr, boxes)));
+        auto read =
+                std::make_shared<PackRead>(readPackDescription(link, element, sideFor(flags, link, nullptr, boxes)));
         checkPack(flags, link, element, *read, boxes, nullptr);
         return read;
     };

@@ -139,9 +139,8 @@ const std::string installed = packs + "/x";
 const std::string staging = packs + ".install";
 
 // The pack's usual names, a few differing only in case, and folders.
-const char* const names[] = {"pack.json", "score.dat",   "trial.json", "assets/",  "assets/icon.png",
-                             "assets/a/b.gif", "SCORE.DAT", "outro.lua", "Trial.json", "assets",
-                             "notes.txt", "pack.json"};
+const char* const names[] = {"pack.json", "score.dat", "trial.json", "assets/", "assets/icon.png", "assets/a/b.gif",
+                             "SCORE.DAT", "outro.lua", "Trial.json", "assets",  "notes.txt",       "pack.json"};
 
 // The subtree of a folder, by paths relative to it (the folder itself as "").
 Nodes subtree(const Nodes& nodes, const std::string& folder) {

@@ -100,8 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(*error.what() != '\0');
         return 0;
     }
-    require(file._weather >= 0 && file._weather < weatherCount && file._failTimer != 0 &&
-            file._hand.size() <= maxHandSize && file._scores.size() == 4);
+    require(file._setup.weather >= 0 && file._setup.weather < weatherCount && file._setup.failTimer != 0 &&
+            file._setup.hand.size() <= maxHandSize && file._setup.scores.size() == 4);
     for (const auto& move : file._moves)
         require(!move->_alternatives.empty() && !move->_demoInputs.empty());
     return 0;

@@ -52,11 +52,32 @@ TEST(PathSafety, RejectsEveryWayOutOfThePackFolder) {
 
 TEST(PathSafety, KeepsPathsInsideThePack) {
     const char* safe[] = {
-            "",        "a",   "icon.png", "img/icon.png", "img\\icon.png", "a..b", "..a",         "a..",
-            ".hidden", "./a", "a/./b",    "a/.b/c",       "x/...y",        "...a", "a b/c d.png",
+            "",
+            "a",
+            "icon.png",
+            "img/icon.png",
+            "img\\icon.png",
+            "a..b",
+            "..a",
+            "a..",
+            ".hidden",
+            "./a",
+            "a/./b",
+            "a/.b/c",
+            "x/...y",
+            "...a",
+            "a b/c d.png",
             // Only look like devices.
-            "console.png", "nul_icon.png", "COM10.txt", "com0", "LPT", "a/con_b", "CONIN", "COM\xC2\xB4",
-            "xCOM1", "COM1x.txt",
+            "console.png",
+            "nul_icon.png",
+            "COM10.txt",
+            "com0",
+            "LPT",
+            "a/con_b",
+            "CONIN",
+            "COM\xC2\xB4",
+            "xCOM1",
+            "COM1x.txt",
     };
     for (const char* path : safe) {
         EXPECT_FALSE(isPathUnsafe(path)) << path;

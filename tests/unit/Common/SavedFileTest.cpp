@@ -444,7 +444,8 @@ TEST(SavedGroup, AReadOnlyOrLockedFileKeepsBothAsTheyWere) {
         SaveFailure::Step step;
     };
     const Row rows[] = {
-            {"the second file is read-only", [](FakeDisk& d) { d.readOnly.insert(second); }, SaveFailure::Step::readOnly},
+            {"the second file is read-only", [](FakeDisk& d) { d.readOnly.insert(second); },
+             SaveFailure::Step::readOnly},
             {"the first file is read-only", [](FakeDisk& d) { d.readOnly.insert(first); }, SaveFailure::Step::readOnly},
             {"the second temp cannot be written", [](FakeDisk& d) { d.locked.insert(second + ".new"); },
              SaveFailure::Step::writeTemp},

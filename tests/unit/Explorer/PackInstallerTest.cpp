@@ -17,6 +17,7 @@
 #include "Explorer/PackInstaller.hpp"
 #include "Network/Http.hpp"
 #include "ZipWriter.hpp"
+#include "TestFiles.hpp"
 
 namespace {
 
@@ -129,10 +130,7 @@ Tree snapshot(const fs::path& root) {
     return tree;
 }
 
-void writeFile(const fs::path& path, const std::string& content) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << content;
-}
+using TestFiles::writeFile;
 
 class Scratch : public testing::Test {
 protected:
@@ -282,8 +280,8 @@ TEST_F(Scratch, HostileNamesAreRefusedBeforeTheDiskChanges) {
 TEST_F(Scratch, NamesWindowsWouldNotKeepAreRefused) {
     writeFile(installed() / "pack.json", "old");
     const Tree before = snapshot(root());
-    const std::vector<std::string> names = {"CON",   "a/nul.txt", "com1",     "LPT9.log", "aux/x", "a/b<c", "a|b", "x?",
-                                            "star*", "q\"uote",   "trail./x", "blank /x", "a//b",  "a/./b", "end.",
+    const std::vector<std::string> names = {"CON", "a/nul.txt", "com1", "LPT9.log", "aux/x", "a/b<c", "a|b", "x?",
+                                            "star*", "q\"uote", "trail./x", "blank /x", "a//b", "a/./b", "end.",
                                             // devices in every form Windows knows
                                             "CONIN$", "sub/conout$.txt", "con .txt", "NUL ..x", "COM\xC2\xB9.txt",
                                             "a/LPT\xC2\xB3", "COM\xC2\xB2/x"};
@@ -299,7 +297,8 @@ TEST_F(Scratch, NamesWindowsWouldNotKeepAreRefused) {
     }
     // names that only look odd are kept
     std::vector<ZipItem> items = samplePack;
-    for (const char* name : {"console.png", "nul_icon.png", "COM10.txt", ".hidden", "a.b.c", "com0", "CONIN", "COM\xC2\xB4"})
+    for (const char* name :
+         {"console.png", "nul_icon.png", "COM10.txt", ".hidden", "a.b.c", "com0", "CONIN", "COM\xC2\xB4"})
         items.push_back({name, "ok"});
     EXPECT_TRUE(install(makeZip(items)).installed);
 }
@@ -352,27 +351,43 @@ TEST_F(Scratch, ArchivesAsAuthorsMakeThem) {
             {"capital-description", "Pack.json found as Windows finds it", authorTree("Pack.json"), ""},
             {"accented", "a name the code page holds, kept as named", accented, ""},
 #ifdef _WIN32
-            {"beyond-code-page", "the game's ANSI calls cannot name it", {},
+            {"beyond-code-page",
+             "the game's ANSI calls cannot name it",
+             {},
              "Zip contains a file name this system cannot write: \xCE\xA9mega.txt"},
 #else
             {"beyond-code-page", "a POSIX disk takes any UTF-8 name", omega, ""},
 #endif
-            {"top-folder", "the pack's folder zipped: the box names the folder",
+            {"top-folder",
+             "the pack's folder zipped: the box names the folder",
              {},
              "The archive holds no pack.json at its root: it is in the folder first-steps/. The pack's files must "
              "be at the archive's root: zip the files inside the pack's folder, not the folder itself"},
-            {"case-twins", "names that differ in case only", {}, "Zip contains two entries for one file: Notes.txt and NOTES.TXT"},
-            {"case-twins-accented", "accented letters fold too",
+            {"case-twins",
+             "names that differ in case only",
+             {},
+             "Zip contains two entries for one file: Notes.txt and NOTES.TXT"},
+            {"case-twins-accented",
+             "accented letters fold too",
              {},
              "Zip contains two entries for one file: \xC3\x89t\xC3\xA9.txt and \xC3\xA9t\xC3\xA9.txt"},
-            {"folder-twins", "the same file through folders of two cases", {}, "Zip contains two entries for one file: Sub/a.txt and sub/A.txt"},
-            {"file-and-folder", "a file and a folder of one name", {}, "Zip contains two entries for one file: extra and EXTRA/b.txt"},
+            {"folder-twins",
+             "the same file through folders of two cases",
+             {},
+             "Zip contains two entries for one file: Sub/a.txt and sub/A.txt"},
+            {"file-and-folder",
+             "a file and a folder of one name",
+             {},
+             "Zip contains two entries for one file: extra and EXTRA/b.txt"},
             {"repeated", "one name twice", {}, "Zip contains two entries for one file: notes.txt and notes.txt"},
             {"conin", "CONIN$", {}, "Zip contains an invalid file name: CONIN$"},
             {"conout", "conout$ with an extension", {}, "Zip contains an invalid file name: sub/conout$.txt"},
             {"con-blank", "a stem with a trailing blank", {}, "Zip contains an invalid file name: con .txt"},
             {"com-superscript", "COM with a superscript one", {}, "Zip contains an invalid file name: COM\xC2\xB9.txt"},
-            {"lpt-superscript", "LPT with a superscript three", {}, "Zip contains an invalid file name: trials/LPT\xC2\xB3"},
+            {"lpt-superscript",
+             "LPT with a superscript three",
+             {},
+             "Zip contains an invalid file name: trials/LPT\xC2\xB3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.archive) + ": " + c.why);
@@ -436,14 +451,20 @@ TEST_F(Scratch, RefusalsComeBeforeAnyChangeOfTheDisk) {
     };
     const std::vector<Case> cases = {
             {"a climbing name", {{"pack.json", "{}"}, {"../x", "x"}}, "Zip contains a relative path: ../x"},
-            {"a device", {{"pack.json", "{}"}, {"sub/Con .txt", "x"}}, "Zip contains an invalid file name: sub/Con .txt"},
-            {"a case twin", {{"pack.json", "{}"}, {"a.txt", "1"}, {"A.TXT", "2"}},
+            {"a device",
+             {{"pack.json", "{}"}, {"sub/Con .txt", "x"}},
+             "Zip contains an invalid file name: sub/Con .txt"},
+            {"a case twin",
+             {{"pack.json", "{}"}, {"a.txt", "1"}, {"A.TXT", "2"}},
              "Zip contains two entries for one file: a.txt and A.TXT"},
-            {"a name the code page cannot hold", {{"pack.json", "{}"}, {"\xCE\xA9mega.txt", "x"}},
+            {"a name the code page cannot hold",
+             {{"pack.json", "{}"}, {"\xCE\xA9mega.txt", "x"}},
              "Zip contains a file name this system cannot write: \xCE\xA9mega.txt"},
-            {"a bad CRC", {{"pack.json", "{}"}, {"a.txt", "hello", false, 0xDEADBEEFu}},
+            {"a bad CRC",
+             {{"pack.json", "{}"}, {"a.txt", "hello", false, 0xDEADBEEFu}},
              "CRC mismatch for file a.txt: expected DEADBEEF but got 3610A686"},
-            {"a description one folder down", {{"x/pack.json", "{}"}},
+            {"a description one folder down",
+             {{"x/pack.json", "{}"}},
              "The archive holds no pack.json at its root: it is in the folder x/. The pack's files must be at the "
              "archive's root: zip the files inside the pack's folder, not the folder itself"},
     };

@@ -274,7 +274,8 @@ TEST(PackListBuild, ALongListIsCutAtTheLimit) {
         list.push_back(json{{"name", "no link, not counted"}});
     }
     std::vector<std::string> built;
-    const PackList<FakePack> result = buildPackList<FakePack>(list, fakeMaker(&built), [](const std::string&) {}, 5);
+    const PackList<FakePack> result = buildPackList<FakePack>(
+            list, fakeMaker(&built), [](const std::string&) {}, 5);
     EXPECT_EQ(built.size(), 5u);
     EXPECT_EQ(result.packs.size(), 5u);
     EXPECT_EQ(result.omitted, 2u);

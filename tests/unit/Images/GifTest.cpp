@@ -469,8 +469,9 @@ TEST(GifLzw, StringsOfEveryLengthAsTheEncoderWroteThem) {
         uint32_t period;
     };
     const Case cases[] = {
-            {"one colour", 2, 3000, 1},        {"two colours", 2, 500, 2},     {"short runs", 4, 2000, 5},
-            {"runs of eight to sixteen", 8, 4000, 13}, {"long runs", 8, 20000, 37}, {"full table", 8, 60000, 251},
+            {"one colour", 2, 3000, 1},  {"two colours", 2, 500, 2},
+            {"short runs", 4, 2000, 5},  {"runs of eight to sixteen", 8, 4000, 13},
+            {"long runs", 8, 20000, 37}, {"full table", 8, 60000, 251},
     };
     for (const Case& c : cases) {
         Bytes data(c.size);

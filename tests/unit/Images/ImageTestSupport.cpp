@@ -84,12 +84,6 @@ public:
 
 } // namespace
 
-void writeFile(const std::string& path, const Bytes& data) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    ASSERT_TRUE(out.good()) << path;
-}
-
 namespace {
 
 void putBigEndian(Bytes& out, std::uint32_t value) {

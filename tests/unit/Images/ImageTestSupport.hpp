@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 #include "host/Textures.hpp"
+#include "TestFiles.hpp"
 
 namespace ImageTest {
 
@@ -25,7 +26,7 @@ protected:
 };
 
 std::string tempPath(const std::string& name);
-void writeFile(const std::string& path, const Bytes& data);
+using TestFiles::writeFile;
 
 // An RGBA PNG of the given pixels (0xAARRGGBB, rows top to bottom).
 Bytes pngFile(int width, int height, const std::vector<std::uint32_t>& argb);

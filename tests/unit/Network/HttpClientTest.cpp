@@ -270,7 +270,8 @@ TEST(HttpClient, ADrippingServerIsCutOffAtTheDeadline) {
     EXPECT_THROW(
             {
                 Socket socket;
-                makeHttpDownload(socket, scripted("drip"), [](std::string_view) {}, 1000);
+                makeHttpDownload(
+                        socket, scripted("drip"), [](std::string_view) {}, 1000);
             },
             RequestTimeoutException);
     EXPECT_LT(download.seconds(), 3.5);
@@ -293,7 +294,8 @@ TEST(HttpClient, ACancelledRequestEndsWithinAFractionOfASecond) {
         try {
             Socket socket;
             if (c.download)
-                makeHttpDownload(socket, scripted(c.scenario), [](std::string_view) {}, 1000);
+                makeHttpDownload(
+                        socket, scripted(c.scenario), [](std::string_view) {}, 1000);
             else
                 makeHttpRequest(socket, scripted(c.scenario));
             ADD_FAILURE() << "no exception";
@@ -545,7 +547,6 @@ TEST(MakeRawRequest, GoesThroughTheSlots) {
                                                           "disconnect"}));
     }
 }
-
 
 // The answer handed over in one block, then the server closes.
 class ClosingSocket : public Socket {

@@ -153,7 +153,8 @@ TEST(ShownErrorText, DropsTheSystemsLineEnd) {
         const char* what;
         const char* shown;
     } cases[] = {
-            {"Cannot connect to 1.2.3.4: WSAGetLastError 10061: Refused.\r\n", "Cannot connect to 1.2.3.4: WSAGetLastError 10061: Refused."},
+            {"Cannot connect to 1.2.3.4: WSAGetLastError 10061: Refused.\r\n",
+             "Cannot connect to 1.2.3.4: WSAGetLastError 10061: Refused."},
             {"EOFException: WSAGetLastError 10054: Reset.\r\n\r\n", "EOFException: WSAGetLastError 10054: Reset."},
             {"two\r\nlines\nhere", "two lines here"},
             {"plain", "plain"},

@@ -280,8 +280,7 @@ inline const Case interfaceCases[] = {
          "error('the handler ran ' .. n .. ' times')",
          tooLongText},
         {"a message handler of a stopped loop calling a long library function",
-         "xpcall(function() while true do end end, function() table.move({}, 1, math.maxinteger, 1) end)",
-         tooLongText},
+         "xpcall(function() while true do end end, function() table.move({}, 1, math.maxinteger, 1) end)", tooLongText},
         // Single library calls that never returned.
         {"an empty string repeated without end",
          "local s = string.rep('', math.maxinteger) .. string.rep('', math.maxinteger, '') "
@@ -294,7 +293,8 @@ inline const Case interfaceCases[] = {
         {"a remove from a table with a huge length",
          "table.remove(setmetatable({}, {__len = function() return math.maxinteger end}), 1)", tooLongText},
         {"a sort of a huge length, elements from a library function",
-         "table.sort(setmetatable({}, {__len = function() return 1 << 30 end, __index = rawlen, __newindex = rawequal}))",
+         "table.sort(setmetatable({}, {__len = function() return 1 << 30 end, __index = rawlen, __newindex = "
+         "rawequal}))",
          tooLongText},
         // Long C calls inside one instruction: each counts its work, so the budget holds.
         {"loading a big text over and over",
@@ -307,8 +307,8 @@ inline const Case interfaceCases[] = {
          tooLongText},
         {"a substring of 8 MiB over and over", "local s = string.rep('x', 8 << 20) while true do s:sub(2) end",
          tooLongText},
-        {"a pattern of 16 items that backtracks",
-         "string.find(string.rep('a', 64), string.rep('a*', 16) .. 'b')", tooLongText},
+        {"a pattern of 16 items that backtracks", "string.find(string.rep('a', 64), string.rep('a*', 16) .. 'b')",
+         tooLongText},
         {"a plain search that compares at every place",
          "local s, p = string.rep('a', 1 << 20), string.rep('a', 1 << 12) .. 'b' while true do s:find(p, 1, true) end",
          tooLongText},
@@ -327,16 +327,15 @@ inline const Case interfaceCases[] = {
          "local function f(...) while true do local copy = {...} end end f(table.unpack(t))",
          tooLongText},
         {"many values unpacked over and over",
-         "local t = {} for i = 1, 200000 do t[i] = i end while true do select('#', table.unpack(t)) end",
-         tooLongText},
-        {"full collections of a big heap", "local keep = {} for i = 1, 300000 do keep[i] = {} end "
-                                           "while true do collectgarbage() end",
+         "local t = {} for i = 1, 200000 do t[i] = i end while true do select('#', table.unpack(t)) end", tooLongText},
+        {"full collections of a big heap",
+         "local keep = {} for i = 1, 300000 do keep[i] = {} end "
+         "while true do collectgarbage() end",
          tooLongText},
         {"memory errors caught over and over",
          "local keep = string.rep('x', 24 << 20) while true do pcall(string.rep, 'x', 24 << 20) end", tooLongText},
         // Printing: the console gets one line, cut.
-        {"a huge text printed",
-         "print(string.rep(string.rep('x', 1024), 16384), 'tail') error('printed')", "printed"},
+        {"a huge text printed", "print(string.rep(string.rep('x', 1024), 16384), 'tail') error('printed')", "printed"},
         // Arithmetic in doubles, whatever the x87 unit's precision.
         {"numbers as doubles",
          "error(string.format('numbers: %s %s %s', tostring(2^31 - 1 == 2147483647), tostring(1 / 3), "

@@ -43,7 +43,7 @@ TEST_F(TrialBase_, MusicPathRules) {
     for (const auto& [music, path] : cases) {
         SCOPED_TRACE(music.dump());
         TestTrial trial("packs\\mine\\", header({{"music", music}}));
-        EXPECT_EQ(trial._music, path);
+        EXPECT_EQ(trial._musicPath, path);
     }
     EXPECT_EQ(trialMusicPath("{{pack_path}}", "{{pack_path}}"), "{{pack_path}}")
             << "inserted text is not searched again";
@@ -178,10 +178,10 @@ TEST_F(TrialBase_, ASecondRequestBeforeTheLoadKeepsOneHook) {
     Sim::deferMusicLoads(true);
     {
         TestTrial first("pack\\", header({{"music_loop_start", 1}, {"music_loop_end", 2}}));
-        first.startTrialMusic();
+        first.startMusic();
         EXPECT_TRUE(isBgmLoopHookInstalled());
         TestTrial second("pack\\", header({{"music_loop_start", 3}, {"music_loop_end", 4}}));
-        second.startTrialMusic();
+        second.startMusic();
     }
     Sim::deferMusicLoads(false);
     Sim::runDeferredMusicLoads();
@@ -328,10 +328,12 @@ TEST_F(TrialBase_, AFailedAnimationLoadLeavesTheGameAsItWas) {
             {{{"intro", "scripts/.. /../outside.lua"}},
              "The \"intro\" field is invalid: the path \"scripts/.. /../outside.lua\" leaves the pack folder."},
             // A device would be opened as a script, and the game would wait on it for good.
-            {{{"intro", "COM1.lua"}}, "The \"intro\" field is invalid: the path \"COM1.lua\" names a device, not a file."},
+            {{{"intro", "COM1.lua"}},
+             "The \"intro\" field is invalid: the path \"COM1.lua\" names a device, not a file."},
             {{{"outro", "sub/AUX.lua"}},
              "The \"outro\" field is invalid: the path \"sub/AUX.lua\" names a device, not a file."},
-            {{{"intro", "con .lua"}}, "The \"intro\" field is invalid: the path \"con .lua\" names a device, not a file."},
+            {{{"intro", "con .lua"}},
+             "The \"intro\" field is invalid: the path \"con .lua\" names a device, not a file."},
             // Music from the pack or the game's data only.
             {{{"music", "C:/outside.ogg"}},
              "The \"music\" field is invalid: Cannot open C:/outside.ogg: it is not inside the pack folder or the "

@@ -178,6 +178,23 @@ TEST(VtableSlot, SwapsAndRestoresOnDestruction) {
     EXPECT_EQ(table.slots[0], &firstMethod);
 }
 
+TEST(VtableSlot, IndexNamesTheSlotOfItsTable) {
+    Table table;
+    const auto start = reinterpret_cast<HostAddress>(table.slots);
+    for (std::size_t index = 0; index < 3; ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(VornLib::vtableSlotAddress(start, index), table.slot(static_cast<int>(index)));
+        {
+            VornLib::VtableSlot<Method> slot("indexed slot", start, index, &secondMethod);
+            ASSERT_TRUE(slot);
+            for (std::size_t other = 0; other < 3; ++other) {
+                EXPECT_EQ(table.slots[other], other == index ? &secondMethod : &firstMethod) << other;
+            }
+        }
+        EXPECT_EQ(table.slots[index], &firstMethod);
+    }
+}
+
 TEST(VtableSlot, OwnershipMoves) {
     Table table;
     {

@@ -594,7 +594,7 @@ TEST_F(Battle, ThePauseKeyOpensTheHostPauseMenuWhichFreezesTheBattle) {
 }
 
 TEST_F(Battle, ThePauseMenusProcessSlotRunsOncePerFrame) {
-    VornLib::VtableSlot<decltype(&replacedProcess)> process("pause process", A::pauseMenuVtable + 8, &replacedProcess);
+    VornLib::VtableSlot<decltype(&replacedProcess)> process("pause process", A::pauseMenuVtable, 2, &replacedProcess);
 
     start();
     replacedProcessCalls = 0;

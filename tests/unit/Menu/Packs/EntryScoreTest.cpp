@@ -3,6 +3,7 @@
 #include "Menu/Packs/CardLists.hpp"
 #include "Menu/Packs/Locks.hpp"
 #include "Menu/Packs/TrialEntry.hpp"
+#include "Menu/TrialMenu/Selection.hpp"
 #include "PackTestSupport.hpp"
 
 namespace {
@@ -33,7 +34,7 @@ protected:
     static std::vector<bool> locks(const Pack& pack) {
         std::vector<bool> result;
         for (std::size_t i = 0; i < pack._entries.size(); i++) {
-            result.push_back(isEntryLocked(static_cast<int>(i)));
+            result.push_back(isEntryLocked(currentSelection().pack, static_cast<int>(i)));
         }
         return result;
     }
@@ -51,9 +52,9 @@ TEST_F(EntryScores, OrderRanksAndLocks) {
     EXPECT_EQ(locks(*p), (std::vector<bool>{false, false, true}));
     p->_entries[1]->setScore(3);
     EXPECT_EQ(locks(*p), (std::vector<bool>{false, false, false}));
-    EXPECT_TRUE(isEntryCompleted(-1));
-    EXPECT_TRUE(isEntryCompleted(0));
-    EXPECT_FALSE(isEntryCompleted(2));
+    EXPECT_TRUE(isEntryCompleted(currentSelection().pack, -1));
+    EXPECT_TRUE(isEntryCompleted(currentSelection().pack, 0));
+    EXPECT_FALSE(isEntryCompleted(currentSelection().pack, 2));
 }
 
 TEST_F(EntryScores, NoScoreFileAndLockRules) {
@@ -67,10 +68,10 @@ TEST_F(EntryScores, NoScoreFileAndLockRules) {
     p->_entries[2]->setScore(1);
     EXPECT_EQ(locks(*p), (std::vector<bool>{false, false, false, false}));
     // Indexes outside the pack are neither locked nor completed.
-    EXPECT_FALSE(isEntryLocked(10));
-    EXPECT_FALSE(isEntryCompleted(10));
+    EXPECT_FALSE(isEntryLocked(currentSelection().pack, 10));
+    EXPECT_FALSE(isEntryCompleted(currentSelection().pack, 10));
     currentPackIndex = 5;
-    EXPECT_FALSE(isEntryLocked(1));
+    EXPECT_FALSE(isEntryLocked(currentSelection().pack, 1));
 }
 
 TEST_F(EntryScores, GarbageAndShortScoreFiles) {
@@ -101,7 +102,7 @@ TEST_F(EntryScores, SavedRanksComeBackToTheirTrials) {
     std::shared_ptr<Pack> p = loadOne(regularExtraRegular, std::string("\x03", 1));
     ASSERT_NE(p, nullptr);
     p->_entries[1]->setScore(2);
-    savePackScores();
+    savePackScores(currentSelection().pack);
     EXPECT_EQ(PackTest::readFile(_packs / "p" / "score.dat"), std::string("\x03\x02\xFF", 3));
     EXPECT_FALSE(fs::exists(_packs / "p" / "score_backup.dat"));
     clearPackRegistry();
@@ -117,13 +118,13 @@ TEST_F(EntryScores, FailedSaveKeepsTheOldRanks) {
     const std::string score = (_packs / "p" / "score.dat").string();
     ASSERT_TRUE(SetFileAttributesA(score.c_str(), FILE_ATTRIBUTE_READONLY));
     p->_entries[1]->setScore(3);
-    EXPECT_FALSE(savePackScores());
+    EXPECT_FALSE(savePackScores(currentSelection().pack));
     SetFileAttributesA(score.c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(PackTest::readFile(_packs / "p" / "score.dat"), std::string("\x03\x01", 2));
     EXPECT_EQ(p->_entries[1]->_score, 3);
     // Without a current pack nothing is written.
     currentPackIndex = -1;
-    EXPECT_TRUE(savePackScores());
+    EXPECT_TRUE(savePackScores(currentSelection().pack));
     EXPECT_EQ(PackTest::readFile(_packs / "p" / "score.dat"), std::string("\x03\x01", 2));
 }
 
@@ -132,7 +133,7 @@ TEST_F(EntryScores, LeftoverBackupDoesNotBlockTheSave) {
     ASSERT_NE(p, nullptr);
     PackTest::writeFile(_packs / "p" / "score_backup.dat", "old");
     p->_entries[1]->setScore(3);
-    EXPECT_TRUE(savePackScores());
+    EXPECT_TRUE(savePackScores(currentSelection().pack));
     EXPECT_EQ(PackTest::readFile(_packs / "p" / "score.dat"), std::string("\x03\x03\xFF", 3));
     EXPECT_FALSE(fs::exists(_packs / "p" / "score_backup.dat"));
 }

@@ -60,7 +60,7 @@ TEST(PackReader, ReadsTheMembersOrdersTheScenariosAndGivesTheirRanks) {
     EXPECT_EQ(recorded.rankCounts, std::vector<std::size_t>{3});
     EXPECT_EQ(read.ranks, (std::vector<std::int8_t>{3, 0, -1}));
     ASSERT_TRUE(read.origin.has_value());
-    EXPECT_EQ(read.origin->source, object);
+    EXPECT_EQ(*read.origin->source, object);
 }
 
 TEST(PackReader, PathsThatLeaveThePackAreWarnedAndNeverLoaded) {
@@ -91,8 +91,8 @@ TEST(PackReader, FailuresShowTheLoadingErrorAndKeepWhatWasRead) {
         bool scenariosRead;
     } cases[] = {
             {R"([1])", "fail: Trial pack F is not valid: pack.json doesn't contain a pack object", false},
-            {R"({"characters": []})", "fail: Trial pack F is not valid: pack.json doesn't contain a valid scenarios list",
-             false},
+            {R"({"characters": []})",
+             "fail: Trial pack F is not valid: pack.json doesn't contain a valid scenarios list", false},
             {R"({"characters": [], "name": "kept", "icon": {"path": "i", "isPath": 1}, "scenarios": []})",
              "fail: Trial pack F is not valid: pack.json: [json.exception.type_error.302] type must be boolean, but is "
              "number",

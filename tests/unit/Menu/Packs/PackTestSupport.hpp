@@ -2,6 +2,7 @@
 // Shared set-up of the pack tests: the host with its device, the menu fonts, message boxes taken
 // instead of shown, and pack folders built on disk.
 #include "RecordedBoxes.hpp"
+#include "TestFiles.hpp"
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <cstdio>
@@ -48,16 +49,8 @@ inline std::string windowsPath(const std::string& unixPath) {
     return path;
 }
 
-inline void writeFile(const std::filesystem::path& path, const std::string& content) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out << content;
-}
-
-inline std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using TestFiles::readFile;
+using TestFiles::writeFile;
 
 class PackFixture : public ::testing::Test {
 protected:

@@ -71,31 +71,14 @@ protected:
         editorMode = false;
         startTrialRequested = false;
         Sim::deviceKeys() = {};
-        if (VornLib::sceneId != VornLib::Scene::titleScreen) {
-            VornLib::changeScene(VornLib::Scene::titleScreen);
-            Sim::runFrame();
-            Sim::runFrame();
-        }
-        while (VornLib::menuManager.count != 0) {
-            Sim::popMenu();
-        }
-        Sim::runFrame();
+        backToTitleScreen();
         directory = std::filesystem::temp_directory_path() / "vantrel-trial-start-combo";
         std::filesystem::create_directories(directory);
         Sim::log().clear();
     }
     void TearDown() override {
         currentTrial.reset();
-        if (VornLib::sceneId != VornLib::Scene::titleScreen) {
-            VornLib::changeScene(VornLib::Scene::titleScreen);
-            Sim::runFrame();
-            Sim::runFrame();
-        }
-        while (VornLib::menuManager.count != 0) {
-            Sim::popMenu();
-        }
-        Sim::runFrame();
-        Sim::log().clear();
+        backToTitleScreen();
         std::error_code ignored;
         std::filesystem::remove_all(directory, ignored);
     }

@@ -269,16 +269,16 @@ TEST_F(TrialStart, HostRoutinesInTheirOrder) {
     EXPECT_EQ(calls[0].leftCharacter, VornLib::CHARACTER_SUWAKO);
     // The player's input: after its character, before its deck.
     EXPECT_EQ(calls[1].routine, deviceRoutine);
-    EXPECT_EQ(calls[1].receiver, 0x899CECu);
+    EXPECT_EQ(calls[1].receiver, VornLib::Address::inputDevices);
     EXPECT_EQ(calls[1].arguments[0], 2);
     EXPECT_EQ(calls[2].routine, profileRoutine);
-    EXPECT_EQ(calls[2].receiver, 0x898868u);
+    EXPECT_EQ(calls[2].receiver, VornLib::Address::profileInfo);
     EXPECT_EQ(calls[2].arguments[0], 2);
     EXPECT_EQ(calls[2].leftCharacter, VornLib::CHARACTER_MARISA);
     EXPECT_EQ(calls[2].leftDeckSize, 0u);
     // The dummy's input, once the player's record is complete.
     EXPECT_EQ(calls[3].routine, profileRoutine);
-    EXPECT_EQ(calls[3].receiver, 0x899054u);
+    EXPECT_EQ(calls[3].receiver, VornLib::Address::rightInputProfile);
     EXPECT_EQ(calls[3].arguments[0], -1);
     EXPECT_EQ(calls[3].leftDeckSize, 20u);
     EXPECT_EQ(calls[3].rightCharacter, VornLib::CHARACTER_REIMU);
@@ -292,7 +292,7 @@ TEST_F(TrialStart, PlayerWithoutDeviceGetsTheEmptyDevice) {
         EXPECT_EQ(hostRef<std::uint32_t>(VornLib::Address::leftInputDevice), VornLib::Address::noInputDevice);
         ASSERT_EQ(calls.size(), 3u) << "no device lookup";
         EXPECT_EQ(calls[1].routine, profileRoutine);
-        EXPECT_EQ(calls[1].receiver, 0x898868u);
+        EXPECT_EQ(calls[1].receiver, VornLib::Address::profileInfo);
         EXPECT_EQ(calls[1].arguments[0], static_cast<std::uint8_t>(device)) << "the device as an unsigned byte";
     }
 }
@@ -522,6 +522,24 @@ TEST_F(TrialStart, FileErrors) {
         startOver(path);
         expectOneBox("File " + path + " is not valid: " + c.reason + ".\n", "Trial loading error");
         expectNoStart();
+    }
+}
+
+// The editor's save keeps the previous trial as "<file>.backup"; a save cut short leaves the trial
+// missing or torn (empty) under its own name, and the backup stands in.
+TEST_F(TrialStart, TheBackupStandsInForAMissingOrTornTrial) {
+    for (const bool torn : {false, true}) {
+        SCOPED_TRACE(torn ? "torn" : "missing");
+        SetUp();
+        std::string path = (directory / "saved.json").string();
+        std::filesystem::remove(path);
+        if (torn) {
+            write("", "saved.json");
+        }
+        write(validTrial().dump(), "saved.json.backup");
+        startOver(path);
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_TRUE(startTrialRequested);
     }
 }
 

@@ -156,7 +156,8 @@ TEST_F(LuaStateTest, FilesLoadFromTheStatesFolderOnly) {
             {"package.path = outside:gsub('outside.lua$', 'outside') .. '?.lua' "
              "local ok, e = pcall(require, '') result = e",
              "no file"},
-            {"result = select(2, package.searchpath(outside:match('([^/]+)%.lua$'), outside:match('^(.*/)') .. '?.lua'))",
+            {"result = select(2, package.searchpath(outside:match('([^/]+)%.lua$'), outside:match('^(.*/)') .. "
+             "'?.lua'))",
              "no file"},
             // A replaced searchpath cannot hand require a file outside.
             {"package.searchpath = function() return outside end local ok, e = pcall(require, 'x') result = e",

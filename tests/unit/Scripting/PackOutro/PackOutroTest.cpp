@@ -183,8 +183,10 @@ TEST_F(PackOutroTest, ConstructionErrorsCarryTheLuaMessage) {
             {"failing animation", "loadAnimation(packPath .. 'anim.lua')", "anim.lua"},
             {"animation outside the pack", "loadAnimation('C:/elsewhere/anim.lua')",
              "Cannot open C:/elsewhere/anim.lua: it is not inside the pack folder"},
-            {"animation climbing out", "loadAnimation(packPath .. '/../other/anim.lua')", "it is not inside the pack folder"},
-            {"animation that is a device", "loadAnimation(packPath .. 'sub/COM1.lua')", "it is not inside the pack folder"},
+            {"animation climbing out", "loadAnimation(packPath .. '/../other/anim.lua')",
+             "it is not inside the pack folder"},
+            {"animation that is a device", "loadAnimation(packPath .. 'sub/COM1.lua')",
+             "it is not inside the pack folder"},
             {"background outside the pack", "loadBackground('C:/elsewhere/x.png')",
              "Cannot open C:/elsewhere/x.png: it is not inside the pack folder or the game's data"},
             {"background climbing out", "loadBackground(packPath .. '../other/x.png')",
@@ -196,10 +198,10 @@ TEST_F(PackOutroTest, ConstructionErrorsCarryTheLuaMessage) {
             {"a script of another pack", "dofile(packPath .. '../other/code.lua')", "it is not inside the pack folder"},
             {"bad argument", "addCommand({})", "addCommand"},
             // What the outro keeps until it ends counts against the script's memory limit.
-            {"commands without end", "local line = 'text ' .. string.rep('x', 1 << 16) while true do addCommand(line) end",
+            {"commands without end",
+             "local line = 'text ' .. string.rep('x', 1 << 16) while true do addCommand(line) end",
              "script stopped: not enough memory"},
-            {"backgrounds without end", "while true do loadBackground('data/sim/checker.bmp') end",
-             "script stopped: "},
+            {"backgrounds without end", "while true do loadBackground('data/sim/checker.bmp') end", "script stopped: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -440,9 +442,10 @@ TEST_F(PackOutroTest, PathsInsideThePackInEveryForm) {
     char saved[MAX_PATH];
     GetCurrentDirectoryA(sizeof(saved), saved);
     ASSERT_TRUE(SetCurrentDirectoryA(_folder.string().c_str()));
-    const std::string error = constructionError(
-            "loadAnimation(packPath .. '/anim.lua') loadAnimation('demo/anim.lua') loadAnimation('demo\\\\sub\\\\..\\\\anim.lua') "
-            "addCommand('generateGameAnimation demo/story.txt') addCommand('playGameAnimation demo//story_generated.cv0')");
+    const std::string error = constructionError("loadAnimation(packPath .. '/anim.lua') loadAnimation('demo/anim.lua') "
+                                                "loadAnimation('demo\\\\sub\\\\..\\\\anim.lua') "
+                                                "addCommand('generateGameAnimation demo/story.txt') "
+                                                "addCommand('playGameAnimation demo//story_generated.cv0')");
     EXPECT_EQ(error, "");
     ASSERT_NE(_outro, nullptr);
     EXPECT_NE(_outro->_animation, nullptr);

@@ -27,11 +27,11 @@ public:
     int attempts() const { return _attempts; }
     int currentMove() const { return _currentMove; }
     bool demo() const { return _demoPlaying; }
-    bool cleared() const { return _cleared; }
-    std::uint32_t successCountdown() const { return _successCountdown; }
+    bool cleared() const { return _attemptState.cleared; }
+    std::uint32_t successCountdown() const { return _attemptState.successCountdown; }
     std::int32_t restartCountdown() const { return _restartCountdown; }
     bool introDone() const { return _introPlayed; }
-    bool needsReset() const { return _needsReset; }
+    bool needsReset() const { return _attemptState.needsReset; }
     int dollIndex() const { return _dollIndex; }
     std::size_t moveCount() const { return _moves.size(); }
     void requestDemo() { _demoRequested = true; }
@@ -79,15 +79,7 @@ protected:
         installOnce();
         currentTrial.reset();
         Sim::deviceKeys() = {};
-        if (VornLib::sceneId != VornLib::Scene::titleScreen) {
-            VornLib::changeScene(VornLib::Scene::titleScreen);
-            frames(2);
-        }
-        while (VornLib::menuManager.count != 0) {
-            Sim::popMenu();
-        }
-        frames(1);
-        Sim::log().clear();
+        backToTitleScreen();
     }
     void TearDown() override {
         Sim::deviceKeys() = {};

@@ -67,25 +67,26 @@ TEST(ComboTrialFile, MinimalFileTakesEveryDefault) {
     Reader reader;
     reader.read(minimalFile());
     const ComboTrialFile& f = reader.file;
-    EXPECT_EQ(f._failTimer, 60u);
-    EXPECT_EQ(f._weather, 21);
-    EXPECT_TRUE(f._hand.empty());
-    EXPECT_TRUE(f._macro.empty());
-    EXPECT_TRUE(f._dolls.empty());
-    EXPECT_TRUE(f._playerAffectedByWeather);
-    EXPECT_TRUE(f._dummyAffectedByWeather);
-    EXPECT_FALSE(f._dummyJump || f._dummyCrouch || f._disableLimit);
-    EXPECT_FALSE(f._mpp || f._stones || f._clones || f._orreries || f._tickTimer || f._privateSquare);
-    EXPECT_EQ(f._uniformCardCost, 0u);
+    EXPECT_EQ(f._setup.failTimer, 60u);
+    EXPECT_EQ(f._setup.weather, 21);
+    EXPECT_TRUE(f._setup.hand.empty());
+    EXPECT_TRUE(f._setup.macro.empty());
+    EXPECT_TRUE(f._setup.dolls.empty());
+    EXPECT_TRUE(f._setup.playerAffectedByWeather);
+    EXPECT_TRUE(f._setup.dummyAffectedByWeather);
+    EXPECT_FALSE(f._setup.dummyJump || f._setup.dummyCrouch || f._setup.disableLimit);
+    EXPECT_FALSE(f._setup.mpp || f._setup.stones || f._setup.clones || f._setup.orreries || f._setup.tickTimer ||
+                 f._setup.privateSquare);
+    EXPECT_EQ(f._setup.uniformCardCost, 0u);
     EXPECT_TRUE(f._demoRequested);
     EXPECT_EQ(f._playerPosX, 400.0f);
     EXPECT_EQ(f._dummyPos.x, 800.0f);
     EXPECT_EQ(f._dummyPos.y, 0.0f);
     ASSERT_EQ(f._moves.size(), 2u);
     EXPECT_EQ(f._moves[1]->_name, "2b");
-    ASSERT_EQ(f._scores.size(), 4u);
-    EXPECT_EQ(f._scores[1].maxAttempts, 20u);
-    EXPECT_EQ(f._scores[3].minDamage, 800) << "later elements inherit";
+    ASSERT_EQ(f._setup.scores.size(), 4u);
+    EXPECT_EQ(f._setup.scores[1].maxAttempts, 20u);
+    EXPECT_EQ(f._setup.scores[3].minDamage, 800) << "later elements inherit";
     std::vector<int> expected(15, 0xFF);
     std::fill(expected.begin(), expected.begin() + 4, 0);
     EXPECT_EQ(skillBytes(f), expected);
@@ -231,17 +232,17 @@ TEST(ComboTrialFile, WrongTypesFallBackToDefaultsSilently) {
     Reader reader;
     reader.read(trial);
     const ComboTrialFile& f = reader.file;
-    EXPECT_EQ(f._failTimer, 60u);
-    EXPECT_FALSE(f._dummyJump);
-    EXPECT_FALSE(f._dummyCrouch);
-    EXPECT_TRUE(f._playerAffectedByWeather);
-    EXPECT_TRUE(f._macro.empty());
-    EXPECT_TRUE(f._dolls.empty()) << "dolls that are not an array are not checked against the character";
-    EXPECT_TRUE(f._hand.empty());
-    EXPECT_EQ(f._weather, 21);
-    EXPECT_FALSE(f._disableLimit);
-    EXPECT_EQ(f._uniformCardCost, 0u);
-    EXPECT_TRUE(f._tickTimer) << "no character restriction";
+    EXPECT_EQ(f._setup.failTimer, 60u);
+    EXPECT_FALSE(f._setup.dummyJump);
+    EXPECT_FALSE(f._setup.dummyCrouch);
+    EXPECT_TRUE(f._setup.playerAffectedByWeather);
+    EXPECT_TRUE(f._setup.macro.empty());
+    EXPECT_TRUE(f._setup.dolls.empty()) << "dolls that are not an array are not checked against the character";
+    EXPECT_TRUE(f._setup.hand.empty());
+    EXPECT_EQ(f._setup.weather, 21);
+    EXPECT_FALSE(f._setup.disableLimit);
+    EXPECT_EQ(f._setup.uniformCardCost, 0u);
+    EXPECT_TRUE(f._setup.tickTimer) << "no character restriction";
     EXPECT_TRUE(reader.warnings.empty());
 }
 
@@ -257,19 +258,19 @@ TEST(ComboTrialFile, ValuesAreReadAsTheLibraryConvertsThem) {
     Reader reader;
     reader.read(trial);
     const ComboTrialFile& f = reader.file;
-    EXPECT_EQ(f._failTimer, 90u);
-    EXPECT_EQ(f._uniformCardCost, 3u);
-    EXPECT_TRUE(f._disableLimit);
+    EXPECT_EQ(f._setup.failTimer, 90u);
+    EXPECT_EQ(f._setup.uniformCardCost, 3u);
+    EXPECT_TRUE(f._setup.disableLimit);
     EXPECT_EQ(f._playerPosX, 312.5f);
-    EXPECT_FALSE(f._playerAffectedByWeather);
-    EXPECT_FALSE(f._dummyAffectedByWeather);
-    ASSERT_EQ(f._macro.size(), 2u);
-    EXPECT_EQ(f._macro[0].input.horizontal, 1);
-    EXPECT_EQ(f._macro[0].input.vertical, -1);
-    EXPECT_EQ(f._macro[0].input.b, 2);
-    EXPECT_EQ(f._macro[0].frames, 15u);
-    EXPECT_EQ(f._macro[1].input.spellcard, 1);
-    EXPECT_EQ(f._macro[1].frames, 2u);
+    EXPECT_FALSE(f._setup.playerAffectedByWeather);
+    EXPECT_FALSE(f._setup.dummyAffectedByWeather);
+    ASSERT_EQ(f._setup.macro.size(), 2u);
+    EXPECT_EQ(f._setup.macro[0].input.horizontal, 1);
+    EXPECT_EQ(f._setup.macro[0].input.vertical, -1);
+    EXPECT_EQ(f._setup.macro[0].input.b, 2);
+    EXPECT_EQ(f._setup.macro[0].frames, 15u);
+    EXPECT_EQ(f._setup.macro[1].input.spellcard, 1);
+    EXPECT_EQ(f._setup.macro[1].frames, 2u);
 }
 
 TEST(ComboTrialFile, DollsForAlice) {
@@ -277,10 +278,10 @@ TEST(ComboTrialFile, DollsForAlice) {
     trial["dolls"] = json::parse(R"([{"x": 100.5, "y": 0, "dir": 1}, {"x": 900, "y": 40, "dir": -1}])");
     Reader reader;
     reader.read(trial, alice);
-    ASSERT_EQ(reader.file._dolls.size(), 2u);
-    EXPECT_EQ(reader.file._dolls[0].x, 100.5f);
-    EXPECT_EQ(reader.file._dolls[1].y, 40.0f);
-    EXPECT_EQ(reader.file._dolls[1].dir, -1);
+    ASSERT_EQ(reader.file._setup.dolls.size(), 2u);
+    EXPECT_EQ(reader.file._setup.dolls[0].x, 100.5f);
+    EXPECT_EQ(reader.file._setup.dolls[1].y, 40.0f);
+    EXPECT_EQ(reader.file._setup.dolls[1].dir, -1);
 }
 
 TEST(ComboTrialFile, SkillPairsGoToVariantTimesCountPlusIndex) {
@@ -357,12 +358,12 @@ TEST(ComboTrialFile, HandCardsAboveTwentyMustBeInTheDeck) {
     Reader reader;
     reader.deck = {300};
     reader.read(trial);
-    EXPECT_EQ(reader.file._hand, (std::vector<std::uint16_t>{5, 300, 0, 20, 1}));
+    EXPECT_EQ(reader.file._setup.hand, (std::vector<std::uint16_t>{5, 300, 0, 20, 1}));
 
     trial["hand"] = json(std::vector<int>(255, 3));
     Reader full;
     full.read(trial);
-    EXPECT_EQ(full.file._hand.size(), 255u);
+    EXPECT_EQ(full.file._setup.hand.size(), 255u);
 }
 
 TEST(ComboTrialFile, WeatherByNameOrId) {
@@ -386,7 +387,7 @@ TEST(ComboTrialFile, WeatherByNameOrId) {
         trial["weather"] = value;
         Reader reader;
         reader.read(trial);
-        EXPECT_EQ(reader.file._weather, id);
+        EXPECT_EQ(reader.file._setup.weather, id);
     }
     EXPECT_EQ(weatherNames.size(), 29u);
 }
@@ -410,14 +411,14 @@ TEST(ComboTrialFile, DummyStances) {
     trial["dummy"]["jump"] = true;
     Reader jumping;
     jumping.read(trial);
-    EXPECT_TRUE(jumping.file._dummyJump);
+    EXPECT_TRUE(jumping.file._setup.dummyJump);
 
     trial = minimalFile();
     trial["dummy"]["crouch"] = true;
     trial["dummy"]["pos"]["y"] = 50;
     Reader airborne;
     airborne.read(trial);
-    EXPECT_TRUE(airborne.file._dummyCrouch);
+    EXPECT_TRUE(airborne.file._setup.dummyCrouch);
     EXPECT_EQ(airborne.file._dummyPos.y, 50.0f);
     EXPECT_EQ(airborne.warnings,
               (std::vector<Warning>{{"Warning: The field \"crouch\" from the dummy is set to true but the dummy is "

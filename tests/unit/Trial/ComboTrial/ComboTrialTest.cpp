@@ -30,8 +30,7 @@ class TestCombo : public ComboTrial {
 public:
     using ComboTrial::_animationTick;
     using ComboTrial::_attempts;
-    using ComboTrial::_cleared;
-    using ComboTrial::_comboRunning;
+    using ComboTrial::_attemptState;
     using ComboTrial::_currentMove;
     using ComboTrial::_demoDelayTimer;
     using ComboTrial::_demoPlaying;
@@ -39,21 +38,16 @@ public:
     using ComboTrial::_exitCode;
     using ComboTrial::_firstStart;
     using ComboTrial::_gearAngle;
-    using ComboTrial::_idleFrames;
     using ComboTrial::_introPlayed;
     using ComboTrial::_introWeatherFrames;
     using ComboTrial::_loopStart;
-    using ComboTrial::_macroFrame;
-    using ComboTrial::_macroIndex;
     using ComboTrial::_mirrored;
     using ComboTrial::_moveSprites;
-    using ComboTrial::_music;
-    using ComboTrial::_needsReset;
+    using ComboTrial::_musicPath;
     using ComboTrial::_pauseCursor;
     using ComboTrial::_quitRequested;
     using ComboTrial::_restartCountdown;
     using ComboTrial::_scorePanelShown;
-    using ComboTrial::_successCountdown;
     using ComboTrial::ComboTrial;
 };
 
@@ -116,17 +110,19 @@ TEST_F(ComboTrialHost, RegisteredAsCombo) {
 TEST_F(ComboTrialHost, StartsPlayInItsInitialState) {
     TestCombo t("pack\\", VornLib::CHARACTER_REIMU, minimalFile());
     EXPECT_EQ(t._animationTick, 0);
-    EXPECT_EQ(t._successCountdown + t._demoDelayTimer + t._idleFrames + t._macroIndex + t._macroFrame, 0u);
+    EXPECT_EQ(t._attemptState.successCountdown + t._demoDelayTimer + t._attemptState.idleFrames +
+                      t._attemptState.macroIndex + t._attemptState.macroFrame,
+              0u);
     EXPECT_EQ(t._restartCountdown + t._currentMove + t._attempts + t._dollIndex, 0);
     EXPECT_EQ(t._gearAngle, 0.0f);
     EXPECT_EQ(t._introWeatherFrames, 1);
-    EXPECT_TRUE(t._firstStart && t._needsReset && t._demoRequested);
-    EXPECT_FALSE(t._comboRunning || t._demoPlaying || t._cleared);
+    EXPECT_TRUE(t._firstStart && t._attemptState.needsReset && t._demoRequested);
+    EXPECT_FALSE(t._attemptState.comboRunning || t._demoPlaying || t._attemptState.cleared);
     EXPECT_EQ(t._exitCode, 5);
     EXPECT_EQ(t._pauseCursor, 0u);
     EXPECT_FALSE(t._scorePanelShown || t._mirrored || t._quitRequested || t._introPlayed);
     EXPECT_EQ(t._moveSprites.size(), t._moves.size());
-    EXPECT_EQ(t._music, "data/bgm/st13.ogg");
+    EXPECT_EQ(t._musicPath, "data/bgm/st13.ogg");
     EXPECT_TRUE(TrialTest::events("music").empty());
     EXPECT_TRUE(boxes.empty());
 }
@@ -145,7 +141,7 @@ TEST_F(ComboTrialHost, WarningsAreBoxesAndTheTrialStarts) {
                        "it cannot crouch.",
                        "Incompatible parameters", MB_ICONWARNING},
               }));
-    EXPECT_TRUE(t._dummyCrouch);
+    EXPECT_TRUE(t._setup.dummyCrouch);
 }
 
 TEST_F(ComboTrialHost, HandCardsAreLookedUpInThePlayersEffectiveDeck) {
@@ -159,7 +155,7 @@ TEST_F(ComboTrialHost, HandCardsAreLookedUpInThePlayersEffectiveDeck) {
     }
     setPlayerDeck({100, 101, 300, 300});
     TestCombo t("pack\\", VornLib::CHARACTER_REIMU, file);
-    EXPECT_EQ(t._hand, (std::vector<std::uint16_t>{5, 300}));
+    EXPECT_EQ(t._setup.hand, (std::vector<std::uint16_t>{5, 300}));
 }
 
 TEST_F(ComboTrialHost, HostileFilesLeaveTheGameUnpatched) {
@@ -261,18 +257,18 @@ TEST_F(ComboTrialHost, EveryKeySampleReadsAsWritten) {
     json file = json::parse(in);
     setPlayerDeck({100, 100, 101, 101, 102, 102, 103, 103, 200, 200, 201, 201, 202, 202, 203, 203, 0, 1, 2, 3});
     TestCombo t("packs\\combo-basics\\", VornLib::CHARACTER_REIMU, file);
-    EXPECT_EQ(t._music, "packs\\combo-basics\\combo-theme.ogg");
+    EXPECT_EQ(t._musicPath, "packs\\combo-basics\\combo-theme.ogg");
     EXPECT_EQ(t._loopStart, 4.25);
     EXPECT_TRUE(VornLib::HostPatches::isCounterHitOnlyPatchApplied());
-    EXPECT_EQ(t._failTimer, 90u);
-    EXPECT_EQ(t._weather, 15);
+    EXPECT_EQ(t._setup.failTimer, 90u);
+    EXPECT_EQ(t._setup.weather, 15);
     EXPECT_EQ(t.skillByte(4), 2);
     EXPECT_EQ(t.skillByte(10), 3);
-    EXPECT_EQ(t._hand, (std::vector<std::uint16_t>{100, 201, 3}));
-    EXPECT_TRUE(t._disableLimit && t._tickTimer && t._dummyCrouch);
-    EXPECT_FALSE(t._playerAffectedByWeather || t._dummyAffectedByWeather);
-    EXPECT_EQ(t._uniformCardCost, 1u);
-    EXPECT_EQ(t._macro.size(), 2u);
+    EXPECT_EQ(t._setup.hand, (std::vector<std::uint16_t>{100, 201, 3}));
+    EXPECT_TRUE(t._setup.disableLimit && t._setup.tickTimer && t._setup.dummyCrouch);
+    EXPECT_FALSE(t._setup.playerAffectedByWeather || t._setup.dummyAffectedByWeather);
+    EXPECT_EQ(t._setup.uniformCardCost, 1u);
+    EXPECT_EQ(t._setup.macro.size(), 2u);
     EXPECT_EQ(t._moves.size(), 4u);
     EXPECT_TRUE(t._moves[1]->_optional);
 }

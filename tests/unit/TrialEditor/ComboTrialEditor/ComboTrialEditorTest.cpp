@@ -59,16 +59,17 @@ TEST_F(ComboEditorHost, OpensWithTheStartValues) {
     EXPECT_EQ(e._path, "pack\\t.json");
     EXPECT_TRUE(e._introPlayed && e._outroPlayed);
     EXPECT_EQ(e._musicPath, "data/bgm/op.ogg");
-    EXPECT_EQ(e._failTimer, 60u);
-    EXPECT_EQ(e._weather, 21);
+    EXPECT_EQ(e._setup.failTimer, 60u);
+    EXPECT_EQ(e._setup.weather, 21);
     EXPECT_EQ(e._playerX, 480.0f);
     EXPECT_EQ(e._dummyPos, (VornLib::Vector2<float>{800, 0}));
-    EXPECT_TRUE(e._playerAffectedByWeather && e._dummyAffectedByWeather);
-    EXPECT_EQ(e._scores.size(), 4u);
+    EXPECT_TRUE(e._setup.playerAffectedByWeather && e._setup.dummyAffectedByWeather);
+    EXPECT_EQ(e._setup.scores.size(), 4u);
     EXPECT_EQ(e._introWait, 1u);
     EXPECT_EQ(e._exitCode, 5u);
-    EXPECT_TRUE(e._musicRestartRequested && e._needsReset);
-    EXPECT_FALSE(e._previewRunning || e._cleared || e._leaveRequested || e._reloadRequested || e._comboMode);
+    EXPECT_TRUE(e._musicRestartRequested && e._attemptState.needsReset);
+    EXPECT_FALSE(e._previewRunning || e._attemptState.cleared || e._leaveRequested || e._reloadRequested ||
+                 e._comboMode);
     EXPECT_EQ(e._recordState, 0);
     EXPECT_EQ(e._deckEditMenu, nullptr);
     EXPECT_EQ(e._onDeckScreenClosed, nullptr);

@@ -91,7 +91,7 @@ TEST_F(DeckScreenHost, LeavingJudgesTheDeck) {
         setDeck(side, fullDeck);
         setDeck(other, {250, 251});
         ComboTrialEditor& e = open();
-        e._hand = {1, 2, 200};
+        e._setup.hand = {1, 2, 200};
         e.openDeckScreen(c.dummy ? DeckScreen::dummyDeck : DeckScreen::playerDeck);
         e._deckEditMenu->editedCards.assign(c.cards);
         e._deckEditMenu->displayedNumberOfCards = c.shown;
@@ -108,12 +108,12 @@ TEST_F(DeckScreenHost, LeavingJudgesTheDeck) {
             EXPECT_EQ(EditorTest::sounds(), std::vector<int>{41});
             EXPECT_EQ(e._deckEditMenu->leaving, 0);
             EXPECT_FALSE(e._reloadRequested);
-            EXPECT_EQ(e._hand, (std::vector<std::uint16_t>{1, 2, 200}));
+            EXPECT_EQ(e._setup.hand, (std::vector<std::uint16_t>{1, 2, 200}));
         } else {
             EXPECT_TRUE(TestBoxes::boxes().empty());
             EXPECT_TRUE(e._reloadRequested);
             // The hand may only hold the player's own cards: a new player deck empties it.
-            EXPECT_EQ(e._hand, (c.dummy ? std::vector<std::uint16_t>{1, 2, 200} : std::vector<std::uint16_t>{}));
+            EXPECT_EQ(e._setup.hand, (c.dummy ? std::vector<std::uint16_t>{1, 2, 200} : std::vector<std::uint16_t>{}));
         }
     }
 }

@@ -66,15 +66,7 @@ protected:
         messageBoxHandler = TestBoxes::recordBox;
         currentTrial.reset();
         Sim::deviceKeys() = {};
-        if (VornLib::sceneId != VornLib::Scene::titleScreen) {
-            VornLib::changeScene(VornLib::Scene::titleScreen);
-            frames(2);
-        }
-        while (VornLib::menuManager.count != 0) {
-            Sim::popMenu();
-        }
-        frames(1);
-        Sim::log().clear();
+        backToTitleScreen();
     }
     void TearDown() override {
         Sim::deviceKeys() = {};
@@ -90,7 +82,7 @@ protected:
         currentTrial.reset(editor);
         startTrialRequested = true;
         EXPECT_TRUE(framesUntil([] { return VornLib::sceneId == VornLib::Scene::battle; }, 10));
-        EXPECT_TRUE(framesUntil([editor] { return !editor->_needsReset && !editor->_resetPending; }, 20));
+        EXPECT_TRUE(framesUntil([editor] { return !editor->_attemptState.needsReset && !editor->_resetPending; }, 20));
         return *editor;
     }
 
@@ -131,16 +123,16 @@ TEST_F(EditorFrame, AnOpenPromptFreezesEverythingElse) {
     openInputBox("Enter new combo.", "5a");
     setInputBoxCallback([&](const std::string& text) { typed = text; });
     ASSERT_TRUE(inputBoxOpen);
-    e._needsReset = true;
+    e._attemptState.needsReset = true;
     // The flag stops the battle's update from the next frame on.
     frames(1);
     const std::uint32_t before = Sim::battleSceneFrames();
     frames(10);
     EXPECT_EQ(Sim::battleSceneFrames(), before) << "the battle does not advance";
-    EXPECT_TRUE(e._needsReset) << "no other step runs";
+    EXPECT_TRUE(e._attemptState.needsReset) << "no other step runs";
     inputBoxOpen = false;
     frames(2);
-    EXPECT_FALSE(e._needsReset);
+    EXPECT_FALSE(e._attemptState.needsReset);
     EXPECT_GT(Sim::battleSceneFrames(), before);
 }
 
@@ -169,7 +161,7 @@ TEST_F(EditorFrame, AComboThatNoPreviewReproducesEndsInTheWarningBoxAndKeepsTheM
     ASSERT_EQ(e._moves.size(), 2u);
     e._referenceScore.minDamage = 30000; // out of any preview's reach
     ASSERT_TRUE(framesUntil([&] { return e._recordState == 3; }, 1200)) << "the demo inputs fell short";
-    EXPECT_EQ(e._macro.size(), e._recordedInputs.size()) << "the recorded inputs play next";
+    EXPECT_EQ(e._setup.macro.size(), e._recordedInputs.size()) << "the recorded inputs play next";
     ASSERT_TRUE(framesUntil([&] { return e._recordState == 0 && !e._previewRunning; }, 1200));
     // The test's pack folder does not exist, so the errored copy cannot be written: the save says so in
     // its own box, then the warning.
@@ -178,7 +170,7 @@ TEST_F(EditorFrame, AComboThatNoPreviewReproducesEndsInTheWarningBoxAndKeepsTheM
     EXPECT_EQ(TestBoxes::boxes()[1].caption, "Macro input recording failed");
     EXPECT_NE(TestBoxes::boxes()[1].text.find("pack\\t.json_errored.json"), std::string::npos);
     EXPECT_NE(TestBoxes::boxes()[1].text.find("could not be saved"), std::string::npos);
-    EXPECT_TRUE(e._macro.empty()) << "the macro is dropped";
+    EXPECT_TRUE(e._setup.macro.empty()) << "the macro is dropped";
     EXPECT_EQ(e._moves.size(), 2u) << "the recorded moves stay";
 }
 
@@ -226,7 +218,7 @@ TEST_F(EditorFrame, DollsArePutOutOnePerResetFrame) {
                      {{"x", 700}, {"y", 0}, {"dir", 1}}};
     ComboTrialEditor& e = open(file, VornLib::CHARACTER_ALICE);
     frames(2);
-    e._needsReset = true;
+    e._attemptState.needsReset = true;
     int resetFrames = 0;
     frames(1);
     resetFrames++;
@@ -245,9 +237,9 @@ TEST_F(EditorFrame, DollsArePutOutOnePerResetFrame) {
     }
     ASSERT_EQ(dolls.size(), 3u);
     for (std::size_t i = 0; i < 3; i++) {
-        EXPECT_EQ(dolls[i]->position.x, e._dolls[i].x) << i;
-        EXPECT_EQ(dolls[i]->position.y, e._dolls[i].y) << i;
-        EXPECT_EQ(dolls[i]->direction, e._dolls[i].dir) << i;
+        EXPECT_EQ(dolls[i]->position.x, e._setup.dolls[i].x) << i;
+        EXPECT_EQ(dolls[i]->position.y, e._setup.dolls[i].y) << i;
+        EXPECT_EQ(dolls[i]->direction, e._setup.dolls[i].dir) << i;
     }
     EXPECT_EQ(player().orreriesTimeLeft, 3) << "the doll count";
 }
@@ -258,7 +250,7 @@ TEST_F(EditorFrame, ADollWhoseObjectsAreMissingDoesNotHangOrReadBeforeTheList) {
     ComboTrialEditor& e = open(file, VornLib::CHARACTER_ALICE);
     frames(2);
     // The reset put out its first doll; the host lost one of its two objects before the next frame.
-    e._needsReset = true;
+    e._attemptState.needsReset = true;
     frames(1);
     ASSERT_TRUE(e._resetPending);
     ASSERT_EQ(e._dollsSpawned, 1u);
@@ -313,14 +305,14 @@ TEST_F(EditorFrame, DollModeSettlesAndItsKeysAddMoveFlipAndRemoveDolls) {
     tap(&Sim::DeviceKeys::right, 10);
     tap(&Sim::DeviceKeys::b);
     EXPECT_EQ(e._movingDoll, 0u);
-    EXPECT_EQ(e._dolls[0].x, 480.0f);
+    EXPECT_EQ(e._setup.dolls[0].x, 480.0f);
     ASSERT_EQ(standing().size(), 2u);
     EXPECT_EQ(standing()[0]->position.x, 480.0f) << "the doll's object went along";
     EXPECT_TRUE(VornLib::menuManager.count == 0) << "B while moving stops moving, nothing more";
 
     // C flips it.
     tap(&Sim::DeviceKeys::c);
-    EXPECT_EQ(e._dolls[0].dir, -1);
+    EXPECT_EQ(e._setup.dolls[0].dir, -1);
     EXPECT_EQ(standing()[0]->direction, -1);
 
     // Right twice to the add slot, A adds a doll where the player stands.
@@ -333,8 +325,8 @@ TEST_F(EditorFrame, DollModeSettlesAndItsKeysAddMoveFlipAndRemoveDolls) {
         tap(&Sim::DeviceKeys::a);
         frames(60);
     });
-    ASSERT_EQ(e._dolls.size(), 3u);
-    EXPECT_EQ(e._dolls[2].x, playerX);
+    ASSERT_EQ(e._setup.dolls.size(), 3u);
+    EXPECT_EQ(e._setup.dolls[2].x, playerX);
     EXPECT_EQ(resets(console), 1u) << console;
     EXPECT_EQ(player().objects->list.count, 6u);
     EXPECT_EQ(standing().size(), 3u);
@@ -346,9 +338,9 @@ TEST_F(EditorFrame, DollModeSettlesAndItsKeysAddMoveFlipAndRemoveDolls) {
         tap(&Sim::DeviceKeys::spellcard);
         frames(60);
     });
-    ASSERT_EQ(e._dolls.size(), 2u);
-    EXPECT_EQ(e._dolls[0].x, 480.0f);
-    EXPECT_EQ(e._dolls[1].x, playerX) << "the second doll is gone";
+    ASSERT_EQ(e._setup.dolls.size(), 2u);
+    EXPECT_EQ(e._setup.dolls[0].x, 480.0f);
+    EXPECT_EQ(e._setup.dolls[1].x, playerX) << "the second doll is gone";
     EXPECT_EQ(resets(console), 1u) << console;
     EXPECT_EQ(player().objects->list.count, 4u);
 
@@ -412,7 +404,7 @@ TEST_F(EditorFrame, ReplayedIntrosAndOutrosPlayAndAFailedLoadIsShown) {
             EXPECT_NE(TestBoxes::boxes()[0].text.find(row.file), std::string::npos) << TestBoxes::boxes()[0].text;
             EXPECT_EQ(TestBoxes::boxes()[0].type, errorBox);
             EXPECT_TRUE(e._introPlayed && e._outroPlayed) << "nothing to play";
-            EXPECT_FALSE(e._cleared);
+            EXPECT_FALSE(e._attemptState.cleared);
             EXPECT_EQ(console.find("Init") != std::string::npos, row.intro) << "an intro's failure resets: " << console;
             continue;
         }
@@ -427,7 +419,7 @@ TEST_F(EditorFrame, ReplayedIntrosAndOutrosPlayAndAFailedLoadIsShown) {
         ASSERT_NE(probe, TrialTest::probes.end());
         EXPECT_EQ(probe->second->updates, 8);
         EXPECT_GT(probe->second->renders, 0);
-        EXPECT_FALSE(e._cleared) << "the outro's clear ends with it";
+        EXPECT_FALSE(e._attemptState.cleared) << "the outro's clear ends with it";
     }
     battleAnimationLoader = saved;
 }
@@ -470,11 +462,11 @@ TEST_F(EditorFrame, CopyPreviewPerformanceFillsTheElementFromThePreviewAndReturn
     e._scorePageOpen = true;
     e._scoreIndex = 1;
     e._scoreRow = 3;
-    const std::uint32_t attempts = e._scores[1].maxAttempts;
+    const std::uint32_t attempts = e._setup.scores[1].maxAttempts;
     const std::size_t menus = VornLib::menuManager.count;
     Sim::log().clear();
     EXPECT_FALSE(e.editScoreElement()) << "the menu closes for the run";
-    EXPECT_EQ(e._scores[1].minHits, 0u) << "cleared before the run";
+    EXPECT_EQ(e._setup.scores[1].minHits, 0u) << "cleared before the run";
     frames(1);
     EXPECT_TRUE(e._copyingScore);
     EXPECT_TRUE(e._previewRunning);
@@ -483,10 +475,10 @@ TEST_F(EditorFrame, CopyPreviewPerformanceFillsTheElementFromThePreviewAndReturn
             TrialTest::captureStdout([&] { ASSERT_TRUE(framesUntil([&] { return !e._copyingScore; }, 900)); });
     EXPECT_NE(console.find("Opening pause"), std::string::npos) << console;
     EXPECT_EQ(VornLib::menuManager.count, menus + 1);
-    EXPECT_GE(e._scores[1].minHits, 2u) << "5a and 2b";
-    EXPECT_GT(e._scores[1].minDamage, 0);
-    EXPECT_EQ(e._scores[1].maxAttempts, attempts) << "the attempts are not touched";
-    EXPECT_EQ(e._scores[0].minHits, 1u) << "the other elements stay";
+    EXPECT_GE(e._setup.scores[1].minHits, 2u) << "5a and 2b";
+    EXPECT_GT(e._setup.scores[1].minDamage, 0);
+    EXPECT_EQ(e._setup.scores[1].maxAttempts, attempts) << "the attempts are not touched";
+    EXPECT_EQ(e._setup.scores[0].minHits, 1u) << "the other elements stay";
     std::vector<int> sounds = soundsSince(0);
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 40), 2) << "the row, then the copy's end";
 }
@@ -526,8 +518,8 @@ TEST_F(EditorFrame, EachResetRefillsTheCharactersTimerAndRebuildsTheHand) {
             // The hand used up, then a reset: the trial's hand again.
             player().cardCount = 0;
             player().hand._size = 0;
-            e._needsReset = true;
-            ASSERT_TRUE(framesUntil([&] { return !e._needsReset && !e._resetPending; }, 5));
+            e._attemptState.needsReset = true;
+            ASSERT_TRUE(framesUntil([&] { return !e._attemptState.needsReset && !e._resetPending; }, 5));
             EXPECT_EQ(player().cardCount, 3);
             frames(1);
             if (!tick) {
@@ -540,8 +532,8 @@ TEST_F(EditorFrame, EachResetRefillsTheCharactersTimerAndRebuildsTheHand) {
 TEST_F(EditorFrame, TheDummyIsPlacedWithTheArrowsAndLandsAtOnce) {
     ComboTrialEditor& e = open();
     e._placingDummy = true;
-    e._dummyJump = true;
-    e._dummyCrouch = true;
+    e._setup.dummyJump = true;
+    e._setup.dummyCrouch = true;
     const float x = e._dummyPos.x;
     Sim::deviceKeys().right = true;
     frames(3);
@@ -557,8 +549,8 @@ TEST_F(EditorFrame, TheDummyIsPlacedWithTheArrowsAndLandsAtOnce) {
         frames(1);
     });
     EXPECT_FALSE(e._placingDummy);
-    EXPECT_FALSE(e._dummyJump) << "a dummy held in the air neither jumps";
-    EXPECT_FALSE(e._dummyCrouch) << "nor crouches";
+    EXPECT_FALSE(e._setup.dummyJump) << "a dummy held in the air neither jumps";
+    EXPECT_FALSE(e._setup.dummyCrouch) << "nor crouches";
     EXPECT_NE(console.find("Opening pause"), std::string::npos) << "the pause menu opened";
 }
 
@@ -594,7 +586,7 @@ TEST_F(EditorFrame, TheOverlayPutsItsCursorsWhereTheModeSays) {
     e._comboMode = false;
     e._moveListShown = false;
     e._dollMode = true;
-    e._dolls = {{400.0f, 0.0f, 1}};
+    e._setup.dolls = {{400.0f, 0.0f, 1}};
     e._dollCursor = 0;
     VornLib::camera.translate = {0.0f, 0.0f};
     VornLib::camera.scale = 0.5f;
@@ -602,15 +594,15 @@ TEST_F(EditorFrame, TheOverlayPutsItsCursorsWhereTheModeSays) {
     e._dollCursor = 1;
     EXPECT_EQ(cursorsDrawn(e), Cursors{}) << "the add slot has no cursor";
     e._dollMode = false;
-    e._dolls.clear();
+    e._setup.dolls.clear();
     e._dollCursor = 0;
     VornLib::camera.scale = 1.0f;
 
     e._comboMode = true;
-    e._cleared = true;
+    e._attemptState.cleared = true;
     EXPECT_EQ(cursorsDrawn(e), Cursors{}) << "after a clear only the prompt may be drawn";
     e._comboMode = false;
-    e._cleared = false;
+    e._attemptState.cleared = false;
 }
 
 } // namespace

@@ -19,8 +19,26 @@ struct Position {
     float y = 0;
 };
 
+// The editor's trial settings the menu uses, by their names.
+struct FakeSetup {
+    std::vector<ScoreElement> scores = std::vector<ScoreElement>(4);
+    std::vector<std::uint16_t> hand;
+    std::uint32_t uniformCardCost = 0;
+    std::int32_t weather = 21;
+    std::uint32_t failTimer = 60;
+    bool dummyCrouch = false;
+    bool dummyJump = false;
+    bool playerAffectedByWeather = true;
+    bool dummyAffectedByWeather = true;
+    bool disableLimit = false;
+    std::vector<int> dolls;
+    bool orreries = false;
+    bool mpp = false;
+};
+
 // The editor's members the menu uses, by their names.
 struct FakeEditor {
+    FakeSetup _setup;
     std::uint32_t _menuPage = 0;
     std::uint32_t _menuCursor = 0;
     bool _handPickerOpen = false;
@@ -36,7 +54,6 @@ struct FakeEditor {
     std::uint32_t _scoreIndex = 0;
     std::uint32_t _scoreRow = 0;
     ScoreElement _scoreBackup;
-    std::vector<ScoreElement> _scores = std::vector<ScoreElement>(4);
     Position _savedDummyPos;
     Position _dummyPos{800, 0};
     float _playerX = 480;
@@ -53,21 +70,11 @@ struct FakeEditor {
     int _recordState = 0;
     bool _reloadRequested = false;
     bool _resetPending = false;
-    std::vector<std::uint16_t> _hand;
     std::string _musicFile = "data/bgm/st10.ogg";
     std::string _musicPath = "data/bgm/st10.ogg";
     double _loopStart = 1.5;
     double _loopEnd = 9.5;
-    std::uint32_t _uniformCardCost = 0;
-    std::int32_t _weather = 21;
-    std::uint32_t _failTimer = 60;
-    bool _dummyCrouch = false;
-    bool _dummyJump = false;
-    bool _playerAffectedByWeather = true;
-    bool _dummyAffectedByWeather = true;
     bool _counterHit = false;
-    bool _disableLimit = false;
-    std::vector<int> _dolls;
     std::uint32_t _dollCursor = 7;
     std::vector<int> _moves;
     bool _moveListShown = true;
@@ -77,8 +84,6 @@ struct FakeEditor {
     bool _previewRequested = false;
     bool _leaveRequested = false;
     std::uint32_t _exitCode = 5;
-    bool _orreries = false;
-    bool _mpp = false;
 };
 
 // The game side: keys of the frame, and a log of every effect.
@@ -131,7 +136,9 @@ struct FakeGame {
         return action ? action(a) : true;
     }
     std::int32_t playerCharacter() const { return player; }
-    bool& optionFlag(CharacterOption option) { return option == CharacterOption::orreries ? e._orreries : e._mpp; }
+    bool& optionFlag(CharacterOption option) {
+        return option == CharacterOption::orreries ? e._setup.orreries : e._setup.mpp;
+    }
     std::size_t handCardCount() const { return handCards.size(); }
     std::uint16_t handCardId(std::size_t i) const { return handCards.at(i); }
     void fillHandCards() { log.push_back("hand cards"); }
@@ -362,10 +369,10 @@ TEST(EditorPauseMenu, CardCostAndSystemRowSix) {
     EXPECT_EQ(r.g.log, (std::vector<std::string>{actionLine(Action::noAction)})) << "A does nothing there";
     r.g.log.clear();
     r.keys({"left"});
-    EXPECT_EQ(r.e._uniformCardCost, 5u);
+    EXPECT_EQ(r.e._setup.uniformCardCost, 5u);
     EXPECT_EQ(r.g.log, (std::vector<std::string>{"restart preview", "sound 39"}));
     r.keys({"right", "right"});
-    EXPECT_EQ(r.e._uniformCardCost, 1u);
+    EXPECT_EQ(r.e._setup.uniformCardCost, 1u);
 }
 
 TEST(EditorPauseMenu, SidewaysValuesOnTheirRowsOnly) {
@@ -394,9 +401,9 @@ TEST(EditorPauseMenu, SidewaysValuesOnTheirRowsOnly) {
     for (const Case& c : cases) {
         MenuRun r;
         r.keys(c.keys);
-        EXPECT_EQ(r.e._weather, c.weather) << c.what;
-        EXPECT_EQ(r.e._failTimer, c.failTimer) << c.what;
-        EXPECT_EQ(r.e._uniformCardCost, c.cardCost) << c.what;
+        EXPECT_EQ(r.e._setup.weather, c.weather) << c.what;
+        EXPECT_EQ(r.e._setup.failTimer, c.failTimer) << c.what;
+        EXPECT_EQ(r.e._setup.uniformCardCost, c.cardCost) << c.what;
     }
 }
 
@@ -406,17 +413,17 @@ TEST(EditorPauseMenu, CharacterOptionRowsToggleTheirFlag) {
     r.keys({"down", "a", "up"});
     ASSERT_EQ(r.e._menuCursor, 7u);
     r.keys({"a"});
-    EXPECT_TRUE(r.e._orreries);
+    EXPECT_TRUE(r.e._setup.orreries);
     EXPECT_TRUE(r.e._resetPending);
     EXPECT_EQ(r.sounds().back(), "40");
     r.keys({"a"});
-    EXPECT_FALSE(r.e._orreries);
+    EXPECT_FALSE(r.e._setup.orreries);
     // The same row for a character without options does nothing.
     MenuRun reimu;
     reimu.e._menuPage = playerPage;
     reimu.e._menuCursor = 7;
     reimu.keys({"a"});
-    EXPECT_FALSE(reimu.e._orreries);
+    EXPECT_FALSE(reimu.e._setup.orreries);
     EXPECT_FALSE(reimu.e._resetPending);
     EXPECT_TRUE(reimu.results.back());
 }
@@ -466,13 +473,13 @@ TEST(EditorPauseMenu, OpeningEndsWhatRanWithTheMenuClosed) {
                  e._copyingScore = true;
                  e._scorePageOpen = true;
                  e._scoreIndex = 2;
-                 e._scores[2] = {0xFFFFFFFF, 0, 0, 0};
+                 e._setup.scores[2] = {0xFFFFFFFF, 0, 0, 0};
                  e._scoreBackup = {3, 12, 2400, 50};
                  e._sRankCheckCountdown = 3;
              },
              true,
              [](const MenuRun& r) {
-                 EXPECT_EQ(r.e._scores[2], (ScoreElement{3, 12, 2400, 50}));
+                 EXPECT_EQ(r.e._setup.scores[2], (ScoreElement{3, 12, 2400, 50}));
                  EXPECT_FALSE(r.e._copyingScore);
                  EXPECT_EQ(r.e._sRankCheckCountdown, 0u);
                  EXPECT_TRUE(r.e._scorePageOpen) << "the page shows again";
@@ -545,10 +552,10 @@ TEST(EditorPauseMenu, HandPicker) {
     for (const Case& c : cases) {
         MenuRun r;
         r.e._handPickerOpen = true;
-        r.e._hand = c.hand;
+        r.e._setup.hand = c.hand;
         r.e._handCursor = c.cursor;
         r.keys(c.keys);
-        EXPECT_EQ(r.e._hand, c.handAfter) << c.what;
+        EXPECT_EQ(r.e._setup.hand, c.handAfter) << c.what;
         EXPECT_EQ(r.e._handCursor, c.cursorAfter) << c.what;
         EXPECT_EQ(r.sounds(), c.sounds) << c.what;
         EXPECT_EQ(r.e._resetPending, c.hand != c.handAfter) << c.what;
@@ -571,7 +578,7 @@ TEST(EditorPauseMenu, CharacterPicker) {
     MenuRun r;
     r.g.player = 1;
     r.e._menuPage = playerPage;
-    r.e._hand = {1, 2};
+    r.e._setup.hand = {1, 2};
     openCharacterPicker(r.e, r.g, true);
     EXPECT_TRUE(r.e._characterPickerOpen);
     EXPECT_EQ(r.e._characterCursor, 1u);
@@ -581,19 +588,19 @@ TEST(EditorPauseMenu, CharacterPicker) {
     EXPECT_FALSE(r.e._characterPickerOpen);
     EXPECT_EQ(r.g.player, 3);
     EXPECT_TRUE(r.e._reloadRequested);
-    EXPECT_TRUE(r.e._hand.empty());
+    EXPECT_TRUE(r.e._setup.hand.empty());
     EXPECT_TRUE(r.logged("player deck cleared"));
     EXPECT_TRUE(r.logged("hp 1"));
     EXPECT_TRUE(r.results.back());
 
     MenuRun dummy;
     dummy.e._menuPage = dummyPage;
-    dummy.e._hand = {1, 2};
+    dummy.e._setup.hand = {1, 2};
     openCharacterPicker(dummy.e, dummy.g, false);
     dummy.keys({"up", "a"});
     EXPECT_EQ(dummy.g.dummy, 3);
     EXPECT_EQ(dummy.g.player, 0);
-    EXPECT_EQ(dummy.e._hand, (std::vector<std::uint16_t>{1, 2})) << "the player's hand stays";
+    EXPECT_EQ(dummy.e._setup.hand, (std::vector<std::uint16_t>{1, 2})) << "the player's hand stays";
     EXPECT_TRUE(dummy.logged("dummy deck cleared"));
 
     MenuRun cancel;
@@ -784,7 +791,7 @@ TEST(EditorPauseMenu, PageToggles) {
     };
     const Case cases[] = {
             {"crouch", [](MenuRun& r) { return toggleDummyStance(r.e, r.g, true); },
-             [](const MenuRun& r) { EXPECT_TRUE(r.e._dummyCrouch); }, "40"},
+             [](const MenuRun& r) { EXPECT_TRUE(r.e._setup.dummyCrouch); }, "40"},
             {"jump, then crouch",
              [](MenuRun& r) {
                  toggleDummyStance(r.e, r.g, false);
@@ -792,8 +799,8 @@ TEST(EditorPauseMenu, PageToggles) {
                  return toggleDummyStance(r.e, r.g, true);
              },
              [](const MenuRun& r) {
-                 EXPECT_TRUE(r.e._dummyCrouch);
-                 EXPECT_FALSE(r.e._dummyJump);
+                 EXPECT_TRUE(r.e._setup.dummyCrouch);
+                 EXPECT_FALSE(r.e._setup.dummyJump);
              },
              "40"},
             {"crouch with the dummy in the air",
@@ -801,11 +808,11 @@ TEST(EditorPauseMenu, PageToggles) {
                  r.e._dummyPos.y = 50;
                  return toggleDummyStance(r.e, r.g, true);
              },
-             [](const MenuRun& r) { EXPECT_FALSE(r.e._dummyCrouch); }, "41"},
-            {"player weather", [](MenuRun& r) { return toggle(r.g, r.e._playerAffectedByWeather); },
-             [](const MenuRun& r) { EXPECT_FALSE(r.e._playerAffectedByWeather); }, "40"},
-            {"limit", [](MenuRun& r) { return toggle(r.g, r.e._disableLimit); },
-             [](const MenuRun& r) { EXPECT_TRUE(r.e._disableLimit); }, "40"},
+             [](const MenuRun& r) { EXPECT_FALSE(r.e._setup.dummyCrouch); }, "41"},
+            {"player weather", [](MenuRun& r) { return toggle(r.g, r.e._setup.playerAffectedByWeather); },
+             [](const MenuRun& r) { EXPECT_FALSE(r.e._setup.playerAffectedByWeather); }, "40"},
+            {"limit", [](MenuRun& r) { return toggle(r.g, r.e._setup.disableLimit); },
+             [](const MenuRun& r) { EXPECT_TRUE(r.e._setup.disableLimit); }, "40"},
             {"counter hit twice leaves the patch as it was",
              [](MenuRun& r) {
                  toggleCounterHit(r.e, r.g);
@@ -839,7 +846,7 @@ TEST(EditorPauseMenu, ActionsThatHandTheBattleBack) {
     EXPECT_TRUE(dolls.g.legends[Legend::addDoll]);
 
     MenuRun place;
-    place.e._dummyJump = true;
+    place.e._setup.dummyJump = true;
     EXPECT_FALSE(placeDummy(place.e, place.g));
     EXPECT_TRUE(place.e._placingDummy);
     EXPECT_TRUE(place.g.legends[Legend::moveSideways]);
@@ -913,10 +920,10 @@ TEST(EditorPauseMenu, NoKeySequenceLeavesTheStateOutOfRange) {
         ASSERT_LT(r.e._scoreRow, scoreRows);
         ASSERT_LT(r.e._scoreIndex, 4u);
         ASSERT_LT(r.e._handCursor, r.g.handCards.size() + handSlots);
-        ASSERT_LE(r.e._hand.size(), handSlots);
-        ASSERT_LT(r.e._uniformCardCost, 6u);
-        ASSERT_GE(r.e._weather, 0);
-        ASSERT_LT(r.e._weather, 22);
+        ASSERT_LE(r.e._setup.hand.size(), handSlots);
+        ASSERT_LT(r.e._setup.uniformCardCost, 6u);
+        ASSERT_GE(r.e._setup.weather, 0);
+        ASSERT_LT(r.e._setup.weather, 22);
         ASSERT_LT(static_cast<std::size_t>(r.g.player), r.g.characters.size());
     }
 }

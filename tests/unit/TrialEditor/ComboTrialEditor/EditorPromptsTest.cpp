@@ -283,7 +283,7 @@ TEST_F(EditorPrompts, ScoreRequirements) {
     const std::string limit = "Input new minimum limit requirement.";
     auto element = [](std::size_t i, ScoreElement expected) {
         return [i, expected](Editor& e) {
-            const ScoreElement& s = e._scores[i];
+            const ScoreElement& s = e._setup.scores[i];
             EXPECT_EQ(s.maxAttempts, expected.maxAttempts);
             EXPECT_EQ(s.minHits, expected.minHits);
             EXPECT_EQ(s.minDamage, expected.minDamage);
@@ -381,8 +381,8 @@ TEST_F(EditorPrompts, ScorePageRowsWithoutPrompts) {
         EXPECT_FALSE(inputBoxOpen) << r.index << "/" << r.row;
         EXPECT_EQ(EditorTest::sounds(), std::vector<int>{r.sound}) << r.index << "/" << r.row;
     }
-    EXPECT_EQ(e._scores[2].maxAttempts, 5u);
-    EXPECT_EQ(e._scores[1].minHits, 0u);
+    EXPECT_EQ(e._setup.scores[2].maxAttempts, 5u);
+    EXPECT_EQ(e._setup.scores[1].minHits, 0u);
 }
 
 TEST_F(EditorPrompts, IntroOutroAndStage) {

@@ -67,7 +67,7 @@ TEST_F(EditorSaving, TheBackupHoldsThePreviousSave) {
     ComboTrialEditor& e = openHere();
     ASSERT_TRUE(e.saveTrial());
     const std::string first = contentOf(target());
-    e._failTimer = 90;
+    e._setup.failTimer = 90;
     ASSERT_TRUE(e.saveTrial());
     EXPECT_EQ(contentOf(backup()), first);
     EXPECT_NE(contentOf(target()).find("\"fail_timer\": 90"), std::string::npos);
@@ -80,7 +80,7 @@ TEST_F(EditorSaving, ACopyElsewhereLeavesTheEditsUnsaved) {
     ComboTrialEditor& e = openHere();
     ASSERT_TRUE(e.saveTrial());
     const json saved = e._savedJson;
-    e._failTimer = 90;
+    e._setup.failTimer = 90;
     const std::string errored = target() + "_errored.json";
     ASSERT_TRUE(e.saveTrial(errored.c_str()));
     EXPECT_TRUE(fs::exists(errored));
@@ -123,7 +123,7 @@ TEST_F(EditorSaving, FailuresShowTheirBoxAndLoseNothing) {
         ASSERT_TRUE(e.saveTrial());
         const std::string before = contentOf(target());
         const json saved = e._savedJson;
-        e._failTimer = 90;
+        e._setup.failTimer = 90;
         c.arrange(*this, e);
         TestBoxes::boxes().clear();
         EXPECT_FALSE(e.saveTrial());

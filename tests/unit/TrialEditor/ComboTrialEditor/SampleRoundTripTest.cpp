@@ -53,41 +53,42 @@ void expectReadsBackTheSame(const json& original) {
         EXPECT_EQ(before._moves[i]->_chargeTime, after._moves[i]->_chargeTime);
         EXPECT_EQ(before._moves[i]->_delay, after._moves[i]->_delay);
     }
-    EXPECT_EQ(before._scores, after._scores);
-    EXPECT_EQ(before._dummyCrouch, after._dummyCrouch);
-    EXPECT_EQ(before._playerAffectedByWeather, after._playerAffectedByWeather);
-    EXPECT_EQ(before._dummyAffectedByWeather, after._dummyAffectedByWeather);
+    EXPECT_EQ(before._setup.scores, after._setup.scores);
+    EXPECT_EQ(before._setup.dummyCrouch, after._setup.dummyCrouch);
+    EXPECT_EQ(before._setup.playerAffectedByWeather, after._setup.playerAffectedByWeather);
+    EXPECT_EQ(before._setup.dummyAffectedByWeather, after._setup.dummyAffectedByWeather);
     EXPECT_EQ(before._playerPosX, after._playerPosX);
-    EXPECT_EQ(before._failTimer, after._failTimer);
+    EXPECT_EQ(before._setup.failTimer, after._setup.failTimer);
     EXPECT_EQ(before._dummyPos.x, after._dummyPos.x);
     EXPECT_EQ(before._dummyPos.y, after._dummyPos.y);
-    EXPECT_EQ(before._weather, after._weather);
+    EXPECT_EQ(before._setup.weather, after._setup.weather);
     for (std::size_t i = 0; i < trialSkillCount; ++i) {
         EXPECT_EQ(before.skillByte(i), after.skillByte(i)) << "skill byte " << i;
     }
-    EXPECT_EQ(before._disableLimit, after._disableLimit);
-    EXPECT_EQ(before._uniformCardCost, after._uniformCardCost);
-    EXPECT_EQ(before._hand, after._hand);
-    ASSERT_EQ(before._macro.size(), after._macro.size());
-    for (std::size_t i = 0; i < before._macro.size(); ++i) {
-        EXPECT_EQ(before._macro[i].frames, after._macro[i].frames);
-        EXPECT_EQ(std::memcmp(&before._macro[i].input, &after._macro[i].input, sizeof(VornLib::KeyInput)), 0);
+    EXPECT_EQ(before._setup.disableLimit, after._setup.disableLimit);
+    EXPECT_EQ(before._setup.uniformCardCost, after._setup.uniformCardCost);
+    EXPECT_EQ(before._setup.hand, after._setup.hand);
+    ASSERT_EQ(before._setup.macro.size(), after._setup.macro.size());
+    for (std::size_t i = 0; i < before._setup.macro.size(); ++i) {
+        EXPECT_EQ(before._setup.macro[i].frames, after._setup.macro[i].frames);
+        EXPECT_EQ(std::memcmp(&before._setup.macro[i].input, &after._setup.macro[i].input, sizeof(VornLib::KeyInput)),
+                  0);
     }
-    ASSERT_EQ(before._dolls.size(), after._dolls.size());
-    for (std::size_t i = 0; i < before._dolls.size(); ++i) {
-        EXPECT_EQ(before._dolls[i].x, after._dolls[i].x);
-        EXPECT_EQ(before._dolls[i].y, after._dolls[i].y);
-        EXPECT_EQ(before._dolls[i].dir, after._dolls[i].dir);
+    ASSERT_EQ(before._setup.dolls.size(), after._setup.dolls.size());
+    for (std::size_t i = 0; i < before._setup.dolls.size(); ++i) {
+        EXPECT_EQ(before._setup.dolls[i].x, after._setup.dolls[i].x);
+        EXPECT_EQ(before._setup.dolls[i].y, after._setup.dolls[i].y);
+        EXPECT_EQ(before._setup.dolls[i].dir, after._setup.dolls[i].dir);
     }
-    EXPECT_EQ(before._dummyJump, after._dummyJump);
-    EXPECT_EQ(before._mpp, after._mpp);
-    EXPECT_EQ(before._orreries, after._orreries);
-    EXPECT_EQ(before._privateSquare, after._privateSquare);
-    EXPECT_EQ(before._stones, after._stones);
-    EXPECT_EQ(before._clones, after._clones);
-    EXPECT_EQ(before._tickTimer, after._tickTimer);
-    for (const TrialKey& key : {TrialKeys::intro, TrialKeys::outro, TrialKeys::counterHit,
-                                TrialKeys::musicLoopStart, TrialKeys::musicLoopEnd}) {
+    EXPECT_EQ(before._setup.dummyJump, after._setup.dummyJump);
+    EXPECT_EQ(before._setup.mpp, after._setup.mpp);
+    EXPECT_EQ(before._setup.orreries, after._setup.orreries);
+    EXPECT_EQ(before._setup.privateSquare, after._setup.privateSquare);
+    EXPECT_EQ(before._setup.stones, after._setup.stones);
+    EXPECT_EQ(before._setup.clones, after._setup.clones);
+    EXPECT_EQ(before._setup.tickTimer, after._setup.tickTimer);
+    for (const TrialKey& key : {TrialKeys::intro, TrialKeys::outro, TrialKeys::counterHit, TrialKeys::musicLoopStart,
+                                TrialKeys::musicLoopEnd}) {
         EXPECT_EQ(original.value(key.name, json()), written.value(key.name, json())) << key.name;
     }
 

@@ -14,6 +14,7 @@
 #include "VornLib/HostRoutines.hpp"
 #include "VornLib/SWRFont.hpp"
 #include "VornLib/TextureManager.hpp"
+#include "TestFiles.hpp"
 
 namespace {
 
@@ -46,12 +47,7 @@ std::string tempFile(const char* name) {
     return std::string(folder) + name;
 }
 
-void writeFile(const std::string& path, const std::vector<std::uint8_t>& data) {
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(out, nullptr);
-    std::fwrite(data.data(), 1, data.size(), out);
-    std::fclose(out);
-}
+using TestFiles::writeFile;
 
 // The texel at (x, y) of a handle's texture, 0xAARRGGBB.
 std::uint32_t texel(std::uint32_t handle, int x, int y) {
@@ -117,7 +113,7 @@ TEST_F(TextureTest, MissingPicturesGiveAnEmptyTexture) {
 
     // A file that is no picture.
     std::string garbage = tempFile("vantrel-garbage.png");
-    writeFile(garbage, {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'});
+    writeFile(garbage, std::string("not a png"));
     testing::internal::CaptureStderr();
     EXPECT_FALSE(texture.loadFromFile(garbage.c_str()));
     testing::internal::GetCapturedStderr();
