@@ -159,6 +159,16 @@ class SimTestCase(unittest.TestCase):
             self.skipTest("the sim ran without a Direct3D device")
         return result
 
+    def run_sim_until(self, game, seen, **kwargs):
+        """run_sim_until with run_sim's checks: the run, ended from outside once seen(events) held."""
+        result, held = run_sim_until(game, seen, **kwargs)
+        self.addCleanup(shutil.rmtree, result.out, True)
+        if any(e.get("text", "").startswith("no Direct3D device") for e in result.of("sim-error")):
+            self.skipTest("the sim ran without a Direct3D device")
+        self.assertTrue(held, "never seen; the console said: %r" % result.lines()[-20:])
+        self.assertIn(result.returncode, (None, 0), result.stderr)
+        return result
+
 
 def read_png(path):
     """Pixels of a screenshot the sim wrote (8-bit RGB, filter 0): (width, height, rows of (r, g, b))."""

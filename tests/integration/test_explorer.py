@@ -284,17 +284,23 @@ class Leaving(ExplorerTestCase):
         # (it once froze for the whole download). The picture never comes.
         server = self.serve({"drills": drill_pack(3)}, drips={"/p/drills/still.png"})
         game = self.explorer_game(server.port)
+        asked = "http://127.0.0.1:%d/p/drills/still.png -> " % server.port
+        # After the keys the game goes on drawing, ten frames a second, until the console shows the
+        # download's end: the thread sees its entry go within a tenth of a second, frames or none.
         script = OPEN_MENU + "wait 5\ntap change\n" + SETTLE + "tap down\nwait 1\n" * 3 + "tap a\nwait 3\n" + \
-            "tap b\nwait 1\ntap b\nwait 3\ntap down\nwait 2\n"
+            "tap b\nwait 1\ntap b\nwait 3\ntap down\nwait 2\n" + "sleep 100\nwait 1\n" * 300
+
+        def stopped(events):
+            lines = [e["text"] for e in events if e["kind"] == "stdout"]
+            return asked in lines and "Cancelled" in lines[lines.index(asked):]
+
         started = time.monotonic()
-        run = self.run_sim(game, script=script)
+        run = self.run_sim_until(game, stopped, script=script, timeout=120)
         elapsed = time.monotonic() - started
         self.assertEqual(self.menus(run), [("push", "Result"), ("push", "other"), ("pop", "other")])
         self.assertIn("/p/drills/still.png", server.paths())
         lines = run.lines()
-        # The entry went, and its thread stopped the download.
-        asked = lines.index("http://127.0.0.1:%d/p/drills/still.png -> " % server.port)
-        self.assertIn("Cancelled", lines[asked:])
+        # The entry went, and its thread stopped the download (seen above).
         steps = [line for line in lines if line.startswith("Pack: ")]
         self.assertEqual(steps[-1], "Pack: -3, Entry -1, Shown 0", "the trial menu goes on")
         # The download alone would take 33 s (its deadline); the whole run takes a fraction of that.
