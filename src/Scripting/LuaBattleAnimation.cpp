@@ -14,13 +14,14 @@ const LuaBattleAnimation::Callback LuaBattleAnimation::keyCallback{"onKeyPressed
                                                                    "function onKeyPressed() error",
                                                                    "Cannot fetch onKeyPressed function"};
 
-LuaBattleAnimation::LuaBattleAnimation(std::pair<const char*, const char*> paths, const AnimationHost& host)
+LuaBattleAnimation::LuaBattleAnimation(std::pair<const char*, const char*> paths, const AnimationHost& host,
+                                       Scripting::Lua::Limits limits)
         : _host(host) {
     if (paths.second == nullptr) {
         throw std::invalid_argument("No animation script");
     }
     try {
-        _state = std::make_unique<State>();
+        _state = std::make_unique<State>(limits);
         _state->openLibraries();
         // The pack's script loads the pack's files only.
         if (paths.first != nullptr) {

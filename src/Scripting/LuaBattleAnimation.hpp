@@ -31,8 +31,10 @@ public:
     static constexpr int battleScene = 5;
 
     // (pack folder, script path): the script path already joined to the folder. Throws an exception
-    // with the Lua message when the script cannot be loaded or fails at its top level.
-    LuaBattleAnimation(std::pair<const char*, const char*> paths, const AnimationHost& host);
+    // with the Lua message when the script cannot be loaded or fails at its top level. The state takes
+    // the sandbox's usual limits unless others are given.
+    LuaBattleAnimation(std::pair<const char*, const char*> paths, const AnimationHost& host,
+                       Scripting::Lua::Limits limits = {});
     ~LuaBattleAnimation() override;
 
     bool update() override;

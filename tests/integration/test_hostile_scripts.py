@@ -39,7 +39,10 @@ CASES = [
      "addCard: the character already holds 255 cards"),
     ("a flood of dialogs",
      "local keep, lines = {}, {} for i = 1, 24 do lines[i] = string.rep('x', 1 << 20) end "
-     "for i = 1, 100000 do keep[i] = StandDialog.new(lines) end", NO_MEMORY),
+     "for i = 1, 100000 do keep[i] = StandDialog.new(lines) end",
+     # Making the dialogs' copies is counted as work too: on a fast machine the time budget may stop the
+     # flood before the memory limit does. Either way it ends in the box, and the game goes on.
+     (NO_MEMORY, TOO_LONG)),
     ("the stack slot of a library function overwritten", "debug.setlocal(2, 1, 42)",
      "attempt to call a nil value (field 'setlocal')"),
     ("taking the time budget off", "debug.sethook() error('debug.sethook is reachable')",
@@ -88,7 +91,7 @@ class HostileScripts(SimTestCase):
                 self.assertEqual(len(boxes), 1, boxes)
                 caption, text = boxes[0]
                 self.assertEqual(caption, "function update() error", text)
-                self.assertIn(error, text)
+                self.assertTrue(any(e in text for e in ((error,) if isinstance(error, str) else error)), text)
                 # The battle went on after the box: the trial's frames kept coming.
                 self.assertTrue(run.of("menu") or run.lines(), "the game went on")
                 # One run: the sim's start, the menus and a budget or two (a loaded machine).

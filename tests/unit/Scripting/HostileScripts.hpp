@@ -32,8 +32,9 @@ inline void registerTypes(lua_State* L) {
 
 struct Case {
     const char* name;
-    const char* attack; // body of update()
-    const char* error;  // part of the reported error
+    const char* attack;            // body of update()
+    const char* error;             // part of the reported error
+    const char* orError = nullptr; // another stop the attack may meet first
 };
 
 // Tries every function a script can reach (globals, loaded modules, metatables, upvalues, user values)
@@ -344,7 +345,8 @@ inline const Case interfaceCases[] = {
 };
 
 // Attacks on the game's own objects: its characters, their lists and cards, dialogs and textures (the
-// pack folder holds "big.bmp", a picture of 1024 x 1024).
+// pack folder holds "big.bmp", a picture of 1024 x 1024). The floods of dialogs and textures are work too:
+// on a loaded machine the time their bindings take may spend the budget before the memory limit is met.
 inline const Case gameObjectCases[] = {
         {"the object-list iterator handed other values",
          "local it = pairs(battleMgr.leftChr.objects) "
@@ -356,20 +358,20 @@ inline const Case gameObjectCases[] = {
         {"a dialog of one big line many times",
          "local line, lines = string.rep('x', 1 << 20), {} for i = 1, 200 do lines[i] = line end "
          "StandDialog.new(lines)",
-         outOfMemoryText},
+         outOfMemoryText, Scripting::Lua::tooLongText},
         // Each dialog fits (24 lines of 1 MiB), the flood does not.
         {"a flood of dialogs",
          "local keep, lines = {}, {} for i = 1, 24 do lines[i] = string.rep('x', 1 << 20) end "
          "for i = 1, 100000 do keep[i] = StandDialog.new(lines) end",
-         outOfMemoryText},
+         outOfMemoryText, Scripting::Lua::tooLongText},
         {"textures loaded without end",
          "local keep = {} for i = 1, 100000 do local t = Texture.new() assert(t:loadFromFile(packPath .. '/big.bmp')) "
          "keep[i] = t end",
-         outOfMemoryText},
+         outOfMemoryText, Scripting::Lua::tooLongText},
         {"textures of sprites loaded without end",
          "local keep = {} for i = 1, 100000 do local s = Sprite.new() s.texture:loadFromFile(packPath .. '/big.bmp') "
          "keep[i] = s end",
-         outOfMemoryText},
+         outOfMemoryText, Scripting::Lua::tooLongText},
 };
 
 // Attacks through the game's own script interface: run where it is registered (the sim's host).

@@ -81,11 +81,12 @@ protected:
         RemoveDirectoryA(folder.c_str());
     }
 
-    LuaBattleAnimation& play(const std::string& code) {
+    LuaBattleAnimation& play(const std::string& code, Scripting::Lua::Limits limits = {}) {
         animation.reset();
         path = folder + "\\anim.lua";
         std::ofstream(path, std::ios::binary | std::ios::trunc) << code;
-        animation = std::make_unique<LuaBattleAnimation>(std::make_pair(folder.c_str(), path.c_str()), recordingHost());
+        animation = std::make_unique<LuaBattleAnimation>(std::make_pair(folder.c_str(), path.c_str()), recordingHost(),
+                                                         limits);
         return *animation;
     }
 
@@ -451,11 +452,38 @@ TEST_F(GameBindingsTest, HostileScriptsEndInTheirErrorBox) {
         EXPECT_LT(std::chrono::steady_clock::now() - started, Hostile::longestCall);
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].rfind("function update() error|", 0), 0u) << boxes[0];
-        EXPECT_NE(boxes[0].find(c.error), std::string::npos) << boxes[0];
+        EXPECT_TRUE(boxes[0].find(c.error) != std::string::npos ||
+                    (c.orError != nullptr && boxes[0].find(c.orError) != std::string::npos))
+                << boxes[0];
         animation->render();
         EXPECT_EQ(boxes.size(), 1u);
     }
     EXPECT_LE(left().cardCount, 255);
+    animation.reset();
+    DeleteFileA(picture.c_str());
+}
+
+// What dialogs and textures hold counts against the memory limit: with the time budget out of reach,
+// each flood of the table that may meet either stop meets the memory limit.
+TEST_F(GameBindingsTest, FloodsOfDialogsAndTexturesMeetTheMemoryLimit) {
+    ASSERT_TRUE(HostTest::ensureDevice());
+    std::string picture = folder + "\\big.bmp";
+    writeBigPicture(picture);
+    Scripting::Lua::Limits limits;
+    limits.instructions = 100'000'000'000;
+    limits.time = std::chrono::hours(1);
+    limits.reserve = std::chrono::hours(1);
+    for (const Hostile::Case& c : Hostile::gameObjectCases) {
+        if (c.orError == nullptr) {
+            continue;
+        }
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        play(Hostile::script(c), limits);
+        EXPECT_FALSE(animation->update());
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find(c.error), std::string::npos) << boxes[0];
+    }
     animation.reset();
     DeleteFileA(picture.c_str());
 }
