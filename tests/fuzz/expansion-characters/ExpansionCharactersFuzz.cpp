@@ -17,15 +17,7 @@
 #include "Menu/TrialMenu/TrialHeader.hpp"
 #include "Trial/ComboTrial/ExpectedMove.hpp"
 #include "Trial/ComboTrial/MoveTables.hpp"
-
-namespace {
-
-void require(bool condition) {
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
+#include "FuzzCheck.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const auto coreNames = coreCharacterNames;

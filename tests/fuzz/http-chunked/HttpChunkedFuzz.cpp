@@ -8,13 +8,9 @@
 #include <string>
 
 #include "Network/HttpMessage.hpp"
+#include "FuzzCheck.hpp"
 
 namespace {
-
-void require(bool condition) {
-    if (!condition)
-        std::abort();
-}
 
 int boxes = 0;
 

@@ -11,13 +11,9 @@
 #include <string>
 
 #include "Network/Http.hpp"
+#include "FuzzCheck.hpp"
 
 namespace {
-
-void require(bool condition) {
-    if (!condition)
-        std::abort();
-}
 
 // The answer in blocks of one size; the read ends when the client says the answer is whole.
 class BlockSocket : public Socket {

@@ -10,13 +10,9 @@
 #include <string>
 
 #include "Network/HttpMessage.hpp"
+#include "FuzzCheck.hpp"
 
 namespace {
-
-void require(bool condition) {
-    if (!condition)
-        std::abort();
-}
 
 std::optional<HttpResponse> strictParse(std::string_view answer) {
     try {

@@ -15,13 +15,9 @@
 #include "MemoryFileStore.hpp"
 #include "Scripting/PackOutro/GeneratedScenario.hpp"
 #include "Scripting/PackOutro/OutroCommandText.hpp"
+#include "FuzzCheck.hpp"
 
 namespace {
-
-void require(bool condition) {
-    if (!condition)
-        std::abort();
-}
 
 const std::string packFolder = "C:\\game\\packs\\outro\\";
 const std::string packPath = "C:/game/packs/outro/";

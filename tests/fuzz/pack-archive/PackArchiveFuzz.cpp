@@ -11,15 +11,11 @@
 
 #include "Common/PathSafety.hpp"
 #include "Explorer/PackInstaller.hpp"
+#include "FuzzCheck.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-void require(bool condition) {
-    if (!condition)
-        std::abort();
-}
 
 // The real disk, each path checked before use.
 class GuardedDisk : public InstallDisk {

@@ -13,15 +13,7 @@
 #include "Explorer/PackInstaller.hpp"
 #include "Explorer/PackList.hpp"
 #include "Menu/Packs/Versions.hpp"
-
-namespace {
-
-void require(bool condition) {
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
+#include "FuzzCheck.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     nlohmann::json description;

@@ -11,13 +11,9 @@
 #include "Common/PathSafety.hpp"
 #include "Explorer/PackInstaller.hpp"
 #include "Explorer/PackList.hpp"
+#include "FuzzCheck.hpp"
 
 namespace {
-
-void require(bool condition) {
-    if (!condition)
-        std::abort();
-}
 
 struct Listed {
     std::string link;

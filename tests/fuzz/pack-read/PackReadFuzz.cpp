@@ -25,15 +25,11 @@
 #include "MemoryFileStore.hpp"
 #include "Menu/Packs/PackReader.hpp"
 #include "Menu/Packs/ScoreFile.hpp"
+#include "FuzzCheck.hpp"
 
 namespace {
 
 using nlohmann::json;
-
-void require(bool condition) {
-    if (!condition)
-        std::abort();
-}
 
 bool startsWith(const std::string& text, const std::string& start) {
     return text.compare(0, start.size(), start) == 0;

@@ -18,13 +18,9 @@
 #include "Common/JsonReading.hpp"
 #include "Explorer/PackInstaller.hpp"
 #include "ZipWriter.hpp"
+#include "FuzzCheck.hpp"
 
 namespace {
-
-void require(bool condition) {
-    if (!condition)
-        std::abort();
-}
 
 struct Crash {};
 

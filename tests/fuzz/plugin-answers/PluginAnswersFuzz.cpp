@@ -14,13 +14,9 @@
 #include <unistd.h>
 
 #include "Scripting/PluginAnswers.hpp"
+#include "FuzzCheck.hpp"
 
 namespace {
-
-void require(bool condition) {
-    if (!condition)
-        std::abort();
-}
 
 bool isDigest(const std::string& text) {
     if (text.size() != 64)

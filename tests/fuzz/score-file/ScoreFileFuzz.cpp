@@ -13,13 +13,9 @@
 #include "MemoryFileStore.hpp"
 #include "Menu/Packs/PackWriter.hpp"
 #include "Menu/Packs/ScoreFile.hpp"
+#include "FuzzCheck.hpp"
 
 namespace {
-
-void require(bool condition) {
-    if (!condition)
-        std::abort();
-}
 
 const std::string scorePath = "packs/p/score.dat";
 

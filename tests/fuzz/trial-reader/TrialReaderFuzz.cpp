@@ -15,15 +15,11 @@
 #include "Menu/TrialMenu/TrialHeader.hpp"
 #include "Trial/ComboTrial/ComboTrialFile.hpp"
 #include "Trial/ComboTrial/ExpectedMove.hpp"
+#include "FuzzCheck.hpp"
 
 namespace {
 
 using nlohmann::json;
-
-void require(bool condition) {
-    if (!condition)
-        std::abort();
-}
 
 std::size_t traced = 0;
 
