@@ -51,12 +51,6 @@ std::string lowerAscii(std::string text) {
     return text;
 }
 
-VornLib::Skill skillOf(std::uint8_t byte) {
-    VornLib::Skill skill;
-    std::memcpy(&skill, &byte, 1);
-    return skill;
-}
-
 void readMacro(const json& inputs, std::vector<MacroItem>& macro) {
     std::size_t number = 1;
     for (const json& item : inputs) {
@@ -113,14 +107,14 @@ void readDolls(const json& dolls, std::int32_t character, std::vector<Doll>& out
 }
 
 void readSkills(const json& file, const ComboTrialReadContext& context,
-                std::array<VornLib::Skill, trialSkillCount>& skills) {
-    skills.fill(skillOf(0xFF));
+                std::array<std::uint8_t, trialSkillCount>& skills) {
+    skills.fill(0xFF);
     auto motions = characterMotions.find(context.character);
     std::size_t n = motions == characterMotions.end() ? 0 : motions->second.size();
     const json* list = find(file, key::skills);
     if (list == nullptr || !list->is_array() || list->size() != n) {
         for (std::size_t i = 0; i < n && i < trialSkillCount; i++) {
-            skills[i] = skillOf(0);
+            skills[i] = 0;
         }
         return;
     }
@@ -138,14 +132,14 @@ void readSkills(const json& file, const ComboTrialReadContext& context,
                 context.warn("Element #" + number + " in the skill array was not valid and will be discarded",
                              caption::invalidSkillArray);
             }
-            skills[i] = skillOf(0);
+            skills[i] = 0;
             continue;
         }
         std::size_t index = static_cast<std::size_t>(variant) * n + i;
         if (index >= trialSkillCount) {
             fail("Element #" + number + " in the skill array is past the 15 skill slots of a trial");
         }
-        skills[index] = skillOf(static_cast<std::uint8_t>(jsonIntegerOf<std::uint64_t>(pair[1]) & 0x7F));
+        skills[index] = static_cast<std::uint8_t>(jsonIntegerOf<std::uint64_t>(pair[1]) & 0x7F);
     }
 }
 
@@ -194,12 +188,6 @@ std::int32_t readWeather(const json& file) {
 }
 
 } // namespace
-
-std::uint8_t ComboTrialFile::skillByte(std::size_t index) const {
-    std::uint8_t byte;
-    std::memcpy(&byte, &_skills.at(index), 1);
-    return byte;
-}
 
 void ComboTrialFile::readComboTrialFile(const json& file, const ComboTrialReadContext& context) {
     static const json none;
@@ -260,7 +248,7 @@ void ComboTrialFile::readComboTrialFile(const json& file, const ComboTrialReadCo
     _setup.playerAffectedByWeather = readBool(player, key::playerAffectedByWeather, true);
     _setup.dummyAffectedByWeather = readBool(dummy, key::dummyAffectedByWeather, true);
 
-    readSkills(file, context, _skills);
+    readSkills(file, context, _setup.skills);
     readHand(file, context, _setup.hand);
     _setup.weather = readWeather(file);
 
@@ -290,12 +278,12 @@ void ComboTrialFile::readComboTrialFile(const json& file, const ComboTrialReadCo
     if (const json* cost = find(file, key::uniformCardCost); cost != nullptr && cost->is_number()) {
         _setup.uniformCardCost = jsonIntegerOf<std::uint32_t>(*cost);
     }
-    _playerPosX = jsonFloatOf(*playerPos);
-    _dummyPos = {jsonFloatOf(*dummyX), jsonFloatOf(*dummyY)};
+    _setup.playerX = jsonFloatOf(*playerPos);
+    _setup.dummyPos = {jsonFloatOf(*dummyX), jsonFloatOf(*dummyY)};
 
     parseExpectedCombo(expected->get<std::string>(), context.character, _moves);
 
-    if (_setup.dummyJump && _dummyPos.y != 0.0f) {
+    if (_setup.dummyJump && _setup.dummyPos.y != 0.0f) {
         fail("Cannot specify a non zero y if the dummy is jumping");
     }
     if (_setup.dummyJump && _setup.dummyCrouch) {
@@ -304,7 +292,7 @@ void ComboTrialFile::readComboTrialFile(const json& file, const ComboTrialReadCo
 
     _setup.scores = readScoreElements(*score);
 
-    if (_setup.dummyCrouch && _dummyPos.y != 0.0f && context.warn) {
+    if (_setup.dummyCrouch && _setup.dummyPos.y != 0.0f && context.warn) {
         context.warn("Warning: The field \"crouch\" from the dummy is set to true but the dummy is airborne so it "
                      "cannot crouch.",
                      caption::incompatibleParameters);

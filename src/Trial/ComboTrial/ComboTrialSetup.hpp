@@ -2,6 +2,7 @@
 // The settings of a combo trial that the player's trial and the editor keep alike, each once. Both
 // readers fill it (strictly for the player, leniently for the editor); the editor writes it back.
 // Portable.
+#include <array>
 #include <cstdint>
 #include <vector>
 #include "Trial/ComboTrial/ScoreElement.hpp"
@@ -38,7 +39,14 @@ struct Vector2f {
     float y;
 };
 
+// Skill bytes a trial sets, and the cards a character's card-count byte can count.
+inline constexpr std::size_t trialSkillCount = 15;
+inline constexpr std::size_t maxHandSize = 255;
+
 struct ComboTrialSetup {
+    // Where both stand at each reset; the dummy's y above 0 is in the air.
+    float playerX = 480;
+    Vector2f dummyPos{800, 0};
     bool dummyCrouch = false;
     bool dummyJump = false;
     bool playerAffectedByWeather = true;
@@ -61,4 +69,6 @@ struct ComboTrialSetup {
     bool stones = false;
     bool clones = false;
     bool tickTimer = false;
+    // Index variant x skill count + skill; bits 0-6 the level, 0xFF an unchosen variant.
+    std::array<std::uint8_t, trialSkillCount> skills{};
 };

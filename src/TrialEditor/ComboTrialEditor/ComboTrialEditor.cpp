@@ -170,11 +170,8 @@ void ComboTrialEditor::readTrial(const json& file, VornLib::Character character)
         showMessageBox(text, caption, warningBox);
     };
     EditorTrial trial = readEditorTrial(file, context);
-    _setup = trial;
-    _playerX = trial.playerX;
-    _dummyPos = {trial.dummyPos.x, trial.dummyPos.y};
     _moves = std::move(trial.moves);
-    _skills = trial.skills;
+    _setup = std::move(trial);
 }
 
 EditorTrial ComboTrialEditor::editorTrial() const {
@@ -186,12 +183,9 @@ EditorTrial ComboTrialEditor::editorTrial() const {
     trial.introFile = _introFile;
     trial.outroFile = _outroFile;
     trial.counterHit = _counterHit;
-    trial.playerX = _playerX;
-    trial.dummyPos = {_dummyPos.x, _dummyPos.y};
     for (const auto& move : _moves) {
         trial.moves.push_back(std::make_unique<EditorMove>(*move));
     }
-    trial.skills = _skills;
     return trial;
 }
 

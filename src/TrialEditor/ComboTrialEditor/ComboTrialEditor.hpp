@@ -159,11 +159,7 @@ public:
 
     // ---- the editor's state, in order ----
     ComboTrialSetup _setup;
-    float _playerX = 480;
-    VornLib::Vector2<float> _dummyPos{800, 0};
     EditorMoves _moves;
-    // Index variant x skill count + skill; bits 0-6 the level, 0xFF an unchosen variant.
-    std::array<std::uint8_t, trialSkillCount> _skills{};
     bool _previewRequested = false;
     int _introReloadRequest = 0;
     int _outroReloadRequest = 0;
@@ -244,7 +240,7 @@ public:
     VornLib::ProfileInfo _tempProfile;
     // The deck screen opened last (the host owns and deletes it).
     VornLib::DeckEditMenu* _deckEditMenu = nullptr;
-    VornLib::Vector2<float> _savedDummyPos{0, 0};
+    Vector2f _savedDummyPos{0, 0};
     // The side's character id that the character picker sets.
     VornLib::Character* _editedCharacter = nullptr;
     VornLib::Sprite _deckScreenPortrait;

@@ -21,11 +21,7 @@ struct EditorTrial : ComboTrialSetup {
     std::string outroFile;
     bool counterHit = false;
 
-    float playerX = 480;
-    Vector2f dummyPos{800, 0};
     EditorMoves moves;
-    // Index variant x skill count + skill; 0xFF leaves the slot unused.
-    std::array<std::uint8_t, trialSkillCount> skills{};
 };
 
 // The battle setup that the trial menu wrote into the game before the editor opened, which the

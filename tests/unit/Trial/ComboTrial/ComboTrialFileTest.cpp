@@ -56,7 +56,7 @@ struct Reader {
 std::vector<int> skillBytes(const ComboTrialFile& file) {
     std::vector<int> bytes;
     for (std::size_t i = 0; i < trialSkillCount; i++) {
-        bytes.push_back(file.skillByte(i));
+        bytes.push_back(file._setup.skills[i]);
     }
     return bytes;
 }
@@ -79,9 +79,9 @@ TEST(ComboTrialFile, MinimalFileTakesEveryDefault) {
                  f._setup.privateSquare);
     EXPECT_EQ(f._setup.uniformCardCost, 0u);
     EXPECT_TRUE(f._demoRequested);
-    EXPECT_EQ(f._playerPosX, 400.0f);
-    EXPECT_EQ(f._dummyPos.x, 800.0f);
-    EXPECT_EQ(f._dummyPos.y, 0.0f);
+    EXPECT_EQ(f._setup.playerX, 400.0f);
+    EXPECT_EQ(f._setup.dummyPos.x, 800.0f);
+    EXPECT_EQ(f._setup.dummyPos.y, 0.0f);
     ASSERT_EQ(f._moves.size(), 2u);
     EXPECT_EQ(f._moves[1]->_name, "2b");
     ASSERT_EQ(f._setup.scores.size(), 4u);
@@ -261,7 +261,7 @@ TEST(ComboTrialFile, ValuesAreReadAsTheLibraryConvertsThem) {
     EXPECT_EQ(f._setup.failTimer, 90u);
     EXPECT_EQ(f._setup.uniformCardCost, 3u);
     EXPECT_TRUE(f._setup.disableLimit);
-    EXPECT_EQ(f._playerPosX, 312.5f);
+    EXPECT_EQ(f._setup.playerX, 312.5f);
     EXPECT_FALSE(f._setup.playerAffectedByWeather);
     EXPECT_FALSE(f._setup.dummyAffectedByWeather);
     ASSERT_EQ(f._setup.macro.size(), 2u);
@@ -343,12 +343,12 @@ TEST(ComboTrialFile, SkillsPastTheFifteenBytesAreRefused) {
     trial["skills"] = json::parse("[[0,1],[1,1],[1,1],[0,1],[0,1],[0,1]]");
     Reader fits;
     EXPECT_EQ(fits.error(trial, manyMotions), "(no error)") << "indices up to 14 fit";
-    EXPECT_EQ(fits.file.skillByte(7), 1);
+    EXPECT_EQ(fits.file._setup.skills[7], 1);
 
     trial.erase("skills");
     Reader defaults;
     defaults.read(trial, manyMotions);
-    EXPECT_EQ(defaults.file.skillByte(5), 0);
+    EXPECT_EQ(defaults.file._setup.skills[5], 0);
     characterMotions.erase(manyMotions);
 }
 
@@ -419,7 +419,7 @@ TEST(ComboTrialFile, DummyStances) {
     Reader airborne;
     airborne.read(trial);
     EXPECT_TRUE(airborne.file._setup.dummyCrouch);
-    EXPECT_EQ(airborne.file._dummyPos.y, 50.0f);
+    EXPECT_EQ(airborne.file._setup.dummyPos.y, 50.0f);
     EXPECT_EQ(airborne.warnings,
               (std::vector<Warning>{{"Warning: The field \"crouch\" from the dummy is set to true but the dummy is "
                                      "airborne so it cannot crouch.",

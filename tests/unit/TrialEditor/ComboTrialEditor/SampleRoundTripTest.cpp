@@ -57,13 +57,13 @@ void expectReadsBackTheSame(const json& original) {
     EXPECT_EQ(before._setup.dummyCrouch, after._setup.dummyCrouch);
     EXPECT_EQ(before._setup.playerAffectedByWeather, after._setup.playerAffectedByWeather);
     EXPECT_EQ(before._setup.dummyAffectedByWeather, after._setup.dummyAffectedByWeather);
-    EXPECT_EQ(before._playerPosX, after._playerPosX);
+    EXPECT_EQ(before._setup.playerX, after._setup.playerX);
     EXPECT_EQ(before._setup.failTimer, after._setup.failTimer);
-    EXPECT_EQ(before._dummyPos.x, after._dummyPos.x);
-    EXPECT_EQ(before._dummyPos.y, after._dummyPos.y);
+    EXPECT_EQ(before._setup.dummyPos.x, after._setup.dummyPos.x);
+    EXPECT_EQ(before._setup.dummyPos.y, after._setup.dummyPos.y);
     EXPECT_EQ(before._setup.weather, after._setup.weather);
     for (std::size_t i = 0; i < trialSkillCount; ++i) {
-        EXPECT_EQ(before.skillByte(i), after.skillByte(i)) << "skill byte " << i;
+        EXPECT_EQ(before._setup.skills[i], after._setup.skills[i]) << "skill byte " << i;
     }
     EXPECT_EQ(before._setup.disableLimit, after._setup.disableLimit);
     EXPECT_EQ(before._setup.uniformCardCost, after._setup.uniformCardCost);
