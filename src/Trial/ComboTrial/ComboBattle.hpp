@@ -1,70 +1,93 @@
 #pragma once
-// The host side of a combo trial's battle that the player's trial and the trial editor both drive:
-// who fights, a character's move state, the pieces of the attempt reset (combo, cards and gauges,
-// special timers, the player's pose, Alice's dolls) and the combo-running step. Each trial keeps its
-// own order and conditions around these; what they do to the host is written once, here.
+// The battle session of a combo trial: the host side that the player's trial and the trial editor
+// both drive. It knows who fights and what they do, holds the attempt under way and Alice's dolls,
+// puts the battle back at the attempt's start, and runs the host steps of each frame (special timers,
+// weather immunity, limits, the dummy held in place, the idle count and the combo run). Each owner
+// keeps its own order and conditions around these steps; what they do to the host is written here.
 // Game thread only.
 #include <cstdint>
 #include <vector>
 #include "Trial/ComboTrial/ComboAttempt.hpp"
-#include "Trial/ComboTrial/ComboTrialFile.hpp"
+#include "Trial/ComboTrial/ComboTrialSetup.hpp"
 #include "Trial/ComboTrial/MoveTables.hpp"
 #include "VornLib/Host.hpp"
 
-namespace ComboBattle {
+class ComboBattle {
+public:
+    // Where a reset and the held dummy put the setup's places.
+    struct Layout {
+        // The x positions counted from the stage's right end and the dolls turned about.
+        bool mirrored = false;
+        // Alice puts her dolls out standing on the ground rather than where she is.
+        bool dollsFromTheGround = false;
 
-// The characters of the battle's two sides: the player on the left, the dummy on the right.
-std::int32_t playerCharacter();
-std::int32_t dummyCharacter();
+        float x(float setupX) const;
+    };
 
-// What move recognition reads of a character.
-MoveState moveStateOf(const VornLib::CharacterManager& character);
-// True while the character is in hit stun.
-bool isHit(const VornLib::CharacterManager& character);
+    // The session reads the owner's setup, which outlives it.
+    explicit ComboBattle(const ComboTrialSetup& setup) : _setup(setup) {}
+    ComboBattle(const ComboBattle&) = delete;
+    ComboBattle& operator=(const ComboBattle&) = delete;
 
-// The character's sub-objects in the host's order; none without a list.
-std::vector<VornLib::ObjectManager*> subObjects(VornLib::CharacterManager& character);
-// The number of the picture an object shows; 0 without one.
-std::uint16_t imageId(const VornLib::ObjectManager& object);
+    // ---- who fights and what they do ----
+    // The characters of the battle's two sides: the player on the left, the dummy on the right.
+    static std::int32_t playerCharacter();
+    static std::int32_t dummyCharacter();
+    // What move recognition reads of a character.
+    static MoveState moveStateOf(const VornLib::CharacterManager& character);
+    // True while the character is in hit stun.
+    static bool isHit(const VornLib::CharacterManager& character);
+    // The character's sub-objects in the host's order; none without a list.
+    static std::vector<VornLib::ObjectManager*> subObjects(VornLib::CharacterManager& character);
+    // The fade's two fields the host leaves from a finished combo.
+    static void clearFadeFields();
+    // The battle's fade one step towards the frozen level before an outro; false once it is there.
+    static bool raiseFadeTowardsFrozen();
+    // The battle's fade one step back towards clear.
+    static void lowerFade();
+    // Full HP and spirit.
+    static void refill(VornLib::CharacterManager& character);
+    // The character's action started again from its first frame.
+    static void restartAnimation(VornLib::CharacterManager& character, std::uint16_t action);
+    // The player standing still at position: no speed, scale 1, no rotation; Sanae's gods gone.
+    static void standStill(VornLib::CharacterManager& player, std::int32_t character, VornLib::Vector2<float> position);
 
-// The fade's two fields the host leaves from a finished combo.
-void clearFadeFields();
-// The start of an attempt for the player: no combo, the trial's hand (each card at the uniform
-// cost when there is one), full HP and spirit.
-void resetPlayerGauges(VornLib::CharacterManager& player, const std::vector<std::uint16_t>& hand,
-                       std::uint32_t uniformCardCost);
-// Full HP and spirit.
-void refill(VornLib::CharacterManager& character);
-// The limit counters of both sides at 0 (a trial with the limit disabled).
-void clearLimits(VornLib::CharacterManager& player, VornLib::CharacterManager& dummy);
+    // ---- the attempt ----
+    ComboAttempt attempt;
+    // Alice's dolls the reset under way has put out.
+    std::uint32_t dollsPlaced = 0;
 
-// The special states a trial keeps, as its file names them.
-struct KeptSpecials {
-    bool mpp = false;
-    bool stones = false;
-    bool orreries = false;
-    bool privateSquare = false;
-    bool clones = false;
-    // The kept state's timer runs down instead of being refilled.
-    bool tickTimer = false;
+    // The reset's first part, one doll a frame: the doll the last call put out stands where the setup
+    // says (or, on the first call, the dolls of the last attempt vanish), then the next is put out.
+    // True when one was: the reset goes on next frame (the attempt needs a reset again). A doll the
+    // host never produced gives up the remaining ones for this reset.
+    bool putOutNextDoll(VornLib::CharacterManager& player, Layout layout);
+    // The rest of the reset: a fresh attempt (no combo running, not cleared, no doll placed); the
+    // player's hand, gauges and kept special state, standing still at its place with the trial's
+    // skills and the doll count; the dummy refilled, upright, posed by its height and crouch, at its
+    // place, turned towards the player.
+    void startAttempt(VornLib::CharacterManager& player, VornLib::CharacterManager& dummy, Layout layout);
+
+    // ---- the frame ----
+    // The attempt is cleared when the first score element is met: the clear's sound, and unless the
+    // combo is replayed, the slow motion. False when it was not met (or was already).
+    bool clearWhenMet(const VornLib::Combo& combo, std::uint32_t attempts, bool replaying);
+    // The sides the trial keeps out of the weather are kept out of it for this frame.
+    void keepOutOfWeather(VornLib::CharacterManager& player, VornLib::CharacterManager& dummy) const;
+    // The kept special state's timer full again, unless it is left to run down this frame.
+    void refillSpecialTimer(VornLib::CharacterManager& player, bool runsDown) const;
+    // The limit counters of both sides at 0 when the trial disables the limit.
+    void clearLimits(VornLib::CharacterManager& player, VornLib::CharacterManager& dummy) const;
+    // An attempt that has begun and runs no combo counts an idle frame; too many ask for a reset.
+    void countIdleFrame(bool begun);
+    // The host's trial flags as a running trial keeps them.
+    static void markTrialFrame(VornLib::BattleManager& battle, VornLib::CharacterManager& player);
+    // One frame of the combo run: a hit dummy starts one; a run whose dummy is free again ends the
+    // attempt, unless the trial stands cleared (and is not replaying), which only ends the run.
+    void stepComboRun(bool dummyHit, bool replaying);
+    // The dummy between combos: at its x, and at its height unless it jumps from the ground.
+    void holdDummy(VornLib::CharacterManager& dummy, Layout layout) const;
+
+private:
+    const ComboTrialSetup& _setup;
 };
-// A special state the trial does not keep ends (its running timer cut to the last frame); the one it
-// keeps starts again where its timer ran out (Missing Purple Power always, grown to its start frame).
-// The player's action is restarted either way.
-void restartSpecials(VornLib::CharacterManager& player, std::int32_t character, const KeptSpecials& kept);
-
-// The player standing still at position: no speed, scale 1, no rotation; Sanae's gods gone.
-void standStill(VornLib::CharacterManager& player, std::int32_t character, VornLib::Vector2<float> position);
-
-// Alice's dolls of the last attempt vanish; one already vanishing keeps going.
-void hideLastAttemptDolls(VornLib::CharacterManager& player);
-// The doll a 5C put out stands at where (x mirrored by sign around offset); false when it never stood.
-bool placeDoll(VornLib::ObjectManager& doll, const Doll& where, float offset, float sign);
-// The player's 5C played to the frame on which it puts out a doll; false when it never got there.
-bool putOutDoll(VornLib::CharacterManager& player);
-
-// One frame of the combo run: a hit dummy starts one; a run whose dummy is free again ends the
-// attempt, unless the trial stands cleared (and is not replaying), which only ends the run.
-void stepComboRun(bool dummyHit, bool replaying, ComboAttempt& attempt);
-
-} // namespace ComboBattle

@@ -2,7 +2,7 @@
 // A combo trial: the player performs the expected combo against a dummy that the trial holds in place.
 #include <cstdint>
 #include <nlohmann/json.hpp>
-#include "Trial/ComboTrial/ComboAttempt.hpp"
+#include "Trial/ComboTrial/ComboBattle.hpp"
 #include "Trial/ComboTrial/ComboTrialFile.hpp"
 #include "Trial/ComboTrial/ScoreLineSprites.hpp"
 #include "Trial/Trial.hpp"
@@ -28,12 +28,14 @@ public:
 
 protected:
     void resetAttempt();
+    // The battle's places as the player sees them, mirrored or not.
+    ComboBattle::Layout layout() const;
     void playDemoStep();
     // The result menu over the frozen battle, once the outro has played.
     void openResultMenu();
 
     // Play state.
-    ComboAttempt _attemptState;
+    ComboBattle _battle{_setup};
     std::uint8_t _animationTick = 0;
     std::int32_t _restartCountdown = 0;
     std::int32_t _currentMove = 0;
@@ -41,7 +43,6 @@ protected:
     std::int32_t _attempts = 0;
     float _gearAngle = 0;
     std::int32_t _introWeatherFrames = 1;
-    std::int32_t _dollIndex = 0;
     bool _firstStart = true;
     bool _demoPlaying = false;
     std::int32_t _exitCode = 5;

@@ -40,7 +40,7 @@ void ComboTrial::loadPauseMenu() {
 }
 
 int ComboTrial::onPauseMenuUpdate() {
-    if (_attemptState.cleared) {
+    if (_battle.attempt.cleared) {
         return 0;
     }
     if (_demoPlaying) {
@@ -118,7 +118,7 @@ bool ComboTrial::selectPauseMenuItem() {
 }
 
 int ComboTrial::onPauseMenuRender() {
-    if (_attemptState.cleared || _demoPlaying) {
+    if (_battle.attempt.cleared || _demoPlaying) {
         return 1;
     }
     drawGameCursor(61, 129 + 32 * static_cast<int>(_pauseCursor), 256, 16);

@@ -1,6 +1,5 @@
 // The running side of a combo trial: one battle frame at a time, the dummy held, the player followed
 // through the expected moves, attempts counted, demos played and a clear scored.
-#include <cstring>
 #include <string>
 #include "Common/Log.hpp"
 #include "Widgets/MenuTheme.hpp"
@@ -17,17 +16,6 @@ namespace {
 
 using VornLib::CharacterManager;
 namespace Character = VornLib::CharacterFacts;
-namespace Stage = VornLib::StageFacts;
-
-// Special-move timer slot shared by suika, marisa and sakuya (and the doll count).
-std::uint16_t& specialSlot(CharacterManager& character) {
-    return character.missingPurplePowerTimeLeft;
-}
-
-std::int8_t* fadeLevel() {
-    VornLib::BattleFade* fade = VornLib::battleFade;
-    return fade == nullptr ? nullptr : &fade->fadeLevel;
-}
 
 void __cdecl emptyCallStub() {}
 
@@ -37,9 +25,6 @@ void setWeatherQuietly(int weather) {
                                                   &emptyCallStub);
     VornLib::setWeather(weather, 1);
 }
-
-using ComboBattle::isHit;
-using ComboBattle::moveStateOf;
 
 } // namespace
 
@@ -80,32 +65,21 @@ bool ComboTrial::update(bool& gameUpdateEnabled) {
     _gearAngle += 0.025f;
     _animationTick = (_animationTick + 1) & 31;
 
-    if (_attemptState.successCountdown != 0) {
-        int countdown = static_cast<int>(_attemptState.successCountdown);
-        int step = 5 - countdown / 30;
-        int divisor = step <= 1 ? 1 : step;
-        gameUpdateEnabled = countdown % divisor == 0;
-        _attemptState.successCountdown--;
-        if (_attemptState.successCountdown == 0 && _outroPlayed) {
+    if (_battle.attempt.successCountdown != 0) {
+        gameUpdateEnabled = _battle.attempt.stepSlowMotion();
+        if (_battle.attempt.successCountdown == 0 && _outroPlayed) {
             openResultMenu();
             return true;
         }
         return false;
     }
 
-    if (!_setup.playerAffectedByWeather) {
-        player.swordOfRaptureDebuffTimeLeft = 3;
-    }
-    if (!_setup.dummyAffectedByWeather) {
-        dummy.swordOfRaptureDebuffTimeLeft = 3;
-    }
+    _battle.keepOutOfWeather(player, dummy);
 
-    if (!_outroPlayed && _attemptState.cleared && !_demoPlaying) {
+    if (!_outroPlayed && _battle.attempt.cleared && !_demoPlaying) {
         ComboBattle::clearFadeFields();
-        if (!_attemptState.comboRunning) {
-            std::int8_t* fade = fadeLevel();
-            if (fade != nullptr && *fade < VornLib::FadeFacts::frozenLevel) {
-                (*fade)++;
+        if (!_battle.attempt.comboRunning) {
+            if (ComboBattle::raiseFadeTowardsFrozen()) {
                 return false;
             }
             updateOutro();
@@ -115,33 +89,19 @@ bool ComboTrial::update(bool& gameUpdateEnabled) {
             }
             return false;
         }
-    } else if (_attemptState.cleared && !_demoPlaying && _outroPlayed) {
+    } else if (_battle.attempt.cleared && !_demoPlaying && _outroPlayed) {
         gameUpdateEnabled = false;
         return true;
     }
 
-    if (std::int8_t* fade = fadeLevel(); fade != nullptr && *fade != 0) {
-        (*fade)--;
-    }
+    ComboBattle::lowerFade();
 
-    if (_attemptState.needsReset) {
+    if (_battle.attempt.needsReset) {
         resetAttempt();
         return false;
     }
 
-    if (!_setup.tickTimer) {
-        if (_setup.mpp) {
-            specialSlot(player) = 480;
-        } else if (_setup.stones) {
-            player.philosophersStoneTime = 900;
-        } else if (_setup.orreries) {
-            specialSlot(player) = 600;
-        } else if (_setup.privateSquare) {
-            specialSlot(player) = 300 - (specialSlot(player) & 1);
-        } else if (_setup.clones) {
-            player.youmuCloneTimeLeft = 600;
-        }
-    }
+    _battle.refillSpecialTimer(player, _setup.tickTimer);
 
     const int moveCount = static_cast<int>(_moves.size());
     const auto character = static_cast<std::int32_t>(VornLib::leftPlayerCharacter);
@@ -150,7 +110,7 @@ bool ComboTrial::update(bool& gameUpdateEnabled) {
     } else if (_demoPlaying && _setup.macro.empty()) {
         playDemoStep();
     } else if (_currentMove < moveCount) {
-        MoveState state = moveStateOf(player);
+        MoveState state = ComboBattle::moveStateOf(player);
         std::uint16_t performed = getMoveAction(state, character);
         bool found = false;
         for (int i = _currentMove; i < moveCount && !found; i++) {
@@ -171,37 +131,26 @@ bool ComboTrial::update(bool& gameUpdateEnabled) {
     for (int i = _currentMove; i < moveCount; i++) {
         restOptional = restOptional && _moves[i]->_optional;
     }
-    if (!_attemptState.cleared && !_setup.scores.empty() &&
-        _setup.scores[0].isMet(static_cast<std::uint32_t>(_attempts), player.combo) && restOptional) {
-        VornLib::playSE(MenuSound::trialCleared);
+    if (restOptional && _battle.clearWhenMet(player.combo, static_cast<std::uint32_t>(_attempts), _demoPlaying)) {
         if (!_demoPlaying) {
-            _attemptState.successCountdown = 120;
             _clearRank = getRank(_setup.scores, static_cast<std::uint32_t>(_attempts), player.combo);
         }
-        _attemptState.cleared = true;
         return false;
     }
 
-    if (_setup.disableLimit) {
-        ComboBattle::clearLimits(player, dummy);
-    }
+    _battle.clearLimits(player, dummy);
 
-    bool dummyHit = isHit(dummy);
+    bool dummyHit = ComboBattle::isHit(dummy);
     if (_demoRequested && !dummyHit && player.action <= Character::firstHitStunAction) {
         _attempts--;
         resetAttempt();
         return false;
     }
 
-    if (_currentMove == 0 || _attemptState.comboRunning || player.timeStop != 0 || dummy.timeStop != 0) {
-        _attemptState.idleFrames = 0;
-    } else {
-        _attemptState.idleFrames++;
-    }
-    _attemptState.needsReset = _attemptState.idleFrames >= _setup.failTimer;
+    // A time stop holds the idle count.
+    _battle.countIdleFrame(_currentMove != 0 && player.timeStop == 0 && dummy.timeStop == 0);
 
-    battle->trialStateByte = 3;
-    player.score = 0;
+    ComboBattle::markTrialFrame(*battle, player);
 
     bool weatherHolds = _setup.weather == 19 ? VornLib::displayedWeather == 19 && VornLib::activeWeather != 21
                                              : VornLib::activeWeather == _setup.weather;
@@ -213,14 +162,10 @@ bool ComboTrial::update(bool& gameUpdateEnabled) {
         VornLib::setWeather(_setup.weather, 1);
     }
 
-    ComboBattle::stepComboRun(dummyHit, _demoPlaying, _attemptState);
+    _battle.stepComboRun(dummyHit, _demoPlaying);
 
-    if (!_attemptState.comboRunning && !_attemptState.cleared) {
-        dummy.position.x = _mirrored ? Stage::width - _setup.dummyPos.x : _setup.dummyPos.x;
-        if (!_setup.dummyJump) {
-            dummy.position.y = _setup.dummyPos.y;
-            dummy.speed.y = 0;
-        }
+    if (!_battle.attempt.comboRunning && !_battle.attempt.cleared) {
+        _battle.holdDummy(dummy, layout());
         if ((player.keyCombination[0] & 0x10) != 0 && !_demoPlaying) {
             _demoRequested = true;
         }
@@ -228,60 +173,29 @@ bool ComboTrial::update(bool& gameUpdateEnabled) {
     return false;
 }
 
+ComboBattle::Layout ComboTrial::layout() const {
+    return {.mirrored = _mirrored};
+}
+
 void ComboTrial::resetAttempt() {
     VornLib::BattleManager* battle = VornLib::getBattleManager();
     if (battle == nullptr || battle->leftCharacterManager == nullptr || battle->rightCharacterManager == nullptr) {
-        _attemptState.needsReset = true;
+        _battle.attempt.needsReset = true;
         return;
     }
     CharacterManager& player = *battle->leftCharacterManager;
     CharacterManager& dummy = *battle->rightCharacterManager;
-    const float sign = _mirrored ? -1.0f : 1.0f;
-    const float offset = _mirrored ? Stage::width : 0.0f;
-    const std::int32_t playerCharacter = ComboBattle::playerCharacter();
-
-    // Dolls: finish the one the previous call put out, or clear those of the last try.
-    if (_dollIndex != 0) {
-        std::uint32_t count = player.objects != nullptr ? player.objects->list.count : 0;
-        std::vector<VornLib::ObjectManager*> objects = ComboBattle::subObjects(player);
-        VornLib::ObjectManager* doll = count >= 2 && count - 2 < objects.size() ? objects[count - 2] : nullptr;
-        bool placed = false;
-        if (doll != nullptr) {
-            placed = ComboBattle::placeDoll(*doll, _setup.dolls[_dollIndex - 1], offset, sign);
-        }
-        specialSlot(player) = 0;
-        if (!placed) {
-            // The host never produced the doll: give up the remaining dolls and reset without them.
-            logLine("Doll placement failed");
-            _dollIndex = static_cast<std::int32_t>(_setup.dolls.size());
-        }
-    } else if (playerCharacter == VornLib::CHARACTER_ALICE) {
-        ComboBattle::hideLastAttemptDolls(player);
-    }
-
-    if (static_cast<std::size_t>(_dollIndex) < _setup.dolls.size()) {
-        if (!ComboBattle::putOutDoll(player)) {
-            logLine("Doll placement failed");
-            _dollIndex = static_cast<std::int32_t>(_setup.dolls.size());
-        } else {
-            _dollIndex++;
-            // The reset goes on next frame, whoever asked for it.
-            _attemptState.needsReset = true;
-            return;
-        }
+    if (_battle.putOutNextDoll(player, layout())) {
+        return;
     }
 
     _restartCountdown = _firstStart ? 180 : 0;
     if (!_firstStart && !_demoPlaying) {
         _attempts++;
     }
-    _dollIndex = 0;
     placeText(_attemptSprite, "214a -> Review demo<br>Attempt #" + std::to_string(_attempts + 1), smallMenuFont,
               {116, 30});
 
-    _attemptState.needsReset = false;
-    _attemptState.comboRunning = false;
-    _attemptState.cleared = false;
     _demoPlaying = _demoRequested;
     _demoRequested = false;
     _currentMove = 0;
@@ -291,32 +205,13 @@ void ComboTrial::resetAttempt() {
     }
     _introWeatherFrames = 0;
 
-    ComboBattle::resetPlayerGauges(player, _setup.hand, _setup.uniformCardCost);
-
-    ComboBattle::restartSpecials(
-            player, playerCharacter,
-            {_setup.mpp, _setup.stones, _setup.orreries, _setup.privateSquare, _setup.clones, _setup.tickTimer});
-    ComboBattle::standStill(player, playerCharacter, {offset + sign * _setup.playerX, 0});
-    std::memcpy(player.skillMap, _setup.skills.data(), _setup.skills.size());
-    specialSlot(player) = static_cast<std::uint16_t>(_setup.dolls.size());
-
-    ComboBattle::refill(dummy);
-    dummy.renderInfos.xRotation = 0;
-    dummy.renderInfos.yRotation = 0;
-    dummy.renderInfos.zRotation = 0;
-    dummy.action = _setup.dummyPos.y != 0 ? 9 : _setup.dummyCrouch ? 2 : 0;
-    dummy.object().initAnimation();
-    dummy.position = {offset + sign * _setup.dummyPos.x, _setup.dummyPos.y};
-    dummy.speed = {0, 0};
-    dummy.object().initAnimation();
-
-    if (dummy.position.x > player.position.x) {
-        player.direction = VornLib::RIGHT;
-        dummy.direction = VornLib::LEFT;
-    } else {
-        player.direction = VornLib::LEFT;
-        dummy.direction = VornLib::RIGHT;
+    _battle.startAttempt(player, dummy, layout());
+    // The trial also empties the slot the doll count shares with the special timers for the other
+    // characters, and turns its player towards the dummy.
+    if (ComboBattle::playerCharacter() != VornLib::CHARACTER_ALICE) {
+        player.missingPurplePowerTimeLeft = 0;
     }
+    player.direction = dummy.direction == VornLib::LEFT ? VornLib::RIGHT : VornLib::LEFT;
 }
 
 void ComboTrial::playDemoStep() {
@@ -335,7 +230,7 @@ void ComboTrial::playDemoStep() {
     if (battle == nullptr || battle->leftCharacterManager == nullptr || move._alternatives.empty()) {
         return;
     }
-    MoveState state = moveStateOf(*battle->leftCharacterManager);
+    MoveState state = ComboBattle::moveStateOf(*battle->leftCharacterManager);
     const auto character = static_cast<std::int32_t>(VornLib::leftPlayerCharacter);
     std::uint16_t first = move._alternatives.front();
     if (getMoveAction(state, character) == first && isMoveAction(first, state, character)) {
@@ -361,7 +256,7 @@ void ComboTrial::playDemoStep() {
 
 void ComboTrial::editPlayerInputs(VornLib::KeyInput& input) {
     if (!_demoPlaying) {
-        if (_demoRequested || _attemptState.cleared || _introWeatherFrames != 0) {
+        if (_demoRequested || _battle.attempt.cleared || _introWeatherFrames != 0) {
             input = {};
         }
         return;
@@ -371,13 +266,13 @@ void ComboTrial::editPlayerInputs(VornLib::KeyInput& input) {
         return;
     }
     if (!_setup.macro.empty()) {
-        if (_attemptState.macroIndex < _setup.macro.size()) {
-            const MacroItem& item = _setup.macro[_attemptState.macroIndex];
+        if (_battle.attempt.macroIndex < _setup.macro.size()) {
+            const MacroItem& item = _setup.macro[_battle.attempt.macroIndex];
             input = item.input;
-            _attemptState.macroFrame++;
-            if (item.frames < _attemptState.macroFrame) {
-                _attemptState.macroIndex++;
-                _attemptState.macroFrame = 0;
+            _battle.attempt.macroFrame++;
+            if (item.frames < _battle.attempt.macroFrame) {
+                _battle.attempt.macroIndex++;
+                _battle.attempt.macroFrame = 0;
             }
         }
         return;
@@ -420,11 +315,11 @@ void ComboTrial::render() const {
         return;
     }
     // The outro never draws over a demo.
-    if (_attemptState.cleared && !_outroPlayed && !_attemptState.comboRunning && !_demoPlaying) {
+    if (_battle.attempt.cleared && !_outroPlayed && !_battle.attempt.comboRunning && !_demoPlaying) {
         renderOutro();
         return;
     }
-    if (_attemptState.cleared && !_demoPlaying) {
+    if (_battle.attempt.cleared && !_demoPlaying) {
         return;
     }
     if (_demoPlaying) {
@@ -471,7 +366,7 @@ int ComboTrial::getAttempts() {
 }
 
 int ComboTrial::getScore() {
-    if (_attemptState.cleared) {
+    if (_battle.attempt.cleared) {
         return _clearRank;
     }
     VornLib::BattleManager* battle = VornLib::getBattleManager();

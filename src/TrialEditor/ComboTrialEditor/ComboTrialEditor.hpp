@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 #include <nlohmann/json.hpp>
-#include "Trial/ComboTrial/ComboAttempt.hpp"
+#include "Trial/ComboTrial/ComboBattle.hpp"
 #include "Trial/ComboTrial/ComboTrialFile.hpp"
 #include "Trial/ComboTrial/ScoreElement.hpp"
 #include "TrialEditor/ComboTrialEditor/EditorMenuRules.hpp"
@@ -164,12 +164,11 @@ public:
     int _introReloadRequest = 0;
     int _outroReloadRequest = 0;
     bool _resetPending = false;
-    ComboAttempt _attemptState;
+    ComboBattle _battle{_setup};
     std::uint32_t _restartCountdown = 0;
     std::uint32_t _currentMove = 0;
     std::uint32_t _moveDelayCounter = 0;
     std::uint32_t _introWait = 1;
-    std::uint32_t _dollsSpawned = 0;
     bool _musicRestartRequested = true;
     bool _previewRunning = false;
     bool _leaveRequested = false;
@@ -344,13 +343,12 @@ public:
 
 private:
     // Parts of the frame loop and the reset, each a step of its own (EditorFrame.cpp, EditorRecording.cpp).
-    // True when a doll was put out: the reset goes on next frame.
-    bool spawnNextDoll(VornLib::CharacterManager& player);
+    // The editor has no mirror; Alice puts her dolls out from the ground.
+    static constexpr ComboBattle::Layout battleLayout{.mirrored = false, .dollsFromTheGround = true};
     void verifyRecording(const VornLib::CharacterManager& player);
     void checkSRank(const VornLib::CharacterManager& player);
     void placePlayer(VornLib::KeyInput& input);
     void placeDummy(VornLib::KeyInput& input);
-    void refillSpecialTimers(VornLib::CharacterManager& player);
     void holdWeather();
     void dollModeFrame(VornLib::CharacterManager& player);
     // The object of the player's doll number `doll`, counting the standing ones; null when there is none.

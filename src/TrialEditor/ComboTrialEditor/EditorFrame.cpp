@@ -21,7 +21,6 @@ using VornLib::CharacterManager;
 
 namespace Character = VornLib::CharacterFacts;
 constexpr std::uint16_t neutralJump = 6;
-constexpr std::uint32_t successFrames = 120;
 constexpr int moveSpeed = 6;
 
 // Hints switched here: 0 the combo menu's, 2 its views, 9 moving a doll, 10 on a doll, 11 on the add
@@ -32,11 +31,6 @@ constexpr std::size_t movingDollHint = 9;
 constexpr std::size_t dollHint = 10;
 constexpr std::size_t addDollHint = 11;
 constexpr std::size_t moveListHint = 12;
-
-using ComboBattle::dummyCharacter;
-using ComboBattle::isHit;
-using ComboBattle::moveStateOf;
-using ComboBattle::playerCharacter;
 
 const VornLib::KeyInput& menuKeys() {
     return VornLib::menuInput.keys;
@@ -53,25 +47,6 @@ int sign(std::int32_t value) {
 }
 
 } // namespace
-
-void ComboTrialEditor::refillSpecialTimers(CharacterManager& player) {
-    if (_setup.tickTimer && _restartCountdown < 30) {
-        return;
-    }
-    const std::int32_t character = playerCharacter();
-    if (_setup.mpp && character == VornLib::CHARACTER_SUIKA) {
-        player.missingPurplePowerTimeLeft = 480;
-    } else if (_setup.stones && character == VornLib::CHARACTER_PATCHOULI) {
-        player.philosophersStoneTime = 900;
-    } else if (_setup.orreries && character == VornLib::CHARACTER_MARISA) {
-        player.orreriesTimeLeft = 600;
-    } else if (_setup.privateSquare && character == VornLib::CHARACTER_SAKUYA) {
-        // The same field as the orreries; its lowest bit is the host's own.
-        player.privateSquare = static_cast<std::uint16_t>(300 - (player.privateSquare & 1));
-    } else if (_setup.clones && character == VornLib::CHARACTER_YOUMU) {
-        player.youmuCloneTimeLeft = 600;
-    }
-}
 
 void ComboTrialEditor::holdWeather() {
     EditorLoop::WeatherHold hold =
@@ -96,25 +71,14 @@ void ComboTrialEditor::resetToIntroLayout() {
     ComboBattle::refill(player);
     dummy.direction = VornLib::RIGHT;
 
-    player.action = 0;
-    player.object().initAnimation();
-    player.position = {480.0f, 0.0f};
-    player.speed = {0.0f, 0.0f};
-    player.renderInfos.scale = {1.0f, 1.0f};
-    player.renderInfos.xRotation = 0;
-    player.renderInfos.yRotation = 0;
-    player.renderInfos.zRotation = 0;
-    if (playerCharacter() == VornLib::CHARACTER_SANAE) {
-        player.kanakoTimeLeft = 0;
-        player.suwakoTimeLeft = 0;
-    }
+    ComboBattle::restartAnimation(player, 0);
+    ComboBattle::standStill(player, ComboBattle::playerCharacter(), {480.0f, 0.0f});
 
     ComboBattle::refill(dummy);
     dummy.renderInfos.xRotation = 0;
     dummy.renderInfos.yRotation = 0;
     dummy.renderInfos.zRotation = 0;
-    dummy.action = 0;
-    dummy.object().initAnimation();
+    ComboBattle::restartAnimation(dummy, 0);
     dummy.position = {800.0f, 0.0f};
     dummy.speed = {0.0f, 0.0f};
     dummy.direction = VornLib::LEFT;
@@ -296,7 +260,7 @@ void ComboTrialEditor::replayAnimationsOnRequest() {
             return;
         }
         _outroPlayed = false;
-        _attemptState.cleared = true;
+        _battle.attempt.cleared = true;
         ComboBattle::clearFadeFields();
     } else if (_introReloadRequest == 1) {
         _introReloadRequest = 0;
@@ -337,7 +301,6 @@ bool ComboTrialEditor::update(bool& gameUpdateEnabled) {
     }
     CharacterManager& player = *battle->leftCharacterManager;
     CharacterManager& dummy = *battle->rightCharacterManager;
-    VornLib::BattleFade* fade = VornLib::battleFade;
 
     if (_dollMode || _placingPlayer || _placingDummy || _comboMode) {
         for (auto& hint : _hints) {
@@ -375,32 +338,25 @@ bool ComboTrialEditor::update(bool& gameUpdateEnabled) {
         }
         return false;
     }
-    if (_attemptState.successCountdown > 0) {
-        gameUpdateEnabled = EditorLoop::slowMotionRuns(_attemptState.successCountdown);
-        _attemptState.successCountdown--;
+    if (_battle.attempt.successCountdown > 0) {
+        gameUpdateEnabled = _battle.attempt.stepSlowMotion();
     }
-    if (!_setup.playerAffectedByWeather) {
-        player.swordOfRaptureDebuffTimeLeft = 3;
-    }
-    if (!_setup.dummyAffectedByWeather) {
-        dummy.swordOfRaptureDebuffTimeLeft = 3;
-    }
-    if (_attemptState.cleared && !_outroPlayed && !_previewRunning && !_attemptState.comboRunning) {
-        if (fade != nullptr && fade->fadeLevel < VornLib::FadeFacts::frozenLevel) {
-            fade->fadeLevel++;
+    _battle.keepOutOfWeather(player, dummy);
+    if (_battle.attempt.cleared && !_outroPlayed && !_previewRunning && !_battle.attempt.comboRunning) {
+        if (ComboBattle::raiseFadeTowardsFrozen()) {
             return false;
         }
         updateOutro();
         gameUpdateEnabled = false;
         if (_outroPlayed) {
-            _attemptState.cleared = false;
+            _battle.attempt.cleared = false;
         }
         return false;
     }
-    if (fade != nullptr && fade->fadeLevel != 0 && !_previewRunning && !_recording) {
-        fade->fadeLevel--;
+    if (!_previewRunning && !_recording) {
+        ComboBattle::lowerFade();
     }
-    if (_attemptState.needsReset || _leaveRequested || _reloadRequested) {
+    if (_battle.attempt.needsReset || _leaveRequested || _reloadRequested) {
         _musicRestartRequested = _musicRestartRequested || _reloadRequested;
         _leaveRequested = false;
         _reloadRequested = false;
@@ -437,8 +393,8 @@ bool ComboTrialEditor::update(bool& gameUpdateEnabled) {
             _comboMode = false;
             _dummyJumpPeriod = 0;
             _dummyJumpPeriodKnown = false;
-            if (fade != nullptr) {
-                fade->fadeLevel = VornLib::FadeFacts::frozenLevel;
+            if (VornLib::battleFade != nullptr) {
+                VornLib::battleFade->fadeLevel = VornLib::FadeFacts::frozenLevel;
             }
         }
     } else if (_comboMode && !_previewRunning && _comboModeLastFrame) {
@@ -447,7 +403,8 @@ bool ComboTrialEditor::update(bool& gameUpdateEnabled) {
         }
     }
 
-    refillSpecialTimers(player);
+    // A running timer is still refilled while a preview's start waits.
+    _battle.refillSpecialTimer(player, _setup.tickTimer && _restartCountdown < 30);
     if (_previewRunning && _restartCountdown == 31) {
         // The second reset of a starting preview.
         restartPreview();
@@ -468,51 +425,36 @@ bool ComboTrialEditor::update(bool& gameUpdateEnabled) {
         } else if (_recording) {
             recordAction();
         } else {
-            _currentMove = static_cast<std::uint32_t>(
-                    EditorLoop::advanceProgress(_moves, _currentMove, moveStateOf(player), playerCharacter()));
+            _currentMove = static_cast<std::uint32_t>(EditorLoop::advanceProgress(
+                    _moves, _currentMove, ComboBattle::moveStateOf(player), ComboBattle::playerCharacter()));
         }
-        if (!_attemptState.cleared && !_setup.scores.empty() && _setup.scores[0].isMet(0, player.combo) &&
-            !_copyingScore && !_recording && _recordState == 0 && EditorLoop::restOptional(_moves, _currentMove)) {
-            VornLib::playSE(MenuSound::trialCleared);
-            if (!_previewRunning) {
-                _attemptState.successCountdown = successFrames;
-            }
-            _attemptState.cleared = true;
+        // A score copy, a recording and its verification clear nothing.
+        if (!_copyingScore && !_recording && _recordState == 0 && EditorLoop::restOptional(_moves, _currentMove) &&
+            _battle.clearWhenMet(player.combo, 0, _previewRunning)) {
             return false;
         }
     }
 
-    if (_setup.disableLimit) {
-        ComboBattle::clearLimits(player, dummy);
-    }
-    const bool dummyHit = isHit(dummy);
+    _battle.clearLimits(player, dummy);
+    const bool dummyHit = ComboBattle::isHit(dummy);
     if (_previewRequested && !dummyHit && player.action <= Character::firstHitStunAction) {
         // A requested preview starts only when both characters are free.
         restartPreview();
         return false;
     }
-    if (!_attemptState.comboRunning && (_currentMove != 0 || (!_recordedActions.empty() && _recording))) {
-        _attemptState.idleFrames++;
-    } else {
-        _attemptState.idleFrames = 0;
-    }
-    _attemptState.needsReset = _attemptState.idleFrames >= _setup.failTimer;
+    // A recording begins with its first recorded action.
+    _battle.countIdleFrame(_currentMove != 0 || (!_recordedActions.empty() && _recording));
 
-    battle->trialStateByte = 3;
-    player.trialClearedByte = 0;
+    ComboBattle::markTrialFrame(*battle, player);
     holdWeather();
 
-    ComboBattle::stepComboRun(dummyHit, _previewRunning, _attemptState);
+    _battle.stepComboRun(dummyHit, _previewRunning);
 
-    if (!_attemptState.comboRunning && !_attemptState.cleared) {
-        dummy.position.x = _setup.dummyPos.x;
-        if (!_setup.dummyJump || _setup.dummyPos.y != 0) {
-            dummy.position.y = _setup.dummyPos.y;
-            dummy.speed.y = 0;
-        }
+    if (!_battle.attempt.comboRunning && !_battle.attempt.cleared) {
+        _battle.holdDummy(dummy, battleLayout);
         if (_setup.dummyJump && _recording && _recordedActions.empty()) {
-            MoveState state = moveStateOf(dummy);
-            if (dummy.action == neutralJump && isMoveAction(neutralJump, state, dummyCharacter())) {
+            MoveState state = ComboBattle::moveStateOf(dummy);
+            if (dummy.action == neutralJump && isMoveAction(neutralJump, state, ComboBattle::dummyCharacter())) {
                 _framesSinceAction = 1;
                 if (_dummyJumpPeriod != 0) {
                     _dummyJumpPeriodKnown = true;

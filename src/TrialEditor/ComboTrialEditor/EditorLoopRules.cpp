@@ -15,15 +15,6 @@ constexpr std::int16_t freshWeatherTime = 999;
 
 } // namespace
 
-bool slowMotionRuns(std::uint32_t countdown) {
-    // Every frame at 120, then every 2nd, 3rd, 4th and 5th frame below 120, 90, 60 and 30.
-    std::int64_t divisor = 5 - static_cast<std::int64_t>(countdown / 30);
-    if (divisor <= 1) {
-        divisor = 1;
-    }
-    return countdown % divisor == 0;
-}
-
 WeatherHold holdWeather(std::int32_t wanted, std::int32_t active, std::int32_t displayed) {
     WeatherHold hold;
     bool none = wanted == noWeather;

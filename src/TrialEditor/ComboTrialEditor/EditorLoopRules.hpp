@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "Trial/ComboTrial/ComboAttempt.hpp"
 #include "Trial/ComboTrial/ComboTrialFile.hpp"
 #include "Trial/ComboTrial/MoveTables.hpp"
 #include "Trial/ComboTrial/ScoreElement.hpp"
@@ -27,9 +28,6 @@ inline bool directionPressed(std::int32_t counter) {
 using KeyRepeat::stepPast36;
 
 // ---- the frame ----
-
-// Whether the battle runs on this frame of the slow motion after a clear (countdown above 0).
-bool slowMotionRuns(std::uint32_t countdown);
 
 // What the weather hold writes; none leaves the value alone.
 struct WeatherHold {

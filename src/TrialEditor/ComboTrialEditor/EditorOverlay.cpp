@@ -101,11 +101,11 @@ void ComboTrialEditor::render() const {
         renderIntro();
         return;
     }
-    if (_attemptState.cleared && !_outroPlayed && !_attemptState.comboRunning) {
+    if (_battle.attempt.cleared && !_outroPlayed && !_battle.attempt.comboRunning) {
         renderOutro();
         return;
     }
-    if (!(_attemptState.cleared && !_previewRunning)) {
+    if (!(_battle.attempt.cleared && !_previewRunning)) {
         if (_dollMode && _dollCursor < _setup.dolls.size()) {
             const Doll& doll = _setup.dolls[_dollCursor];
             const VornLib::Camera& camera = VornLib::camera;

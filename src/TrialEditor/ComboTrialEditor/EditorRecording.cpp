@@ -35,15 +35,6 @@ constexpr std::size_t pauseHint = 4;
 constexpr std::size_t placingPlayerHint = 8;
 constexpr std::size_t placingDummyHint = 9;
 
-using ComboBattle::moveStateOf;
-using ComboBattle::playerCharacter;
-using ComboBattle::subObjects;
-
-void restartAnimation(CharacterManager& character, std::uint16_t action) {
-    character.action = action;
-    character.object().initAnimation();
-}
-
 void setHint(std::vector<std::unique_ptr<ScrollingText>>& hints, std::size_t index, bool active) {
     if (index < hints.size() && hints[index]) {
         hints[index]->_active = active;
@@ -66,7 +57,7 @@ void ComboTrialEditor::openPauseMenu() {
 
 VornLib::ObjectManager* ComboTrialEditor::dollObject(CharacterManager& player, std::uint32_t doll) {
     std::uint32_t seen = 0;
-    for (VornLib::ObjectManager* object : subObjects(player)) {
+    for (VornLib::ObjectManager* object : ComboBattle::subObjects(player)) {
         const bool standing = (object->action == Dolls::dollAction && object->actionBlockId != Dolls::vanishingBlock) ||
                               object->action == Dolls::shotAction;
         if (standing && seen++ == doll) {
@@ -77,44 +68,10 @@ VornLib::ObjectManager* ComboTrialEditor::dollObject(CharacterManager& player, s
 }
 
 bool ComboTrialEditor::dollsVanishing(CharacterManager& player) {
-    std::vector<VornLib::ObjectManager*> objects = subObjects(player);
+    std::vector<VornLib::ObjectManager*> objects = ComboBattle::subObjects(player);
     return std::any_of(objects.begin(), objects.end(), [](const VornLib::ObjectManager* object) {
         return object->action == Dolls::dollAction && object->actionBlockId == Dolls::vanishingBlock;
     });
-}
-
-bool ComboTrialEditor::spawnNextDoll(CharacterManager& player) {
-    const bool alice = playerCharacter() == VornLib::CHARACTER_ALICE;
-    std::vector<VornLib::ObjectManager*> objects = subObjects(player);
-    if (_dollsSpawned > 0 && !objects.empty()) {
-        // The doll of the previous call is the second-to-last object (the spark follows it). With a
-        // single object the host never made that doll: no index below 0, the remaining dolls are
-        // given up for this reset.
-        bool placed = false;
-        if (objects.size() >= 2 && _dollsSpawned <= _setup.dolls.size()) {
-            placed = ComboBattle::placeDoll(*objects[objects.size() - 2], _setup.dolls[_dollsSpawned - 1], 0.0f, 1.0f);
-        }
-        player.orreriesTimeLeft = 0;
-        if (!placed) {
-            logLine("Doll placement failed");
-            _dollsSpawned = static_cast<std::uint32_t>(_setup.dolls.size());
-        }
-    } else if (alice) {
-        ComboBattle::hideLastAttemptDolls(player);
-    }
-    if (!alice || _dollsSpawned == _setup.dolls.size()) {
-        return false;
-    }
-    player.position.y = 0;
-    if (!ComboBattle::putOutDoll(player)) {
-        logLine("Doll placement failed");
-        _dollsSpawned = static_cast<std::uint32_t>(_setup.dolls.size());
-        return false;
-    }
-    _dollsSpawned++;
-    // One doll per frame: the reset goes on next frame.
-    _resetPending = true;
-    return true;
 }
 
 void ComboTrialEditor::verifyRecording(const CharacterManager& player) {
@@ -168,9 +125,9 @@ void ComboTrialEditor::restartPreview() {
     }
     CharacterManager& player = *battle->leftCharacterManager;
     CharacterManager& dummy = *battle->rightCharacterManager;
-    const std::int32_t character = playerCharacter();
 
-    if (spawnNextDoll(player)) {
+    if (_battle.putOutNextDoll(player, battleLayout)) {
+        _resetPending = true;
         return;
     }
     logLine("Init");
@@ -180,15 +137,11 @@ void ComboTrialEditor::restartPreview() {
         endRecording();
     }
 
-    _attemptState.macroIndex = 0;
-    _attemptState.macroFrame = 0;
+    _battle.attempt.macroIndex = 0;
+    _battle.attempt.macroFrame = 0;
     _movingDoll = 0;
     _resetPending = false;
-    _dollsSpawned = 0;
     _moveDelayCounter = 0;
-    _attemptState.needsReset = false;
-    _attemptState.comboRunning = false;
-    _attemptState.cleared = false;
 
     if (_previewRunning && _restartCountdown == previewStartCountdown - 1) {
         // The second reset of a starting preview.
@@ -218,25 +171,7 @@ void ComboTrialEditor::restartPreview() {
     _musicRestartRequested = false;
     _introWait = 0;
 
-    ComboBattle::resetPlayerGauges(player, _setup.hand, _setup.uniformCardCost);
-
-    ComboBattle::restartSpecials(
-            player, character,
-            {_setup.mpp, _setup.stones, _setup.orreries, _setup.privateSquare, _setup.clones, _setup.tickTimer});
-    ComboBattle::standStill(player, character, {_setup.playerX, 0.0f});
-    std::memcpy(player.skillMap, _setup.skills.data(), _setup.skills.size());
-    if (character == VornLib::CHARACTER_ALICE) {
-        player.orreriesTimeLeft = static_cast<std::uint16_t>(_setup.dolls.size());
-    }
-
-    ComboBattle::refill(dummy);
-    dummy.renderInfos.xRotation = 0;
-    dummy.renderInfos.yRotation = 0;
-    dummy.renderInfos.zRotation = 0;
-    restartAnimation(dummy, _setup.dummyPos.y != 0 ? 9 : _setup.dummyCrouch ? 2 : 0);
-    dummy.position = {_setup.dummyPos.x, _setup.dummyPos.y};
-    dummy.speed = {0.0f, 0.0f};
-    dummy.direction = dummy.position.x > player.position.x ? VornLib::LEFT : VornLib::RIGHT;
+    _battle.startAttempt(player, dummy, battleLayout);
 
     for (auto& move : _moves) {
         move->chargeCounter = 0;
@@ -246,7 +181,7 @@ void ComboTrialEditor::restartPreview() {
 
 void ComboTrialEditor::endRecording() {
     VornLib::BattleManager* battle = VornLib::getBattleManager();
-    const std::int32_t character = playerCharacter();
+    const std::int32_t character = ComboBattle::playerCharacter();
     EditorMoves built;
     bool failed = _recordedActions.empty();
     for (const auto& recorded : _recordedActions) {
@@ -297,8 +232,8 @@ void ComboTrialEditor::recordAction() {
         return;
     }
     const CharacterManager& player = *battle->leftCharacterManager;
-    const std::int32_t character = playerCharacter();
-    MoveState state = moveStateOf(player);
+    const std::int32_t character = ComboBattle::playerCharacter();
+    MoveState state = ComboBattle::moveStateOf(player);
     EditorLoop::RecordedFrame frame;
     frame.action = getMoveAction(state, character);
     frame.isMove = frame.action != 0 && isMoveAction(frame.action, state, character);
@@ -325,8 +260,8 @@ void ComboTrialEditor::trackComboProgress() {
         return;
     }
     std::size_t current = _currentMove;
-    EditorLoop::trackPreview(_moves, current, _moveDelayCounter, moveStateOf(*battle->leftCharacterManager),
-                             playerCharacter());
+    EditorLoop::trackPreview(_moves, current, _moveDelayCounter,
+                             ComboBattle::moveStateOf(*battle->leftCharacterManager), ComboBattle::playerCharacter());
     _currentMove = static_cast<std::uint32_t>(current);
 }
 
@@ -360,7 +295,7 @@ void ComboTrialEditor::placeDummy(VornLib::KeyInput& input) {
     VornLib::BattleManager* battle = VornLib::getBattleManager();
     if (battle != nullptr && battle->rightCharacterManager != nullptr && (oldY == 0) != (_setup.dummyPos.y == 0)) {
         // Standing on the ground, or falling from where it was put.
-        restartAnimation(*battle->rightCharacterManager, _setup.dummyPos.y == 0 ? 0 : 9);
+        ComboBattle::restartAnimation(*battle->rightCharacterManager, _setup.dummyPos.y == 0 ? 0 : 9);
     }
     input = VornLib::KeyInput{0, 0, input.a, 0, 0, 0, 0, 0};
     if (!_placingLastFrame) {
@@ -398,7 +333,7 @@ void ComboTrialEditor::editPlayerInputs(VornLib::KeyInput& input) {
         if (_restartCountdown != 0) {
             input = {};
         } else if (!_setup.macro.empty()) {
-            EditorLoop::playMacro(_setup.macro, _attemptState.macroIndex, _attemptState.macroFrame, input);
+            EditorLoop::playMacro(_setup.macro, _battle.attempt.macroIndex, _battle.attempt.macroFrame, input);
         } else {
             VornLib::BattleManager* battle = VornLib::getBattleManager();
             std::int32_t direction = battle != nullptr && battle->leftCharacterManager != nullptr
@@ -406,7 +341,7 @@ void ComboTrialEditor::editPlayerInputs(VornLib::KeyInput& input) {
                                              : 1;
             input = EditorLoop::previewInput(_moves, _currentMove, _moveDelayCounter, direction);
         }
-    } else if (_previewRequested || _attemptState.cleared || _introWait != 0) {
+    } else if (_previewRequested || _battle.attempt.cleared || _introWait != 0) {
         input = {};
     }
 }

@@ -27,12 +27,12 @@ public:
     int attempts() const { return _attempts; }
     int currentMove() const { return _currentMove; }
     bool demo() const { return _demoPlaying; }
-    bool cleared() const { return _attemptState.cleared; }
-    std::uint32_t successCountdown() const { return _attemptState.successCountdown; }
+    bool cleared() const { return _battle.attempt.cleared; }
+    std::uint32_t successCountdown() const { return _battle.attempt.successCountdown; }
     std::int32_t restartCountdown() const { return _restartCountdown; }
     bool introDone() const { return _introPlayed; }
-    bool needsReset() const { return _attemptState.needsReset; }
-    int dollIndex() const { return _dollIndex; }
+    bool needsReset() const { return _battle.attempt.needsReset; }
+    int dollIndex() const { return static_cast<int>(_battle.dollsPlaced); }
     std::size_t moveCount() const { return _moves.size(); }
     void requestDemo() { _demoRequested = true; }
 };

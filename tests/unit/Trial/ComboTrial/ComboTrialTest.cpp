@@ -30,11 +30,10 @@ class TestCombo : public ComboTrial {
 public:
     using ComboTrial::_animationTick;
     using ComboTrial::_attempts;
-    using ComboTrial::_attemptState;
+    using ComboTrial::_battle;
     using ComboTrial::_currentMove;
     using ComboTrial::_demoDelayTimer;
     using ComboTrial::_demoPlaying;
-    using ComboTrial::_dollIndex;
     using ComboTrial::_exitCode;
     using ComboTrial::_firstStart;
     using ComboTrial::_gearAngle;
@@ -110,14 +109,14 @@ TEST_F(ComboTrialHost, RegisteredAsCombo) {
 TEST_F(ComboTrialHost, StartsPlayInItsInitialState) {
     TestCombo t("pack\\", VornLib::CHARACTER_REIMU, minimalFile());
     EXPECT_EQ(t._animationTick, 0);
-    EXPECT_EQ(t._attemptState.successCountdown + t._demoDelayTimer + t._attemptState.idleFrames +
-                      t._attemptState.macroIndex + t._attemptState.macroFrame,
+    EXPECT_EQ(t._battle.attempt.successCountdown + t._demoDelayTimer + t._battle.attempt.idleFrames +
+                      t._battle.attempt.macroIndex + t._battle.attempt.macroFrame,
               0u);
-    EXPECT_EQ(t._restartCountdown + t._currentMove + t._attempts + t._dollIndex, 0);
+    EXPECT_EQ(t._restartCountdown + t._currentMove + t._attempts + t._battle.dollsPlaced, 0u);
     EXPECT_EQ(t._gearAngle, 0.0f);
     EXPECT_EQ(t._introWeatherFrames, 1);
-    EXPECT_TRUE(t._firstStart && t._attemptState.needsReset && t._demoRequested);
-    EXPECT_FALSE(t._attemptState.comboRunning || t._demoPlaying || t._attemptState.cleared);
+    EXPECT_TRUE(t._firstStart && t._battle.attempt.needsReset && t._demoRequested);
+    EXPECT_FALSE(t._battle.attempt.comboRunning || t._demoPlaying || t._battle.attempt.cleared);
     EXPECT_EQ(t._exitCode, 5);
     EXPECT_EQ(t._pauseCursor, 0u);
     EXPECT_FALSE(t._scorePanelShown || t._mirrored || t._quitRequested || t._introPlayed);

@@ -22,7 +22,7 @@ using VornLib::DrawUtils::Sprite;
 
 struct TrialProbe : ComboTrial {
     using ComboTrial::_attempts;
-    using ComboTrial::_attemptState;
+    using ComboTrial::_battle;
     using ComboTrial::_clearRank;
     using ComboTrial::_demoPlaying;
     using ComboTrial::_demoRequested;
@@ -256,7 +256,7 @@ TEST_F(PauseMenuTest, Items) {
         _trial->_scorePanelShown = true;
         _trial->_quitRequested = false;
         _trial->_exitCode = 5;
-        _trial->_attemptState.needsReset = false;
+        _trial->_battle.attempt.needsReset = false;
         Sim::log().clear();
         EXPECT_EQ(frame(0, 1), c.result);
         EXPECT_EQ(sounds(), (std::vector<int>{c.sound}));
@@ -267,7 +267,7 @@ TEST_F(PauseMenuTest, Items) {
         EXPECT_EQ(_trial->_exitCode, c.exitCode);
         EXPECT_EQ(_trial->_attempts, c.attempts);
         // Without a battle the restart step only asks for the reset again.
-        EXPECT_EQ(_trial->_attemptState.needsReset, c.reset);
+        EXPECT_EQ(_trial->_battle.attempt.needsReset, c.reset);
         EXPECT_EQ(_trial->_pauseCursor, c.item);
         // A held confirm does nothing more.
         Sim::log().clear();
@@ -298,17 +298,17 @@ TEST_F(PauseMenuTest, ShowScoreRequirementsTwiceShowsTheDescriptionAgain) {
 }
 
 TEST_F(PauseMenuTest, ClearedTrialOrDemoClosesAtOnce) {
-    _trial->_attemptState.cleared = true;
+    _trial->_battle.attempt.cleared = true;
     EXPECT_EQ(frame(1, 1), 0);
     EXPECT_TRUE(sounds().empty());
     EXPECT_TRUE(render().empty());
     EXPECT_EQ(_trial->_pauseCursor, 0u);
 
-    _trial->_attemptState.cleared = false;
+    _trial->_battle.attempt.cleared = false;
     _trial->_demoPlaying = true;
-    _trial->_attemptState.needsReset = false;
+    _trial->_battle.attempt.needsReset = false;
     EXPECT_EQ(frame(1, 1), 0);
-    EXPECT_TRUE(_trial->_attemptState.needsReset); // one restart step
+    EXPECT_TRUE(_trial->_battle.attempt.needsReset); // one restart step
     EXPECT_TRUE(sounds().empty());
     EXPECT_TRUE(render().empty());
     EXPECT_EQ(_trial->_pauseCursor, 0u);
@@ -468,7 +468,7 @@ TEST(ResultScoreLineColours, EachRequirementGreenOrRed) {
 }
 
 TEST_F(PauseMenuTest, ComboTrialResultShowsTheRecordedRankAndTheColumns) {
-    _trial->_attemptState.cleared = true;
+    _trial->_battle.attempt.cleared = true;
     _trial->_clearRank = 1;
     _trial->_attempts = 4;
     auto* menu = new ResultProbe(*_trial);
@@ -491,7 +491,7 @@ TEST_F(PauseMenuTest, ComboTrialResultShowsTheRecordedRankAndTheColumns) {
 }
 
 TEST_F(PauseMenuTest, ComboTrialResultOfAnUnclearedTrialShowsNoLetter) {
-    _trial->_attemptState.cleared = false;
+    _trial->_battle.attempt.cleared = false;
     auto* menu = new ResultProbe(*_trial);
     EXPECT_FALSE(menu->_rankSprite.texture.hasTexture());
     EXPECT_EQ(entry()._score, -1);
@@ -522,7 +522,7 @@ TEST_F(PauseMenuTest, Screenshots) {
     render();
     finishFrame("pause-menu-screenshot.png");
 
-    _trial->_attemptState.cleared = true;
+    _trial->_battle.attempt.cleared = true;
     _trial->_clearRank = 2;
     auto* menu = new ResultProbe(*_trial);
     beginFrame();

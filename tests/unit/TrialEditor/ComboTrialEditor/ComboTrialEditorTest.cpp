@@ -68,8 +68,8 @@ TEST_F(ComboEditorHost, OpensWithTheStartValues) {
     EXPECT_EQ(e._setup.scores.size(), 4u);
     EXPECT_EQ(e._introWait, 1u);
     EXPECT_EQ(e._exitCode, 5u);
-    EXPECT_TRUE(e._musicRestartRequested && e._attemptState.needsReset);
-    EXPECT_FALSE(e._previewRunning || e._attemptState.cleared || e._leaveRequested || e._reloadRequested ||
+    EXPECT_TRUE(e._musicRestartRequested && e._battle.attempt.needsReset);
+    EXPECT_FALSE(e._previewRunning || e._battle.attempt.cleared || e._leaveRequested || e._reloadRequested ||
                  e._comboMode);
     EXPECT_EQ(e._recordState, 0);
     EXPECT_EQ(e._deckEditMenu, nullptr);

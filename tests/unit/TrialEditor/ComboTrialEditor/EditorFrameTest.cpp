@@ -82,7 +82,8 @@ protected:
         currentTrial.reset(editor);
         startTrialRequested = true;
         EXPECT_TRUE(framesUntil([] { return VornLib::sceneId == VornLib::Scene::battle; }, 10));
-        EXPECT_TRUE(framesUntil([editor] { return !editor->_attemptState.needsReset && !editor->_resetPending; }, 20));
+        EXPECT_TRUE(
+                framesUntil([editor] { return !editor->_battle.attempt.needsReset && !editor->_resetPending; }, 20));
         return *editor;
     }
 
@@ -123,16 +124,16 @@ TEST_F(EditorFrame, AnOpenPromptFreezesEverythingElse) {
     openInputBox("Enter new combo.", "5a");
     setInputBoxCallback([&](const std::string& text) { typed = text; });
     ASSERT_TRUE(inputBoxOpen);
-    e._attemptState.needsReset = true;
+    e._battle.attempt.needsReset = true;
     // The flag stops the battle's update from the next frame on.
     frames(1);
     const std::uint32_t before = Sim::battleSceneFrames();
     frames(10);
     EXPECT_EQ(Sim::battleSceneFrames(), before) << "the battle does not advance";
-    EXPECT_TRUE(e._attemptState.needsReset) << "no other step runs";
+    EXPECT_TRUE(e._battle.attempt.needsReset) << "no other step runs";
     inputBoxOpen = false;
     frames(2);
-    EXPECT_FALSE(e._attemptState.needsReset);
+    EXPECT_FALSE(e._battle.attempt.needsReset);
     EXPECT_GT(Sim::battleSceneFrames(), before);
 }
 
@@ -218,7 +219,7 @@ TEST_F(EditorFrame, DollsArePutOutOnePerResetFrame) {
                      {{"x", 700}, {"y", 0}, {"dir", 1}}};
     ComboTrialEditor& e = open(file, VornLib::CHARACTER_ALICE);
     frames(2);
-    e._attemptState.needsReset = true;
+    e._battle.attempt.needsReset = true;
     int resetFrames = 0;
     frames(1);
     resetFrames++;
@@ -250,10 +251,10 @@ TEST_F(EditorFrame, ADollWhoseObjectsAreMissingDoesNotHangOrReadBeforeTheList) {
     ComboTrialEditor& e = open(file, VornLib::CHARACTER_ALICE);
     frames(2);
     // The reset put out its first doll; the host lost one of its two objects before the next frame.
-    e._attemptState.needsReset = true;
+    e._battle.attempt.needsReset = true;
     frames(1);
     ASSERT_TRUE(e._resetPending);
-    ASSERT_EQ(e._dollsSpawned, 1u);
+    ASSERT_EQ(e._battle.dollsPlaced, 1u);
     VornLib::ObjListManager* list = player().objects;
     while (list->list.count > 1) {
         // Leave a single object: the doll's thread goes first.
@@ -404,7 +405,7 @@ TEST_F(EditorFrame, ReplayedIntrosAndOutrosPlayAndAFailedLoadIsShown) {
             EXPECT_NE(TestBoxes::boxes()[0].text.find(row.file), std::string::npos) << TestBoxes::boxes()[0].text;
             EXPECT_EQ(TestBoxes::boxes()[0].type, errorBox);
             EXPECT_TRUE(e._introPlayed && e._outroPlayed) << "nothing to play";
-            EXPECT_FALSE(e._attemptState.cleared);
+            EXPECT_FALSE(e._battle.attempt.cleared);
             EXPECT_EQ(console.find("Init") != std::string::npos, row.intro) << "an intro's failure resets: " << console;
             continue;
         }
@@ -419,7 +420,7 @@ TEST_F(EditorFrame, ReplayedIntrosAndOutrosPlayAndAFailedLoadIsShown) {
         ASSERT_NE(probe, TrialTest::probes.end());
         EXPECT_EQ(probe->second->updates, 8);
         EXPECT_GT(probe->second->renders, 0);
-        EXPECT_FALSE(e._attemptState.cleared) << "the outro's clear ends with it";
+        EXPECT_FALSE(e._battle.attempt.cleared) << "the outro's clear ends with it";
     }
     battleAnimationLoader = saved;
 }
@@ -518,8 +519,8 @@ TEST_F(EditorFrame, EachResetRefillsTheCharactersTimerAndRebuildsTheHand) {
             // The hand used up, then a reset: the trial's hand again.
             player().cardCount = 0;
             player().hand._size = 0;
-            e._attemptState.needsReset = true;
-            ASSERT_TRUE(framesUntil([&] { return !e._attemptState.needsReset && !e._resetPending; }, 5));
+            e._battle.attempt.needsReset = true;
+            ASSERT_TRUE(framesUntil([&] { return !e._battle.attempt.needsReset && !e._resetPending; }, 5));
             EXPECT_EQ(player().cardCount, 3);
             frames(1);
             if (!tick) {
@@ -599,10 +600,10 @@ TEST_F(EditorFrame, TheOverlayPutsItsCursorsWhereTheModeSays) {
     VornLib::camera.scale = 1.0f;
 
     e._comboMode = true;
-    e._attemptState.cleared = true;
+    e._battle.attempt.cleared = true;
     EXPECT_EQ(cursorsDrawn(e), Cursors{}) << "after a clear only the prompt may be drawn";
     e._comboMode = false;
-    e._attemptState.cleared = false;
+    e._battle.attempt.cleared = false;
 }
 
 } // namespace
