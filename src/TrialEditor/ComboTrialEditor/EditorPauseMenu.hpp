@@ -383,6 +383,17 @@ bool returnToGame(H& h) {
     return false;
 }
 
+// The menu closes and the frame loop leaves the editor by `exitCode`.
+template <class E, class H>
+bool exitEditor(E& e, H& h, std::uint32_t exitCode) {
+    h.sound(Sound::confirm);
+    e._leaveRequested = true;
+    e._reloadRequested = false;
+    h.markReload();
+    e._exitCode = exitCode;
+    return false;
+}
+
 // Leaving asks first whenever the trial differs from its file.
 template <class E, class H>
 bool leaveEditor(E& e, H& h, std::uint32_t exitCode) {
@@ -392,12 +403,7 @@ bool leaveEditor(E& e, H& h, std::uint32_t exitCode) {
             return true;
         }
     }
-    h.sound(Sound::confirm);
-    e._leaveRequested = true;
-    e._reloadRequested = false;
-    h.markReload();
-    e._exitCode = exitCode;
-    return false;
+    return exitEditor(e, h, exitCode);
 }
 
 template <class E, class H>
@@ -582,12 +588,7 @@ bool saveAndLeave(E& e, H& h) {
         h.sound(Sound::refuse);
         return true;
     }
-    h.sound(Sound::confirm);
-    e._leaveRequested = true;
-    e._reloadRequested = false;
-    h.markReload();
-    e._exitCode = exitToTrialSelect;
-    return false;
+    return exitEditor(e, h, exitToTrialSelect);
 }
 
 } // namespace EditorMenu
