@@ -22,11 +22,10 @@
 #include <vector>
 #include <nlohmann/json.hpp>
 #include "Trial/ComboTrial/ComboAttempt.hpp"
-#include "Trial/ComboTrial/ComboTrialFile.hpp"
+#include "Trial/ComboTrial/ComboTrialSetup.hpp"
 #include "Trial/ComboTrial/ScoreElement.hpp"
 #include "TrialEditor/ComboTrialEditor/EditorMenuRules.hpp"
 #include "TrialEditor/ComboTrialEditor/EditorMove.hpp"
-#include "TrialEditor/ComboTrialEditor/EditorTrialFile.hpp"
 #include "TrialEditor/TrialEditor.hpp"
 #include "VornLib/DeckEditMenu.hpp"
 #include "VornLib/DrawUtils/RenderingElement.hpp"
@@ -379,8 +378,6 @@ private:
     void makeHints();
     void readTrial(const nlohmann::json& json, VornLib::Character character);
     void installDeckScreenPatch();
-    // The editor's values as the portable trial record the writer reads.
-    EditorTrial editorTrial() const;
     bool checkDeck(VornLib::PlayerInfo& side, bool emptyHand);
 };
 

@@ -18,11 +18,6 @@ constexpr std::uint8_t maxCopies = 4;
 constexpr std::uint8_t trialDeckSize = 20;
 constexpr std::uint16_t firstSkillCard = 100;
 
-std::size_t skillCountOf(std::int32_t character) {
-    auto motions = characterMotions.find(character);
-    return motions == characterMotions.end() ? 0 : motions->second.size();
-}
-
 VornLib::CharacterManager* playerCharacter() {
     VornLib::BattleManager* manager = VornLib::getBattleManager();
     return manager ? manager->leftCharacterManager : nullptr;
