@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include "Common/Log.hpp"
 #include "Common/PathSafety.hpp"
+#include "Trial/ComboTrial/ComboTrialSetup.hpp"
 #include "Trial/ComboTrial/TrialFileKeys.hpp"
 #include "VornLib/BattleFacts.hpp"
 #include "VornLib/Host.hpp"
@@ -164,16 +165,7 @@ bool isBgmLoopHookInstalled() {
 std::string trialMusicPath(const nlohmann::json& music, const std::string& folder) {
     std::string path;
     if (music.is_number()) {
-        std::uint64_t track;
-        if (music.is_number_float()) {
-            double value = music.get<double>();
-            track = value <= 0 || value != value ? 0
-                    : value >= 4294967295.0      ? 4294967295u
-                                                 : static_cast<std::uint32_t>(value);
-        } else {
-            track = static_cast<std::uint32_t>(music.get<std::int64_t>());
-        }
-        path = std::string(track < 10 ? "data/bgm/st0" : "data/bgm/st") + std::to_string(track) + ".ogg";
+        path = gameTrackPath(music);
     } else if (music.is_string()) {
         path = music.get<std::string>();
     }

@@ -354,8 +354,8 @@ bool pauseMenuFrame(E& e, H& h) {
         e._placingPlayer = false;
         e._placingDummy = false;
         restorePageLegend(h, {Legend::moveSideways, Legend::moveArrows});
-        e._dummyPos = e._savedDummyPos;
-        h.setPlayerX(e._playerX);
+        e._setup.dummyPos = e._savedDummyPos;
+        h.setPlayerX(e._setup.playerX);
     }
     if (e._handPickerOpen) {
         return handPickerFrame(e, h);
@@ -419,10 +419,10 @@ bool openCharacterPicker(E& e, H& h, bool playerSide) {
 template <class E, class H>
 bool placePlayer(E& e, H& h) {
     e._placingPlayer = true;
-    e._savedDummyPos = e._dummyPos;
+    e._savedDummyPos = e._setup.dummyPos;
     showInsteadOfPageLegend(h, Legend::moveSideways);
-    h.setPlayerX(e._playerX);
-    e._placedPlayerX = e._playerX;
+    h.setPlayerX(e._setup.playerX);
+    e._placedPlayerX = e._setup.playerX;
     h.sound(Sound::confirm);
     return false;
 }
@@ -430,10 +430,10 @@ bool placePlayer(E& e, H& h) {
 template <class E, class H>
 bool placeDummy(E& e, H& h) {
     e._placingDummy = true;
-    e._savedDummyPos = e._dummyPos;
+    e._savedDummyPos = e._setup.dummyPos;
     // A jumping dummy is placed along the ground only.
     showInsteadOfPageLegend(h, e._setup.dummyJump ? Legend::moveSideways : Legend::moveArrows);
-    h.setPlayerX(e._playerX);
+    h.setPlayerX(e._setup.playerX);
     h.sound(Sound::confirm);
     return false;
 }
@@ -462,7 +462,7 @@ bool toggle(H& h, bool& flag) {
 // Crouch and jump exclude each other, and neither changes while the dummy is in the air.
 template <class E, class H>
 bool toggleDummyStance(E& e, H& h, bool crouch) {
-    if (e._dummyPos.y != 0) {
+    if (e._setup.dummyPos.y != 0) {
         h.sound(Sound::refuse);
         return true;
     }
