@@ -11,6 +11,7 @@
 #include "VornLib/CsvParser.hpp"
 #include "VornLib/GameAllocator.hpp"
 #include "VornLib/Host.hpp"
+#include "VornLib/SideDeck.hpp"
 #include "Widgets/MenuTheme.hpp"
 #include "Widgets/SpriteText.hpp"
 
@@ -56,22 +57,14 @@ std::string twoDigits(int id) {
 }
 
 // The sides' battle setup as the trial menu wrote it.
-TrialSetup hostSetup() {
-    auto cards = [](VornLib::PlayerInfo& info) {
-        auto& deck = VornLib::GameDeque<std::uint16_t>::of(info.effectiveDeck);
-        std::vector<std::uint16_t> list;
-        for (std::uint32_t i = 0; i < deck.size(); ++i) {
-            list.push_back(deck[i]);
-        }
-        return list;
-    };
-    TrialSetup setup;
+BattleSides hostSetup() {
+    BattleSides setup;
     setup.playerCharacter = VornLib::leftPlayerCharacter;
     setup.dummyCharacter = VornLib::rightPlayerCharacter;
     setup.playerPalette = VornLib::leftPlayerInfo.palette;
     setup.dummyPalette = VornLib::rightPlayerInfo.palette;
-    setup.playerDeck = cards(VornLib::leftPlayerInfo);
-    setup.dummyDeck = cards(VornLib::rightPlayerInfo);
+    setup.playerDeck = VornLib::deckCards(VornLib::leftPlayerInfo);
+    setup.dummyDeck = VornLib::deckCards(VornLib::rightPlayerInfo);
     setup.stage = static_cast<std::int8_t>(VornLib::stageId);
     return setup;
 }
@@ -157,44 +150,26 @@ void ComboTrialEditor::makePictures() {
 void ComboTrialEditor::readTrial(const json& file, VornLib::Character character) {
     ComboTrialReadContext context;
     context.character = character;
-    context.deckHasCard = [](std::uint16_t card) {
-        auto& deck = VornLib::GameDeque<std::uint16_t>::of(VornLib::leftPlayerInfo.effectiveDeck);
-        for (std::uint32_t i = 0; i < deck.size(); ++i) {
-            if (deck[i] == card) {
-                return true;
-            }
-        }
-        return false;
-    };
+    context.deckHasCard = [](std::uint16_t card) { return VornLib::deckHolds(VornLib::leftPlayerInfo, card); };
     context.warn = [](const std::string& text, const std::string& caption) {
         showMessageBox(text, caption, warningBox);
     };
-    EditorTrial trial = readEditorTrial(file, context);
-    _moves = std::move(trial.moves);
-    _setup = std::move(trial);
+    context.readCombo = [&](const std::string& expected) {
+        readComboLeniently(expected, context.character, _moves, context.warn);
+    };
+    _setup = readComboTrialSetup(file, context, TrialReading::lenient);
 }
 
-EditorTrial ComboTrialEditor::editorTrial() const {
-    EditorTrial trial;
-    static_cast<ComboTrialSetup&>(trial) = _setup;
-    trial.musicFile = _musicFile;
-    trial.loopStart = _loopStart;
-    trial.loopEnd = _loopEnd;
-    trial.introFile = _introFile;
-    trial.outroFile = _outroFile;
-    trial.counterHit = _counterHit;
-    for (const auto& move : _moves) {
-        trial.moves.push_back(std::make_unique<EditorMove>(*move));
-    }
-    return trial;
+void ComboTrialEditor::placeReplayName(bool intro) {
+    VornLib::DrawUtils::Sprite& name = intro ? _introText : _outroText;
+    placeText(name, intro ? _introFile : _outroFile, menuFont, {250, 30});
+    name.setPosition({379, intro ? 260 : 294});
 }
 
 void ComboTrialEditor::makeTexts() {
     renderComboText(comboToString());
-    placeText(_introText, _introFile, menuFont, {250, 30});
-    _introText.setPosition({379, 260});
-    placeText(_outroText, _outroFile, menuFont, {250, 30});
-    _outroText.setPosition({379, 294});
+    placeReplayName(true);
+    placeReplayName(false);
     placeText(_editorModeText, "Editor mode", largeMenuFont, {306, 124});
     _editorModeText.setPosition({4, 58});
     _checkBox.setSize({16, 16});
@@ -342,7 +317,7 @@ MoveSprites& ComboTrialEditor::moveSprites(const EditorMove& move) {
 }
 
 json ComboTrialEditor::writeTrialJson() const {
-    return ::writeTrialJson(editorTrial(), hostSetup(), [](std::int32_t id) {
+    return writeComboTrialFile(_setup, comboToString(), sharedFields(), hostSetup(), [](std::int32_t id) {
         auto swr = swrCharacters.find(id);
         if (swr != swrCharacters.end()) {
             return swr->second;

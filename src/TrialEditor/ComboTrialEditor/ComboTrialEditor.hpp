@@ -22,11 +22,10 @@
 #include <vector>
 #include <nlohmann/json.hpp>
 #include "Trial/ComboTrial/ComboBattle.hpp"
-#include "Trial/ComboTrial/ComboTrialFile.hpp"
+#include "Trial/ComboTrial/ComboTrialSetup.hpp"
 #include "Trial/ComboTrial/ScoreElement.hpp"
 #include "TrialEditor/ComboTrialEditor/EditorMenuRules.hpp"
 #include "TrialEditor/ComboTrialEditor/EditorMove.hpp"
-#include "TrialEditor/ComboTrialEditor/EditorTrialFile.hpp"
 #include "TrialEditor/TrialEditor.hpp"
 #include "VornLib/DeckEditMenu.hpp"
 #include "VornLib/DrawUtils/RenderingElement.hpp"
@@ -94,6 +93,8 @@ public:
     MoveSprites& moveSprites(const EditorMove& move);
     // _comboText shows `text` (menuFontMedium, 250 x 30, at its place).
     void renderComboText(const std::string& text);
+    // _introText or _outroText shows its file's name (menuFont, 250 x 30, at its row of the Misc page).
+    void placeReplayName(bool intro);
 
     // ---- score elements ----
     // Rebuilds the four requirement texts of element `index` (0 to 3).
@@ -377,8 +378,6 @@ private:
     void makeHints();
     void readTrial(const nlohmann::json& json, VornLib::Character character);
     void installDeckScreenPatch();
-    // The editor's values as the portable trial record the writer reads.
-    EditorTrial editorTrial() const;
     bool checkDeck(VornLib::PlayerInfo& side, bool emptyHand);
 };
 

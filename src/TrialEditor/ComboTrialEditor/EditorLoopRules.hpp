@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 #include "Trial/ComboTrial/ComboAttempt.hpp"
-#include "Trial/ComboTrial/ComboTrialFile.hpp"
+#include "Trial/ComboTrial/ComboTrialSetup.hpp"
 #include "Trial/ComboTrial/MoveTables.hpp"
 #include "Trial/ComboTrial/ScoreElement.hpp"
 #include "TrialEditor/ComboTrialEditor/EditorMove.hpp"

@@ -1,5 +1,6 @@
 #include "TrialEditor/ComboTrialEditor/EditorMove.hpp"
 #include <stdexcept>
+#include "Common/BoxCaptions.hpp"
 #include "Trial/ComboTrial/ExpectedMove.hpp"
 #include "Trial/ComboTrial/MoveTables.hpp"
 
@@ -85,6 +86,17 @@ void parseCombo(const std::string& text, std::int32_t character, EditorMoves& mo
     }
     for (auto& move : moves) {
         move->parse(character);
+    }
+}
+
+void readComboLeniently(const std::string& text, std::int32_t character, EditorMoves& moves,
+                        const std::function<void(const std::string& text, const std::string& caption)>& warn) {
+    try {
+        parseCombo(text, character, moves);
+    } catch (const std::exception& error) {
+        if (warn && !(moves.size() == 1 && moves.front()->source.empty())) {
+            warn(std::string("Invalid combo string: ") + error.what(), caption::invalidCombo);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 // steps (Trial/ComboTrial/ExpectedMove.hpp) so that every text the editor accepts plays the same in a
 // trial, and printed back to a text that a trial reads to the same moves.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,6 +47,10 @@ std::vector<std::string> splitComboText(const std::string& text);
 // Rebuilds `moves` from a combo text. The first entry that fails ends it with its error; `moves` then
 // holds every entry of the text, those from the failing one on unparsed.
 void parseCombo(const std::string& text, std::int32_t character, EditorMoves& moves);
+// The combo of a trial file as the editor opens it: a failing entry shows an "Invalid combo string"
+// warning (none for a file without a combo), and the entries from it on keep their text.
+void readComboLeniently(const std::string& text, std::int32_t character, EditorMoves& moves,
+                        const std::function<void(const std::string& text, const std::string& caption)>& warn);
 
 // The name an action prints as: the first name of the move table holding it, with "44" as "d4", "66"
 // as "d6" and "1a" as "2a" (but for character 5, whose 1a is its own move). None for an unknown action.
