@@ -6,6 +6,7 @@
 #include "Trial/TrialBase.hpp"
 #include "VornLib/Address.hpp"
 #include "VornLib/BattleFacts.hpp"
+#include "VornLib/Enums.hpp"
 #include "VornLib/Host.hpp"
 #include "Widgets/KeyRepeat.hpp"
 #include "Widgets/MenuTheme.hpp"
@@ -20,8 +21,6 @@ const std::array<std::string, 4> resultMenuOptions = {
 const char* const watchPackOutroText = "Watch pack outro";
 
 namespace {
-
-constexpr int titleScreenOption = 3;
 
 // What the menu side says of the entry just played; nothing without a menu.
 ResultFacts resultFacts() {
@@ -45,6 +44,18 @@ bool startPackOutro() {
 }
 
 } // namespace
+
+std::optional<int> sceneAfterResult(int option) {
+    switch (option) {
+        case nextTrialOption:
+        case trialSelectOption:
+            return VornLib::Scene::characterSelect;
+        case titleScreenOption:
+            return VornLib::Scene::titleScreen;
+        default:
+            return std::nullopt;
+    }
+}
 
 ResultMenu::ResultMenu(int rank) {
     if (menuSide.saveBestRank != nullptr) {

@@ -4,6 +4,7 @@
 // screen. What it offers comes from the menu side (Trial/MenuSide.hpp); the choice goes to the running
 // trial.
 #include <array>
+#include <optional>
 #include <string>
 #include "VornLib/DrawUtils/RenderingElement.hpp"
 #include "VornLib/IMenu.hpp"
@@ -11,6 +12,12 @@
 // The option texts, by option number (0 to 3).
 extern const std::array<std::string, 4> resultMenuOptions;
 extern const char* const watchPackOutroText;
+
+// The options as the running trial's onMenuAction gets them.
+enum ResultOption : int { nextTrialOption = 0, retryOption = 1, trialSelectOption = 2, titleScreenOption = 3 };
+// The scene the trial leaves for after an option (the menu side starts the next trial from the
+// character select); none for a retry and an unknown option.
+std::optional<int> sceneAfterResult(int option);
 
 class ResultMenu : public VornLib::IMenu {
 public:

@@ -44,12 +44,10 @@ protected:
     // Play state.
     ComboBattle _battle{_setup};
     std::uint8_t _animationTick = 0;
-    std::int32_t _restartCountdown = 0;
     std::int32_t _currentMove = 0;
     std::uint32_t _demoDelayTimer = 0;
     std::int32_t _attempts = 0;
     float _gearAngle = 0;
-    std::int32_t _introWeatherFrames = 1;
     bool _firstStart = true;
     bool _demoPlaying = false;
     std::int32_t _exitCode = 5;

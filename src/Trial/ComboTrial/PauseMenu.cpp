@@ -80,7 +80,7 @@ bool ComboTrial::selectPauseMenuItem() {
             _scorePanelShown = false;
             return false;
         case watchDemo:
-            if (_restartCountdown != 0) {
+            if (_battle.restartCountdown != 0) {
                 VornLib::playSE(MenuSound::refuse);
                 return false;
             }
@@ -88,7 +88,7 @@ bool ComboTrial::selectPauseMenuItem() {
             _demoRequested = true;
             return false;
         case mirrorMode:
-            if (_restartCountdown != 0) {
+            if (_battle.restartCountdown != 0) {
                 VornLib::playSE(MenuSound::refuse);
                 return false;
             }

@@ -8,6 +8,7 @@
 #include "Trial/ComboTrial/ComboTrial.hpp"
 #include "Trial/ComboTrial/ComboTrialResult.hpp"
 #include "Trial/ComboTrial/MoveTables.hpp"
+#include "Trial/ResultMenu.hpp"
 #include "VornLib/BattleFacts.hpp"
 #include "VornLib/Host.hpp"
 #include "VornLib/Patch.hpp"
@@ -50,9 +51,9 @@ bool ComboTrial::update(bool& gameUpdateEnabled) {
 
     if (!_introPlayed) {
         gameUpdateEnabled = false;
-        if (_introWeatherFrames != 0) {
+        if (_battle.introWait != 0) {
             setWeatherQuietly(_setup.weather);
-            _introWeatherFrames--;
+            _battle.introWait--;
         } else {
             updateIntro();
         }
@@ -105,8 +106,8 @@ bool ComboTrial::update(bool& gameUpdateEnabled) {
 
     const int moveCount = static_cast<int>(_moves.size());
     const auto character = static_cast<std::int32_t>(VornLib::leftPlayerCharacter);
-    if (_restartCountdown != 0) {
-        _restartCountdown--;
+    if (_battle.restartCountdown != 0) {
+        _battle.restartCountdown--;
     } else if (_demoPlaying && _setup.macro.empty()) {
         playDemoStep();
     } else if (_currentMove < moveCount) {
@@ -189,7 +190,7 @@ void ComboTrial::resetAttempt() {
         return;
     }
 
-    _restartCountdown = _firstStart ? 180 : 0;
+    _battle.restartCountdown = _firstStart ? 180 : 0;
     if (!_firstStart && !_demoPlaying) {
         _attempts++;
     }
@@ -201,9 +202,8 @@ void ComboTrial::resetAttempt() {
     _currentMove = 0;
     _firstStart = false;
     if (_demoPlaying) {
-        _restartCountdown += 30;
+        _battle.restartCountdown += 30;
     }
-    _introWeatherFrames = 0;
 
     _battle.startAttempt(player, dummy, layout());
     // The trial also empties the slot the doll count shares with the special timers for the other
@@ -256,12 +256,12 @@ void ComboTrial::playDemoStep() {
 
 void ComboTrial::editPlayerInputs(VornLib::KeyInput& input) {
     if (!_demoPlaying) {
-        if (_demoRequested || _battle.attempt.cleared || _introWeatherFrames != 0) {
+        if (_demoRequested || _battle.attempt.cleared || _battle.introWait != 0) {
             input = {};
         }
         return;
     }
-    if (_restartCountdown != 0) {
+    if (_battle.restartCountdown != 0) {
         input = {};
         return;
     }
@@ -305,7 +305,7 @@ void ComboTrial::editPlayerInputs(VornLib::KeyInput& input) {
 
 VornLib::KeyInput ComboTrial::getDummyInputs() {
     VornLib::KeyInput input{};
-    input.vertical = (_setup.dummyCrouch ? 1 : 0) - (_setup.dummyJump && _restartCountdown < 30 ? 1 : 0);
+    input.vertical = (_setup.dummyCrouch ? 1 : 0) - (_setup.dummyJump && _battle.restartCountdown < 30 ? 1 : 0);
     return input;
 }
 
@@ -377,22 +377,14 @@ int ComboTrial::getScore() {
 }
 
 void ComboTrial::onMenuAction(int action) {
-    switch (action) {
-        case 0:
-        case 2:
-            _exitCode = 3;
-            break;
-        case 3:
-            _exitCode = 2;
-            break;
-        case 1:
-            _attempts = 0;
-            _demoPlaying = true;
-            _currentMove = static_cast<std::int32_t>(_moves.size());
-            _clearRank = -1;
-            break;
-        default:
-            break;
+    if (std::optional<int> scene = sceneAfterResult(action)) {
+        _exitCode = *scene;
+    } else if (action == retryOption) {
+        // The demo plays under the menu's next choice.
+        _attempts = 0;
+        _demoPlaying = true;
+        _currentMove = static_cast<std::int32_t>(_moves.size());
+        _clearRank = -1;
     }
 }
 

@@ -10,9 +10,10 @@
 //                          deck, skill and hand checks
 //   EditorPrompts.cpp      the answers of every text prompt, the asset picker and the file dialog
 //   EditorSaving.cpp       writeTrialJson and saveTrial
-//   the frame loop, recording and overlay (update, render, getScore, editPlayerInputs, getDummyInputs,
-//   onMenuAction, getNextScene) and the pause menu (onPauseMenuUpdate, onPauseMenuRender) in files of
-//   their own, declaring what they add below in their own marked block.
+//   the frame loop, recording and overlay and the pause menu answer the TrialBase slots (each named by
+//   its file below) in files of their own, declaring what they add below in their own marked block.
+// The battle itself (the attempt, its reset, the host steps of each frame) is the session _battle,
+// built as the player's trial builds it.
 #include <array>
 #include <cstdint>
 #include <map>
@@ -71,15 +72,17 @@ public:
     // Puts the deck screen's bytes back, then the base gives back its patches and pause-menu steps.
     ~ComboTrialEditor() override;
 
-    // TrialBase slots: the frame loop, recording and overlay.
+    // TrialBase slots, by the file that answers them. EditorFrame.cpp: the battle frame.
     bool update(bool& gameUpdateEnabled) override;
-    void render() const override;
-    int getScore() override;
+    // EditorRecording.cpp: both sides' inputs (recorded, replayed or held).
     void editPlayerInputs(VornLib::KeyInput& original) override;
     VornLib::KeyInput getDummyInputs() override;
+    // EditorOverlay.cpp: the overlay and the result menu's questions.
+    void render() const override;
+    int getScore() override;
     void onMenuAction(int action) override;
     int getNextScene() override;
-    // TrialBase slots: the pause menu.
+    // EditorPauseMenuGame.cpp and EditorMenuRender.cpp: the pause menu.
     int onPauseMenuUpdate() override;
     int onPauseMenuRender() override;
 
@@ -164,12 +167,14 @@ public:
     bool _previewRequested = false;
     int _introReloadRequest = 0;
     int _outroReloadRequest = 0;
+    // A reset asked outside the frame's own verdict (the pause menu, a prompt, a doll put out, a
+    // battle reload): unlike _battle.attempt.needsReset, which each frame's idle count sets again,
+    // it holds until the reset is done.
     bool _resetPending = false;
     ComboBattle _battle{_setup};
     std::uint32_t _restartCountdown = 0;
     std::uint32_t _currentMove = 0;
     std::uint32_t _moveDelayCounter = 0;
-    std::uint32_t _introWait = 1;
     bool _musicRestartRequested = true;
     bool _previewRunning = false;
     bool _leaveRequested = false;

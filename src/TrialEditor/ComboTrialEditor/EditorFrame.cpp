@@ -327,9 +327,9 @@ bool ComboTrialEditor::update(bool& gameUpdateEnabled) {
     if (!_introPlayed) {
         VornLib::displayedWeather = _setup.weather;
         VornLib::activeWeather = _setup.weather;
-        gameUpdateEnabled = _introWait == 1;
-        if (_introWait != 0) {
-            _introWait--;
+        gameUpdateEnabled = _battle.introWait == 1;
+        if (_battle.introWait != 0) {
+            _battle.introWait--;
         } else {
             updateIntro();
         }

@@ -3,6 +3,7 @@
 // score, result-menu and next-scene questions every trial is asked.
 #include <algorithm>
 #include "TrialEditor/ComboTrialEditor/ComboTrialEditor.hpp"
+#include "Trial/ResultMenu.hpp"
 #include "TrialEditor/ComboTrialEditor/EditorLoopRules.hpp"
 #include "Widgets/MenuTheme.hpp"
 #include "Widgets/TextInputBox.hpp"
@@ -151,20 +152,11 @@ int ComboTrialEditor::getScore() {
 }
 
 void ComboTrialEditor::onMenuAction(int action) {
-    switch (action) {
-        case 0:
-        case 2:
-            _exitCode = 3;
-            break;
-        case 1:
-            _previewRunning = true;
-            _currentMove = static_cast<std::uint32_t>(_moves.size());
-            break;
-        case 3:
-            _exitCode = 2;
-            break;
-        default:
-            break;
+    if (std::optional<int> scene = sceneAfterResult(action)) {
+        _exitCode = static_cast<std::uint32_t>(*scene);
+    } else if (action == retryOption) {
+        _previewRunning = true;
+        _currentMove = static_cast<std::uint32_t>(_moves.size());
     }
 }
 

@@ -169,7 +169,6 @@ void ComboTrialEditor::restartPreview() {
         startMusic();
     }
     _musicRestartRequested = false;
-    _introWait = 0;
 
     _battle.startAttempt(player, dummy, battleLayout);
 
@@ -341,7 +340,7 @@ void ComboTrialEditor::editPlayerInputs(VornLib::KeyInput& input) {
                                              : 1;
             input = EditorLoop::previewInput(_moves, _currentMove, _moveDelayCounter, direction);
         }
-    } else if (_previewRequested || _battle.attempt.cleared || _introWait != 0) {
+    } else if (_previewRequested || _battle.attempt.cleared || _battle.introWait != 0) {
         input = {};
     }
 }

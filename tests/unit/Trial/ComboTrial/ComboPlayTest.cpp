@@ -29,7 +29,7 @@ public:
     bool demo() const { return _demoPlaying; }
     bool cleared() const { return _battle.attempt.cleared; }
     std::uint32_t successCountdown() const { return _battle.attempt.successCountdown; }
-    std::int32_t restartCountdown() const { return _restartCountdown; }
+    std::int32_t restartCountdown() const { return static_cast<std::int32_t>(_battle.restartCountdown); }
     bool introDone() const { return _introPlayed; }
     bool needsReset() const { return _battle.attempt.needsReset; }
     int dollIndex() const { return static_cast<int>(_battle.dollsPlaced); }

@@ -38,14 +38,12 @@ public:
     using ComboTrial::_firstStart;
     using ComboTrial::_gearAngle;
     using ComboTrial::_introPlayed;
-    using ComboTrial::_introWeatherFrames;
     using ComboTrial::_loopStart;
     using ComboTrial::_mirrored;
     using ComboTrial::_moveSprites;
     using ComboTrial::_musicPath;
     using ComboTrial::_pauseCursor;
     using ComboTrial::_quitRequested;
-    using ComboTrial::_restartCountdown;
     using ComboTrial::_scorePanelShown;
     using ComboTrial::ComboTrial;
 };
@@ -112,9 +110,9 @@ TEST_F(ComboTrialHost, StartsPlayInItsInitialState) {
     EXPECT_EQ(t._battle.attempt.successCountdown + t._demoDelayTimer + t._battle.attempt.idleFrames +
                       t._battle.attempt.macroIndex + t._battle.attempt.macroFrame,
               0u);
-    EXPECT_EQ(t._restartCountdown + t._currentMove + t._attempts + t._battle.dollsPlaced, 0u);
+    EXPECT_EQ(t._battle.restartCountdown + t._currentMove + t._attempts + t._battle.dollsPlaced, 0u);
     EXPECT_EQ(t._gearAngle, 0.0f);
-    EXPECT_EQ(t._introWeatherFrames, 1);
+    EXPECT_EQ(t._battle.introWait, 1u);
     EXPECT_TRUE(t._firstStart && t._battle.attempt.needsReset && t._demoRequested);
     EXPECT_FALSE(t._battle.attempt.comboRunning || t._demoPlaying || t._battle.attempt.cleared);
     EXPECT_EQ(t._exitCode, 5);

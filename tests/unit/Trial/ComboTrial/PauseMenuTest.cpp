@@ -31,7 +31,6 @@ struct TrialProbe : ComboTrial {
     using ComboTrial::_mirrored;
     using ComboTrial::_pauseCursor;
     using ComboTrial::_quitRequested;
-    using ComboTrial::_restartCountdown;
     using ComboTrial::_scorePanelShown;
     using ComboTrial::ComboTrial;
 };
@@ -129,7 +128,7 @@ protected:
         previewFrameSprite.tint = DxVornColor(200, 200, 220, 90);
         _trial = std::make_unique<TrialProbe>((_folder.string() + "\\").c_str(), VornLib::CHARACTER_REIMU, trialFile());
         ASSERT_TRUE(ResultTest::boxes().empty()) << ResultTest::boxes()[0].text;
-        _trial->_restartCountdown = 0;
+        _trial->_battle.restartCountdown = 0;
         Sim::log().clear();
     }
     void TearDown() override {
@@ -249,7 +248,7 @@ TEST_F(PauseMenuTest, Items) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         _trial->_pauseCursor = c.item;
-        _trial->_restartCountdown = c.countdown;
+        _trial->_battle.restartCountdown = c.countdown;
         _trial->_attempts = 4;
         _trial->_demoRequested = false;
         _trial->_mirrored = false;

@@ -66,7 +66,7 @@ TEST_F(ComboEditorHost, OpensWithTheStartValues) {
     EXPECT_EQ(e._setup.dummyPos.y, 0.0f);
     EXPECT_TRUE(e._setup.playerAffectedByWeather && e._setup.dummyAffectedByWeather);
     EXPECT_EQ(e._setup.scores.size(), 4u);
-    EXPECT_EQ(e._introWait, 1u);
+    EXPECT_EQ(e._battle.introWait, 1u);
     EXPECT_EQ(e._exitCode, 5u);
     EXPECT_TRUE(e._musicRestartRequested && e._battle.attempt.needsReset);
     EXPECT_FALSE(e._previewRunning || e._battle.attempt.cleared || e._leaveRequested || e._reloadRequested ||
