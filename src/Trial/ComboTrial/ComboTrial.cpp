@@ -57,7 +57,7 @@ ComboTrial::ComboTrial(const char* folder, VornLib::Character player, const nloh
     for (auto& move : _moves) {
         _moveSprites.push_back(std::make_unique<VornLib::DrawUtils::Sprite>());
         if (listBottom < moveListEnd) {
-            placeText(*_moveSprites.back(), move->_name, largeMenuFont, {400, 20});
+            placeText(*_moveSprites.back(), move->displayName, largeMenuFont, {400, 20});
             listBottom += static_cast<int>(std::max(_moveSprites.back()->getSize().y, 1u));
         }
     }

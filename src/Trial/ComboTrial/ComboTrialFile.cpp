@@ -293,7 +293,7 @@ void ComboTrialFile::readComboTrialFile(const json& file, const ComboTrialReadCo
     _playerPosX = jsonFloatOf(*playerPos);
     _dummyPos = {jsonFloatOf(*dummyX), jsonFloatOf(*dummyY)};
 
-    parseExpectedCombo(expected->get<std::string>(), context.character, _moves);
+    parseCombo(expected->get<std::string>(), context.character, _moves);
 
     if (_setup.dummyJump && _dummyPos.y != 0.0f) {
         fail("Cannot specify a non zero y if the dummy is jumping");

@@ -10,7 +10,7 @@
 #include <vector>
 #include <nlohmann/json.hpp>
 #include "Trial/ComboTrial/ComboTrialSetup.hpp"
-#include "Trial/ComboTrial/ExpectedMove.hpp"
+#include "Trial/ComboTrial/ComboMove.hpp"
 #include "Trial/ComboTrial/ScoreElement.hpp"
 #include "VornLib/Records.hpp"
 
@@ -35,7 +35,7 @@ public:
     ComboTrialSetup _setup;
     float _playerPosX = 0;
     Vector2f _dummyPos{0, 0};
-    std::vector<std::unique_ptr<ExpectedMove>> _moves;
+    ComboMoves _moves;
     std::array<VornLib::Skill, trialSkillCount> _skills{};
     bool _demoRequested = true;
 

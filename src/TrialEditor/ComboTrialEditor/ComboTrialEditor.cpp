@@ -189,7 +189,7 @@ EditorTrial ComboTrialEditor::editorTrial() const {
     trial.playerX = _playerX;
     trial.dummyPos = {_dummyPos.x, _dummyPos.y};
     for (const auto& move : _moves) {
-        trial.moves.push_back(std::make_unique<EditorMove>(*move));
+        trial.moves.push_back(std::make_unique<ComboMove>(*move));
     }
     trial.skills = _skills;
     return trial;
@@ -325,7 +325,7 @@ std::string ComboTrialEditor::comboToString() const {
     return ::comboToString(_moves, VornLib::leftPlayerCharacter);
 }
 
-MoveSprites& ComboTrialEditor::moveSprites(const EditorMove& move) {
+MoveSprites& ComboTrialEditor::moveSprites(const ComboMove& move) {
     // Moves come and go through the portable editing code: forget the texts of moves that are gone.
     if (_moveSpriteCache.size() > _moves.size()) {
         for (auto it = _moveSpriteCache.begin(); it != _moveSpriteCache.end();) {
@@ -339,7 +339,7 @@ MoveSprites& ComboTrialEditor::moveSprites(const EditorMove& move) {
         placeText(sprites.nameSprite, name, largeMenuFont, {400, 20});
         sprites.shownName = name;
     }
-    const std::string timing = move.timingText();
+    const std::string timing = timingText(move);
     if (sprites.shownTiming != timing || !sprites.timingSprite.texture.hasTexture()) {
         placeText(sprites.timingSprite, timing, largeMenuFont, {400, 20});
         sprites.shownTiming = timing;

@@ -25,7 +25,7 @@
 #include "Trial/ComboTrial/ComboTrialFile.hpp"
 #include "Trial/ComboTrial/ScoreElement.hpp"
 #include "TrialEditor/ComboTrialEditor/EditorMenuRules.hpp"
-#include "TrialEditor/ComboTrialEditor/EditorMove.hpp"
+#include "TrialEditor/ComboTrialEditor/EditorCombo.hpp"
 #include "TrialEditor/ComboTrialEditor/EditorTrialFile.hpp"
 #include "TrialEditor/TrialEditor.hpp"
 #include "VornLib/DeckEditMenu.hpp"
@@ -91,7 +91,7 @@ public:
     // The combo as text; throws "Cannot find action string for action <id>".
     std::string comboToString() const;
     // The two texts of a move, rendered again when its name or timing changed since last asked.
-    MoveSprites& moveSprites(const EditorMove& move);
+    MoveSprites& moveSprites(const ComboMove& move);
     // _comboText shows `text` (menuFontMedium, 250 x 30, at its place).
     void renderComboText(const std::string& text);
 
@@ -161,7 +161,7 @@ public:
     ComboTrialSetup _setup;
     float _playerX = 480;
     VornLib::Vector2<float> _dummyPos{800, 0};
-    EditorMoves _moves;
+    ComboMoves _moves;
     // Index variant x skill count + skill; bits 0-6 the level, 0xFF an unchosen variant.
     std::array<std::uint8_t, trialSkillCount> _skills{};
     bool _previewRequested = false;
@@ -270,7 +270,7 @@ public:
     bool (ComboTrialEditor::*_onDeckScreenClosed)() = nullptr;
 
     // The texts shown by each move of _moves, by move (see moveSprites).
-    std::map<const EditorMove*, MoveSprites> _moveSpriteCache;
+    std::map<const ComboMove*, MoveSprites> _moveSpriteCache;
     // The deck screen's closing site calling deckScreenClosedHook; the host's bytes go back when the
     // last live editor goes.
     std::shared_ptr<VornLib::BytePatch> _deckScreenPatch;

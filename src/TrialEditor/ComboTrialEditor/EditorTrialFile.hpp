@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 #include "Trial/ComboTrial/ComboTrialFile.hpp"
 #include "Trial/ComboTrial/ScoreElement.hpp"
-#include "TrialEditor/ComboTrialEditor/EditorMove.hpp"
+#include "TrialEditor/ComboTrialEditor/EditorCombo.hpp"
 
 struct EditorTrial : ComboTrialSetup {
     // Kept by every editor.
@@ -23,7 +23,7 @@ struct EditorTrial : ComboTrialSetup {
 
     float playerX = 480;
     Vector2f dummyPos{800, 0};
-    EditorMoves moves;
+    ComboMoves moves;
     // Index variant x skill count + skill; 0xFF leaves the slot unused.
     std::array<std::uint8_t, trialSkillCount> skills{};
 };

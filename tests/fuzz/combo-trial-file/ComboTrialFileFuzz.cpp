@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static bool ready =
-            (expectedMoveLog = nullptr, characterMotions[40] = {"236", "214", "623", "22", "421", "41236"}, true);
+            (comboMoveLog = nullptr, characterMotions[40] = {"236", "214", "623", "22", "421", "41236"}, true);
     (void)ready;
     if (size == 0) {
         return 0;

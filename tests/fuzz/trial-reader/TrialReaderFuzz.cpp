@@ -14,7 +14,7 @@
 #include "Menu/Packs/CardRules.hpp"
 #include "Menu/TrialMenu/TrialHeader.hpp"
 #include "Trial/ComboTrial/ComboTrialFile.hpp"
-#include "Trial/ComboTrial/ExpectedMove.hpp"
+#include "Trial/ComboTrial/ComboMove.hpp"
 #include "FuzzCheck.hpp"
 
 namespace {
@@ -56,7 +56,7 @@ bool readSide(const json& side, bool swrInstalled, int& character) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static bool ready = (expectedMoveLog = traceLine, true);
+    static bool ready = (comboMoveLog = traceLine, true);
     (void)ready;
     if (size == 0)
         return 0;
@@ -99,6 +99,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(file._setup.weather >= 0 && file._setup.weather < weatherCount && file._setup.failTimer != 0 &&
             file._setup.hand.size() <= maxHandSize && file._setup.scores.size() == 4);
     for (const auto& move : file._moves)
-        require(!move->_alternatives.empty() && !move->_demoInputs.empty());
+        require(!move->actions.empty() && !move->demoInputs.empty());
     return 0;
 }

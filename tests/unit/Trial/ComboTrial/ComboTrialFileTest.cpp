@@ -33,7 +33,7 @@ struct Reader {
     ComboTrialFile file;
 
     void read(const json& trial, std::int32_t character = reimu) {
-        expectedMoveLog = nullptr;
+        comboMoveLog = nullptr;
         ComboTrialReadContext context;
         context.character = character;
         context.deckHasCard = [this](std::uint16_t card) { return deck.count(card) != 0; };
@@ -83,7 +83,7 @@ TEST(ComboTrialFile, MinimalFileTakesEveryDefault) {
     EXPECT_EQ(f._dummyPos.x, 800.0f);
     EXPECT_EQ(f._dummyPos.y, 0.0f);
     ASSERT_EQ(f._moves.size(), 2u);
-    EXPECT_EQ(f._moves[1]->_name, "2b");
+    EXPECT_EQ(f._moves[1]->displayName, "2b");
     ASSERT_EQ(f._setup.scores.size(), 4u);
     EXPECT_EQ(f._setup.scores[1].maxAttempts, 20u);
     EXPECT_EQ(f._setup.scores[3].minDamage, 800) << "later elements inherit";

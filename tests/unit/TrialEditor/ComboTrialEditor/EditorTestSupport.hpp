@@ -13,7 +13,7 @@
 #include "Menu/Packs/Characters.hpp"
 #include "Trial/ComboTrial/ComboTrialFile.hpp"
 #include "Trial/ComboTrial/CardNames.hpp"
-#include "Trial/ComboTrial/ExpectedMove.hpp"
+#include "Trial/ComboTrial/ComboMove.hpp"
 #include "Trial/ComboTrial/MoveTables.hpp"
 #include "TrialEditor/ComboTrialEditor/EditorTrialFile.hpp"
 
@@ -22,21 +22,21 @@ protected:
     void SetUp() override {
         _savedCards = characterCardNames;
         _savedMotions = characterMotions;
-        _savedLog = expectedMoveLog;
-        expectedMoveLog = nullptr;
+        _savedLog = comboMoveLog;
+        comboMoveLog = nullptr;
         characterCardNames[0][100] = {"Fantasy Seal", 1};
     }
 
     void TearDown() override {
         characterCardNames = _savedCards;
         characterMotions = _savedMotions;
-        expectedMoveLog = _savedLog;
+        comboMoveLog = _savedLog;
     }
 
 private:
     decltype(characterCardNames) _savedCards;
     decltype(characterMotions) _savedMotions;
-    ExpectedMoveLog _savedLog = nullptr;
+    ComboMoveLog _savedLog = nullptr;
 };
 
 namespace editor_test {
