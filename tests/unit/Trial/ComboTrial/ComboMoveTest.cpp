@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include "MoveTablesTest.hpp"
 #include "Trial/ComboTrial/CardNames.hpp"
 #include "Trial/ComboTrial/ComboMove.hpp"
 #include "Trial/ComboTrial/MoveTables.hpp"
@@ -21,14 +22,11 @@ bool sameFrames(const std::vector<VornLib::KeyInput>& a, const std::vector<VornL
     return true;
 }
 
-// Card names and motions are shared globals: each test starts from known ones and restores them.
-class ComboMoveReading : public ::testing::Test {
+// Each test starts from known card names and motions.
+class ComboMoveReading : public MoveTablesTest {
 protected:
     void SetUp() override {
-        _savedCards = characterCardNames;
-        _savedMotions = characterMotions;
-        _savedLog = comboMoveLog;
-        comboMoveLog = nullptr;
+        MoveTablesTest::SetUp();
         characterCardNames = {
                 {0,
                  {{100, {"Fantasy Seal", 1}},
@@ -41,12 +39,6 @@ protected:
                 {19, {{201, {"Frog Spell", 2}}}},
         };
         characterMotions[22] = {"236", "214", "623", "22"};
-    }
-
-    void TearDown() override {
-        characterCardNames = _savedCards;
-        characterMotions = _savedMotions;
-        comboMoveLog = _savedLog;
     }
 
     static ComboMove parse(const std::string& source, std::int32_t character = 0) {
@@ -65,11 +57,6 @@ protected:
         }
         return "(no error)";
     }
-
-private:
-    decltype(characterCardNames) _savedCards;
-    decltype(characterMotions) _savedMotions;
-    ComboMoveLog _savedLog = nullptr;
 };
 
 TEST(SplitComboText, SpacesSeparateEntriesOutsideParentheses) {

@@ -11,32 +11,19 @@
 #include <vector>
 #include <nlohmann/json.hpp>
 #include "Menu/Packs/Characters.hpp"
+#include "MoveTablesTest.hpp"
 #include "Trial/ComboTrial/ComboTrialFile.hpp"
 #include "Trial/ComboTrial/CardNames.hpp"
 #include "Trial/ComboTrial/ComboMove.hpp"
 #include "Trial/ComboTrial/MoveTables.hpp"
 #include "TrialEditor/ComboTrialEditor/EditorTrialFile.hpp"
 
-class EditorTables : public ::testing::Test {
+class EditorTables : public MoveTablesTest {
 protected:
     void SetUp() override {
-        _savedCards = characterCardNames;
-        _savedMotions = characterMotions;
-        _savedLog = comboMoveLog;
-        comboMoveLog = nullptr;
+        MoveTablesTest::SetUp();
         characterCardNames[0][100] = {"Fantasy Seal", 1};
     }
-
-    void TearDown() override {
-        characterCardNames = _savedCards;
-        characterMotions = _savedMotions;
-        comboMoveLog = _savedLog;
-    }
-
-private:
-    decltype(characterCardNames) _savedCards;
-    decltype(characterMotions) _savedMotions;
-    ComboMoveLog _savedLog = nullptr;
 };
 
 namespace editor_test {
