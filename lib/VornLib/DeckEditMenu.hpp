@@ -14,6 +14,7 @@
 #include "VornLib/GameAllocator.hpp"
 #include "VornLib/GameString.hpp"
 #include "VornLib/HostSprite.hpp"
+#include "VornLib/HostTree.hpp"
 #include "VornLib/Layout.hpp"
 
 namespace VornLib {
@@ -102,26 +103,10 @@ inline CardCountNode* build(const CardCountMap::Entries& sorted, std::size_t beg
 
 inline CardCountMap::Entries CardCountMap::entries() const {
     Entries result;
-    if (head == nullptr || count == 0) {
-        return result;
-    }
-    auto isNil = [this](const CardCountNode* node) { return node == nullptr || node == head || node->isNil; };
-    std::vector<const CardCountNode*> stack;
-    const CardCountNode* node = head->parent;
-    std::uint32_t steps = 0;
-    while ((!isNil(node) || !stack.empty()) && result.size() < count && steps++ < 2 * count + 2) {
-        while (!isNil(node) && stack.size() <= count) {
-            stack.push_back(node);
-            node = node->left;
-        }
-        if (stack.empty()) {
-            break;
-        }
-        node = stack.back();
-        stack.pop_back();
+    walkHostTree(head, count, [&](const CardCountNode* node) {
         result.emplace_back(node->card, node->copies);
-        node = node->right;
-    }
+        return true;
+    });
     return result;
 }
 

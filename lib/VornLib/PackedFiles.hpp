@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 #include "VornLib/Address.hpp"
+#include "VornLib/HostTree.hpp"
 #include "VornLib/Layout.hpp"
 
 namespace VornLib {
@@ -37,28 +38,13 @@ struct PackedFileMap {
     // allows, so that a map that is still being built cannot loop.
     std::vector<const char*> paths() const {
         std::vector<const char*> result;
-        if (head == nullptr || count == 0) {
-            return result;
-        }
-        auto isNil = [this](const PackedFileNode* node) { return node == nullptr || node == head || node->isNil; };
-        std::vector<const PackedFileNode*> stack;
-        const PackedFileNode* node = head->parent;
-        std::uint32_t steps = 0;
-        while ((!isNil(node) || !stack.empty()) && result.size() < count && steps++ < 2 * count + 2) {
-            while (!isNil(node) && stack.size() <= count) {
-                stack.push_back(node);
-                node = node->left;
+        walkHostTree(head, count, [&](const PackedFileNode* node) {
+            if (node->path == nullptr) {
+                return false;
             }
-            if (stack.empty()) {
-                break;
-            }
-            node = stack.back();
-            stack.pop_back();
-            if (node->path != nullptr) {
-                result.push_back(node->path);
-            }
-            node = node->right;
-        }
+            result.push_back(node->path);
+            return true;
+        });
         return result;
     }
 };

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include "Common/Log.hpp"
 #include "Common/PathSafety.hpp"
+#include "Trial/ComboTrial/ComboTrialSetup.hpp"
 #include "Trial/ComboTrial/TrialFileKeys.hpp"
 #include "VornLib/BattleFacts.hpp"
 #include "VornLib/Host.hpp"
@@ -164,16 +165,7 @@ bool isBgmLoopHookInstalled() {
 std::string trialMusicPath(const nlohmann::json& music, const std::string& folder) {
     std::string path;
     if (music.is_number()) {
-        std::uint64_t track;
-        if (music.is_number_float()) {
-            double value = music.get<double>();
-            track = value <= 0 || value != value ? 0
-                    : value >= 4294967295.0      ? 4294967295u
-                                                 : static_cast<std::uint32_t>(value);
-        } else {
-            track = static_cast<std::uint32_t>(music.get<std::int64_t>());
-        }
-        path = std::string(track < 10 ? "data/bgm/st0" : "data/bgm/st") + std::to_string(track) + ".ogg";
+        path = gameTrackPath(music);
     } else if (music.is_string()) {
         path = music.get<std::string>();
     }
@@ -184,26 +176,25 @@ Trial::Trial(const char* folder, const nlohmann::json& json) {
     // Every patch and hook is a member: a constructor that throws gives back what it took.
     _filesystemPatch = leaseFilesystemPatch();
     _folder = folder ? folder : "";
+    const SharedTrialFields shared = readSharedTrialFields(json);
     // An animation is code from the pack: it must come from inside the pack folder.
-    auto pathOf = [&](const char* key) {
-        auto it = json.find(key);
-        if (it == json.end() || !it->is_string()) {
+    auto pathOf = [&](const TrialKey& key, const std::string& path) {
+        if (path.empty()) {
             return std::string();
         }
-        std::string path = it->get<std::string>();
         if (leadsOutOfFolder(path)) {
-            throw std::invalid_argument(std::string("The \"") + key + "\" field is invalid: the path \"" + path +
+            throw std::invalid_argument(std::string("The \"") + key.name + "\" field is invalid: the path \"" + path +
                                         "\" leaves the pack folder.");
         }
         // A device would be opened as the script: the game would wait on it for good.
         if (isPathUnsafe(path)) {
-            throw std::invalid_argument(std::string("The \"") + key + "\" field is invalid: the path \"" + path +
+            throw std::invalid_argument(std::string("The \"") + key.name + "\" field is invalid: the path \"" + path +
                                         "\" names a device, not a file.");
         }
         return _folder + path;
     };
-    _introPath = pathOf(TrialKeys::intro.name);
-    _outroPath = pathOf(TrialKeys::outro.name);
+    _introPath = pathOf(TrialKeys::intro, shared.introFile);
+    _outroPath = pathOf(TrialKeys::outro, shared.outroFile);
     if (auto music = json.find(TrialKeys::music.name); music != json.end()) {
         _musicPath = trialMusicPath(*music, _folder);
         // The game's music player opens whatever it is given: the pack's files and the game's own only.
@@ -216,16 +207,11 @@ Trial::Trial(const char* folder, const nlohmann::json& json) {
             _musicPath = *file;
         }
     }
-    if (auto counterHit = json.find(TrialKeys::counterHit.name);
-        counterHit != json.end() && counterHit->is_boolean() && counterHit->get<bool>()) {
+    if (shared.counterHit) {
         _counterHitPatch = leaseCounterHitPatch();
     }
-    auto loopPoint = [&](const char* key) {
-        auto it = json.find(key);
-        return it != json.end() && it->is_number() ? it->get<double>() : 0.0;
-    };
-    _loopStart = loopPoint(TrialKeys::musicLoopStart.name);
-    _loopEnd = loopPoint(TrialKeys::musicLoopEnd.name);
+    _loopStart = shared.loopStart;
+    _loopEnd = shared.loopEnd;
     loadTrialAnimations(true, true);
     _pauseRedirect = leasePauseRedirect();
 }

@@ -1,48 +1,28 @@
 #include "TrialEditor/TrialEditor.hpp"
 #include <stdexcept>
 #include "Common/PathSafety.hpp"
-#include "Trial/ComboTrial/TrialFileKeys.hpp"
+#include "Trial/ComboTrial/ComboTrialSetup.hpp"
 
-namespace {
-
-using nlohmann::json;
-
-std::string stringOf(const json& file, const char* key) {
-    auto it = file.find(key);
-    return it != file.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-double numberOf(const json& file, const char* key) {
-    auto it = file.find(key);
-    return it != file.end() && it->is_number() ? it->get<double>() : 0.0;
-}
-
-} // namespace
-
-TrialEditor::TrialEditor(const char* packFolder, const json& file) {
+TrialEditor::TrialEditor(const char* packFolder, const nlohmann::json& file) {
     _filesystemPatch = leaseFilesystemPatch();
     _folder = packFolder ? packFolder : "";
-    const json& trial = file.is_object() ? file : json::object();
-    _introFile = stringOf(trial, TrialKeys::intro.name);
-    _outroFile = stringOf(trial, TrialKeys::outro.name);
+    const SharedTrialFields shared = readSharedTrialFields(file);
+    _introFile = shared.introFile;
+    _outroFile = shared.outroFile;
     _introPath = _introFile.empty() ? std::string() : _folder + _introFile;
     _outroPath = _outroFile.empty() ? std::string() : _folder + _outroFile;
-    auto music = trial.find(TrialKeys::music.name);
-    if (music != trial.end() && music->is_number()) {
-        _musicFile = trialMusicPath(*music, _folder);
-    } else if (music != trial.end() && music->is_string()) {
-        _musicFile = music->get<std::string>();
-    } else {
-        _musicFile = "data/bgm/op.ogg";
-    }
-    _musicPath = trialMusicPath(json(_musicFile), _folder);
-    auto counterHit = trial.find(TrialKeys::counterHit.name);
-    if (counterHit != trial.end() && counterHit->is_boolean() && counterHit->get<bool>()) {
+    _musicFile = shared.musicFile;
+    _musicPath = trialMusicPath(nlohmann::json(_musicFile), _folder);
+    if (shared.counterHit) {
         setCounterHit(true);
     }
-    _loopStart = numberOf(trial, TrialKeys::musicLoopStart.name);
-    _loopEnd = numberOf(trial, TrialKeys::musicLoopEnd.name);
+    _loopStart = shared.loopStart;
+    _loopEnd = shared.loopEnd;
     _pauseRedirect = leasePauseRedirect();
+}
+
+SharedTrialFields TrialEditor::sharedFields() const {
+    return {_musicFile, _loopStart, _loopEnd, _introFile, _outroFile, _counterHit};
 }
 
 TrialEditor::~TrialEditor() = default;

@@ -5,6 +5,7 @@
 #include <string>
 #include <nlohmann/json.hpp>
 #include "Scripting/BattleAnimation.hpp"
+#include "Trial/ComboTrial/ComboTrialSetup.hpp"
 #include "Trial/Trial.hpp"
 #include "Trial/TrialBase.hpp"
 
@@ -24,6 +25,8 @@ public:
     void loadAnimations(bool loadIntro, bool loadOutro);
     // The System page's counter-hit switch: applies or gives back the counter-hit-only patch.
     void setCounterHit(bool on);
+    // The keys every trial has, as they are written back.
+    SharedTrialFields sharedFields() const;
 
     // ---- state, in order ----
     // The music as the trial file holds it (placeholder kept); what the writer writes back.

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 #include "Trial/ComboTrial/ComboAttempt.hpp"
-#include "Trial/ComboTrial/ComboTrialFile.hpp"
+#include "Trial/ComboTrial/ComboTrialSetup.hpp"
 #include "Trial/ComboTrial/MoveTables.hpp"
 #include "VornLib/Host.hpp"
 

@@ -50,7 +50,8 @@ ComboTrial::ComboTrial(const char* folder, VornLib::Character player, const nloh
     context.warn = [](const std::string& text, const std::string& caption) {
         showMessageBox(text, caption, warningBox);
     };
-    readComboTrialFile(json, context);
+    context.readCombo = [&](const std::string& expected) { parseCombo(expected, context.character, _moves); };
+    _setup = readComboTrialSetup(json, context, TrialReading::strict);
     // The move list runs down from y 60; names below the screen are never drawn, so they get no texture
     // (a combo of thousands of moves would otherwise hold thousands of textures).
     int listBottom = moveListTop;

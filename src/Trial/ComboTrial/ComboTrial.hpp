@@ -3,13 +3,14 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include "Trial/ComboTrial/ComboAttempt.hpp"
-#include "Trial/ComboTrial/ComboTrialFile.hpp"
+#include "Trial/ComboTrial/ComboTrialSetup.hpp"
+#include "Trial/ComboTrial/ComboMove.hpp"
 #include "Trial/ComboTrial/ScoreLineSprites.hpp"
 #include "Trial/Trial.hpp"
 #include "VornLib/DrawUtils/RenderingElement.hpp"
 #include "VornLib/Enums.hpp"
 
-class ComboTrial : public Trial, public ComboTrialFile {
+class ComboTrial : public Trial {
 public:
     // Reads the trial file; the first bad field throws std::invalid_argument and leaves the game
     // unpatched.
@@ -25,6 +26,12 @@ public:
     int getNextScene() override;
     int onPauseMenuUpdate() override;
     int onPauseMenuRender() override;
+
+    // The trial file's settings and its expected moves.
+    ComboTrialSetup _setup;
+    ComboMoves _moves;
+    // The next attempt replays the demo.
+    bool _demoRequested = true;
 
 protected:
     void resetAttempt();

@@ -216,9 +216,9 @@ bool ComboTrial::update(bool& gameUpdateEnabled) {
     ComboBattle::stepComboRun(dummyHit, _demoPlaying, _attemptState);
 
     if (!_attemptState.comboRunning && !_attemptState.cleared) {
-        dummy.position.x = _mirrored ? Stage::width - _dummyPos.x : _dummyPos.x;
+        dummy.position.x = _mirrored ? Stage::width - _setup.dummyPos.x : _setup.dummyPos.x;
         if (!_setup.dummyJump) {
-            dummy.position.y = _dummyPos.y;
+            dummy.position.y = _setup.dummyPos.y;
             dummy.speed.y = 0;
         }
         if ((player.keyCombination[0] & 0x10) != 0 && !_demoPlaying) {
@@ -296,17 +296,17 @@ void ComboTrial::resetAttempt() {
     ComboBattle::restartSpecials(
             player, playerCharacter,
             {_setup.mpp, _setup.stones, _setup.orreries, _setup.privateSquare, _setup.clones, _setup.tickTimer});
-    ComboBattle::standStill(player, playerCharacter, {offset + sign * _playerPosX, 0});
-    std::memcpy(player.skillMap, _skills.data(), _skills.size());
+    ComboBattle::standStill(player, playerCharacter, {offset + sign * _setup.playerX, 0});
+    std::memcpy(player.skillMap, _setup.skills.data(), _setup.skills.size());
     specialSlot(player) = static_cast<std::uint16_t>(_setup.dolls.size());
 
     ComboBattle::refill(dummy);
     dummy.renderInfos.xRotation = 0;
     dummy.renderInfos.yRotation = 0;
     dummy.renderInfos.zRotation = 0;
-    dummy.action = _dummyPos.y != 0 ? 9 : _setup.dummyCrouch ? 2 : 0;
+    dummy.action = _setup.dummyPos.y != 0 ? 9 : _setup.dummyCrouch ? 2 : 0;
     dummy.object().initAnimation();
-    dummy.position = {offset + sign * _dummyPos.x, _dummyPos.y};
+    dummy.position = {offset + sign * _setup.dummyPos.x, _setup.dummyPos.y};
     dummy.speed = {0, 0};
     dummy.object().initAnimation();
 

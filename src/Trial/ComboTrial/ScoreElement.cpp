@@ -3,6 +3,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include "Common/BoxCaptions.hpp"
 #include "Trial/ComboTrial/TrialFileKeys.hpp"
 
 namespace {
@@ -51,8 +52,6 @@ void readField(const nlohmann::json& element, const TrialKey& name, T& field) {
 } // namespace
 
 ScoreElement ScoreElement::fromJson(const nlohmann::json& element, const ScoreElement* previous) {
-    ScoreElement result;
-
     if (previous == nullptr) {
         if (has(element, key::maxAttempts)) {
             throw std::invalid_argument("First score element shouldn't have the field \"max_attempts\"");
@@ -63,14 +62,18 @@ ScoreElement ScoreElement::fromJson(const nlohmann::json& element, const ScoreEl
                                             "\"");
             }
         }
-    } else {
-        result = *previous;
     }
+    return readScoreElement(element, previous);
+}
 
-    readField(element, key::maxAttempts, result.maxAttempts);
-    if (has(element, key::maxAttempts) && result.maxAttempts == 0) {
+ScoreElement readScoreElement(const nlohmann::json& element, const ScoreElement* previous) {
+    ScoreElement result = previous ? *previous : ScoreElement{};
+    std::uint32_t attempts = result.maxAttempts;
+    readField(element, key::maxAttempts, attempts);
+    if (has(element, key::maxAttempts) && attempts == 0) {
         throw std::invalid_argument("It's impossible to win without trying! THINK MARK! THINK!");
     }
+    result.maxAttempts = attempts;
     readField(element, key::minHits, result.minHits);
     readField(element, key::minDamage, result.minDamage);
     readField(element, key::minLimit, result.minLimit);
@@ -102,4 +105,60 @@ int getRank(const std::vector<ScoreElement>& scores, std::uint32_t attempts, con
         ++met;
     }
     return met - 1;
+}
+
+std::vector<ScoreElement> readLenientScoreElements(const nlohmann::json& file, const ScoreWarning& warn) {
+    std::vector<ScoreElement> scores;
+    const nlohmann::json* items = nullptr;
+    if (file.is_object()) {
+        auto it = file.find(key::score.name);
+        if (it != file.end() && it->is_array() && it->size() == scoreElementCount) {
+            items = &*it;
+        }
+    }
+    for (std::size_t i = 0; i < scoreElementCount; ++i) {
+        const ScoreElement* previous = scores.empty() ? nullptr : &scores.back();
+        try {
+            scores.push_back(readScoreElement(items ? (*items)[i] : nlohmann::json(), previous));
+        } catch (const std::exception& error) {
+            // The editor opens all the same, so that the file can be mended; the element is not lost
+            // silently, and stands as the one it inherits from.
+            if (warn) {
+                warn("Score element #" + std::to_string(i) + " is invalid : " + error.what() +
+                             "\nIt takes the requirements of the element before it.",
+                     caption::invalidScoreElement);
+            }
+            scores.push_back(previous ? *previous : ScoreElement{});
+        }
+    }
+    return scores;
+}
+
+nlohmann::json writeScoreElements(const std::vector<ScoreElement>& scores) {
+    nlohmann::json items = nlohmann::json::array();
+    for (std::size_t k = 0; k < scores.size(); ++k) {
+        const ScoreElement& element = scores[k];
+        nlohmann::json item = nlohmann::json::object();
+        if (k == 0) {
+            item[key::minHits.name] = element.minHits;
+            item[key::minDamage.name] = element.minDamage;
+            item[key::minLimit.name] = element.minLimit;
+        } else {
+            const ScoreElement& before = scores[k - 1];
+            if (element.minHits != before.minHits) {
+                item[key::minHits.name] = element.minHits;
+            }
+            if (element.minDamage != before.minDamage) {
+                item[key::minDamage.name] = element.minDamage;
+            }
+            if (element.minLimit != before.minLimit) {
+                item[key::minLimit.name] = element.minLimit;
+            }
+            if (element.maxAttempts != before.maxAttempts) {
+                item[key::maxAttempts.name] = element.maxAttempts;
+            }
+        }
+        items.push_back(std::move(item));
+    }
+    return items;
 }

@@ -1,9 +1,14 @@
 #pragma once
 // Score levels of a combo trial and the rank of a clear.
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 #include <nlohmann/json.hpp>
 #include "VornLib/Records.hpp"
+
+// Rank C to rank S.
+inline constexpr std::size_t scoreElementCount = 4;
 
 struct ScoreElement {
     // Met while fewer attempts than this were used before the clear.
@@ -29,3 +34,18 @@ std::vector<ScoreElement> readScoreElements(const nlohmann::json& scores);
 
 // The number of consecutive elements met from the first, minus one: -1 to 3.
 int getRank(const std::vector<ScoreElement>& scores, std::uint32_t attempts, const VornLib::Combo& combo);
+
+// One item of "score", inheriting what it omits from `previous` (a fresh element when none). Unlike
+// the trial, nothing is required of the first item. Throws std::invalid_argument for a value that is
+// not a number, or a "max_attempts" of 0.
+ScoreElement readScoreElement(const nlohmann::json& item, const ScoreElement* previous);
+
+// The four elements of a trial file. A "score" that is not an array of four gives four fresh ones; an
+// item that fails to read is reported through `warn` (text, caption) and stands as the element before
+// it, so the items after it inherit as they would. Never throws for the file's content.
+using ScoreWarning = std::function<void(const std::string& text, const std::string& caption)>;
+std::vector<ScoreElement> readLenientScoreElements(const nlohmann::json& file, const ScoreWarning& warn);
+
+// The "score" array: item 0 with its hits, damage and limit; each later item only with what differs
+// from the one before it. Element 0's attempts are never written.
+nlohmann::json writeScoreElements(const std::vector<ScoreElement>& scores);

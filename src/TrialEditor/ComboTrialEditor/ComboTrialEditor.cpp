@@ -56,7 +56,7 @@ std::string twoDigits(int id) {
 }
 
 // The sides' battle setup as the trial menu wrote it.
-TrialSetup hostSetup() {
+BattleSides hostSetup() {
     auto cards = [](VornLib::PlayerInfo& info) {
         auto& deck = VornLib::GameDeque<std::uint16_t>::of(info.effectiveDeck);
         std::vector<std::uint16_t> list;
@@ -65,7 +65,7 @@ TrialSetup hostSetup() {
         }
         return list;
     };
-    TrialSetup setup;
+    BattleSides setup;
     setup.playerCharacter = VornLib::leftPlayerCharacter;
     setup.dummyCharacter = VornLib::rightPlayerCharacter;
     setup.playerPalette = VornLib::leftPlayerInfo.palette;
@@ -169,30 +169,10 @@ void ComboTrialEditor::readTrial(const json& file, VornLib::Character character)
     context.warn = [](const std::string& text, const std::string& caption) {
         showMessageBox(text, caption, warningBox);
     };
-    EditorTrial trial = readEditorTrial(file, context);
-    _setup = trial;
-    _playerX = trial.playerX;
-    _dummyPos = {trial.dummyPos.x, trial.dummyPos.y};
-    _moves = std::move(trial.moves);
-    _skills = trial.skills;
-}
-
-EditorTrial ComboTrialEditor::editorTrial() const {
-    EditorTrial trial;
-    static_cast<ComboTrialSetup&>(trial) = _setup;
-    trial.musicFile = _musicFile;
-    trial.loopStart = _loopStart;
-    trial.loopEnd = _loopEnd;
-    trial.introFile = _introFile;
-    trial.outroFile = _outroFile;
-    trial.counterHit = _counterHit;
-    trial.playerX = _playerX;
-    trial.dummyPos = {_dummyPos.x, _dummyPos.y};
-    for (const auto& move : _moves) {
-        trial.moves.push_back(std::make_unique<ComboMove>(*move));
-    }
-    trial.skills = _skills;
-    return trial;
+    context.readCombo = [&](const std::string& expected) {
+        readComboLeniently(expected, context.character, _moves, context.warn);
+    };
+    _setup = readComboTrialSetup(file, context, TrialReading::lenient);
 }
 
 void ComboTrialEditor::makeTexts() {
@@ -348,7 +328,7 @@ MoveSprites& ComboTrialEditor::moveSprites(const ComboMove& move) {
 }
 
 json ComboTrialEditor::writeTrialJson() const {
-    return ::writeTrialJson(editorTrial(), hostSetup(), [](std::int32_t id) {
+    return writeComboTrialFile(_setup, comboToString(), sharedFields(), hostSetup(), [](std::int32_t id) {
         auto swr = swrCharacters.find(id);
         if (swr != swrCharacters.end()) {
             return swr->second;

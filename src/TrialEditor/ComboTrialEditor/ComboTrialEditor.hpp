@@ -22,11 +22,10 @@
 #include <vector>
 #include <nlohmann/json.hpp>
 #include "Trial/ComboTrial/ComboAttempt.hpp"
-#include "Trial/ComboTrial/ComboTrialFile.hpp"
+#include "Trial/ComboTrial/ComboTrialSetup.hpp"
 #include "Trial/ComboTrial/ScoreElement.hpp"
 #include "TrialEditor/ComboTrialEditor/EditorMenuRules.hpp"
 #include "TrialEditor/ComboTrialEditor/EditorCombo.hpp"
-#include "TrialEditor/ComboTrialEditor/EditorTrialFile.hpp"
 #include "TrialEditor/TrialEditor.hpp"
 #include "VornLib/DeckEditMenu.hpp"
 #include "VornLib/DrawUtils/RenderingElement.hpp"
@@ -159,11 +158,7 @@ public:
 
     // ---- the editor's state, in order ----
     ComboTrialSetup _setup;
-    float _playerX = 480;
-    VornLib::Vector2<float> _dummyPos{800, 0};
     ComboMoves _moves;
-    // Index variant x skill count + skill; bits 0-6 the level, 0xFF an unchosen variant.
-    std::array<std::uint8_t, trialSkillCount> _skills{};
     bool _previewRequested = false;
     int _introReloadRequest = 0;
     int _outroReloadRequest = 0;
@@ -244,7 +239,7 @@ public:
     VornLib::ProfileInfo _tempProfile;
     // The deck screen opened last (the host owns and deletes it).
     VornLib::DeckEditMenu* _deckEditMenu = nullptr;
-    VornLib::Vector2<float> _savedDummyPos{0, 0};
+    Vector2f _savedDummyPos{0, 0};
     // The side's character id that the character picker sets.
     VornLib::Character* _editedCharacter = nullptr;
     VornLib::Sprite _deckScreenPortrait;
@@ -383,8 +378,6 @@ private:
     void makeHints();
     void readTrial(const nlohmann::json& json, VornLib::Character character);
     void installDeckScreenPatch();
-    // The editor's values as the portable trial record the writer reads.
-    EditorTrial editorTrial() const;
     bool checkDeck(VornLib::PlayerInfo& side, bool emptyHand);
 };
 

@@ -1,5 +1,6 @@
 #include "TrialEditor/ComboTrialEditor/EditorCombo.hpp"
 #include <stdexcept>
+#include "Common/BoxCaptions.hpp"
 #include "Trial/ComboTrial/MoveTables.hpp"
 
 namespace {
@@ -12,6 +13,17 @@ bool printsAsTyped(std::uint16_t action) {
 }
 
 } // namespace
+
+void readComboLeniently(const std::string& text, std::int32_t character, ComboMoves& moves,
+                        const std::function<void(const std::string& text, const std::string& caption)>& warn) {
+    try {
+        parseCombo(text, character, moves);
+    } catch (const std::exception& error) {
+        if (warn && !(moves.size() == 1 && moves.front()->source.empty())) {
+            warn(std::string("Invalid combo string: ") + error.what(), caption::invalidCombo);
+        }
+    }
+}
 
 std::optional<std::string> printedActionName(std::uint16_t action, std::int32_t character) {
     for (const auto& [name, id] : moveNames) {

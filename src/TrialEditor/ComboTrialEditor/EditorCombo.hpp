@@ -2,10 +2,16 @@
 // The editor's side of a combo's moves (Trial/ComboTrial/ComboMove.hpp, read as a trial reads them):
 // printed back to a text that a trial reads to the same moves, and made from the recorder's actions.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include "Trial/ComboTrial/ComboMove.hpp"
+
+// The combo of a trial file as the editor opens it: a failing entry shows an "Invalid combo string"
+// warning (none for a file without a combo), and the entries from it on keep their text.
+void readComboLeniently(const std::string& text, std::int32_t character, ComboMoves& moves,
+                        const std::function<void(const std::string& text, const std::string& caption)>& warn);
 
 // The name an action prints as: the first name of the move table holding it, with "44" as "d4", "66"
 // as "d6" and "1a" as "2a" (but for character 5, whose 1a is its own move). None for an unknown action.

@@ -18,11 +18,6 @@ constexpr std::uint8_t maxCopies = 4;
 constexpr std::uint8_t trialDeckSize = 20;
 constexpr std::uint16_t firstSkillCard = 100;
 
-std::size_t skillCountOf(std::int32_t character) {
-    auto motions = characterMotions.find(character);
-    return motions == characterMotions.end() ? 0 : motions->second.size();
-}
-
 VornLib::CharacterManager* playerCharacter() {
     VornLib::BattleManager* manager = VornLib::getBattleManager();
     return manager ? manager->leftCharacterManager : nullptr;
@@ -170,30 +165,30 @@ bool ComboTrialEditor::applySkillCards() {
     for (const auto& [card, number] : _deckEditMenu->editedCards.entries()) {
         copies[card] = number;
     }
-    _skills.fill(0xFF);
+    _setup.skills.fill(0xFF);
     for (std::size_t i = 0; i < count && i < trialSkillCount; ++i) {
         bool chosen = false;
         for (std::size_t j = 0; j < 3 && j * count + i < trialSkillCount; ++j) {
             auto found = copies.find(static_cast<std::uint16_t>(firstSkillCard + i + j * count));
             if (found != copies.end() && found->second >= 1) {
-                _skills[j * count + i] = found->second & 0x7F;
+                _setup.skills[j * count + i] = found->second & 0x7F;
                 chosen = true;
             }
         }
         if (!chosen) {
-            _skills[i] = 0;
+            _setup.skills[i] = 0;
         }
     }
     if (VornLib::CharacterManager* character = playerCharacter()) {
         for (std::size_t k = 0; k < trialSkillCount; ++k) {
-            reinterpret_cast<std::uint8_t&>(character->skillMap[k]) = _skills[k];
+            reinterpret_cast<std::uint8_t&>(character->skillMap[k]) = _setup.skills[k];
         }
     }
     return false;
 }
 
 std::vector<std::pair<int, int>> ComboTrialEditor::getSkillList() const {
-    return skillList(_skills, skillCountOf(VornLib::leftPlayerCharacter));
+    return skillList(_setup.skills, skillCountOf(VornLib::leftPlayerCharacter));
 }
 
 bool deckScreenClosedHook() {

@@ -357,7 +357,7 @@ bool ComboTrialEditor::update(bool& gameUpdateEnabled) {
     if (_placingPlayer) {
         player.position.x = _placedPlayerX;
     } else if (_placingDummy) {
-        player.position.x = _playerX;
+        player.position.x = _setup.playerX;
     }
     dummy.nameHidden = true;
 
@@ -457,8 +457,8 @@ bool ComboTrialEditor::update(bool& gameUpdateEnabled) {
             _previewRunning && menuKeys().a != 1 && _restartCountdown == 30 && !_comboMode && !_copyingScore;
     if (heldForA) {
         // A preview from the scene page waits for A with the dummy in place.
-        dummy.position.x = _dummyPos.x;
-        dummy.position.y = _dummyPos.y;
+        dummy.position.x = _setup.dummyPos.x;
+        dummy.position.y = _setup.dummyPos.y;
         dummy.speed.y = 0;
     } else {
         if (_restartCountdown != 0) {
@@ -505,9 +505,9 @@ bool ComboTrialEditor::update(bool& gameUpdateEnabled) {
     ComboBattle::stepComboRun(dummyHit, _previewRunning, _attemptState);
 
     if (!_attemptState.comboRunning && !_attemptState.cleared) {
-        dummy.position.x = _dummyPos.x;
-        if (!_setup.dummyJump || _dummyPos.y != 0) {
-            dummy.position.y = _dummyPos.y;
+        dummy.position.x = _setup.dummyPos.x;
+        if (!_setup.dummyJump || _setup.dummyPos.y != 0) {
+            dummy.position.y = _setup.dummyPos.y;
             dummy.speed.y = 0;
         }
         if (_setup.dummyJump && _recording && _recordedActions.empty()) {

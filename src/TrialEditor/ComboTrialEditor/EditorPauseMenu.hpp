@@ -354,8 +354,8 @@ bool pauseMenuFrame(E& e, H& h) {
         h.legend(Legend::changeOption, true);
         h.legend(Legend::moveSideways, false);
         h.legend(Legend::moveArrows, false);
-        e._dummyPos = e._savedDummyPos;
-        h.setPlayerX(e._playerX);
+        e._setup.dummyPos = e._savedDummyPos;
+        h.setPlayerX(e._setup.playerX);
     }
     if (e._handPickerOpen) {
         return handPickerFrame(e, h);
@@ -414,11 +414,11 @@ bool openCharacterPicker(E& e, H& h, bool playerSide) {
 template <class E, class H>
 bool placePlayer(E& e, H& h) {
     e._placingPlayer = true;
-    e._savedDummyPos = e._dummyPos;
+    e._savedDummyPos = e._setup.dummyPos;
     h.legend(Legend::changeOption, false);
     h.legend(Legend::moveSideways, true);
-    h.setPlayerX(e._playerX);
-    e._placedPlayerX = e._playerX;
+    h.setPlayerX(e._setup.playerX);
+    e._placedPlayerX = e._setup.playerX;
     h.sound(Sound::confirm);
     return false;
 }
@@ -426,11 +426,11 @@ bool placePlayer(E& e, H& h) {
 template <class E, class H>
 bool placeDummy(E& e, H& h) {
     e._placingDummy = true;
-    e._savedDummyPos = e._dummyPos;
+    e._savedDummyPos = e._setup.dummyPos;
     h.legend(Legend::changeOption, false);
     // A jumping dummy is placed along the ground only.
     h.legend(e._setup.dummyJump ? Legend::moveSideways : Legend::moveArrows, true);
-    h.setPlayerX(e._playerX);
+    h.setPlayerX(e._setup.playerX);
     h.sound(Sound::confirm);
     return false;
 }
@@ -460,7 +460,7 @@ bool toggle(H& h, bool& flag) {
 // Crouch and jump exclude each other, and neither changes while the dummy is in the air.
 template <class E, class H>
 bool toggleDummyStance(E& e, H& h, bool crouch) {
-    if (e._dummyPos.y != 0) {
+    if (e._setup.dummyPos.y != 0) {
         h.sound(Sound::refuse);
         return true;
     }

@@ -223,8 +223,8 @@ void ComboTrialEditor::restartPreview() {
     ComboBattle::restartSpecials(
             player, character,
             {_setup.mpp, _setup.stones, _setup.orreries, _setup.privateSquare, _setup.clones, _setup.tickTimer});
-    ComboBattle::standStill(player, character, {_playerX, 0.0f});
-    std::memcpy(player.skillMap, _skills.data(), _skills.size());
+    ComboBattle::standStill(player, character, {_setup.playerX, 0.0f});
+    std::memcpy(player.skillMap, _setup.skills.data(), _setup.skills.size());
     if (character == VornLib::CHARACTER_ALICE) {
         player.orreriesTimeLeft = static_cast<std::uint16_t>(_setup.dolls.size());
     }
@@ -233,8 +233,8 @@ void ComboTrialEditor::restartPreview() {
     dummy.renderInfos.xRotation = 0;
     dummy.renderInfos.yRotation = 0;
     dummy.renderInfos.zRotation = 0;
-    restartAnimation(dummy, _dummyPos.y != 0 ? 9 : _setup.dummyCrouch ? 2 : 0);
-    dummy.position = {_dummyPos.x, _dummyPos.y};
+    restartAnimation(dummy, _setup.dummyPos.y != 0 ? 9 : _setup.dummyCrouch ? 2 : 0);
+    dummy.position = {_setup.dummyPos.x, _setup.dummyPos.y};
     dummy.speed = {0.0f, 0.0f};
     dummy.direction = dummy.position.x > player.position.x ? VornLib::LEFT : VornLib::RIGHT;
 
@@ -342,7 +342,7 @@ void ComboTrialEditor::placePlayer(VornLib::KeyInput& input) {
         return;
     }
     openPauseMenu();
-    _playerX = _placedPlayerX;
+    _setup.playerX = _placedPlayerX;
     _placingPlayer = false;
     setHint(_hints, pauseHint, true);
     setHint(_hints, placingPlayerHint, false);
@@ -351,15 +351,16 @@ void ComboTrialEditor::placePlayer(VornLib::KeyInput& input) {
 }
 
 void ComboTrialEditor::placeDummy(VornLib::KeyInput& input) {
-    const float oldY = _dummyPos.y;
-    _dummyPos.x =
-            std::clamp(_dummyPos.x + static_cast<float>(placementSpeed * input.horizontal), Stage::left, Stage::right);
+    const float oldY = _setup.dummyPos.y;
+    _setup.dummyPos.x = std::clamp(_setup.dummyPos.x + static_cast<float>(placementSpeed * input.horizontal),
+                                   Stage::left, Stage::right);
     // Up raises the dummy.
-    _dummyPos.y = std::clamp(_dummyPos.y - static_cast<float>(placementSpeed * input.vertical), 0.0f, highestDummy);
+    _setup.dummyPos.y =
+            std::clamp(_setup.dummyPos.y - static_cast<float>(placementSpeed * input.vertical), 0.0f, highestDummy);
     VornLib::BattleManager* battle = VornLib::getBattleManager();
-    if (battle != nullptr && battle->rightCharacterManager != nullptr && (oldY == 0) != (_dummyPos.y == 0)) {
+    if (battle != nullptr && battle->rightCharacterManager != nullptr && (oldY == 0) != (_setup.dummyPos.y == 0)) {
         // Standing on the ground, or falling from where it was put.
-        restartAnimation(*battle->rightCharacterManager, _dummyPos.y == 0 ? 0 : 9);
+        restartAnimation(*battle->rightCharacterManager, _setup.dummyPos.y == 0 ? 0 : 9);
     }
     input = VornLib::KeyInput{0, 0, input.a, 0, 0, 0, 0, 0};
     if (!_placingLastFrame) {
@@ -373,7 +374,7 @@ void ComboTrialEditor::placeDummy(VornLib::KeyInput& input) {
     _placingDummy = false;
     setHint(_hints, pauseHint, true);
     setHint(_hints, placingDummyHint, false);
-    if (_dummyPos.y != 0) {
+    if (_setup.dummyPos.y != 0) {
         // A dummy held in the air neither jumps nor crouches.
         _setup.dummyJump = false;
         _setup.dummyCrouch = false;

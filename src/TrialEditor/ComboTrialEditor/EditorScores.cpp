@@ -14,96 +14,11 @@ constexpr std::uint32_t unlimited = 0xFFFFFFFF;
 constexpr int confirmSound = VornLib::Sound::confirm;
 constexpr int refusalSound = VornLib::Sound::refuse;
 
-template <typename T>
-void readField(const json& item, const TrialKey& field, T& value) {
-    if (!item.is_object()) {
-        return;
-    }
-    auto it = item.find(field.name);
-    if (it == item.end()) {
-        return;
-    }
-    if (!it->is_number()) {
-        throw std::invalid_argument(std::string("Field \"") + field.name + "\" is specified but not a number");
-    }
-    value = jsonIntegerOf<T>(*it);
-}
-
 std::string plural(std::uint32_t count, const std::string& word) {
     return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
 }
 
 } // namespace
-
-ScoreElement readScoreElement(const json& item, const ScoreElement* previous) {
-    ScoreElement element = previous ? *previous : ScoreElement{};
-    std::uint32_t attempts = element.maxAttempts;
-    readField(item, key::maxAttempts, attempts);
-    if (item.is_object() && item.contains(key::maxAttempts.name) && attempts == 0) {
-        throw std::invalid_argument("It's impossible to win without trying! THINK MARK! THINK!");
-    }
-    element.maxAttempts = attempts;
-    readField(item, key::minHits, element.minHits);
-    readField(item, key::minDamage, element.minDamage);
-    readField(item, key::minLimit, element.minLimit);
-    return element;
-}
-
-std::vector<ScoreElement> readEditorScores(const json& file, const ScoreWarning& warn) {
-    std::vector<ScoreElement> scores;
-    const json* items = nullptr;
-    if (file.is_object()) {
-        auto it = file.find(key::score.name);
-        if (it != file.end() && it->is_array() && it->size() == scoreElementCount) {
-            items = &*it;
-        }
-    }
-    for (std::size_t i = 0; i < scoreElementCount; ++i) {
-        const ScoreElement* previous = scores.empty() ? nullptr : &scores.back();
-        try {
-            scores.push_back(readScoreElement(items ? (*items)[i] : json(), previous));
-        } catch (const std::exception& error) {
-            // The editor opens all the same, so that the file can be mended; the element is not lost
-            // silently, and stands as the one it inherits from.
-            if (warn) {
-                warn("Score element #" + std::to_string(i) + " is invalid : " + error.what() +
-                             "\nIt takes the requirements of the element before it.",
-                     caption::invalidScoreElement);
-            }
-            scores.push_back(previous ? *previous : ScoreElement{});
-        }
-    }
-    return scores;
-}
-
-json writeScoreElements(const std::vector<ScoreElement>& scores) {
-    json items = json::array();
-    for (std::size_t k = 0; k < scores.size(); ++k) {
-        const ScoreElement& element = scores[k];
-        json item = json::object();
-        if (k == 0) {
-            item[key::minHits.name] = element.minHits;
-            item[key::minDamage.name] = element.minDamage;
-            item[key::minLimit.name] = element.minLimit;
-        } else {
-            const ScoreElement& before = scores[k - 1];
-            if (element.minHits != before.minHits) {
-                item[key::minHits.name] = element.minHits;
-            }
-            if (element.minDamage != before.minDamage) {
-                item[key::minDamage.name] = element.minDamage;
-            }
-            if (element.minLimit != before.minLimit) {
-                item[key::minLimit.name] = element.minLimit;
-            }
-            if (element.maxAttempts != before.maxAttempts) {
-                item[key::maxAttempts.name] = element.maxAttempts;
-            }
-        }
-        items.push_back(std::move(item));
-    }
-    return items;
-}
 
 std::array<RequirementText, 4> requirementTexts(const ScoreElement& element, std::size_t index) {
     std::string attempts = index == 0 || element.maxAttempts == unlimited

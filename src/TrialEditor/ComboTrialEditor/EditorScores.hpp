@@ -11,23 +11,6 @@
 #include "Trial/ComboTrial/ScoreElement.hpp"
 #include "TrialEditor/ComboTrialEditor/PromptParsers.hpp"
 
-inline constexpr std::size_t scoreElementCount = 4;
-
-// One item of "score", inheriting what it omits from `previous` (a fresh element when none). Unlike
-// the trial, nothing is required of the first item. Throws std::invalid_argument for a value that is
-// not a number, or a "max_attempts" of 0.
-ScoreElement readScoreElement(const nlohmann::json& item, const ScoreElement* previous);
-
-// The four elements of a trial file. A "score" that is not an array of four gives four fresh ones; an
-// item that fails to read is reported through `warn` (text, caption) and stands as the element before
-// it, so the items after it inherit as they would. Never throws for the file's content.
-using ScoreWarning = std::function<void(const std::string& text, const std::string& caption)>;
-std::vector<ScoreElement> readEditorScores(const nlohmann::json& file, const ScoreWarning& warn);
-
-// The "score" array: item 0 with its hits, damage and limit; each later item only with what differs
-// from the one before it. Element 0's attempts are never written.
-nlohmann::json writeScoreElements(const std::vector<ScoreElement>& scores);
-
 // One requirement text on the score page, centred on `centreX`, its top at `top`.
 struct RequirementText {
     std::string text;

@@ -1,11 +1,13 @@
 // Trial files from packs: any document is read or refused with std::invalid_argument (or the JSON
-// library's own errors), never anything worse. The first byte picks the player character.
+// library's own errors) by the player's reading, and opened without a throw by the editor's. The
+// first byte picks the player character.
 #include <cstddef>
 #include <cstdint>
 #include <set>
 #include <stdexcept>
 #include <string>
-#include "Trial/ComboTrial/ComboTrialFile.hpp"
+#include "Trial/ComboTrial/ComboTrialSetup.hpp"
+#include "Trial/ComboTrial/ComboMove.hpp"
 #include "Trial/ComboTrial/MoveTables.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -25,16 +27,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (file.is_discarded()) {
         return 0;
     }
-    ComboTrialFile trial;
+    ComboTrialSetup lenient = readComboTrialSetup(file, context, TrialReading::lenient);
+    if (lenient.weather < 0 || lenient.weather >= weatherCount || lenient.scores.size() != 4) {
+        __builtin_trap();
+    }
+    ComboMoves moves;
+    context.readCombo = [&](const std::string& expected) { parseCombo(expected, context.character, moves); };
+    ComboTrialSetup setup;
     try {
-        trial.readComboTrialFile(file, context);
+        setup = readComboTrialSetup(file, context, TrialReading::strict);
     } catch (const std::invalid_argument&) {
         return 0;
     } catch (const nlohmann::json::exception&) {
         return 0;
     }
-    if (trial._setup.weather < 0 || trial._setup.weather >= weatherCount || trial._setup.failTimer == 0 ||
-        trial._setup.hand.size() > maxHandSize || trial._setup.scores.size() != 4) {
+    if (setup.weather < 0 || setup.weather >= weatherCount || setup.failTimer == 0 || setup.hand.size() > maxHandSize ||
+        setup.scores.size() != 4) {
         __builtin_trap();
     }
     return 0;

@@ -13,8 +13,8 @@
 #include "Common/JsonReading.hpp"
 #include "Menu/Packs/CardRules.hpp"
 #include "Menu/TrialMenu/TrialHeader.hpp"
-#include "Trial/ComboTrial/ComboTrialFile.hpp"
 #include "Trial/ComboTrial/ComboMove.hpp"
+#include "Trial/ComboTrial/ComboTrialSetup.hpp"
 #include "FuzzCheck.hpp"
 
 namespace {
@@ -89,16 +89,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     context.warn = [](const std::string& text, const std::string& caption) {
         require(!text.empty() && !caption.empty());
     };
-    ComboTrialFile file;
+    ComboMoves moves;
+    context.readCombo = [&](const std::string& expected) { parseCombo(expected, player, moves); };
+    ComboTrialSetup setup;
     try {
-        file.readComboTrialFile(trial, context);
+        setup = readComboTrialSetup(trial, context, TrialReading::strict);
     } catch (const std::invalid_argument& error) {
         require(*error.what() != '\0');
         return 0;
     }
-    require(file._setup.weather >= 0 && file._setup.weather < weatherCount && file._setup.failTimer != 0 &&
-            file._setup.hand.size() <= maxHandSize && file._setup.scores.size() == 4);
-    for (const auto& move : file._moves)
+    require(setup.weather >= 0 && setup.weather < weatherCount && setup.failTimer != 0 &&
+            setup.hand.size() <= maxHandSize && setup.scores.size() == 4);
+    for (const auto& move : moves)
         require(!move->actions.empty() && !move->demoInputs.empty());
     return 0;
 }

@@ -1,7 +1,8 @@
 // The combo keys of a trial file: defaults, type rules, character restrictions and every message.
 #include <gtest/gtest.h>
 #include <set>
-#include "Trial/ComboTrial/ComboTrialFile.hpp"
+#include "Trial/ComboTrial/ComboTrialSetup.hpp"
+#include "Trial/ComboTrial/ComboMove.hpp"
 #include "Trial/ComboTrial/MoveTables.hpp"
 
 namespace {
@@ -30,7 +31,8 @@ struct Warning {
 struct Reader {
     std::vector<Warning> warnings;
     std::set<std::uint16_t> deck;
-    ComboTrialFile file;
+    ComboTrialSetup setup;
+    ComboMoves moves;
 
     void read(const json& trial, std::int32_t character = reimu) {
         comboMoveLog = nullptr;
@@ -40,7 +42,8 @@ struct Reader {
         context.warn = [this](const std::string& text, const std::string& caption) {
             warnings.push_back({text, caption});
         };
-        file.readComboTrialFile(trial, context);
+        context.readCombo = [&](const std::string& expected) { parseCombo(expected, character, moves); };
+        setup = readComboTrialSetup(trial, context, TrialReading::strict);
     }
 
     std::string error(const json& trial, std::int32_t character = reimu) {
@@ -53,10 +56,10 @@ struct Reader {
     }
 };
 
-std::vector<int> skillBytes(const ComboTrialFile& file) {
+std::vector<int> skillBytes(const Reader& file) {
     std::vector<int> bytes;
     for (std::size_t i = 0; i < trialSkillCount; i++) {
-        bytes.push_back(file.skillByte(i));
+        bytes.push_back(file.setup.skills[i]);
     }
     return bytes;
 }
@@ -66,27 +69,26 @@ std::vector<int> skillBytes(const ComboTrialFile& file) {
 TEST(ComboTrialFile, MinimalFileTakesEveryDefault) {
     Reader reader;
     reader.read(minimalFile());
-    const ComboTrialFile& f = reader.file;
-    EXPECT_EQ(f._setup.failTimer, 60u);
-    EXPECT_EQ(f._setup.weather, 21);
-    EXPECT_TRUE(f._setup.hand.empty());
-    EXPECT_TRUE(f._setup.macro.empty());
-    EXPECT_TRUE(f._setup.dolls.empty());
-    EXPECT_TRUE(f._setup.playerAffectedByWeather);
-    EXPECT_TRUE(f._setup.dummyAffectedByWeather);
-    EXPECT_FALSE(f._setup.dummyJump || f._setup.dummyCrouch || f._setup.disableLimit);
-    EXPECT_FALSE(f._setup.mpp || f._setup.stones || f._setup.clones || f._setup.orreries || f._setup.tickTimer ||
-                 f._setup.privateSquare);
-    EXPECT_EQ(f._setup.uniformCardCost, 0u);
-    EXPECT_TRUE(f._demoRequested);
-    EXPECT_EQ(f._playerPosX, 400.0f);
-    EXPECT_EQ(f._dummyPos.x, 800.0f);
-    EXPECT_EQ(f._dummyPos.y, 0.0f);
-    ASSERT_EQ(f._moves.size(), 2u);
-    EXPECT_EQ(f._moves[1]->displayName, "2b");
-    ASSERT_EQ(f._setup.scores.size(), 4u);
-    EXPECT_EQ(f._setup.scores[1].maxAttempts, 20u);
-    EXPECT_EQ(f._setup.scores[3].minDamage, 800) << "later elements inherit";
+    const Reader& f = reader;
+    EXPECT_EQ(f.setup.failTimer, 60u);
+    EXPECT_EQ(f.setup.weather, 21);
+    EXPECT_TRUE(f.setup.hand.empty());
+    EXPECT_TRUE(f.setup.macro.empty());
+    EXPECT_TRUE(f.setup.dolls.empty());
+    EXPECT_TRUE(f.setup.playerAffectedByWeather);
+    EXPECT_TRUE(f.setup.dummyAffectedByWeather);
+    EXPECT_FALSE(f.setup.dummyJump || f.setup.dummyCrouch || f.setup.disableLimit);
+    EXPECT_FALSE(f.setup.mpp || f.setup.stones || f.setup.clones || f.setup.orreries || f.setup.tickTimer ||
+                 f.setup.privateSquare);
+    EXPECT_EQ(f.setup.uniformCardCost, 0u);
+    EXPECT_EQ(f.setup.playerX, 400.0f);
+    EXPECT_EQ(f.setup.dummyPos.x, 800.0f);
+    EXPECT_EQ(f.setup.dummyPos.y, 0.0f);
+    ASSERT_EQ(f.moves.size(), 2u);
+    EXPECT_EQ(f.moves[1]->displayName, "2b");
+    ASSERT_EQ(f.setup.scores.size(), 4u);
+    EXPECT_EQ(f.setup.scores[1].maxAttempts, 20u);
+    EXPECT_EQ(f.setup.scores[3].minDamage, 800) << "later elements inherit";
     std::vector<int> expected(15, 0xFF);
     std::fill(expected.begin(), expected.begin() + 4, 0);
     EXPECT_EQ(skillBytes(f), expected);
@@ -231,18 +233,18 @@ TEST(ComboTrialFile, WrongTypesFallBackToDefaultsSilently) {
     trial["player"]["tick_timer"] = true;
     Reader reader;
     reader.read(trial);
-    const ComboTrialFile& f = reader.file;
-    EXPECT_EQ(f._setup.failTimer, 60u);
-    EXPECT_FALSE(f._setup.dummyJump);
-    EXPECT_FALSE(f._setup.dummyCrouch);
-    EXPECT_TRUE(f._setup.playerAffectedByWeather);
-    EXPECT_TRUE(f._setup.macro.empty());
-    EXPECT_TRUE(f._setup.dolls.empty()) << "dolls that are not an array are not checked against the character";
-    EXPECT_TRUE(f._setup.hand.empty());
-    EXPECT_EQ(f._setup.weather, 21);
-    EXPECT_FALSE(f._setup.disableLimit);
-    EXPECT_EQ(f._setup.uniformCardCost, 0u);
-    EXPECT_TRUE(f._setup.tickTimer) << "no character restriction";
+    const Reader& f = reader;
+    EXPECT_EQ(f.setup.failTimer, 60u);
+    EXPECT_FALSE(f.setup.dummyJump);
+    EXPECT_FALSE(f.setup.dummyCrouch);
+    EXPECT_TRUE(f.setup.playerAffectedByWeather);
+    EXPECT_TRUE(f.setup.macro.empty());
+    EXPECT_TRUE(f.setup.dolls.empty()) << "dolls that are not an array are not checked against the character";
+    EXPECT_TRUE(f.setup.hand.empty());
+    EXPECT_EQ(f.setup.weather, 21);
+    EXPECT_FALSE(f.setup.disableLimit);
+    EXPECT_EQ(f.setup.uniformCardCost, 0u);
+    EXPECT_TRUE(f.setup.tickTimer) << "no character restriction";
     EXPECT_TRUE(reader.warnings.empty());
 }
 
@@ -257,20 +259,20 @@ TEST(ComboTrialFile, ValuesAreReadAsTheLibraryConvertsThem) {
     trial["inputs"] = json::parse("[[1,-1,0,2,0,0,0,0,15,\"ignored\"],[0,0,0,0,0,0,0,1,2.9]]");
     Reader reader;
     reader.read(trial);
-    const ComboTrialFile& f = reader.file;
-    EXPECT_EQ(f._setup.failTimer, 90u);
-    EXPECT_EQ(f._setup.uniformCardCost, 3u);
-    EXPECT_TRUE(f._setup.disableLimit);
-    EXPECT_EQ(f._playerPosX, 312.5f);
-    EXPECT_FALSE(f._setup.playerAffectedByWeather);
-    EXPECT_FALSE(f._setup.dummyAffectedByWeather);
-    ASSERT_EQ(f._setup.macro.size(), 2u);
-    EXPECT_EQ(f._setup.macro[0].input.horizontal, 1);
-    EXPECT_EQ(f._setup.macro[0].input.vertical, -1);
-    EXPECT_EQ(f._setup.macro[0].input.b, 2);
-    EXPECT_EQ(f._setup.macro[0].frames, 15u);
-    EXPECT_EQ(f._setup.macro[1].input.spellcard, 1);
-    EXPECT_EQ(f._setup.macro[1].frames, 2u);
+    const Reader& f = reader;
+    EXPECT_EQ(f.setup.failTimer, 90u);
+    EXPECT_EQ(f.setup.uniformCardCost, 3u);
+    EXPECT_TRUE(f.setup.disableLimit);
+    EXPECT_EQ(f.setup.playerX, 312.5f);
+    EXPECT_FALSE(f.setup.playerAffectedByWeather);
+    EXPECT_FALSE(f.setup.dummyAffectedByWeather);
+    ASSERT_EQ(f.setup.macro.size(), 2u);
+    EXPECT_EQ(f.setup.macro[0].input.horizontal, 1);
+    EXPECT_EQ(f.setup.macro[0].input.vertical, -1);
+    EXPECT_EQ(f.setup.macro[0].input.b, 2);
+    EXPECT_EQ(f.setup.macro[0].frames, 15u);
+    EXPECT_EQ(f.setup.macro[1].input.spellcard, 1);
+    EXPECT_EQ(f.setup.macro[1].frames, 2u);
 }
 
 TEST(ComboTrialFile, DollsForAlice) {
@@ -278,10 +280,10 @@ TEST(ComboTrialFile, DollsForAlice) {
     trial["dolls"] = json::parse(R"([{"x": 100.5, "y": 0, "dir": 1}, {"x": 900, "y": 40, "dir": -1}])");
     Reader reader;
     reader.read(trial, alice);
-    ASSERT_EQ(reader.file._setup.dolls.size(), 2u);
-    EXPECT_EQ(reader.file._setup.dolls[0].x, 100.5f);
-    EXPECT_EQ(reader.file._setup.dolls[1].y, 40.0f);
-    EXPECT_EQ(reader.file._setup.dolls[1].dir, -1);
+    ASSERT_EQ(reader.setup.dolls.size(), 2u);
+    EXPECT_EQ(reader.setup.dolls[0].x, 100.5f);
+    EXPECT_EQ(reader.setup.dolls[1].y, 40.0f);
+    EXPECT_EQ(reader.setup.dolls[1].dir, -1);
 }
 
 TEST(ComboTrialFile, SkillPairsGoToVariantTimesCountPlusIndex) {
@@ -308,7 +310,7 @@ TEST(ComboTrialFile, SkillPairsGoToVariantTimesCountPlusIndex) {
         for (auto [index, value] : c.bytes) {
             expected[std::size_t(index)] = value;
         }
-        EXPECT_EQ(skillBytes(reader.file), expected);
+        EXPECT_EQ(skillBytes(reader), expected);
         ASSERT_EQ(reader.warnings.size(), std::size_t(c.warnings));
         if (c.warnings != 0) {
             EXPECT_EQ(reader.warnings[0].caption, "Invalid skill array");
@@ -328,7 +330,7 @@ TEST(ComboTrialFile, FiveSkillCharacterUsesAllFifteenBytes) {
     expected[12] = 3;
     expected[3] = 0;
     expected[14] = 4;
-    EXPECT_EQ(skillBytes(reader.file), expected);
+    EXPECT_EQ(skillBytes(reader), expected);
 }
 
 TEST(ComboTrialFile, SkillsPastTheFifteenBytesAreRefused) {
@@ -343,12 +345,12 @@ TEST(ComboTrialFile, SkillsPastTheFifteenBytesAreRefused) {
     trial["skills"] = json::parse("[[0,1],[1,1],[1,1],[0,1],[0,1],[0,1]]");
     Reader fits;
     EXPECT_EQ(fits.error(trial, manyMotions), "(no error)") << "indices up to 14 fit";
-    EXPECT_EQ(fits.file.skillByte(7), 1);
+    EXPECT_EQ(fits.setup.skills[7], 1);
 
     trial.erase("skills");
     Reader defaults;
     defaults.read(trial, manyMotions);
-    EXPECT_EQ(defaults.file.skillByte(5), 0);
+    EXPECT_EQ(defaults.setup.skills[5], 0);
     characterMotions.erase(manyMotions);
 }
 
@@ -358,12 +360,12 @@ TEST(ComboTrialFile, HandCardsAboveTwentyMustBeInTheDeck) {
     Reader reader;
     reader.deck = {300};
     reader.read(trial);
-    EXPECT_EQ(reader.file._setup.hand, (std::vector<std::uint16_t>{5, 300, 0, 20, 1}));
+    EXPECT_EQ(reader.setup.hand, (std::vector<std::uint16_t>{5, 300, 0, 20, 1}));
 
     trial["hand"] = json(std::vector<int>(255, 3));
     Reader full;
     full.read(trial);
-    EXPECT_EQ(full.file._setup.hand.size(), 255u);
+    EXPECT_EQ(full.setup.hand.size(), 255u);
 }
 
 TEST(ComboTrialFile, WeatherByNameOrId) {
@@ -387,7 +389,7 @@ TEST(ComboTrialFile, WeatherByNameOrId) {
         trial["weather"] = value;
         Reader reader;
         reader.read(trial);
-        EXPECT_EQ(reader.file._setup.weather, id);
+        EXPECT_EQ(reader.setup.weather, id);
     }
     EXPECT_EQ(weatherNames.size(), 29u);
 }
@@ -411,15 +413,15 @@ TEST(ComboTrialFile, DummyStances) {
     trial["dummy"]["jump"] = true;
     Reader jumping;
     jumping.read(trial);
-    EXPECT_TRUE(jumping.file._setup.dummyJump);
+    EXPECT_TRUE(jumping.setup.dummyJump);
 
     trial = minimalFile();
     trial["dummy"]["crouch"] = true;
     trial["dummy"]["pos"]["y"] = 50;
     Reader airborne;
     airborne.read(trial);
-    EXPECT_TRUE(airborne.file._setup.dummyCrouch);
-    EXPECT_EQ(airborne.file._dummyPos.y, 50.0f);
+    EXPECT_TRUE(airborne.setup.dummyCrouch);
+    EXPECT_EQ(airborne.setup.dummyPos.y, 50.0f);
     EXPECT_EQ(airborne.warnings,
               (std::vector<Warning>{{"Warning: The field \"crouch\" from the dummy is set to true but the dummy is "
                                      "airborne so it cannot crouch.",

@@ -262,8 +262,8 @@ TEST_F(ComboTrialHost, EveryKeySampleReadsAsWritten) {
     EXPECT_TRUE(VornLib::HostPatches::isCounterHitOnlyPatchApplied());
     EXPECT_EQ(t._setup.failTimer, 90u);
     EXPECT_EQ(t._setup.weather, 15);
-    EXPECT_EQ(t.skillByte(4), 2);
-    EXPECT_EQ(t.skillByte(10), 3);
+    EXPECT_EQ(t._setup.skills[4], 2);
+    EXPECT_EQ(t._setup.skills[10], 3);
     EXPECT_EQ(t._setup.hand, (std::vector<std::uint16_t>{100, 201, 3}));
     EXPECT_TRUE(t._setup.disableLimit && t._setup.tickTimer && t._setup.dummyCrouch);
     EXPECT_FALSE(t._setup.playerAffectedByWeather || t._setup.dummyAffectedByWeather);

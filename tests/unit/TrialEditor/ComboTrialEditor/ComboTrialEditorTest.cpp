@@ -61,8 +61,9 @@ TEST_F(ComboEditorHost, OpensWithTheStartValues) {
     EXPECT_EQ(e._musicPath, "data/bgm/op.ogg");
     EXPECT_EQ(e._setup.failTimer, 60u);
     EXPECT_EQ(e._setup.weather, 21);
-    EXPECT_EQ(e._playerX, 480.0f);
-    EXPECT_EQ(e._dummyPos, (VornLib::Vector2<float>{800, 0}));
+    EXPECT_EQ(e._setup.playerX, 480.0f);
+    EXPECT_EQ(e._setup.dummyPos.x, 800.0f);
+    EXPECT_EQ(e._setup.dummyPos.y, 0.0f);
     EXPECT_TRUE(e._setup.playerAffectedByWeather && e._setup.dummyAffectedByWeather);
     EXPECT_EQ(e._setup.scores.size(), 4u);
     EXPECT_EQ(e._introWait, 1u);

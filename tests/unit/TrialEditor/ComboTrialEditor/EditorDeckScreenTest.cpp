@@ -148,7 +148,7 @@ TEST_F(DeckScreenHost, SkillCardsBecomeTheSkillBytes) {
     for (const auto& c : cases) {
         e._deckEditMenu->editedCards.assign(c.cards);
         EXPECT_FALSE(leaveScreen());
-        EXPECT_EQ((std::vector<std::uint8_t>(e._skills.begin(), e._skills.end())), c.bytes);
+        EXPECT_EQ((std::vector<std::uint8_t>(e._setup.skills.begin(), e._setup.skills.end())), c.bytes);
         EXPECT_EQ(e.getSkillList(), c.list);
         EXPECT_FALSE(e._reloadRequested);
     }

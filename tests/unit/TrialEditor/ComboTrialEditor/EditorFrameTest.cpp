@@ -201,7 +201,7 @@ TEST_F(EditorFrame, ThePressThatEntersAModeDoesNotActInIt) {
     frames(1);
 
     e._placingPlayer = true;
-    e._placedPlayerX = e._playerX;
+    e._placedPlayerX = e._setup.playerX;
     std::string console = TrialTest::captureStdout([this] { tap(&Sim::DeviceKeys::a); });
     EXPECT_TRUE(e._placingPlayer) << "the placement does not end on its first frame";
     EXPECT_EQ(console.find("Opening pause"), std::string::npos);
@@ -534,15 +534,15 @@ TEST_F(EditorFrame, TheDummyIsPlacedWithTheArrowsAndLandsAtOnce) {
     e._placingDummy = true;
     e._setup.dummyJump = true;
     e._setup.dummyCrouch = true;
-    const float x = e._dummyPos.x;
+    const float x = e._setup.dummyPos.x;
     Sim::deviceKeys().right = true;
     frames(3);
     Sim::deviceKeys().right = false;
-    EXPECT_GT(e._dummyPos.x, x);
+    EXPECT_GT(e._setup.dummyPos.x, x);
     Sim::deviceKeys().up = true;
     frames(4);
     Sim::deviceKeys().up = false;
-    EXPECT_GT(e._dummyPos.y, 0.0f);
+    EXPECT_GT(e._setup.dummyPos.y, 0.0f);
     EXPECT_EQ(dummy().action, 9) << "falling from where it was put";
     std::string console = TrialTest::captureStdout([this] {
         tap(&Sim::DeviceKeys::a);

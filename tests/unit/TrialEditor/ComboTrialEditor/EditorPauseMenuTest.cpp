@@ -34,6 +34,8 @@ struct FakeSetup {
     std::vector<int> dolls;
     bool orreries = false;
     bool mpp = false;
+    float playerX = 480;
+    Position dummyPos{800, 0};
 };
 
 // The editor's members the menu uses, by their names.
@@ -55,8 +57,6 @@ struct FakeEditor {
     std::uint32_t _scoreRow = 0;
     ScoreElement _scoreBackup;
     Position _savedDummyPos;
-    Position _dummyPos{800, 0};
-    float _playerX = 480;
     float _placedPlayerX = 0;
     bool _dollMode = false;
     bool _placingPlayer = false;
@@ -493,15 +493,15 @@ TEST(EditorPauseMenu, OpeningEndsWhatRanWithTheMenuClosed) {
             {"a placement is cancelled",
              [](FakeEditor& e) {
                  e._placingDummy = true;
-                 e._dummyPos = {300, 120};
+                 e._setup.dummyPos = {300, 120};
                  e._savedDummyPos = {700, 0};
-                 e._playerX = 420;
+                 e._setup.playerX = 420;
              },
              true,
              [](const MenuRun& r) {
                  EXPECT_FALSE(r.e._placingDummy);
-                 EXPECT_EQ(r.e._dummyPos.x, 700);
-                 EXPECT_EQ(r.e._dummyPos.y, 0);
+                 EXPECT_EQ(r.e._setup.dummyPos.x, 700);
+                 EXPECT_EQ(r.e._setup.dummyPos.y, 0);
                  EXPECT_TRUE(r.logged("player x 420"));
              }},
     };
@@ -805,7 +805,7 @@ TEST(EditorPauseMenu, PageToggles) {
              "40"},
             {"crouch with the dummy in the air",
              [](MenuRun& r) {
-                 r.e._dummyPos.y = 50;
+                 r.e._setup.dummyPos.y = 50;
                  return toggleDummyStance(r.e, r.g, true);
              },
              [](const MenuRun& r) { EXPECT_FALSE(r.e._setup.dummyCrouch); }, "41"},
@@ -852,7 +852,7 @@ TEST(EditorPauseMenu, ActionsThatHandTheBattleBack) {
     EXPECT_TRUE(place.g.legends[Legend::moveSideways]);
     EXPECT_FALSE(place.g.legends[Legend::moveArrows]);
     MenuRun player;
-    player.e._playerX = 300;
+    player.e._setup.playerX = 300;
     EXPECT_FALSE(placePlayer(player.e, player.g));
     EXPECT_EQ(player.e._placedPlayerX, 300);
     EXPECT_TRUE(player.logged("player x 300"));

@@ -57,7 +57,7 @@ TEST(EditorScores, AFileWithoutFourItemsGivesFourFreshElements) {
          {json::object(), json{{"score", json::array({json::object(), json::object(), json::object()})}},
           json{{"score", json::array({1, 2, 3, 4, 5})}}, json{{"score", "high"}}}) {
         Warnings warnings;
-        EXPECT_EQ(readEditorScores(file, warnings.sink()), std::vector<ScoreElement>(4, fresh)) << file.dump();
+        EXPECT_EQ(readLenientScoreElements(file, warnings.sink()), std::vector<ScoreElement>(4, fresh)) << file.dump();
         EXPECT_TRUE(warnings.texts.empty());
     }
 }
@@ -69,7 +69,7 @@ TEST(EditorScores, ABadItemWarnsAndStandsAsTheElementBeforeIt) {
                    {{"min_hits", "many"}},
                    {{"max_attempts", 2}}}}};
     Warnings warnings;
-    std::vector<ScoreElement> scores = readEditorScores(file, warnings.sink());
+    std::vector<ScoreElement> scores = readLenientScoreElements(file, warnings.sink());
     ASSERT_EQ(scores.size(), 4u);
     EXPECT_EQ(scores[2], (ScoreElement{15, 3, 900, 30}));
     EXPECT_EQ(scores[3], (ScoreElement{2, 3, 900, 30}));
@@ -81,7 +81,7 @@ TEST(EditorScores, ABadItemWarnsAndStandsAsTheElementBeforeIt) {
 TEST(EditorScores, ABadFirstItemWarnsAndStartsFresh) {
     json file = {{"score", {{{"max_attempts", 0}}, {{"min_hits", 4}}, json::object(), json::object()}}};
     Warnings warnings;
-    std::vector<ScoreElement> scores = readEditorScores(file, warnings.sink());
+    std::vector<ScoreElement> scores = readLenientScoreElements(file, warnings.sink());
     EXPECT_EQ(scores[0], fresh);
     EXPECT_EQ(scores[3], (ScoreElement{unlimited, 4, 0, 0}));
     ASSERT_EQ(warnings.texts.size(), 1u);
@@ -240,7 +240,7 @@ TEST(EditorScores, WrittenElementsReadBackTheSame) {
     };
     for (const auto& scores : sets) {
         json file = {{"score", writeScoreElements(scores)}};
-        EXPECT_EQ(readEditorScores(file, nullptr), scores) << file.dump();
+        EXPECT_EQ(readLenientScoreElements(file, nullptr), scores) << file.dump();
         EXPECT_EQ(readScoreElements(file["score"]), scores) << "the trial reads it too: " << file.dump();
     }
 }

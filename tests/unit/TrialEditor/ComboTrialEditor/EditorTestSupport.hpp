@@ -12,11 +12,11 @@
 #include <nlohmann/json.hpp>
 #include "Menu/Packs/Characters.hpp"
 #include "MoveTablesTest.hpp"
-#include "Trial/ComboTrial/ComboTrialFile.hpp"
+#include "Trial/ComboTrial/ComboTrialSetup.hpp"
 #include "Trial/ComboTrial/CardNames.hpp"
 #include "Trial/ComboTrial/ComboMove.hpp"
 #include "Trial/ComboTrial/MoveTables.hpp"
-#include "TrialEditor/ComboTrialEditor/EditorTrialFile.hpp"
+#include "TrialEditor/ComboTrialEditor/EditorCombo.hpp"
 
 class EditorTables : public MoveTablesTest {
 protected:
@@ -66,8 +66,8 @@ inline std::vector<std::uint16_t> cardsOf(const json& deck) {
 }
 
 // What the trial menu writes into the battle setup from a trial file.
-inline TrialSetup setupOf(const json& file) {
-    TrialSetup setup;
+inline BattleSides setupOf(const json& file) {
+    BattleSides setup;
     setup.playerCharacter = characterId(file["player"]["character"]).value_or(-1);
     setup.dummyCharacter = characterId(file["dummy"]["character"]).value_or(-1);
     setup.playerPalette = file["player"]["palette"].get<std::uint8_t>();
@@ -91,6 +91,27 @@ inline ComboTrialReadContext contextFor(std::int32_t character, std::vector<std:
         }
     };
     return context;
+}
+
+// A trial file as the editor opens it: the settings, the keys every trial has and the moves.
+struct EditorTrial : ComboTrialSetup, SharedTrialFields {
+    ComboMoves moves;
+};
+
+inline EditorTrial readEditorTrial(const json& file, ComboTrialReadContext context) {
+    EditorTrial trial;
+    context.readCombo = [&](const std::string& expected) {
+        readComboLeniently(expected, context.character, trial.moves, context.warn);
+    };
+    static_cast<ComboTrialSetup&>(trial) = readComboTrialSetup(file, context, TrialReading::lenient);
+    static_cast<SharedTrialFields&>(trial) = readSharedTrialFields(file);
+    return trial;
+}
+
+// The trial written back as the editor saves it.
+inline json writeTrialJson(const EditorTrial& trial, const BattleSides& sides,
+                           const std::function<std::string(std::int32_t)>& characterName) {
+    return writeComboTrialFile(trial, comboToString(trial.moves, sides.playerCharacter), trial, sides, characterName);
 }
 
 } // namespace editor_test

@@ -5,17 +5,16 @@
 #include <set>
 #include <nlohmann/json.hpp>
 #include "EditorTestSupport.hpp"
-#include "Trial/ComboTrial/ComboTrialFile.hpp"
+#include "Trial/ComboTrial/ComboTrialSetup.hpp"
 #include "Trial/ComboTrial/TrialFileKeys.hpp"
-#include "TrialEditor/ComboTrialEditor/EditorTrialFile.hpp"
 
 namespace {
 
 using nlohmann::json;
 using namespace editor_test;
 
-TrialSetup plainSetup(std::int32_t player) {
-    TrialSetup setup;
+BattleSides plainSetup(std::int32_t player) {
+    BattleSides setup;
     setup.playerCharacter = player;
     setup.dummyCharacter = reimu;
     setup.playerPalette = 2;

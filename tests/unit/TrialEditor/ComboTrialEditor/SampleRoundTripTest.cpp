@@ -9,6 +9,17 @@
 
 namespace {
 
+// A trial file as the player's trial reads it.
+struct PlayerRead {
+    ComboTrialSetup _setup;
+    ComboMoves _moves;
+
+    void read(const nlohmann::json& file, ComboTrialReadContext context) {
+        context.readCombo = [&](const std::string& expected) { parseCombo(expected, context.character, _moves); };
+        _setup = readComboTrialSetup(file, context, TrialReading::strict);
+    }
+};
+
 using nlohmann::json;
 using namespace editor_test;
 namespace fs = std::filesystem;
@@ -17,13 +28,13 @@ class EditorTrialFile : public EditorTables {};
 
 // A trial of the expansion mod's characters, which is not checked here.
 bool ofTheExpansion(const json& original) {
-    TrialSetup setup = setupOf(original);
+    BattleSides setup = setupOf(original);
     return setup.playerCharacter < 0 || setup.dummyCharacter < 0;
 }
 
 // Opened in the editor and saved, the trial reads in a trial as the same trial.
 void expectReadsBackTheSame(const json& original) {
-    TrialSetup setup = setupOf(original);
+    BattleSides setup = setupOf(original);
     ComboTrialReadContext context = contextFor(setup.playerCharacter, setup.playerDeck);
 
     std::vector<std::string> warnings;
@@ -32,7 +43,7 @@ void expectReadsBackTheSame(const json& original) {
     json written = json::parse(writeTrialJson(edited, setup, shortName).dump(4));
 
     // The written file sets up the same battle.
-    TrialSetup again = setupOf(written);
+    BattleSides again = setupOf(written);
     EXPECT_EQ(again.playerCharacter, setup.playerCharacter);
     EXPECT_EQ(again.dummyCharacter, setup.dummyCharacter);
     EXPECT_EQ(again.playerPalette, setup.playerPalette);
@@ -42,10 +53,10 @@ void expectReadsBackTheSame(const json& original) {
     EXPECT_EQ(again.stage, setup.stage);
 
     // And the trial reads it to the same trial.
-    ComboTrialFile before;
-    ComboTrialFile after;
-    before.readComboTrialFile(original, context);
-    ASSERT_NO_THROW(after.readComboTrialFile(written, context)) << written.dump(4);
+    PlayerRead before;
+    PlayerRead after;
+    before.read(original, context);
+    ASSERT_NO_THROW(after.read(written, context)) << written.dump(4);
     ASSERT_EQ(before._moves.size(), after._moves.size());
     for (std::size_t i = 0; i < before._moves.size(); ++i) {
         EXPECT_EQ(before._moves[i]->actions, after._moves[i]->actions);
@@ -57,13 +68,13 @@ void expectReadsBackTheSame(const json& original) {
     EXPECT_EQ(before._setup.dummyCrouch, after._setup.dummyCrouch);
     EXPECT_EQ(before._setup.playerAffectedByWeather, after._setup.playerAffectedByWeather);
     EXPECT_EQ(before._setup.dummyAffectedByWeather, after._setup.dummyAffectedByWeather);
-    EXPECT_EQ(before._playerPosX, after._playerPosX);
+    EXPECT_EQ(before._setup.playerX, after._setup.playerX);
     EXPECT_EQ(before._setup.failTimer, after._setup.failTimer);
-    EXPECT_EQ(before._dummyPos.x, after._dummyPos.x);
-    EXPECT_EQ(before._dummyPos.y, after._dummyPos.y);
+    EXPECT_EQ(before._setup.dummyPos.x, after._setup.dummyPos.x);
+    EXPECT_EQ(before._setup.dummyPos.y, after._setup.dummyPos.y);
     EXPECT_EQ(before._setup.weather, after._setup.weather);
     for (std::size_t i = 0; i < trialSkillCount; ++i) {
-        EXPECT_EQ(before.skillByte(i), after.skillByte(i)) << "skill byte " << i;
+        EXPECT_EQ(before._setup.skills[i], after._setup.skills[i]) << "skill byte " << i;
     }
     EXPECT_EQ(before._setup.disableLimit, after._setup.disableLimit);
     EXPECT_EQ(before._setup.uniformCardCost, after._setup.uniformCardCost);
