@@ -19,6 +19,7 @@
 #include "VornLib/GameAllocator.hpp"
 #include "VornLib/Host.hpp"
 #include "VornLib/Routines.hpp"
+#include "VornLib/SideDeck.hpp"
 
 namespace {
 
@@ -82,11 +83,7 @@ void wireSideInput(VornLib::PlayerInfo& info, bool isRight) {
 }
 
 void writeDeck(VornLib::PlayerInfo& info, const std::vector<int>& cards) {
-    auto& deck = VornLib::GameDeque<std::uint16_t>::of(info.effectiveDeck);
-    deck.clear();
-    for (int card : cards) {
-        deck.push_back(static_cast<std::uint16_t>(card));
-    }
+    VornLib::setDeckCards(info, {cards.begin(), cards.end()});
 }
 
 std::string fieldError(const std::string& side) {

@@ -8,18 +8,9 @@
 #include "Common/ModSettings.hpp"
 #include "VornLib/GameAllocator.hpp"
 #include "VornLib/Host.hpp"
+#include "VornLib/SideDeck.hpp"
 
 namespace {
-
-bool leftDeckHasCard(std::uint16_t card) {
-    const auto& deck = VornLib::GameDeque<std::uint16_t>::of(VornLib::leftPlayerInfo.effectiveDeck);
-    for (std::uint32_t i = 0; i < deck.size(); i++) {
-        if (deck[i] == card) {
-            return true;
-        }
-    }
-    return false;
-}
 
 // A picture of the DLL; `frames` pictures side by side, the sprite showing the first.
 void placePicture(VornLib::DrawUtils::Sprite& sprite, std::uintptr_t resource, VornLib::Vector2<int> position,
@@ -46,7 +37,7 @@ ComboTrial::ComboTrial(const char* folder, VornLib::Character player, const nloh
         : Trial(folder, json) {
     ComboTrialReadContext context;
     context.character = static_cast<std::int32_t>(player);
-    context.deckHasCard = leftDeckHasCard;
+    context.deckHasCard = [](std::uint16_t card) { return VornLib::deckHolds(VornLib::leftPlayerInfo, card); };
     context.warn = [](const std::string& text, const std::string& caption) {
         showMessageBox(text, caption, warningBox);
     };

@@ -11,6 +11,7 @@
 #include "VornLib/CsvParser.hpp"
 #include "VornLib/GameAllocator.hpp"
 #include "VornLib/Host.hpp"
+#include "VornLib/SideDeck.hpp"
 #include "Widgets/MenuTheme.hpp"
 #include "Widgets/SpriteText.hpp"
 
@@ -57,21 +58,13 @@ std::string twoDigits(int id) {
 
 // The sides' battle setup as the trial menu wrote it.
 BattleSides hostSetup() {
-    auto cards = [](VornLib::PlayerInfo& info) {
-        auto& deck = VornLib::GameDeque<std::uint16_t>::of(info.effectiveDeck);
-        std::vector<std::uint16_t> list;
-        for (std::uint32_t i = 0; i < deck.size(); ++i) {
-            list.push_back(deck[i]);
-        }
-        return list;
-    };
     BattleSides setup;
     setup.playerCharacter = VornLib::leftPlayerCharacter;
     setup.dummyCharacter = VornLib::rightPlayerCharacter;
     setup.playerPalette = VornLib::leftPlayerInfo.palette;
     setup.dummyPalette = VornLib::rightPlayerInfo.palette;
-    setup.playerDeck = cards(VornLib::leftPlayerInfo);
-    setup.dummyDeck = cards(VornLib::rightPlayerInfo);
+    setup.playerDeck = VornLib::deckCards(VornLib::leftPlayerInfo);
+    setup.dummyDeck = VornLib::deckCards(VornLib::rightPlayerInfo);
     setup.stage = static_cast<std::int8_t>(VornLib::stageId);
     return setup;
 }
@@ -157,15 +150,7 @@ void ComboTrialEditor::makePictures() {
 void ComboTrialEditor::readTrial(const json& file, VornLib::Character character) {
     ComboTrialReadContext context;
     context.character = character;
-    context.deckHasCard = [](std::uint16_t card) {
-        auto& deck = VornLib::GameDeque<std::uint16_t>::of(VornLib::leftPlayerInfo.effectiveDeck);
-        for (std::uint32_t i = 0; i < deck.size(); ++i) {
-            if (deck[i] == card) {
-                return true;
-            }
-        }
-        return false;
-    };
+    context.deckHasCard = [](std::uint16_t card) { return VornLib::deckHolds(VornLib::leftPlayerInfo, card); };
     context.warn = [](const std::string& text, const std::string& caption) {
         showMessageBox(text, caption, warningBox);
     };

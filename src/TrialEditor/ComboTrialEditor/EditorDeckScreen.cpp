@@ -9,6 +9,7 @@
 #include "TrialEditor/ComboTrialEditor/ComboTrialEditor.hpp"
 #include "VornLib/GameAllocator.hpp"
 #include "VornLib/Host.hpp"
+#include "VornLib/SideDeck.hpp"
 #include "VornLib/TextureManager.hpp"
 #include "Widgets/MenuTheme.hpp"
 
@@ -86,11 +87,11 @@ bool ComboTrialEditor::openDeckScreen(DeckScreen screen) {
             shown += static_cast<unsigned>(skills[i].second);
         }
     } else {
-        auto& deck = VornLib::GameDeque<std::uint16_t>::of(side.effectiveDeck);
-        for (std::uint32_t i = 0; i < deck.size(); ++i) {
-            counts[deck[i]]++;
+        const std::vector<std::uint16_t> deck = VornLib::deckCards(side);
+        for (std::uint16_t card : deck) {
+            counts[card]++;
         }
-        shown = deck.size();
+        shown = static_cast<std::uint32_t>(deck.size());
     }
     _deckEditMenu->editedCards.assign({counts.begin(), counts.end()});
     _deckEditMenu->displayedNumberOfCards = static_cast<std::uint8_t>(shown > 255 ? 255 : shown);
@@ -134,11 +135,7 @@ bool ComboTrialEditor::checkDeck(VornLib::PlayerInfo& side, bool emptyHand) {
         logError("Deck screen shows %u cards but holds %u; the cards it holds are kept", unsigned(shown),
                  unsigned(cards.size()));
     }
-    auto& deck = VornLib::GameDeque<std::uint16_t>::of(side.effectiveDeck);
-    deck.clear();
-    for (std::uint16_t card : cards) {
-        deck.push_back(card);
-    }
+    VornLib::setDeckCards(side, cards);
     _reloadRequested = true;
     if (emptyHand) {
         _setup.hand.clear();

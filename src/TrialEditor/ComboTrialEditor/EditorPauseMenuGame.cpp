@@ -12,6 +12,7 @@
 #include "TrialEditor/ComboTrialEditor/EditorPauseMenu.hpp"
 #include "VornLib/GameAllocator.hpp"
 #include "VornLib/Host.hpp"
+#include "VornLib/SideDeck.hpp"
 #include "Widgets/AssetPicker.hpp"
 #include "Widgets/MenuTheme.hpp"
 #include "Widgets/SpriteText.hpp"
@@ -297,11 +298,7 @@ bool ComboTrialEditor::menuSetOutro() {
 
 void ComboTrialEditor::fillHandCards() {
     _handCards.clear();
-    const auto& deck = VornLib::GameDeque<std::uint16_t>::of(VornLib::leftPlayerInfo.effectiveDeck);
-    std::vector<std::uint16_t> playerDeck;
-    for (std::uint32_t i = 0; i < deck.size(); i++) {
-        playerDeck.push_back(deck[i]);
-    }
+    const std::vector<std::uint16_t> playerDeck = VornLib::deckCards(VornLib::leftPlayerInfo);
     const char* shortName = VornLib::getCharacterShortName(VornLib::leftPlayerCharacter);
     char path[256];
     for (std::uint16_t id : EditorMenu::handPickerCards(playerDeck)) {
