@@ -1,7 +1,7 @@
 #pragma once
 // A combo text, as a trial file's "expected" key holds it: entries such as 5c[20], !j6a:10: or 236b/623b,
-// each read into one ComboMove. The trial plays and scores the moves; the editor edits them and prints
-// them back (TrialEditor/ComboTrialEditor/EditorCombo.hpp), so both read a combo text alike.
+// each read into one ComboMove. The trial plays and scores the moves, the editor edits them and prints
+// them back: both read a combo text through this one reading.
 #include <cstdint>
 #include <memory>
 #include <string>
