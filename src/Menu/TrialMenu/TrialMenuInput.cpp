@@ -36,8 +36,42 @@ void openEntryList(Pack& pack) {
     activateHelpLine(currentHelpList(), 2);
 }
 
-void printCursor() {
+// The pack cursor stops on a filter row or on a pack the filters let through.
+bool packCursorCanStop() {
+    return currentPackIndex < 0 || packPassesFilter(*currentSelection().pack);
+}
+
+// The entry cursor steps through the open pack and goes round at either end. The preview follows it,
+// except that a moved entry keeps its preview while the cursor looks for its new place.
+void stepEntry(bool forward) {
+    Pack* pack = currentSelection().pack;
+    const int count = pack != nullptr ? static_cast<int>(pack->_entries.size()) : 0;
+    const int old = currentEntryIndex;
+    if (forward) {
+        currentEntryIndex++;
+        if (currentEntryIndex >= count) {
+            currentEntryIndex = 0;
+            packListScroll = std::max(packListScroll, openListValue(239));
+            entryListScroll = 0;
+        }
+    } else {
+        currentEntryIndex--;
+        if (currentEntryIndex == -1) {
+            currentEntryIndex = count - 1;
+        }
+    }
+    if (!movingEntry) {
+        releasePreview(entryAt(pack, old));
+        requestPreview(entryAt(pack, currentEntryIndex));
+    }
+}
+
+// A step of the cursor is logged and, out of editor mode, shows the lock text of where it lands.
+void afterCursorMove() {
     logLine("Pack: %i, Entry %i, Shown %i", currentPackIndex, currentEntryIndex, shownPackIndex);
+    if (!editorMode) {
+        applyLockTextRule();
+    }
 }
 
 void stepFilter(bool forward) {
@@ -107,8 +141,8 @@ void listInput(const VornLib::KeyInput* keys) {
 void selectPrevious() {
     VornLib::playSE(MenuSound::move);
     if (currentEntryIndex == -1) {
-        int packCount = static_cast<int>(loadedPacks.size());
-        while (true) {
+        const int packCount = static_cast<int>(loadedPacks.size());
+        do {
             currentPackIndex--;
             if (currentPackIndex == -4) {
                 currentPackIndex = packCount - 1;
@@ -116,68 +150,33 @@ void selectPrevious() {
             if (currentPackIndex >= 0) {
                 shownPackIndex = currentPackIndex;
             }
-            if (currentPackIndex < 0 || packPassesFilter(*currentSelection().pack)) {
-                break;
-            }
-        }
+        } while (!packCursorCanStop());
         activateRowHelpLine();
     } else {
-        Pack* pack = currentSelection().pack;
-        int count = pack != nullptr ? static_cast<int>(pack->_entries.size()) : 0;
-        int old = currentEntryIndex;
-        currentEntryIndex--;
-        if (currentEntryIndex == -1) {
-            currentEntryIndex = count - 1;
-        }
-        // A moved entry keeps its preview while the cursor looks for its new place.
-        if (!movingEntry) {
-            releasePreview(entryAt(pack, old));
-            requestPreview(entryAt(pack, currentEntryIndex));
-        }
+        stepEntry(false);
     }
     scrollAfterMoveUp();
-    printCursor();
-    if (!editorMode) {
-        applyLockTextRule();
-    }
+    afterCursorMove();
 }
 
 void selectNext() {
     VornLib::playSE(MenuSound::move);
     if (currentPackIndex < 0 || !entryListOpen) {
-        int packCount = static_cast<int>(loadedPacks.size());
-        while (true) {
+        const int packCount = static_cast<int>(loadedPacks.size());
+        do {
             currentPackIndex++;
             if (currentPackIndex >= packCount) {
                 currentPackIndex = -3;
             }
             shownPackIndex = currentPackIndex < 0 ? 0 : currentPackIndex;
             currentEntryIndex = -1;
-            if (currentPackIndex < 0 || packPassesFilter(*currentSelection().pack)) {
-                break;
-            }
-        }
+        } while (!packCursorCanStop());
         activateRowHelpLine();
     } else {
-        Pack* pack = currentSelection().pack;
-        int count = pack != nullptr ? static_cast<int>(pack->_entries.size()) : 0;
-        int old = currentEntryIndex;
-        currentEntryIndex++;
-        if (currentEntryIndex >= count) {
-            currentEntryIndex = 0;
-            packListScroll = std::max(packListScroll, openListValue(239));
-            entryListScroll = 0;
-        }
-        if (!movingEntry) {
-            releasePreview(entryAt(pack, old));
-            requestPreview(entryAt(pack, currentEntryIndex));
-        }
+        stepEntry(true);
     }
     scrollAfterMoveDown();
-    printCursor();
-    if (!editorMode) {
-        applyLockTextRule();
-    }
+    afterCursorMove();
 }
 
 void previousFilterValue() {

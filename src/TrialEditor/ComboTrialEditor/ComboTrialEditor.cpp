@@ -160,12 +160,16 @@ void ComboTrialEditor::readTrial(const json& file, VornLib::Character character)
     _setup = readComboTrialSetup(file, context, TrialReading::lenient);
 }
 
+void ComboTrialEditor::placeReplayName(bool intro) {
+    VornLib::DrawUtils::Sprite& name = intro ? _introText : _outroText;
+    placeText(name, intro ? _introFile : _outroFile, menuFont, {250, 30});
+    name.setPosition({379, intro ? 260 : 294});
+}
+
 void ComboTrialEditor::makeTexts() {
     renderComboText(comboToString());
-    placeText(_introText, _introFile, menuFont, {250, 30});
-    _introText.setPosition({379, 260});
-    placeText(_outroText, _outroFile, menuFont, {250, 30});
-    _outroText.setPosition({379, 294});
+    placeReplayName(true);
+    placeReplayName(false);
     placeText(_editorModeText, "Editor mode", largeMenuFont, {306, 124});
     _editorModeText.setPosition({4, 58});
     _checkBox.setSize({16, 16});

@@ -93,6 +93,8 @@ public:
     MoveSprites& moveSprites(const ComboMove& move);
     // _comboText shows `text` (menuFontMedium, 250 x 30, at its place).
     void renderComboText(const std::string& text);
+    // _introText or _outroText shows its file's name (menuFont, 250 x 30, at its row of the Misc page).
+    void placeReplayName(bool intro);
 
     // ---- score elements ----
     // Rebuilds the four requirement texts of element `index` (0 to 3).

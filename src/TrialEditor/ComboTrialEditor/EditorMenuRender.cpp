@@ -2,6 +2,7 @@
 // current page's ticks and values, the open picker or score page, the legends, and last the asset
 // picker and the prompt, so that a prompt is always on top. Only positions, sizes, source rectangles
 // and alphas change here; every texture was made before.
+#include <array>
 #include "Menu/TrialMenu/TrialMenu.hpp"
 #include "TrialEditor/ComboTrialEditor/ComboTrialEditor.hpp"
 #include "TrialEditor/ComboTrialEditor/EditorMenuRules.hpp"
@@ -53,25 +54,14 @@ int ComboTrialEditor::onPauseMenuRender() {
     }
     drawCursor(EditorMenu::rowCursor(subPage, _menuCursor));
     _editorTitle.draw();
+    // A sub-page's ticks and values, by page.
+    static constexpr std::array<void (ComboTrialEditor::*)(), EditorMenu::pageCount> renderPage{
+            nullptr, &ComboTrialEditor::renderPlayerPage, &ComboTrialEditor::renderDummyPage,
+            &ComboTrialEditor::renderSystemPage, &ComboTrialEditor::renderMiscPage};
     _pagePictures[0].draw();
     if (subPage) {
         _pagePictures[_menuPage].draw();
-    }
-    switch (_menuPage) {
-        case EditorMenu::playerPage:
-            renderPlayerPage();
-            break;
-        case EditorMenu::dummyPage:
-            renderDummyPage();
-            break;
-        case EditorMenu::systemPage:
-            renderSystemPage();
-            break;
-        case EditorMenu::miscPage:
-            renderMiscPage();
-            break;
-        default:
-            break;
+        (this->*renderPage[_menuPage])();
     }
     if (_characterPickerOpen) {
         renderCharacterPicker();

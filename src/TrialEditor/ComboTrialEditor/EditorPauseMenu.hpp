@@ -7,6 +7,7 @@
 //     the host records or the pictures (see each call).
 // Returning false closes the host pause menu.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 #include "TrialEditor/ComboTrialEditor/EditorMenuRules.hpp"
@@ -30,6 +31,43 @@ bool cancelPressed(H& h) {
     return h.escapePressed() || h.keys().b == 1;
 }
 
+// The key legends at the bottom of the screen: one alone, as a page or a row asks.
+template <class H>
+void showOnlyLegend(H& h, std::size_t legend) {
+    h.legendsOff();
+    h.legend(legend, true);
+}
+
+// A picker or a mode shows its legend in place of the page's.
+template <class H>
+void showInsteadOfPageLegend(H& h, std::size_t legend) {
+    h.legend(Legend::changeOption, false);
+    h.legend(legend, true);
+}
+
+// And gives the page's legend back when it closes.
+template <class H>
+void restorePageLegend(H& h, std::initializer_list<std::size_t> pickerLegends) {
+    for (const std::size_t legend : pickerLegends) {
+        h.legend(legend, false);
+    }
+    h.legend(Legend::changeOption, true);
+}
+
+template <class H>
+void closePicker(H& h, bool& open, std::initializer_list<std::size_t> pickerLegends) {
+    open = false;
+    restorePageLegend(h, pickerLegends);
+}
+
+// Cancel closes a picker with the refusal sound; the menu stays open.
+template <class H>
+bool cancelPicker(H& h, bool& open, std::initializer_list<std::size_t> pickerLegends) {
+    h.sound(Sound::refuse);
+    closePicker(h, open, pickerLegends);
+    return true;
+}
+
 // A handler's result: false closes the menu, taking the pending reload with it.
 template <class E, class H>
 bool afterAction(E& e, H& h, bool keepOpen) {
@@ -43,12 +81,7 @@ template <class E, class H>
 bool handPickerFrame(E& e, H& h) {
     const auto& keys = h.keys();
     if (cancelPressed(h)) {
-        h.sound(Sound::refuse);
-        e._handPickerOpen = false;
-        h.legend(Legend::addCard, false);
-        h.legend(Legend::removeCard, false);
-        h.legend(Legend::changeOption, true);
-        return true;
+        return cancelPicker(h, e._handPickerOpen, {Legend::addCard, Legend::removeCard});
     }
     const auto n = static_cast<std::uint32_t>(h.handCardCount());
     if (const int step = stepPast36(keys.vertical); step != 0) {
@@ -82,11 +115,7 @@ template <class E, class H>
 bool characterPickerFrame(E& e, H& h) {
     const auto& keys = h.keys();
     if (cancelPressed(h)) {
-        h.sound(Sound::refuse);
-        e._characterPickerOpen = false;
-        h.legend(Legend::arrowsConfirm, false);
-        h.legend(Legend::changeOption, true);
-        return true;
+        return cancelPicker(h, e._characterPickerOpen, {Legend::arrowsConfirm});
     }
     if (keys.a == 1) {
         // An empty list offers nothing to pick.
@@ -97,9 +126,7 @@ bool characterPickerFrame(E& e, H& h) {
         e._reloadRequested = true;
         h.markReload();
         h.sound(Sound::confirm);
-        e._characterPickerOpen = false;
-        h.legend(Legend::arrowsConfirm, false);
-        h.legend(Legend::changeOption, true);
+        closePicker(h, e._characterPickerOpen, {Legend::arrowsConfirm});
         if (e._menuPage == playerPage) {
             e._setup.hand.clear();
             h.clearDeck(true);
@@ -120,11 +147,7 @@ template <class E, class H>
 bool stagePickerFrame(E& e, H& h) {
     const auto& keys = h.keys();
     if (cancelPressed(h)) {
-        h.sound(Sound::refuse);
-        e._stagePickerOpen = false;
-        h.legend(Legend::changeOption, true);
-        h.legend(Legend::selectConfirm, false);
-        return true;
+        return cancelPicker(h, e._stagePickerOpen, {Legend::selectConfirm});
     }
     if (keys.a == 1) {
         if (e._stageCursor + 1 >= stageCount()) {
@@ -134,9 +157,7 @@ bool stagePickerFrame(E& e, H& h) {
         h.setStage(::stageIds[e._stageCursor]);
         h.sound(Sound::confirm);
         e._reloadRequested = true;
-        e._stagePickerOpen = false;
-        h.legend(Legend::selectConfirm, false);
-        h.legend(Legend::changeOption, true);
+        closePicker(h, e._stagePickerOpen, {Legend::selectConfirm});
         return true;
     }
     if (const int step = stepPast36(keys.vertical); step != 0) {
@@ -151,11 +172,7 @@ template <class E, class H>
 bool musicPickerFrame(E& e, H& h) {
     const auto& keys = h.keys();
     if (cancelPressed(h)) {
-        h.sound(Sound::refuse);
-        e._musicPickerOpen = false;
-        h.legend(Legend::changeOption, true);
-        h.legend(Legend::arrowsConfirm, false);
-        return true;
+        return cancelPicker(h, e._musicPickerOpen, {Legend::arrowsConfirm});
     }
     const auto count = static_cast<std::uint32_t>(h.musicCount());
     if (keys.a == 1 && e._musicCursor < count) {
@@ -187,25 +204,18 @@ bool musicPickerFrame(E& e, H& h) {
     return true;
 }
 
-template <class H>
-void showScoreRowLegend(H& h, std::uint32_t row) {
-    h.legendsOff();
-    h.legend(scoreRowLegend(row), true);
-}
-
 template <class E, class H>
 bool scorePageFrame(E& e, H& h) {
     const auto& keys = h.keys();
     if (cancelPressed(h)) {
         h.sound(Sound::refuse);
         e._scorePageOpen = false;
-        h.legendsOff();
-        h.legend(Legend::changeOption, true);
+        showOnlyLegend(h, Legend::changeOption);
         return true;
     }
     if (const int step = stepPast36(keys.vertical); step != 0) {
         e._scoreRow = scoreRowVertical(e._scoreRow, step);
-        showScoreRowLegend(h, e._scoreRow);
+        showOnlyLegend(h, scoreRowLegend(e._scoreRow));
         h.sound(Sound::move);
     }
     if (const int step = stepPast36(keys.horizontal); step != 0) {
@@ -215,7 +225,7 @@ bool scorePageFrame(E& e, H& h) {
             e._scoreIndex = moved.element;
             h.showRank(e._scoreIndex);
         }
-        showScoreRowLegend(h, e._scoreRow);
+        showOnlyLegend(h, scoreRowLegend(e._scoreRow));
         h.sound(Sound::move);
     }
     if (keys.a == 1) {
@@ -230,17 +240,15 @@ bool pageFrame(E& e, H& h) {
     const bool onMain = e._menuPage == mainPage;
     if (h.escapePressed() || (onMain && keys.b == 1)) {
         h.sound(Sound::refuse);
-        h.legendsOff();
         h.setRestartRequested(e._reloadRequested);
-        h.legend(Legend::selectConfirm, true);
+        showOnlyLegend(h, Legend::selectConfirm);
         h.resetLegends();
         e._menuCursor = 0;
         return false;
     }
     if (!onMain && keys.b == 1) {
         h.sound(Sound::refuse);
-        h.legendsOff();
-        h.legend(Legend::openSubcategory, true);
+        showOnlyLegend(h, Legend::openSubcategory);
         e._menuCursor = e._menuPage;
         e._menuPage = mainPage;
         return true;
@@ -267,8 +275,7 @@ bool pageFrame(E& e, H& h) {
         }
         if (actions.size() > 1) {
             e._menuPage = e._menuCursor;
-            h.legendsOff();
-            h.legend(Legend::changeOption, true);
+            showOnlyLegend(h, Legend::changeOption);
             e._menuCursor = 0;
             h.sound(Sound::confirm);
         }
@@ -276,11 +283,10 @@ bool pageFrame(E& e, H& h) {
     if (const int step = stepPast36(keys.vertical); step != 0) {
         const std::uint32_t rows = pageRowCount(e._menuPage, h.playerCharacter());
         e._menuCursor = wrapStep(e._menuCursor, rows, step);
-        h.legendsOff();
         if (e._menuPage == mainPage) {
-            h.legend(opensSubPage(e._menuCursor) ? Legend::openSubcategory : Legend::selectConfirm, true);
+            showOnlyLegend(h, opensSubPage(e._menuCursor) ? Legend::openSubcategory : Legend::selectConfirm);
         } else {
-            h.legend(subPageLegend(e._menuPage, e._menuCursor), true);
+            showOnlyLegend(h, subPageLegend(e._menuPage, e._menuCursor));
         }
         h.sound(Sound::move);
     }
@@ -330,8 +336,7 @@ bool pauseMenuFrame(E& e, H& h) {
     }
     if (e._comboMode) {
         e._comboMode = false;
-        h.legendsOff();
-        h.legend(Legend::changeOption, true);
+        showOnlyLegend(h, Legend::changeOption);
     }
     if (e._recording) {
         e._comboMode = true;
@@ -343,17 +348,12 @@ bool pauseMenuFrame(E& e, H& h) {
     if (e._dollMode) {
         e._dollMode = false;
         h.restoreCamera();
-        h.legend(Legend::changeOption, true);
-        h.legend(Legend::moveArrows, false);
-        h.legend(Legend::editDolls, false);
-        h.legend(Legend::addDoll, false);
+        restorePageLegend(h, {Legend::moveArrows, Legend::editDolls, Legend::addDoll});
     }
     if (e._placingPlayer || e._placingDummy) {
         e._placingPlayer = false;
         e._placingDummy = false;
-        h.legend(Legend::changeOption, true);
-        h.legend(Legend::moveSideways, false);
-        h.legend(Legend::moveArrows, false);
+        restorePageLegend(h, {Legend::moveSideways, Legend::moveArrows});
         e._setup.dummyPos = e._savedDummyPos;
         h.setPlayerX(e._setup.playerX);
     }
@@ -383,6 +383,17 @@ bool returnToGame(H& h) {
     return false;
 }
 
+// The menu closes and the frame loop leaves the editor by `exitCode`.
+template <class E, class H>
+bool exitEditor(E& e, H& h, std::uint32_t exitCode) {
+    h.sound(Sound::confirm);
+    e._leaveRequested = true;
+    e._reloadRequested = false;
+    h.markReload();
+    e._exitCode = exitCode;
+    return false;
+}
+
 // Leaving asks first whenever the trial differs from its file.
 template <class E, class H>
 bool leaveEditor(E& e, H& h, std::uint32_t exitCode) {
@@ -392,19 +403,13 @@ bool leaveEditor(E& e, H& h, std::uint32_t exitCode) {
             return true;
         }
     }
-    h.sound(Sound::confirm);
-    e._leaveRequested = true;
-    e._reloadRequested = false;
-    h.markReload();
-    e._exitCode = exitCode;
-    return false;
+    return exitEditor(e, h, exitCode);
 }
 
 template <class E, class H>
 bool openCharacterPicker(E& e, H& h, bool playerSide) {
     e._characterPickerOpen = true;
-    h.legend(Legend::changeOption, false);
-    h.legend(Legend::arrowsConfirm, true);
+    showInsteadOfPageLegend(h, Legend::arrowsConfirm);
     h.editCharacterOf(playerSide);
     e._characterCursor = h.characterCursorOf(playerSide);
     h.sound(Sound::confirm);
@@ -415,8 +420,7 @@ template <class E, class H>
 bool placePlayer(E& e, H& h) {
     e._placingPlayer = true;
     e._savedDummyPos = e._setup.dummyPos;
-    h.legend(Legend::changeOption, false);
-    h.legend(Legend::moveSideways, true);
+    showInsteadOfPageLegend(h, Legend::moveSideways);
     h.setPlayerX(e._setup.playerX);
     e._placedPlayerX = e._setup.playerX;
     h.sound(Sound::confirm);
@@ -427,9 +431,8 @@ template <class E, class H>
 bool placeDummy(E& e, H& h) {
     e._placingDummy = true;
     e._savedDummyPos = e._setup.dummyPos;
-    h.legend(Legend::changeOption, false);
     // A jumping dummy is placed along the ground only.
-    h.legend(e._setup.dummyJump ? Legend::moveSideways : Legend::moveArrows, true);
+    showInsteadOfPageLegend(h, e._setup.dummyJump ? Legend::moveSideways : Legend::moveArrows);
     h.setPlayerX(e._setup.playerX);
     h.sound(Sound::confirm);
     return false;
@@ -437,8 +440,7 @@ bool placeDummy(E& e, H& h) {
 
 template <class E, class H>
 bool openHandPicker(E& e, H& h) {
-    h.legend(Legend::changeOption, false);
-    h.legend(Legend::addCard, true);
+    showInsteadOfPageLegend(h, Legend::addCard);
     h.fillHandCards();
     // The deck may have shrunk since the picker was last open.
     const auto slots = static_cast<std::uint32_t>(h.handCardCount()) + handSlots;
@@ -485,8 +487,7 @@ bool manageDolls(E& e, H& h) {
     e._dollCursor = 0;
     h.saveCamera();
     e._dollMode = true;
-    h.legend(Legend::changeOption, false);
-    h.legend(e._setup.dolls.empty() ? Legend::addDoll : Legend::editDolls, true);
+    showInsteadOfPageLegend(h, e._setup.dolls.empty() ? Legend::addDoll : Legend::editDolls);
     h.restartPreview();
     return false;
 }
@@ -496,7 +497,7 @@ bool editRank(E& e, H& h, std::uint32_t element) {
     h.sound(Sound::confirm);
     e._scorePageOpen = true;
     e._scoreIndex = element;
-    showScoreRowLegend(h, e._scoreRow);
+    showOnlyLegend(h, scoreRowLegend(e._scoreRow));
     h.showRank(element);
     return true;
 }
@@ -525,8 +526,7 @@ bool startCombo(E& e, H& h) {
 template <class E, class H>
 bool openStagePicker(E& e, H& h) {
     e._stageCursor = stageCursorFor(h.stageId());
-    h.legend(Legend::changeOption, false);
-    h.legend(Legend::selectConfirm, true);
+    showInsteadOfPageLegend(h, Legend::selectConfirm);
     h.layoutStagePicker();
     h.sound(Sound::confirm);
     return true;
@@ -534,8 +534,7 @@ bool openStagePicker(E& e, H& h) {
 
 template <class E, class H>
 bool openMusicPicker(E& e, H& h) {
-    h.legend(Legend::changeOption, false);
-    h.legend(Legend::arrowsConfirm, true);
+    showInsteadOfPageLegend(h, Legend::arrowsConfirm);
     h.sound(Sound::confirm);
     e._musicPickerOpen = true;
     std::vector<std::string> paths;
@@ -551,8 +550,7 @@ bool openMusicPicker(E& e, H& h) {
 // The menu reopens on the main page's first row after a replay or a preview.
 template <class E, class H>
 void backToMainPage(E& e, H& h) {
-    h.legendsOff();
-    h.legend(Legend::selectConfirm, true);
+    showOnlyLegend(h, Legend::selectConfirm);
     h.resetLegends();
     e._menuCursor = 0;
     e._menuPage = mainPage;
@@ -590,12 +588,7 @@ bool saveAndLeave(E& e, H& h) {
         h.sound(Sound::refuse);
         return true;
     }
-    h.sound(Sound::confirm);
-    e._leaveRequested = true;
-    e._reloadRequested = false;
-    h.markReload();
-    e._exitCode = exitToTrialSelect;
-    return false;
+    return exitEditor(e, h, exitToTrialSelect);
 }
 
 } // namespace EditorMenu

@@ -289,16 +289,14 @@ bool ComboTrialEditor::editScoreElement() {
 void ComboTrialEditor::onIntroPathEntered(const std::string& text) {
     _introFile = text;
     _introPath = _folder + text;
-    placeText(_introText, _introFile, menuFont, {250, 30});
-    _introText.setPosition({379, 260});
+    placeReplayName(true);
     accept();
 }
 
 void ComboTrialEditor::onOutroPathEntered(const std::string& text) {
     _outroFile = text;
     _outroPath = _folder + text;
-    placeText(_outroText, _outroFile, menuFont, {250, 30});
-    _outroText.setPosition({379, 294});
+    placeReplayName(false);
     accept();
 }
 
