@@ -41,7 +41,7 @@ ComboTrial::ComboTrial(const char* folder, VornLib::Character player, const nloh
     context.warn = [](const std::string& text, const std::string& caption) {
         showMessageBox(text, caption, warningBox);
     };
-    context.readCombo = [&](const std::string& expected) { parseExpectedCombo(expected, context.character, _moves); };
+    context.readCombo = [&](const std::string& expected) { parseCombo(expected, context.character, _moves); };
     _setup = readComboTrialSetup(json, context, TrialReading::strict);
     // The move list runs down from y 60; names below the screen are never drawn, so they get no texture
     // (a combo of thousands of moves would otherwise hold thousands of textures).
@@ -49,7 +49,7 @@ ComboTrial::ComboTrial(const char* folder, VornLib::Character player, const nloh
     for (auto& move : _moves) {
         _moveSprites.push_back(std::make_unique<VornLib::DrawUtils::Sprite>());
         if (listBottom < moveListEnd) {
-            placeText(*_moveSprites.back(), move->_name, largeMenuFont, {400, 20});
+            placeText(*_moveSprites.back(), move->displayName, largeMenuFont, {400, 20});
             listBottom += static_cast<int>(std::max(_moveSprites.back()->getSize().y, 1u));
         }
     }

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include "Trial/ComboTrial/ComboBattle.hpp"
 #include "Trial/ComboTrial/ComboTrialSetup.hpp"
-#include "Trial/ComboTrial/ExpectedMove.hpp"
+#include "Trial/ComboTrial/ComboMove.hpp"
 #include "Trial/ComboTrial/ScoreLineSprites.hpp"
 #include "Trial/Trial.hpp"
 #include "VornLib/DrawUtils/RenderingElement.hpp"
@@ -29,7 +29,7 @@ public:
 
     // The trial file's settings and its expected moves.
     ComboTrialSetup _setup;
-    std::vector<std::unique_ptr<ExpectedMove>> _moves;
+    ComboMoves _moves;
     // The next attempt replays the demo.
     bool _demoRequested = true;
 

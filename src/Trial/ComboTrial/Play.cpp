@@ -115,10 +115,10 @@ bool ComboTrial::update(bool& gameUpdateEnabled) {
         std::uint16_t performed = getMoveAction(state, character);
         bool found = false;
         for (int i = _currentMove; i < moveCount && !found; i++) {
-            if (i > _currentMove && !_moves[i - 1]->_optional) {
+            if (i > _currentMove && !_moves[i - 1]->optional) {
                 break;
             }
-            for (std::uint16_t alternative : _moves[i]->_alternatives) {
+            for (std::uint16_t alternative : _moves[i]->actions) {
                 if (performed == alternative && isMoveAction(alternative, state, character)) {
                     _currentMove = i + 1;
                     found = true;
@@ -130,7 +130,7 @@ bool ComboTrial::update(bool& gameUpdateEnabled) {
 
     bool restOptional = true;
     for (int i = _currentMove; i < moveCount; i++) {
-        restOptional = restOptional && _moves[i]->_optional;
+        restOptional = restOptional && _moves[i]->optional;
     }
     if (restOptional && _battle.clearWhenMet(player.combo, static_cast<std::uint32_t>(_attempts), _demoPlaying)) {
         if (!_demoPlaying) {
@@ -218,38 +218,38 @@ void ComboTrial::playDemoStep() {
     if (_currentMove >= static_cast<std::int32_t>(_moves.size())) {
         return;
     }
-    ExpectedMove& move = *_moves[_currentMove];
-    if (_demoDelayTimer < static_cast<std::uint32_t>(move._delay)) {
+    ComboMove& move = *_moves[_currentMove];
+    if (_demoDelayTimer < move.delay) {
         _demoDelayTimer++;
         return;
     }
-    if (!move._demoInputs.empty()) {
-        move._inputStep = (move._inputStep + 1) % static_cast<std::int32_t>(move._demoInputs.size());
+    if (!move.demoInputs.empty()) {
+        move.inputStep = static_cast<std::uint32_t>((move.inputStep + 1) % move.demoInputs.size());
     }
     VornLib::BattleManager* battle = VornLib::getBattleManager();
-    if (battle == nullptr || battle->leftCharacterManager == nullptr || move._alternatives.empty()) {
+    if (battle == nullptr || battle->leftCharacterManager == nullptr || move.actions.empty()) {
         return;
     }
     MoveState state = ComboBattle::moveStateOf(*battle->leftCharacterManager);
     const auto character = static_cast<std::int32_t>(VornLib::leftPlayerCharacter);
-    std::uint16_t first = move._alternatives.front();
+    std::uint16_t first = move.actions.front();
     if (getMoveAction(state, character) == first && isMoveAction(first, state, character)) {
-        if (move._chargeTime == 0) {
-            move._inputStep = 0;
+        if (move.chargeTime == 0) {
+            move.inputStep = 0;
             _demoDelayTimer = 0;
             _currentMove++;
             return;
         }
-        move._chargeCounter++;
+        move.chargeCounter++;
     }
-    if (move._chargeCounter != 0) {
-        if (move._chargeCounter == move._chargeTime) {
-            move._inputStep = 0;
-            move._chargeCounter = 0;
+    if (move.chargeCounter != 0) {
+        if (move.chargeCounter == move.chargeTime) {
+            move.inputStep = 0;
+            move.chargeCounter = 0;
             _demoDelayTimer = 0;
             _currentMove++;
         } else {
-            move._chargeCounter++;
+            move.chargeCounter++;
         }
     }
 }
@@ -281,21 +281,21 @@ void ComboTrial::editPlayerInputs(VornLib::KeyInput& input) {
         input = {};
         return;
     }
-    const ExpectedMove& move = *_moves[_currentMove];
-    if (_demoDelayTimer < static_cast<std::uint32_t>(move._delay) || move._demoInputs.empty()) {
+    const ComboMove& move = *_moves[_currentMove];
+    if (_demoDelayTimer < move.delay || move.demoInputs.empty()) {
         input = {};
         return;
     }
-    if (move._chargeCounter != 0) {
-        VornLib::KeyInput held = move._demoInputs.back();
+    if (move.chargeCounter != 0) {
+        VornLib::KeyInput held = move.demoInputs.back();
         for (std::int32_t* counter : {&held.horizontal, &held.vertical, &held.a, &held.b, &held.c, &held.d,
                                       &held.changeCard, &held.spellcard}) {
             *counter *= 2;
         }
         input = held;
     } else {
-        std::size_t step = static_cast<std::size_t>(move._inputStep) % move._demoInputs.size();
-        input = move._demoInputs[step];
+        std::size_t step = static_cast<std::size_t>(move.inputStep) % move.demoInputs.size();
+        input = move.demoInputs[step];
     }
     VornLib::BattleManager* battle = VornLib::getBattleManager();
     if (battle != nullptr && battle->leftCharacterManager != nullptr) {
@@ -347,13 +347,13 @@ void ComboTrial::render() const {
             sprite.tint = done;
         } else if (index == _currentMove) {
             sprite.tint = current;
-        } else if (_moves[i]->_optional) {
+        } else if (_moves[i]->optional) {
             sprite.tint = optional;
         } else {
             sprite.tint = reachable ? current : VornLib::DrawUtils::DxVornColor::White;
         }
         if (index >= _currentMove) {
-            reachable = reachable && _moves[i]->_optional;
+            reachable = reachable && _moves[i]->optional;
         }
         sprite.setPosition({120, y});
         sprite.draw();

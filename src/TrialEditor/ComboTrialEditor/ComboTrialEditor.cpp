@@ -294,7 +294,7 @@ std::string ComboTrialEditor::comboToString() const {
     return ::comboToString(_moves, VornLib::leftPlayerCharacter);
 }
 
-MoveSprites& ComboTrialEditor::moveSprites(const EditorMove& move) {
+MoveSprites& ComboTrialEditor::moveSprites(const ComboMove& move) {
     // Moves come and go through the portable editing code: forget the texts of moves that are gone.
     if (_moveSpriteCache.size() > _moves.size()) {
         for (auto it = _moveSpriteCache.begin(); it != _moveSpriteCache.end();) {
@@ -308,7 +308,7 @@ MoveSprites& ComboTrialEditor::moveSprites(const EditorMove& move) {
         placeText(sprites.nameSprite, name, largeMenuFont, {400, 20});
         sprites.shownName = name;
     }
-    const std::string timing = move.timingText();
+    const std::string timing = timingText(move);
     if (sprites.shownTiming != timing || !sprites.timingSprite.texture.hasTexture()) {
         placeText(sprites.timingSprite, timing, largeMenuFont, {400, 20});
         sprites.shownTiming = timing;

@@ -26,7 +26,7 @@
 #include "Trial/ComboTrial/ComboTrialSetup.hpp"
 #include "Trial/ComboTrial/ScoreElement.hpp"
 #include "TrialEditor/ComboTrialEditor/EditorMenuRules.hpp"
-#include "TrialEditor/ComboTrialEditor/EditorMove.hpp"
+#include "TrialEditor/ComboTrialEditor/EditorCombo.hpp"
 #include "TrialEditor/TrialEditor.hpp"
 #include "VornLib/DeckEditMenu.hpp"
 #include "VornLib/DrawUtils/RenderingElement.hpp"
@@ -93,7 +93,7 @@ public:
     // The combo as text; throws "Cannot find action string for action <id>".
     std::string comboToString() const;
     // The two texts of a move, rendered again when its name or timing changed since last asked.
-    MoveSprites& moveSprites(const EditorMove& move);
+    MoveSprites& moveSprites(const ComboMove& move);
     // _comboText shows `text` (menuFontMedium, 250 x 30, at its place).
     void renderComboText(const std::string& text);
     // _introText or _outroText shows its file's name (menuFont, 250 x 30, at its row of the Misc page).
@@ -163,7 +163,7 @@ public:
 
     // ---- the editor's state, in order ----
     ComboTrialSetup _setup;
-    EditorMoves _moves;
+    ComboMoves _moves;
     bool _previewRequested = false;
     int _introReloadRequest = 0;
     int _outroReloadRequest = 0;
@@ -271,7 +271,7 @@ public:
     bool (ComboTrialEditor::*_onDeckScreenClosed)() = nullptr;
 
     // The texts shown by each move of _moves, by move (see moveSprites).
-    std::map<const EditorMove*, MoveSprites> _moveSpriteCache;
+    std::map<const ComboMove*, MoveSprites> _moveSpriteCache;
     // The deck screen's closing site calling deckScreenClosedHook; the host's bytes go back when the
     // last live editor goes.
     std::shared_ptr<VornLib::BytePatch> _deckScreenPatch;

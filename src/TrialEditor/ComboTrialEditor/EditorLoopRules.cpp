@@ -29,7 +29,7 @@ WeatherHold holdWeather(std::int32_t wanted, std::int32_t active, std::int32_t d
     return hold;
 }
 
-std::size_t advanceProgress(const EditorMoves& moves, std::size_t current, const MoveState& player,
+std::size_t advanceProgress(const ComboMoves& moves, std::size_t current, const MoveState& player,
                             std::int32_t character) {
     std::uint16_t performed = getMoveAction(player, character);
     for (std::size_t i = current; i < moves.size(); i++) {
@@ -45,7 +45,7 @@ std::size_t advanceProgress(const EditorMoves& moves, std::size_t current, const
     return current;
 }
 
-bool restOptional(const EditorMoves& moves, std::size_t current) {
+bool restOptional(const ComboMoves& moves, std::size_t current) {
     for (std::size_t i = current; i < moves.size(); i++) {
         if (!moves[i]->optional) {
             return false;
@@ -60,42 +60,42 @@ void raiseToCombo(ScoreElement& element, const VornLib::Combo& combo) {
     element.minLimit = std::max<std::uint32_t>(element.minLimit, combo.limit);
 }
 
-VornLib::KeyInput previewInput(const EditorMoves& moves, std::size_t current, std::uint32_t moveDelayCounter,
+VornLib::KeyInput previewInput(const ComboMoves& moves, std::size_t current, std::uint32_t moveDelayCounter,
                                std::int32_t direction) {
     if (current >= moves.size()) {
         return {};
     }
-    const EditorMove& move = *moves[current];
-    if (move.delay > moveDelayCounter || move.inputs.empty()) {
+    const ComboMove& move = *moves[current];
+    if (move.delay > moveDelayCounter || move.demoInputs.empty()) {
         return {};
     }
     VornLib::KeyInput input;
     if (move.chargeCounter != 0) {
         // A held input: the counters of the last frame keep growing while the charge runs.
-        input = move.inputs.back();
+        input = move.demoInputs.back();
         for (std::int32_t* counter : {&input.horizontal, &input.vertical, &input.a, &input.b, &input.c, &input.d,
                                       &input.changeCard, &input.spellcard}) {
             *counter *= 2;
         }
     } else {
-        input = move.inputs[move.inputStep % move.inputs.size()];
+        input = move.demoInputs[move.inputStep % move.demoInputs.size()];
     }
     input.horizontal *= direction;
     return input;
 }
 
-void trackPreview(EditorMoves& moves, std::size_t& current, std::uint32_t& moveDelayCounter, const MoveState& player,
+void trackPreview(ComboMoves& moves, std::size_t& current, std::uint32_t& moveDelayCounter, const MoveState& player,
                   std::int32_t character) {
     if (current >= moves.size()) {
         return;
     }
-    EditorMove& move = *moves[current];
+    ComboMove& move = *moves[current];
     if (moveDelayCounter < move.delay) {
         moveDelayCounter++;
         return;
     }
-    if (!move.inputs.empty()) {
-        move.inputStep = static_cast<std::uint32_t>((move.inputStep + 1) % move.inputs.size());
+    if (!move.demoInputs.empty()) {
+        move.inputStep = static_cast<std::uint32_t>((move.inputStep + 1) % move.demoInputs.size());
     }
     auto next = [&] {
         move.inputStep = 0;
@@ -255,7 +255,7 @@ std::string macroFailedText(const std::string& path, bool saved) {
                   "using the combo editor.";
 }
 
-std::vector<ListColour> moveColours(const EditorMoves& moves, std::size_t current, bool editing) {
+std::vector<ListColour> moveColours(const ComboMoves& moves, std::size_t current, bool editing) {
     std::vector<ListColour> colours;
     colours.reserve(moves.size());
     for (std::size_t i = 0; i < moves.size(); i++) {
@@ -303,7 +303,7 @@ bool dollCountAsksReset(std::size_t dolls, std::size_t objects, bool vanishing, 
     return 2 * dolls != objects && !vanishing && resetsInARow < maxDollCountResets;
 }
 
-bool canToggleOptional(const EditorMoves& moves, std::size_t index) {
+bool canToggleOptional(const ComboMoves& moves, std::size_t index) {
     if (index >= moves.size()) {
         return false;
     }

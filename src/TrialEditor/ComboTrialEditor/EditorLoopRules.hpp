@@ -11,7 +11,7 @@
 #include "Trial/ComboTrial/ComboTrialSetup.hpp"
 #include "Trial/ComboTrial/MoveTables.hpp"
 #include "Trial/ComboTrial/ScoreElement.hpp"
-#include "TrialEditor/ComboTrialEditor/EditorMove.hpp"
+#include "TrialEditor/ComboTrialEditor/EditorCombo.hpp"
 #include "Widgets/KeyRepeat.hpp"
 
 namespace EditorLoop {
@@ -39,10 +39,10 @@ WeatherHold holdWeather(std::int32_t wanted, std::int32_t active, std::int32_t d
 
 // Position of the next expected move after the player's current action (the trial's own rule: a move
 // after a run of optional moves counts as well as the first of them).
-std::size_t advanceProgress(const EditorMoves& moves, std::size_t current, const MoveState& player,
+std::size_t advanceProgress(const ComboMoves& moves, std::size_t current, const MoveState& player,
                             std::int32_t character);
 // Every move from `current` to the end is optional (true at the end).
-bool restOptional(const EditorMoves& moves, std::size_t current);
+bool restOptional(const ComboMoves& moves, std::size_t current);
 
 // The score element that a score copy raises to the preview's running combo.
 void raiseToCombo(ScoreElement& element, const VornLib::Combo& combo);
@@ -50,10 +50,10 @@ void raiseToCombo(ScoreElement& element, const VornLib::Combo& combo);
 // ---- previews ----
 
 // The player's input in a preview driven by the moves' demo inputs. `direction` is the player's facing.
-VornLib::KeyInput previewInput(const EditorMoves& moves, std::size_t current, std::uint32_t moveDelayCounter,
+VornLib::KeyInput previewInput(const ComboMoves& moves, std::size_t current, std::uint32_t moveDelayCounter,
                                std::int32_t direction);
 // One frame of a preview's progress through the moves (with no macro).
-void trackPreview(EditorMoves& moves, std::size_t& current, std::uint32_t& moveDelayCounter, const MoveState& player,
+void trackPreview(ComboMoves& moves, std::size_t& current, std::uint32_t& moveDelayCounter, const MoveState& player,
                   std::int32_t character);
 // The macro's input of this frame into `input`; past the last step the input passes unchanged.
 void playMacro(const std::vector<MacroItem>& macro, std::uint32_t& index, std::uint32_t& frame,
@@ -120,7 +120,7 @@ inline constexpr const char* sRankText = "Dummy did not get S rank. The preview 
 enum class ListColour { green, grey, yellow, white };
 // Colour of each move in the list. `editing`: combo mode outside a preview (optional moves yellow,
 // the rest white); otherwise the progress colours.
-std::vector<ListColour> moveColours(const EditorMoves& moves, std::size_t current, bool editing);
+std::vector<ListColour> moveColours(const ComboMoves& moves, std::size_t current, bool editing);
 
 // The game cursor over a doll: the doll's point moved by the camera and scaled, 64 x 64 scaled.
 struct CursorRect {
@@ -144,7 +144,7 @@ std::optional<std::uint32_t> moveDollCursor(std::uint32_t cursor, std::size_t do
 inline constexpr std::uint32_t maxDollCountResets = 2;
 bool dollCountAsksReset(std::size_t dolls, std::size_t objects, bool vanishing, std::uint32_t resetsInARow);
 // The last move can lose its optional flag but never gain it.
-bool canToggleOptional(const EditorMoves& moves, std::size_t index);
+bool canToggleOptional(const ComboMoves& moves, std::size_t index);
 // A cursor stepping through `size` items, wrapping.
 std::uint32_t wrapStep(std::uint32_t cursor, std::size_t size, int step);
 

@@ -112,7 +112,7 @@ void ComboTrialEditor::promptTiming() {
         refuse();
         return;
     }
-    const EditorMove& move = *_moves[_moveCursor];
+    const ComboMove& move = *_moves[_moveCursor];
     const std::string initial = std::to_string(move.chargeTime) + "&" + std::to_string(move.delay);
     openInputBox("Enter new charge time & delay.", initial.c_str());
     setInputBoxCallback(whileRunning(this, [=, this](const std::string& text) { onTimingEntered(text); }));
@@ -181,7 +181,7 @@ void ComboTrialEditor::onTimingEntered(const std::string& text) {
     }
     TimingAnswer timing = readTimingAnswer(text);
     if (timing.outcome.accepted) {
-        EditorMove& move = *_moves[_moveCursor];
+        ComboMove& move = *_moves[_moveCursor];
         move.chargeTime = timing.chargeTime;
         move.delay = timing.delay;
     }

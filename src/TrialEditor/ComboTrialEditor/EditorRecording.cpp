@@ -181,11 +181,11 @@ void ComboTrialEditor::restartPreview() {
 void ComboTrialEditor::endRecording() {
     VornLib::BattleManager* battle = VornLib::getBattleManager();
     const std::int32_t character = ComboBattle::playerCharacter();
-    EditorMoves built;
+    ComboMoves built;
     bool failed = _recordedActions.empty();
     for (const auto& recorded : _recordedActions) {
         try {
-            std::unique_ptr<EditorMove> move = moveFromRecordedAction(*recorded, character);
+            std::unique_ptr<ComboMove> move = moveFromRecordedAction(*recorded, character);
             if (!move) {
                 failed = true;
                 break;

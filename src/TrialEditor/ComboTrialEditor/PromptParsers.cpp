@@ -132,7 +132,7 @@ std::optional<std::pair<double, double>> readLoopPoints(const std::string& start
     return std::pair{start.value, end.value};
 }
 
-PromptOutcome addFileMoves(EditorMoves& moves, std::uint32_t& cursor, const std::string& text, std::int32_t character) {
+PromptOutcome addFileMoves(ComboMoves& moves, std::uint32_t& cursor, const std::string& text, std::int32_t character) {
     if (text.empty()) {
         return {};
     }
@@ -140,7 +140,7 @@ PromptOutcome addFileMoves(EditorMoves& moves, std::uint32_t& cursor, const std:
     std::size_t first = moves.empty() ? 0 : std::min<std::size_t>(std::size_t(cursor) + 1, moves.size());
     std::vector<std::string> entries = splitComboText(text);
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        auto move = std::make_unique<EditorMove>();
+        auto move = std::make_unique<ComboMove>();
         move->source = std::move(entries[i]);
         moves.insert(moves.begin() + std::ptrdiff_t(first + i), std::move(move));
     }
@@ -157,7 +157,7 @@ PromptOutcome addFileMoves(EditorMoves& moves, std::uint32_t& cursor, const std:
     return {true, std::nullopt};
 }
 
-PromptOutcome correctMove(EditorMove& move, const std::string& text, const std::string& previousText,
+PromptOutcome correctMove(ComboMove& move, const std::string& text, const std::string& previousText,
                           std::int32_t character) {
     std::vector<std::string> entries = splitComboText(text);
     if (entries.size() > 1) {
@@ -179,7 +179,7 @@ PromptOutcome correctMove(EditorMove& move, const std::string& text, const std::
     }
 }
 
-PromptOutcome replaceCombo(EditorMoves& moves, const std::string& text, const std::string& previousText,
+PromptOutcome replaceCombo(ComboMoves& moves, const std::string& text, const std::string& previousText,
                            std::int32_t character) {
     try {
         parseCombo(text, character, moves);

@@ -8,8 +8,8 @@
 #include <utility>
 // freeFileName and pathInsideFolder, shared with the pack editor.
 #include "Common/PathSafety.hpp"
+#include "Trial/ComboTrial/ComboMove.hpp"
 #include "Trial/ComboTrial/ScoreElement.hpp"
-#include "TrialEditor/ComboTrialEditor/EditorMove.hpp"
 
 enum class NumberRefusal { notANumber, outOfRange };
 
@@ -65,11 +65,11 @@ std::optional<std::pair<double, double>> readLoopPoints(const std::string& start
 
 // "Enter file moves.": the typed entries inserted after the move at `cursor`, which moves to the first
 // of them. A refusal inserts nothing and leaves the cursor.
-PromptOutcome addFileMoves(EditorMoves& moves, std::uint32_t& cursor, const std::string& text, std::int32_t character);
+PromptOutcome addFileMoves(ComboMoves& moves, std::uint32_t& cursor, const std::string& text, std::int32_t character);
 // "Enter corrected move.": the move parsed anew from the text; on a parse failure it is parsed again
 // from `previousText`, which restores it.
-PromptOutcome correctMove(EditorMove& move, const std::string& text, const std::string& previousText,
+PromptOutcome correctMove(ComboMove& move, const std::string& text, const std::string& previousText,
                           std::int32_t character);
 // "Enter new combo.": the moves rebuilt from the text; on a failure rebuilt from `previousText`.
-PromptOutcome replaceCombo(EditorMoves& moves, const std::string& text, const std::string& previousText,
+PromptOutcome replaceCombo(ComboMoves& moves, const std::string& text, const std::string& previousText,
                            std::int32_t character);

@@ -7,12 +7,12 @@
 #include <stdexcept>
 #include <string>
 #include "Trial/ComboTrial/ComboTrialSetup.hpp"
-#include "Trial/ComboTrial/ExpectedMove.hpp"
+#include "Trial/ComboTrial/ComboMove.hpp"
 #include "Trial/ComboTrial/MoveTables.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static bool ready =
-            (expectedMoveLog = nullptr, characterMotions[40] = {"236", "214", "623", "22", "421", "41236"}, true);
+            (comboMoveLog = nullptr, characterMotions[40] = {"236", "214", "623", "22", "421", "41236"}, true);
     (void)ready;
     if (size == 0) {
         return 0;
@@ -31,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (lenient.weather < 0 || lenient.weather >= weatherCount || lenient.scores.size() != 4) {
         __builtin_trap();
     }
-    std::vector<std::unique_ptr<ExpectedMove>> moves;
-    context.readCombo = [&](const std::string& expected) { parseExpectedCombo(expected, context.character, moves); };
+    ComboMoves moves;
+    context.readCombo = [&](const std::string& expected) { parseCombo(expected, context.character, moves); };
     ComboTrialSetup setup;
     try {
         setup = readComboTrialSetup(file, context, TrialReading::strict);

@@ -15,7 +15,7 @@
 #include "ExpansionCharacters.hpp"
 #include "Menu/Packs/Characters.hpp"
 #include "Menu/TrialMenu/TrialHeader.hpp"
-#include "Trial/ComboTrial/ExpectedMove.hpp"
+#include "Trial/ComboTrial/ComboMove.hpp"
 #include "Trial/ComboTrial/MoveTables.hpp"
 #include "FuzzCheck.hpp"
 
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const auto coreNames = coreCharacterNames;
     static const auto coreMotions = characterMotions;
     static bool ready = (
-            expectedMoveLog = [](const std::string& line) { require(line.find('\n') == line.npos); }, true);
+            comboMoveLog = [](const std::string& line) { require(line.find('\n') == line.npos); }, true);
     (void)ready;
     coreCharacterNames = coreNames;
     characterMotions = coreMotions;
@@ -61,9 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string combo = "5a dskill1b skill2c jskill3a";
         for (const std::string& motion : own->second)
             combo += " " + motion + "b j" + motion + "c";
-        std::vector<std::unique_ptr<ExpectedMove>> moves;
+        ComboMoves moves;
         try {
-            parseExpectedCombo(combo, id, moves);
+            parseCombo(combo, id, moves);
         } catch (const std::invalid_argument&) {
         }
     }

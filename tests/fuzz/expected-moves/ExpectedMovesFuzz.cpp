@@ -3,16 +3,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include "Trial/ComboTrial/CardNames.hpp"
-#include "Trial/ComboTrial/ExpectedMove.hpp"
+#include "Trial/ComboTrial/ComboMove.hpp"
 #include "Trial/ComboTrial/MoveTables.hpp"
 
 namespace {
 
 void setUp() {
-    expectedMoveLog = nullptr;
+    comboMoveLog = nullptr;
     characterCardNames[0] = {{100, {"Fantasy Seal", 1}}, {201, {"Spirit Sign", 2}}, {215, {"Border 2", 5}}};
     characterCardNames[1] = {{215, {"Orrery Sun", 4}}};
     characterCardNames[19] = {{201, {"Frog Spell", 2}}, {205, {"", 3}}};
@@ -31,14 +32,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::int32_t character = data[0] % 25 == 24 ? 1000 : data[0] % 25;
     std::string expected(reinterpret_cast<const char*>(data + 1), size - 1);
 
-    std::vector<std::unique_ptr<ExpectedMove>> moves;
+    ComboMoves moves;
     try {
-        parseExpectedCombo(expected, character, moves);
+        parseCombo(expected, character, moves);
     } catch (const std::invalid_argument&) {
         return 0;
     }
+    // Every move that reads has its demo, and frame counts a trial's signed 32-bit counters hold.
+    constexpr std::uint32_t mostFrames = std::numeric_limits<std::int32_t>::max();
     for (const auto& move : moves) {
-        if (move->_alternatives.empty() || move->_demoInputs.empty() || move->_chargeTime < 0 || move->_delay < 0) {
+        if (!move->parsed || move->actions.empty() || move->demoInputs.empty() || move->chargeTime > mostFrames ||
+            move->delay > mostFrames) {
             std::abort();
         }
     }

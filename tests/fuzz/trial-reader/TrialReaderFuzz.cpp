@@ -13,9 +13,8 @@
 #include "Common/JsonReading.hpp"
 #include "Menu/Packs/CardRules.hpp"
 #include "Menu/TrialMenu/TrialHeader.hpp"
+#include "Trial/ComboTrial/ComboMove.hpp"
 #include "Trial/ComboTrial/ComboTrialSetup.hpp"
-#include "Trial/ComboTrial/ExpectedMove.hpp"
-#include "Trial/ComboTrial/ExpectedMove.hpp"
 #include "FuzzCheck.hpp"
 
 namespace {
@@ -57,7 +56,7 @@ bool readSide(const json& side, bool swrInstalled, int& character) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static bool ready = (expectedMoveLog = traceLine, true);
+    static bool ready = (comboMoveLog = traceLine, true);
     (void)ready;
     if (size == 0)
         return 0;
@@ -90,8 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     context.warn = [](const std::string& text, const std::string& caption) {
         require(!text.empty() && !caption.empty());
     };
-    std::vector<std::unique_ptr<ExpectedMove>> moves;
-    context.readCombo = [&](const std::string& expected) { parseExpectedCombo(expected, player, moves); };
+    ComboMoves moves;
+    context.readCombo = [&](const std::string& expected) { parseCombo(expected, player, moves); };
     ComboTrialSetup setup;
     try {
         setup = readComboTrialSetup(trial, context, TrialReading::strict);
@@ -102,6 +101,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(setup.weather >= 0 && setup.weather < weatherCount && setup.failTimer != 0 &&
             setup.hand.size() <= maxHandSize && setup.scores.size() == 4);
     for (const auto& move : moves)
-        require(!move->_alternatives.empty() && !move->_demoInputs.empty());
+        require(!move->actions.empty() && !move->demoInputs.empty());
     return 0;
 }

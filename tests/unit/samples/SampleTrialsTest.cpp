@@ -5,7 +5,7 @@
 #include <utility>
 #include <nlohmann/json.hpp>
 #include "Menu/Packs/Characters.hpp"
-#include "Trial/ComboTrial/ExpectedMove.hpp"
+#include "Trial/ComboTrial/ComboMove.hpp"
 
 namespace fs = std::filesystem;
 
@@ -27,7 +27,7 @@ int characterId(const std::string& name) {
 TEST(SampleTrials, EveryExpectedComboParses) {
     const char* root = std::getenv("VANTREL_SOURCE_DIR");
     ASSERT_NE(root, nullptr);
-    expectedMoveLog = nullptr;
+    comboMoveLog = nullptr;
     int files = 0;
     for (const auto& entry : fs::recursive_directory_iterator(fs::path(root) / "samples" / "packs")) {
         if (entry.path().extension() != ".json" || entry.path().filename() == "pack.json") {
@@ -40,8 +40,8 @@ TEST(SampleTrials, EveryExpectedComboParses) {
         if (character < 0) {
             continue; // a character of the expansion mod
         }
-        std::vector<std::unique_ptr<ExpectedMove>> moves;
-        EXPECT_NO_THROW(parseExpectedCombo(trial["expected"], character, moves)) << entry.path();
+        ComboMoves moves;
+        EXPECT_NO_THROW(parseCombo(trial["expected"], character, moves)) << entry.path();
         EXPECT_FALSE(moves.empty()) << entry.path();
         files++;
     }

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include "Trial/ComboTrial/ComboTrialSetup.hpp"
-#include "Trial/ComboTrial/ExpectedMove.hpp"
+#include "Trial/ComboTrial/ComboMove.hpp"
 #include "Trial/ComboTrial/MoveTables.hpp"
 
 namespace {
@@ -32,17 +32,17 @@ struct Reader {
     std::vector<Warning> warnings;
     std::set<std::uint16_t> deck;
     ComboTrialSetup setup;
-    std::vector<std::unique_ptr<ExpectedMove>> moves;
+    ComboMoves moves;
 
     void read(const json& trial, std::int32_t character = reimu) {
-        expectedMoveLog = nullptr;
+        comboMoveLog = nullptr;
         ComboTrialReadContext context;
         context.character = character;
         context.deckHasCard = [this](std::uint16_t card) { return deck.count(card) != 0; };
         context.warn = [this](const std::string& text, const std::string& caption) {
             warnings.push_back({text, caption});
         };
-        context.readCombo = [&](const std::string& expected) { parseExpectedCombo(expected, character, moves); };
+        context.readCombo = [&](const std::string& expected) { parseCombo(expected, character, moves); };
         setup = readComboTrialSetup(trial, context, TrialReading::strict);
     }
 
@@ -85,7 +85,7 @@ TEST(ComboTrialFile, MinimalFileTakesEveryDefault) {
     EXPECT_EQ(f.setup.dummyPos.x, 800.0f);
     EXPECT_EQ(f.setup.dummyPos.y, 0.0f);
     ASSERT_EQ(f.moves.size(), 2u);
-    EXPECT_EQ(f.moves[1]->_name, "2b");
+    EXPECT_EQ(f.moves[1]->displayName, "2b");
     ASSERT_EQ(f.setup.scores.size(), 4u);
     EXPECT_EQ(f.setup.scores[1].maxAttempts, 20u);
     EXPECT_EQ(f.setup.scores[3].minDamage, 800) << "later elements inherit";

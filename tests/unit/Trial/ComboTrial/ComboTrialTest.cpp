@@ -267,5 +267,5 @@ TEST_F(ComboTrialHost, EveryKeySampleReadsAsWritten) {
     EXPECT_EQ(t._setup.uniformCardCost, 1u);
     EXPECT_EQ(t._setup.macro.size(), 2u);
     EXPECT_EQ(t._moves.size(), 4u);
-    EXPECT_TRUE(t._moves[1]->_optional);
+    EXPECT_TRUE(t._moves[1]->optional);
 }

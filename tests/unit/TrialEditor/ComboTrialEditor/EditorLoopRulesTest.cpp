@@ -10,10 +10,10 @@ using VornLib::KeyInput;
 namespace {
 
 // Moves by letters: "o" optional, "m" plain; each move's action is 300 + its index.
-EditorMoves movesOf(const std::string& kinds) {
-    EditorMoves moves;
+ComboMoves movesOf(const std::string& kinds) {
+    ComboMoves moves;
     for (std::size_t i = 0; i < kinds.size(); i++) {
-        auto move = std::make_unique<EditorMove>();
+        auto move = std::make_unique<ComboMove>();
         move->optional = kinds[i] == 'o';
         move->actions = {static_cast<std::uint16_t>(300 + i)};
         moves.push_back(std::move(move));
@@ -110,13 +110,13 @@ TEST(EditorLoopFrame, ProgressMaySkipOptionalMoves) {
             {"mmm", 3, 300, 3, "every move done"},         {"mom", 1, 302, 3, "optional run from the current move"},
     };
     for (const Row& row : rows) {
-        EditorMoves moves = movesOf(row.kinds);
+        ComboMoves moves = movesOf(row.kinds);
         EXPECT_EQ(advanceProgress(moves, row.current, performing(row.action), 0), row.expected) << row.why;
     }
 }
 
 TEST(EditorLoopFrame, ProgressAcceptsAnyAlternative) {
-    EditorMoves moves = movesOf("mm");
+    ComboMoves moves = movesOf("mm");
     moves[0]->actions = {400, 300};
     EXPECT_EQ(advanceProgress(moves, 0, performing(300), 0), 1u);
     EXPECT_EQ(advanceProgress(moves, 0, performing(400), 0), 1u);
@@ -154,8 +154,8 @@ TEST(EditorLoopFrame, AScoreCopyOnlyRaisesTheElement) {
 }
 
 TEST(EditorLoopPreview, DemoInputsFollowDelayChargeAndFacing) {
-    EditorMoves moves = movesOf("m");
-    moves[0]->inputs = {keys(1, 0), keys(1, 0, 1)};
+    ComboMoves moves = movesOf("m");
+    moves[0]->demoInputs = {keys(1, 0), keys(1, 0, 1)};
     moves[0]->delay = 2;
     EXPECT_TRUE(sameKeys(previewInput(moves, 0, 1, 1), KeyInput{})) << "waiting for its delay";
     EXPECT_TRUE(sameKeys(previewInput(moves, 0, 2, 1), keys(1, 0))) << "first demo frame";
@@ -164,14 +164,14 @@ TEST(EditorLoopPreview, DemoInputsFollowDelayChargeAndFacing) {
     moves[0]->chargeCounter = 4;
     EXPECT_TRUE(sameKeys(previewInput(moves, 0, 2, -1), keys(-2, 0, 2))) << "charging holds the last frame";
     EXPECT_TRUE(sameKeys(previewInput(moves, 1, 0, 1), KeyInput{})) << "every move done";
-    moves[0]->inputs.clear();
+    moves[0]->demoInputs.clear();
     moves[0]->chargeCounter = 0;
     EXPECT_TRUE(sameKeys(previewInput(moves, 0, 2, 1), KeyInput{})) << "no demo inputs: nothing";
 }
 
 TEST(EditorLoopPreview, TrackingWaitsCyclesAndAdvances) {
-    EditorMoves moves = movesOf("mm");
-    moves[0]->inputs = {keys(0, 0), keys(0, 0), keys(0, 0, 1)};
+    ComboMoves moves = movesOf("mm");
+    moves[0]->demoInputs = {keys(0, 0), keys(0, 0), keys(0, 0, 1)};
     moves[0]->delay = 1;
     std::size_t current = 0;
     std::uint32_t delay = 0;
@@ -189,8 +189,8 @@ TEST(EditorLoopPreview, TrackingWaitsCyclesAndAdvances) {
 }
 
 TEST(EditorLoopPreview, AChargeMoveAdvancesAfterItsChargeTime) {
-    EditorMoves moves = movesOf("mm");
-    moves[0]->inputs = {keys(0, 0, 1)};
+    ComboMoves moves = movesOf("mm");
+    moves[0]->demoInputs = {keys(0, 0, 1)};
     moves[0]->chargeTime = 6;
     std::size_t current = 0;
     std::uint32_t delay = 0;

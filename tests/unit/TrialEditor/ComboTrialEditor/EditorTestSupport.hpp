@@ -11,32 +11,19 @@
 #include <vector>
 #include <nlohmann/json.hpp>
 #include "Menu/Packs/Characters.hpp"
+#include "MoveTablesTest.hpp"
 #include "Trial/ComboTrial/ComboTrialSetup.hpp"
 #include "Trial/ComboTrial/CardNames.hpp"
-#include "Trial/ComboTrial/ExpectedMove.hpp"
+#include "Trial/ComboTrial/ComboMove.hpp"
 #include "Trial/ComboTrial/MoveTables.hpp"
-#include "TrialEditor/ComboTrialEditor/EditorMove.hpp"
+#include "TrialEditor/ComboTrialEditor/EditorCombo.hpp"
 
-class EditorTables : public ::testing::Test {
+class EditorTables : public MoveTablesTest {
 protected:
     void SetUp() override {
-        _savedCards = characterCardNames;
-        _savedMotions = characterMotions;
-        _savedLog = expectedMoveLog;
-        expectedMoveLog = nullptr;
+        MoveTablesTest::SetUp();
         characterCardNames[0][100] = {"Fantasy Seal", 1};
     }
-
-    void TearDown() override {
-        characterCardNames = _savedCards;
-        characterMotions = _savedMotions;
-        expectedMoveLog = _savedLog;
-    }
-
-private:
-    decltype(characterCardNames) _savedCards;
-    decltype(characterMotions) _savedMotions;
-    ExpectedMoveLog _savedLog = nullptr;
 };
 
 namespace editor_test {
@@ -108,7 +95,7 @@ inline ComboTrialReadContext contextFor(std::int32_t character, std::vector<std:
 
 // A trial file as the editor opens it: the settings, the keys every trial has and the moves.
 struct EditorTrial : ComboTrialSetup, SharedTrialFields {
-    EditorMoves moves;
+    ComboMoves moves;
 };
 
 inline EditorTrial readEditorTrial(const json& file, ComboTrialReadContext context) {

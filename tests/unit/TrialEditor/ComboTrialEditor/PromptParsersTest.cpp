@@ -104,13 +104,13 @@ TEST(PromptParsers, LoopPoints) {
 
 class MovePrompts : public EditorTables {
 protected:
-    EditorMoves combo(const std::string& text) {
-        EditorMoves moves;
+    ComboMoves combo(const std::string& text) {
+        ComboMoves moves;
         parseCombo(text, reimu, moves);
         return moves;
     }
 
-    static std::string printed(const EditorMoves& moves) { return comboToString(moves, reimu); }
+    static std::string printed(const ComboMoves& moves) { return comboToString(moves, reimu); }
 };
 
 TEST_F(MovePrompts, FileMovesGoAfterTheSelectedMove) {
@@ -141,13 +141,13 @@ TEST_F(MovePrompts, FileMovesGoAfterTheSelectedMove) {
             {"2a 2b 2c", 1, "  5a", {true, {}}, "2a 2b 5a 2c", 2},
     };
     for (const Case& c : cases) {
-        EditorMoves moves = combo(c.combo);
+        ComboMoves moves = combo(c.combo);
         std::uint32_t cursor = c.cursor;
         EXPECT_EQ(addFileMoves(moves, cursor, c.text, reimu), c.outcome) << c.text;
         EXPECT_EQ(printed(moves), c.after) << c.text;
         EXPECT_EQ(cursor, c.cursorAfter) << c.text;
     }
-    EditorMoves none;
+    ComboMoves none;
     std::uint32_t cursor = 0;
     EXPECT_TRUE(addFileMoves(none, cursor, "5a 5b", reimu).accepted) << "an empty combo takes them at its start";
     EXPECT_EQ(printed(none), "5a 5b");
@@ -173,7 +173,7 @@ TEST_F(MovePrompts, ACorrectedMoveIsOneEntry) {
             {"!2a", "5a", {true, {}}, "!5a"},
     };
     for (const Case& c : cases) {
-        EditorMoves moves = combo(c.before);
+        ComboMoves moves = combo(c.before);
         std::string previous = moveText(*moves[0], reimu);
         EXPECT_EQ(correctMove(*moves[0], c.text, previous, reimu), c.outcome) << c.text;
         EXPECT_EQ(printed(moves), c.after) << c.text;
@@ -181,7 +181,7 @@ TEST_F(MovePrompts, ACorrectedMoveIsOneEntry) {
 }
 
 TEST_F(MovePrompts, ANewComboReplacesTheMovesOrLeavesThem) {
-    EditorMoves moves = combo("2a 2b");
+    ComboMoves moves = combo("2a 2b");
     EXPECT_EQ(replaceCombo(moves, "5a 5b 5c", "2a 2b", reimu), (PromptOutcome{true, {}}));
     EXPECT_EQ(printed(moves), "5a 5b 5c");
     EXPECT_EQ(replaceCombo(moves, "5a zz", "5a 5b 5c", reimu),

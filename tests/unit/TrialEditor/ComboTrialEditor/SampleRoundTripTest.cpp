@@ -12,12 +12,10 @@ namespace {
 // A trial file as the player's trial reads it.
 struct PlayerRead {
     ComboTrialSetup _setup;
-    std::vector<std::unique_ptr<ExpectedMove>> _moves;
+    ComboMoves _moves;
 
     void read(const nlohmann::json& file, ComboTrialReadContext context) {
-        context.readCombo = [&](const std::string& expected) {
-            parseExpectedCombo(expected, context.character, _moves);
-        };
+        context.readCombo = [&](const std::string& expected) { parseCombo(expected, context.character, _moves); };
         _setup = readComboTrialSetup(file, context, TrialReading::strict);
     }
 };
@@ -61,10 +59,10 @@ void expectReadsBackTheSame(const json& original) {
     ASSERT_NO_THROW(after.read(written, context)) << written.dump(4);
     ASSERT_EQ(before._moves.size(), after._moves.size());
     for (std::size_t i = 0; i < before._moves.size(); ++i) {
-        EXPECT_EQ(before._moves[i]->_alternatives, after._moves[i]->_alternatives);
-        EXPECT_EQ(before._moves[i]->_optional, after._moves[i]->_optional);
-        EXPECT_EQ(before._moves[i]->_chargeTime, after._moves[i]->_chargeTime);
-        EXPECT_EQ(before._moves[i]->_delay, after._moves[i]->_delay);
+        EXPECT_EQ(before._moves[i]->actions, after._moves[i]->actions);
+        EXPECT_EQ(before._moves[i]->optional, after._moves[i]->optional);
+        EXPECT_EQ(before._moves[i]->chargeTime, after._moves[i]->chargeTime);
+        EXPECT_EQ(before._moves[i]->delay, after._moves[i]->delay);
     }
     EXPECT_EQ(before._setup.scores, after._setup.scores);
     EXPECT_EQ(before._setup.dummyCrouch, after._setup.dummyCrouch);

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include "MoveTablesTest.hpp"
 #include "Trial/ComboTrial/CardNames.hpp"
-#include "Trial/ComboTrial/ExpectedMove.hpp"
+#include "Trial/ComboTrial/ComboMove.hpp"
 #include "Trial/ComboTrial/MoveTables.hpp"
 
 namespace {
@@ -21,14 +22,11 @@ bool sameFrames(const std::vector<VornLib::KeyInput>& a, const std::vector<VornL
     return true;
 }
 
-// Card names and motions are shared globals: each test starts from known ones and restores them.
-class ExpectedMoves : public ::testing::Test {
+// Each test starts from known card names and motions.
+class ComboMoveReading : public MoveTablesTest {
 protected:
     void SetUp() override {
-        _savedCards = characterCardNames;
-        _savedMotions = characterMotions;
-        _savedLog = expectedMoveLog;
-        expectedMoveLog = nullptr;
+        MoveTablesTest::SetUp();
         characterCardNames = {
                 {0,
                  {{100, {"Fantasy Seal", 1}},
@@ -43,36 +41,25 @@ protected:
         characterMotions[22] = {"236", "214", "623", "22"};
     }
 
-    void TearDown() override {
-        characterCardNames = _savedCards;
-        characterMotions = _savedMotions;
-        expectedMoveLog = _savedLog;
-    }
-
-    static ExpectedMove parse(const std::string& source, std::int32_t character = 0) {
-        ExpectedMove move;
-        move._source = source;
-        move.parseExpectedMove(character);
+    static ComboMove parse(const std::string& source, std::int32_t character = 0) {
+        ComboMove move;
+        move.source = source;
+        move.parse(character);
         return move;
     }
 
     static std::string failure(const std::string& expected, std::int32_t character = 0) {
-        std::vector<std::unique_ptr<ExpectedMove>> moves;
+        ComboMoves moves;
         try {
-            parseExpectedCombo(expected, character, moves);
+            parseCombo(expected, character, moves);
         } catch (const std::invalid_argument& error) {
             return error.what();
         }
         return "(no error)";
     }
-
-private:
-    decltype(characterCardNames) _savedCards;
-    decltype(characterMotions) _savedMotions;
-    ExpectedMoveLog _savedLog = nullptr;
 };
 
-TEST(SplitExpectedCombo, SpacesSeparateEntriesOutsideParentheses) {
+TEST(SplitComboText, SpacesSeparateEntriesOutsideParentheses) {
     using Entries = std::vector<std::string>;
     const std::pair<const char*, Entries> cases[] = {
             {"5a 2b", {"5a", "2b"}},
@@ -85,9 +72,13 @@ TEST(SplitExpectedCombo, SpacesSeparateEntriesOutsideParentheses) {
             {"(a (b) c)", {"(a (b)", "c)"}},
             {"a) b", {"a)", "b"}},
             {"(open to the end", {"(open to the end"}},
+            {"5a 5b", {"5a", "5b"}},
+            {"  5a   5b", {"5a", "5b"}},
+            {"5a ", {"5a", ""}},
+            {"5a(x y) 5b", {"5a(x y)", "5b"}},
     };
     for (const auto& [text, entries] : cases) {
-        EXPECT_EQ(splitExpectedCombo(text), entries) << '"' << text << '"';
+        EXPECT_EQ(splitComboText(text), entries) << '"' << text << '"';
     }
 }
 
@@ -96,13 +87,13 @@ struct ParseCase {
     const char* source;
     bool optional;
     std::vector<std::uint16_t> alternatives;
-    std::int32_t charge;
-    std::int32_t delay;
+    std::uint32_t charge;
+    std::uint32_t delay;
     const char* display;
     const char* demo; // key of moveInputs
 };
 
-TEST_F(ExpectedMoves, ParsesMarksTimersAlternativesAndDisplayNames) {
+TEST_F(ComboMoveReading, ParsesMarksTimersAlternativesAndDisplayNames) {
     const ParseCase cases[] = {
             {0, "5a", false, {300}, 0, 0, "5a", "5a"},
             {0, "!5A", true, {300}, 0, 0, "5a", "5a"},
@@ -139,16 +130,90 @@ TEST_F(ExpectedMoves, ParsesMarksTimersAlternativesAndDisplayNames) {
     };
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.source);
-        ExpectedMove move = parse(c.source, c.character);
-        EXPECT_EQ(move._optional, c.optional);
-        EXPECT_EQ(move._alternatives, c.alternatives);
-        EXPECT_EQ(move._chargeTime, c.charge);
-        EXPECT_EQ(move._delay, c.delay);
-        EXPECT_EQ(move._name, c.display);
-        EXPECT_TRUE(sameFrames(move._demoInputs, moveInputs.at(c.demo)));
-        EXPECT_EQ(move._source, c.source);
-        EXPECT_EQ(move._inputStep, 0);
-        EXPECT_EQ(move._chargeCounter, 0);
+        ComboMove move = parse(c.source, c.character);
+        EXPECT_EQ(move.optional, c.optional);
+        EXPECT_EQ(move.actions, c.alternatives);
+        EXPECT_EQ(move.chargeTime, c.charge);
+        EXPECT_EQ(move.delay, c.delay);
+        EXPECT_EQ(move.displayName, c.display);
+        EXPECT_TRUE(sameFrames(move.demoInputs, moveInputs.at(c.demo)));
+        EXPECT_EQ(move.source, c.source);
+        EXPECT_EQ(move.inputStep, 0u);
+        EXPECT_EQ(move.chargeCounter, 0u);
+    }
+}
+
+TEST_F(ComboMoveReading, EntriesReadToTheirFields) {
+    struct Case {
+        const char* source;
+        bool optional;
+        std::vector<std::uint16_t> actions;
+        std::vector<std::string> names;
+        std::uint32_t charge;
+        std::uint32_t delay;
+        const char* display;
+        const char* why;
+    };
+    const Case cases[] = {
+            {"5A", false, {300}, {"5a"}, 0, 0, "5a", "the name is lower-cased"},
+            {"!5a", true, {300}, {"5a"}, 0, 0, "5a", "a leading mark"},
+            {"5!a", true, {300}, {"5a"}, 0, 0, "5a", "a mark anywhere"},
+            {"5a[30]", false, {300}, {"5a"}, 30, 0, "5[a]", "a charge marks the button"},
+            {"5a:12", false, {300}, {"5a"}, 0, 12, "5a", "an unclosed delay"},
+            {"5a:12:", false, {300}, {"5a"}, 0, 12, "5a", "a closed delay"},
+            {"5a[][2]", false, {300}, {"5a"}, 2, 0, "5[a]", "an empty pair is no first charge"},
+            {"5a[12x]", false, {300}, {"5a"}, 12, 0, "5[a]", "the number ends at a non-digit"},
+            {"5a[0]", false, {300}, {"5a"}, 0, 0, "5a", "a charge of 0 is none"},
+            {"5a:0", false, {300}, {"5a"}, 0, 0, "5a", "a delay of 0 is none"},
+            {"5a/5b", false, {300, 400}, {"5a", "5b"}, 0, 0, "5a/5b", "two alternatives"},
+            {"hackoruken", false, {200}, {"hackoruken"}, 0, 0, "hackoruken", "kept as typed"},
+            {"d236b", false, {500}, {"d236b"}, 0, 0, "236b (Fantasy Seal)", "a skill by its motion"},
+            {"dskill1b",
+             false,
+             {500},
+             {"dskill1b"},
+             0,
+             0,
+             "236b (Fantasy Seal)",
+             "a skill by its slot takes the motion's demo, as in a trial"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ComboMove move = parse(c.source);
+        EXPECT_EQ(move.optional, c.optional);
+        EXPECT_EQ(move.actions, c.actions);
+        EXPECT_EQ(move.names, c.names);
+        EXPECT_EQ(move.chargeTime, c.charge);
+        EXPECT_EQ(move.delay, c.delay);
+        EXPECT_EQ(move.displayName, c.display);
+        EXPECT_FALSE(move.demoInputs.empty());
+        EXPECT_TRUE(move.parsed);
+    }
+}
+
+TEST_F(ComboMoveReading, BadEntriesFailWithTheirMessage) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+            {"5a 5b ", " is not a recognized move name"},
+            {"", " is not a recognized move name"},
+            {"5a:1:2", "5a2 is not a recognized move name"},
+            {"5a[1][2]", "Multiple charge timers found for move 5a[1][2]"},
+            {"5a:1::2:", "Multiple delays found for move 5a:1::2:"},
+            {"5a[x]", "x is not a valid charge timer"},
+            {"5a[99999999999]", "99999999999 is not a valid charge timer"},
+            // Frames are counted in a signed 32-bit number, and a negative count is refused.
+            {"5a[-1]", "-1 is not a valid charge timer"},
+            {"5a[2147483648]", "2147483648 is not a valid charge timer"},
+            {"5a:x", "x is not a valid delay"},
+            {"5a/", " is not a recognized move name"},
+            {"5a zz", "zz is not a recognized move name"},
+            {"j4c", "j4c is not yet implemented"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(failure(c.text), c.message) << c.text;
     }
 }
 
@@ -160,7 +225,7 @@ struct SkillCase {
     const char* demo;
 };
 
-TEST_F(ExpectedMoves, SkillsAndSpellCardsShowMotionsCostsAndCardNames) {
+TEST_F(ComboMoveReading, SkillsAndSpellCardsShowMotionsCostsAndCardNames) {
     const SkillCase cases[] = {
             {0, "dskill1b", 500, "236b (Fantasy Seal)", "d236b"},
             {0, "d236b", 500, "236b (Fantasy Seal)", "d236b"},
@@ -182,14 +247,14 @@ TEST_F(ExpectedMoves, SkillsAndSpellCardsShowMotionsCostsAndCardNames) {
     };
     for (const SkillCase& c : cases) {
         SCOPED_TRACE(c.source);
-        ExpectedMove move = parse(c.source, c.character);
-        EXPECT_EQ(move._alternatives, std::vector<std::uint16_t>{c.action});
-        EXPECT_EQ(move._name, c.display);
-        EXPECT_TRUE(sameFrames(move._demoInputs, moveInputs.at(c.demo)));
+        ComboMove move = parse(c.source, c.character);
+        EXPECT_EQ(move.actions, std::vector<std::uint16_t>{c.action});
+        EXPECT_EQ(move.displayName, c.display);
+        EXPECT_TRUE(sameFrames(move.demoInputs, moveInputs.at(c.demo)));
     }
 }
 
-TEST_F(ExpectedMoves, SlotNamesAreRewrittenToTheirMotion) {
+TEST_F(ComboMoveReading, SlotNamesAreRewrittenToTheirMotion) {
     std::string name = "dskill1b";
     std::string display;
     EXPECT_EQ(moveNameToAction(0, name, display), 500);
@@ -204,35 +269,35 @@ TEST_F(ExpectedMoves, SlotNamesAreRewrittenToTheirMotion) {
     EXPECT_EQ(name, "ja1623c");
 }
 
-TEST_F(ExpectedMoves, MissingSkillCardsAreAddedWithoutNameAndMissingCharactersGetNoMotions) {
-    ExpectedMove move = parse("d214b");
-    EXPECT_EQ(move._name, "214b (Unknown skill)");
+TEST_F(ComboMoveReading, MissingSkillCardsAreAddedWithoutNameAndMissingCharactersGetNoMotions) {
+    ComboMove move = parse("d214b");
+    EXPECT_EQ(move.displayName, "214b (Unknown skill)");
     ASSERT_TRUE(characterCardNames.at(0).count(101));
     EXPECT_EQ(characterCardNames.at(0).at(101).name, "");
 
     EXPECT_EQ(failure("dskill1b", 40), "dskill1b is not a recognized move name");
     ASSERT_TRUE(characterMotions.count(40));
     EXPECT_TRUE(characterMotions.at(40).empty());
-    EXPECT_EQ(parse("5a", 40)._alternatives, std::vector<std::uint16_t>{300});
+    EXPECT_EQ(parse("5a", 40).actions, std::vector<std::uint16_t>{300});
 }
 
-TEST_F(ExpectedMoves, ParsesEveryEntryOfACombo) {
-    std::vector<std::unique_ptr<ExpectedMove>> moves;
-    parseExpectedCombo("  5a   !2b/2c 5c[20]  j6a:10: sc201", 0, moves);
+TEST_F(ComboMoveReading, ParsesEveryEntryOfACombo) {
+    ComboMoves moves;
+    parseCombo("  5a   !2b/2c 5c[20]  j6a:10: sc201", 0, moves);
     ASSERT_EQ(moves.size(), 5u);
-    EXPECT_EQ(moves[0]->_alternatives, std::vector<std::uint16_t>{300});
-    EXPECT_TRUE(moves[1]->_optional);
-    EXPECT_EQ(moves[1]->_name, "2b/2c");
-    EXPECT_EQ(moves[2]->_chargeTime, 20);
-    EXPECT_EQ(moves[3]->_delay, 10);
-    EXPECT_EQ(moves[4]->_name, "2SC (Spirit Sign)");
+    EXPECT_EQ(moves[0]->actions, std::vector<std::uint16_t>{300});
+    EXPECT_TRUE(moves[1]->optional);
+    EXPECT_EQ(moves[1]->displayName, "2b/2c");
+    EXPECT_EQ(moves[2]->chargeTime, 20u);
+    EXPECT_EQ(moves[3]->delay, 10u);
+    EXPECT_EQ(moves[4]->displayName, "2SC (Spirit Sign)");
 
-    parseExpectedCombo("2a", 0, moves);
+    parseCombo("2a", 0, moves);
     ASSERT_EQ(moves.size(), 1u);
-    EXPECT_EQ(moves[0]->_alternatives, std::vector<std::uint16_t>{303});
+    EXPECT_EQ(moves[0]->actions, std::vector<std::uint16_t>{303});
 }
 
-TEST_F(ExpectedMoves, RejectsMalformedEntriesWithOneMessage) {
+TEST_F(ComboMoveReading, RejectsMalformedEntriesWithOneMessage) {
     const std::tuple<std::int32_t, const char*, const char*> cases[] = {
             {0, "", " is not a recognized move name"},
             {0, "5a 2b ", " is not a recognized move name"},
@@ -273,27 +338,27 @@ TEST_F(ExpectedMoves, RejectsMalformedEntriesWithOneMessage) {
     }
 }
 
-TEST_F(ExpectedMoves, RefusesNegativeChargeAndDelay) {
+TEST_F(ComboMoveReading, RefusesNegativeChargeAndDelay) {
     EXPECT_EQ(failure("5c[-3]"), "-3 is not a valid charge timer");
     EXPECT_EQ(failure("5c[-2147483648]"), "-2147483648 is not a valid charge timer");
     EXPECT_EQ(failure("5a:-1:"), "-1 is not a valid delay");
     EXPECT_EQ(failure("5a:-1"), "-1 is not a valid delay");
-    EXPECT_EQ(parse("5c[2147483647]")._chargeTime, 2147483647);
+    EXPECT_EQ(parse("5c[2147483647]").chargeTime, 2147483647u);
 }
 
 std::string tracedText;
 
-TEST_F(ExpectedMoves, TracesEachEntryOnTheConsole) {
+TEST_F(ComboMoveReading, TracesEachEntryOnTheConsole) {
     tracedText.clear();
-    expectedMoveLog = [](const std::string& line) { tracedText += line + "\n"; };
-    std::vector<std::unique_ptr<ExpectedMove>> moves;
-    parseExpectedCombo("2b/2c:4: 5C[30]", 0, moves);
-    EXPECT_THROW(parseExpectedCombo("5a/zz", 0, moves), std::invalid_argument);
-    EXPECT_THROW(parseExpectedCombo("5a:q:", 0, moves), std::invalid_argument);
-    EXPECT_THROW(parseExpectedCombo("sc219", 0, moves), std::invalid_argument);
-    EXPECT_THROW(parseExpectedCombo("x236b", 0, moves), std::invalid_argument);
+    comboMoveLog = [](const std::string& line) { tracedText += line + "\n"; };
+    ComboMoves moves;
+    parseCombo("2b/2c:4: 5C[30]", 0, moves);
+    EXPECT_THROW(parseCombo("5a/zz", 0, moves), std::invalid_argument);
+    EXPECT_THROW(parseCombo("5a:q:", 0, moves), std::invalid_argument);
+    EXPECT_THROW(parseCombo("sc219", 0, moves), std::invalid_argument);
+    EXPECT_THROW(parseCombo("x236b", 0, moves), std::invalid_argument);
     // A move without demo inputs: the line is cut short by the refusal, and still goes out.
-    EXPECT_THROW(parseExpectedCombo("5a j4c", 0, moves), std::invalid_argument);
+    EXPECT_THROW(parseCombo("5a j4c", 0, moves), std::invalid_argument);
 
     EXPECT_EQ(tracedText, "Move 2b/2c:4: -> 2b/2c [] :4: -> 402/412 0 4 2b/2c\n"
                           "Move 5C[30] -> 5c [30] :: -> 410 30 0 5[c]\n"

@@ -1,4 +1,4 @@
-#include "Trial/ComboTrial/ExpectedMove.hpp"
+#include "Trial/ComboTrial/ComboMove.hpp"
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -10,7 +10,7 @@
 #include "Trial/ComboTrial/CardNames.hpp"
 #include "Trial/ComboTrial/MoveTables.hpp"
 
-ExpectedMoveLog expectedMoveLog = [](const std::string& line) { logLine("%s", line.c_str()); };
+ComboMoveLog comboMoveLog = [](const std::string& line) { logLine("%s", line.c_str()); };
 
 namespace {
 
@@ -20,8 +20,8 @@ thread_local std::string pendingTraceLine;
 
 } // namespace
 
-void expectedMoveTrace(const char* format, ...) {
-    if (expectedMoveLog == nullptr) {
+void comboMoveTrace(const char* format, ...) {
+    if (comboMoveLog == nullptr) {
         return;
     }
     va_list args;
@@ -43,25 +43,25 @@ void expectedMoveTrace(const char* format, ...) {
         pendingTraceLine += whole;
     }
     for (std::size_t end; (end = pendingTraceLine.find('\n')) != std::string::npos;) {
-        expectedMoveLog(pendingTraceLine.substr(0, end));
+        comboMoveLog(pendingTraceLine.substr(0, end));
         pendingTraceLine.erase(0, end + 1);
     }
 }
 
-void endExpectedMoveTrace() {
+void endComboMoveTrace() {
     if (pendingTraceLine.empty()) {
         return;
     }
     std::string line;
     line.swap(pendingTraceLine);
-    if (expectedMoveLog != nullptr) {
-        expectedMoveLog(line);
+    if (comboMoveLog != nullptr) {
+        comboMoveLog(line);
     }
 }
 
 namespace {
 
-constexpr auto trace = expectedMoveTrace;
+constexpr auto trace = comboMoveTrace;
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -174,6 +174,17 @@ std::uint16_t moveNameToAction(std::int32_t character, std::string& name, std::s
     return skill->second;
 }
 
+namespace {
+
+// An entry's marks, brackets and colons taken apart: the lower-cased name text, the charge text
+// (between "[" and "]") and the delay text (after ":"). Throws the "Multiple ..." errors.
+struct MoveEntryText {
+    bool optional = false;
+    std::string name;
+    std::string charge;
+    std::string delay;
+};
+
 MoveEntryText scanMoveEntry(const std::string& source) {
     MoveEntryText entry;
     bool inCharge = false;
@@ -212,6 +223,18 @@ MoveEntryText scanMoveEntry(const std::string& source) {
     return entry;
 }
 
+// The name text's alternatives (cut at "/") resolved in order. On failure, "<alternative> is not a
+// recognized move name", with the alternatives resolved so far kept.
+struct ResolvedAlternatives {
+    std::vector<std::uint16_t> actions;
+    // Each alternative as written.
+    std::vector<std::string> names;
+    // The first alternative as the resolution left it: the key of its demo inputs.
+    std::string firstName;
+    // The display texts joined with "/".
+    std::string display;
+};
+
 void resolveAlternatives(const std::string& nameText, std::int32_t character, ResolvedAlternatives& resolved) {
     std::vector<std::string> alternatives;
     for (std::size_t start = 0;;) {
@@ -247,12 +270,18 @@ void resolveAlternatives(const std::string& nameText, std::int32_t character, Re
     }
 }
 
-std::optional<std::int32_t> readFrameCount(const std::string& text) {
-    std::optional<std::int32_t> value = leadingInteger(text);
-    if (value && *value < 0) {
-        return std::nullopt;
+// A charge or delay text as a frame count: a leading base-10 number from 0 to 2147483647; an empty
+// text is 0. `failure` follows the text in the error; `mark` is the trace's note of it.
+std::uint32_t frameCountOf(const std::string& text, const char* failure, const char* mark) {
+    if (text.empty()) {
+        return 0;
     }
-    return value;
+    std::optional<std::int32_t> value = leadingInteger(text);
+    if (!value || *value < 0) {
+        trace("%s", mark);
+        throw std::invalid_argument(text + failure);
+    }
+    return static_cast<std::uint32_t>(*value);
 }
 
 // A charged move shows its button part in brackets: 5[c], j6[a], 5[aaa].
@@ -270,64 +299,53 @@ std::string chargeMarked(const std::string& display) {
     return display.substr(0, head) + "[" + display.substr(head) + "]";
 }
 
-void ExpectedMove::parseExpectedMove(std::int32_t character) {
-    const ExpectedMoveTraceEnd traceEnd;
-    MoveEntryText entry = scanMoveEntry(_source);
-    _optional = _optional || entry.optional;
-    _name = entry.name;
-    trace("Move %s -> %s [%s] :%s: -> ", _source.c_str(), _name.c_str(), entry.charge.c_str(), entry.delay.c_str());
+} // namespace
 
-    _alternatives.clear();
-    ResolvedAlternatives resolved;
-    try {
-        resolveAlternatives(_name, character, resolved);
-    } catch (...) {
-        _alternatives = std::move(resolved.actions);
-        throw;
-    }
-    _alternatives = std::move(resolved.actions);
-    _name = resolved.display;
-
-    _chargeTime = 0;
-    if (!entry.charge.empty()) {
-        std::optional<std::int32_t> value = readFrameCount(entry.charge);
-        if (!value) {
-            trace("INVALID\n");
-            throw std::invalid_argument(entry.charge + " is not a valid charge timer");
-        }
-        _chargeTime = *value;
-    }
-    trace("%i ", int(_chargeTime));
-
-    _delay = 0;
-    if (!entry.delay.empty()) {
-        std::optional<std::int32_t> value = readFrameCount(entry.delay);
-        if (!value) {
-            trace("INVALID ");
-            throw std::invalid_argument(entry.delay + " is not a valid delay");
-        }
-        _delay = *value;
-    }
-    trace("%i ", int(_delay));
-
-    auto inputs = moveInputs.find(resolved.firstName);
-    if (inputs == moveInputs.end()) {
-        throw std::invalid_argument(resolved.firstName + " is not yet implemented");
-    }
-    _demoInputs = inputs->second;
-
-    if (_chargeTime != 0) {
-        _name = chargeMarked(_name);
-    }
-    trace("%s\n", _name.c_str());
+std::string displayNameOf(const std::string& display, std::uint32_t chargeTime) {
+    return chargeTime != 0 ? chargeMarked(display) : display;
 }
 
-std::vector<std::string> splitExpectedCombo(const std::string& expected) {
+void ComboMove::parse(std::int32_t character) {
+    parsed = false;
+    const ComboMoveTraceEnd traceEnd;
+    MoveEntryText entry = scanMoveEntry(source);
+    optional = optional || entry.optional;
+    trace("Move %s -> %s [%s] :%s: -> ", source.c_str(), entry.name.c_str(), entry.charge.c_str(), entry.delay.c_str());
+
+    actions.clear();
+    names.clear();
+    ResolvedAlternatives resolved;
+    try {
+        resolveAlternatives(entry.name, character, resolved);
+    } catch (...) {
+        actions = std::move(resolved.actions);
+        names = std::move(resolved.names);
+        throw;
+    }
+    actions = std::move(resolved.actions);
+    names = std::move(resolved.names);
+
+    chargeTime = frameCountOf(entry.charge, " is not a valid charge timer", "INVALID\n");
+    trace("%u ", unsigned(chargeTime));
+    delay = frameCountOf(entry.delay, " is not a valid delay", "INVALID ");
+    trace("%u ", unsigned(delay));
+
+    auto demo = moveInputs.find(resolved.firstName);
+    if (demo == moveInputs.end()) {
+        throw std::invalid_argument(resolved.firstName + " is not yet implemented");
+    }
+    demoInputs = demo->second;
+    displayName = displayNameOf(resolved.display, chargeTime);
+    trace("%s\n", displayName.c_str());
+    parsed = true;
+}
+
+std::vector<std::string> splitComboText(const std::string& text) {
     std::vector<std::string> entries(1);
     bool inParentheses = false;
     char previous = ' ';
 
-    for (char c : expected) {
+    for (char c : text) {
         inParentheses = (inParentheses || c == '(') && c != ')';
         if (!inParentheses && c == ' ') {
             if (previous != ' ') {
@@ -341,14 +359,13 @@ std::vector<std::string> splitExpectedCombo(const std::string& expected) {
     return entries;
 }
 
-void parseExpectedCombo(const std::string& expected, std::int32_t character,
-                        std::vector<std::unique_ptr<ExpectedMove>>& moves) {
+void parseCombo(const std::string& text, std::int32_t character, ComboMoves& moves) {
     moves.clear();
-    for (std::string& source : splitExpectedCombo(expected)) {
-        moves.push_back(std::make_unique<ExpectedMove>());
-        moves.back()->_source = std::move(source);
+    for (std::string& source : splitComboText(text)) {
+        moves.push_back(std::make_unique<ComboMove>());
+        moves.back()->source = std::move(source);
     }
     for (auto& move : moves) {
-        move->parseExpectedMove(character);
+        move->parse(character);
     }
 }
