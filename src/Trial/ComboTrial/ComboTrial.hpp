@@ -37,7 +37,6 @@ protected:
     void resetAttempt();
     // The battle's places as the player sees them, mirrored or not.
     ComboBattle::Layout layout() const;
-    void playDemoStep();
     // The result menu over the frozen battle, once the outro has played.
     void openResultMenu();
 

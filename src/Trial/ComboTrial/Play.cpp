@@ -5,6 +5,7 @@
 #include "Widgets/MenuTheme.hpp"
 #include "Widgets/SpriteText.hpp"
 #include "Trial/ComboTrial/ComboBattle.hpp"
+#include "Trial/ComboTrial/ComboProgress.hpp"
 #include "Trial/ComboTrial/ComboTrial.hpp"
 #include "Trial/ComboTrial/ComboTrialResult.hpp"
 #include "Trial/ComboTrial/MoveTables.hpp"
@@ -109,30 +110,16 @@ bool ComboTrial::update(bool& gameUpdateEnabled) {
     if (_battle.restartCountdown != 0) {
         _battle.restartCountdown--;
     } else if (_demoPlaying && _setup.macro.empty()) {
-        playDemoStep();
+        std::size_t current = static_cast<std::size_t>(_currentMove);
+        ComboProgress::stepDemo(_moves, current, _demoDelayTimer, ComboBattle::moveStateOf(player), character);
+        _currentMove = static_cast<std::int32_t>(current);
     } else if (_currentMove < moveCount) {
-        MoveState state = ComboBattle::moveStateOf(player);
-        std::uint16_t performed = getMoveAction(state, character);
-        bool found = false;
-        for (int i = _currentMove; i < moveCount && !found; i++) {
-            if (i > _currentMove && !_moves[i - 1]->optional) {
-                break;
-            }
-            for (std::uint16_t alternative : _moves[i]->actions) {
-                if (performed == alternative && isMoveAction(alternative, state, character)) {
-                    _currentMove = i + 1;
-                    found = true;
-                    break;
-                }
-            }
-        }
+        _currentMove = static_cast<std::int32_t>(ComboProgress::advance(_moves, static_cast<std::size_t>(_currentMove),
+                                                                        ComboBattle::moveStateOf(player), character));
     }
 
-    bool restOptional = true;
-    for (int i = _currentMove; i < moveCount; i++) {
-        restOptional = restOptional && _moves[i]->optional;
-    }
-    if (restOptional && _battle.clearWhenMet(player.combo, static_cast<std::uint32_t>(_attempts), _demoPlaying)) {
+    if (ComboProgress::restOptional(_moves, static_cast<std::size_t>(_currentMove)) &&
+        _battle.clearWhenMet(player.combo, static_cast<std::uint32_t>(_attempts), _demoPlaying)) {
         if (!_demoPlaying) {
             _clearRank = getRank(_setup.scores, static_cast<std::uint32_t>(_attempts), player.combo);
         }
@@ -214,46 +201,6 @@ void ComboTrial::resetAttempt() {
     player.direction = dummy.direction == VornLib::LEFT ? VornLib::RIGHT : VornLib::LEFT;
 }
 
-void ComboTrial::playDemoStep() {
-    if (_currentMove >= static_cast<std::int32_t>(_moves.size())) {
-        return;
-    }
-    ComboMove& move = *_moves[_currentMove];
-    if (_demoDelayTimer < move.delay) {
-        _demoDelayTimer++;
-        return;
-    }
-    if (!move.demoInputs.empty()) {
-        move.inputStep = static_cast<std::uint32_t>((move.inputStep + 1) % move.demoInputs.size());
-    }
-    VornLib::BattleManager* battle = VornLib::getBattleManager();
-    if (battle == nullptr || battle->leftCharacterManager == nullptr || move.actions.empty()) {
-        return;
-    }
-    MoveState state = ComboBattle::moveStateOf(*battle->leftCharacterManager);
-    const auto character = static_cast<std::int32_t>(VornLib::leftPlayerCharacter);
-    std::uint16_t first = move.actions.front();
-    if (getMoveAction(state, character) == first && isMoveAction(first, state, character)) {
-        if (move.chargeTime == 0) {
-            move.inputStep = 0;
-            _demoDelayTimer = 0;
-            _currentMove++;
-            return;
-        }
-        move.chargeCounter++;
-    }
-    if (move.chargeCounter != 0) {
-        if (move.chargeCounter == move.chargeTime) {
-            move.inputStep = 0;
-            move.chargeCounter = 0;
-            _demoDelayTimer = 0;
-            _currentMove++;
-        } else {
-            move.chargeCounter++;
-        }
-    }
-}
-
 void ComboTrial::editPlayerInputs(VornLib::KeyInput& input) {
     if (!_demoPlaying) {
         if (_demoRequested || _battle.attempt.cleared || _battle.introWait != 0) {
@@ -266,41 +213,13 @@ void ComboTrial::editPlayerInputs(VornLib::KeyInput& input) {
         return;
     }
     if (!_setup.macro.empty()) {
-        if (_battle.attempt.macroIndex < _setup.macro.size()) {
-            const MacroItem& item = _setup.macro[_battle.attempt.macroIndex];
-            input = item.input;
-            _battle.attempt.macroFrame++;
-            if (item.frames < _battle.attempt.macroFrame) {
-                _battle.attempt.macroIndex++;
-                _battle.attempt.macroFrame = 0;
-            }
-        }
+        ComboProgress::playMacro(_setup.macro, _battle.attempt.macroIndex, _battle.attempt.macroFrame, input);
         return;
-    }
-    if (_currentMove >= static_cast<std::int32_t>(_moves.size())) {
-        input = {};
-        return;
-    }
-    const ComboMove& move = *_moves[_currentMove];
-    if (_demoDelayTimer < move.delay || move.demoInputs.empty()) {
-        input = {};
-        return;
-    }
-    if (move.chargeCounter != 0) {
-        VornLib::KeyInput held = move.demoInputs.back();
-        for (std::int32_t* counter : {&held.horizontal, &held.vertical, &held.a, &held.b, &held.c, &held.d,
-                                      &held.changeCard, &held.spellcard}) {
-            *counter *= 2;
-        }
-        input = held;
-    } else {
-        std::size_t step = static_cast<std::size_t>(move.inputStep) % move.demoInputs.size();
-        input = move.demoInputs[step];
     }
     VornLib::BattleManager* battle = VornLib::getBattleManager();
-    if (battle != nullptr && battle->leftCharacterManager != nullptr) {
-        input.horizontal *= battle->leftCharacterManager->direction;
-    }
+    const std::int32_t direction =
+            battle != nullptr && battle->leftCharacterManager != nullptr ? battle->leftCharacterManager->direction : 1;
+    input = ComboProgress::demoInput(_moves, static_cast<std::size_t>(_currentMove), _demoDelayTimer, direction);
 }
 
 VornLib::KeyInput ComboTrial::getDummyInputs() {

@@ -425,11 +425,11 @@ bool ComboTrialEditor::update(bool& gameUpdateEnabled) {
         } else if (_recording) {
             recordAction();
         } else {
-            _currentMove = static_cast<std::uint32_t>(EditorLoop::advanceProgress(
+            _currentMove = static_cast<std::uint32_t>(ComboProgress::advance(
                     _moves, _currentMove, ComboBattle::moveStateOf(player), ComboBattle::playerCharacter()));
         }
         // A score copy, a recording and its verification clear nothing.
-        if (!_copyingScore && !_recording && _recordState == 0 && EditorLoop::restOptional(_moves, _currentMove) &&
+        if (!_copyingScore && !_recording && _recordState == 0 && ComboProgress::restOptional(_moves, _currentMove) &&
             _battle.clearWhenMet(player.combo, 0, _previewRunning)) {
             return false;
         }

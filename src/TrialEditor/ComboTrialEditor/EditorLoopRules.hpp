@@ -1,13 +1,14 @@
 #pragma once
 // The arithmetic of the editor's battle frames, pulled out of the editor so it can be tested without a
-// game: key steps, slow motion, the weather hold, the player's progress through the moves, previews
-// and macros, the recorder, the verification of a recording and the overlay's list colours.
-// No host, no globals (the move tables aside).
+// game: key steps, the weather hold, score copies, the dummy's input, the recorder, the verification of
+// a recording and the overlay's list colours. Previews replay the moves as a trial's demo does
+// (ComboProgress.hpp). No host, no globals (the move tables aside).
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 #include "Trial/ComboTrial/ComboAttempt.hpp"
+#include "Trial/ComboTrial/ComboProgress.hpp"
 #include "Trial/ComboTrial/ComboTrialSetup.hpp"
 #include "Trial/ComboTrial/MoveTables.hpp"
 #include "Trial/ComboTrial/ScoreElement.hpp"
@@ -37,27 +38,11 @@ struct WeatherHold {
 };
 WeatherHold holdWeather(std::int32_t wanted, std::int32_t active, std::int32_t displayed);
 
-// Position of the next expected move after the player's current action (the trial's own rule: a move
-// after a run of optional moves counts as well as the first of them).
-std::size_t advanceProgress(const ComboMoves& moves, std::size_t current, const MoveState& player,
-                            std::int32_t character);
-// Every move from `current` to the end is optional (true at the end).
-bool restOptional(const ComboMoves& moves, std::size_t current);
-
 // The score element that a score copy raises to the preview's running combo.
 void raiseToCombo(ScoreElement& element, const VornLib::Combo& combo);
 
 // ---- previews ----
 
-// The player's input in a preview driven by the moves' demo inputs. `direction` is the player's facing.
-VornLib::KeyInput previewInput(const ComboMoves& moves, std::size_t current, std::uint32_t moveDelayCounter,
-                               std::int32_t direction);
-// One frame of a preview's progress through the moves (with no macro).
-void trackPreview(ComboMoves& moves, std::size_t& current, std::uint32_t& moveDelayCounter, const MoveState& player,
-                  std::int32_t character);
-// The macro's input of this frame into `input`; past the last step the input passes unchanged.
-void playMacro(const std::vector<MacroItem>& macro, std::uint32_t& index, std::uint32_t& frame,
-               VornLib::KeyInput& input);
 // The dummy holds down to crouch and up to keep jumping, but not while an attempt is restarting.
 VornLib::KeyInput dummyInput(bool crouch, bool jump, std::int32_t restartCountdown);
 

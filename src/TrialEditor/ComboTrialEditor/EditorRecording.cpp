@@ -259,8 +259,8 @@ void ComboTrialEditor::trackComboProgress() {
         return;
     }
     std::size_t current = _currentMove;
-    EditorLoop::trackPreview(_moves, current, _moveDelayCounter,
-                             ComboBattle::moveStateOf(*battle->leftCharacterManager), ComboBattle::playerCharacter());
+    ComboProgress::stepDemo(_moves, current, _moveDelayCounter, ComboBattle::moveStateOf(*battle->leftCharacterManager),
+                            ComboBattle::playerCharacter());
     _currentMove = static_cast<std::uint32_t>(current);
 }
 
@@ -332,13 +332,13 @@ void ComboTrialEditor::editPlayerInputs(VornLib::KeyInput& input) {
         if (_restartCountdown != 0) {
             input = {};
         } else if (!_setup.macro.empty()) {
-            EditorLoop::playMacro(_setup.macro, _battle.attempt.macroIndex, _battle.attempt.macroFrame, input);
+            ComboProgress::playMacro(_setup.macro, _battle.attempt.macroIndex, _battle.attempt.macroFrame, input);
         } else {
             VornLib::BattleManager* battle = VornLib::getBattleManager();
             std::int32_t direction = battle != nullptr && battle->leftCharacterManager != nullptr
                                              ? battle->leftCharacterManager->direction
                                              : 1;
-            input = EditorLoop::previewInput(_moves, _currentMove, _moveDelayCounter, direction);
+            input = ComboProgress::demoInput(_moves, _currentMove, _moveDelayCounter, direction);
         }
     } else if (_previewRequested || _battle.attempt.cleared || _battle.introWait != 0) {
         input = {};

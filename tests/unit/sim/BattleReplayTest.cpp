@@ -6,6 +6,7 @@
 #include "BattleSupport.hpp"
 #include "GamePatches.hpp"
 #include "IdleTrial.hpp"
+#include "Trial/ComboTrial/ComboProgress.hpp"
 #include "TrialEditor/ComboTrialEditor/EditorLoopRules.hpp"
 
 namespace {
@@ -30,7 +31,7 @@ public:
                 input = {};
                 break;
             case Mode::replaying:
-                EditorLoop::playMacro(steps, index, frame, input);
+                ComboProgress::playMacro(steps, index, frame, input);
                 break;
             case Mode::free:
                 break;

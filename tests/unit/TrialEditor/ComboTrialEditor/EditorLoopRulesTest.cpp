@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+using namespace ComboProgress;
 using namespace EditorLoop;
 using VornLib::KeyInput;
 
@@ -111,18 +112,18 @@ TEST(EditorLoopFrame, ProgressMaySkipOptionalMoves) {
     };
     for (const Row& row : rows) {
         ComboMoves moves = movesOf(row.kinds);
-        EXPECT_EQ(advanceProgress(moves, row.current, performing(row.action), 0), row.expected) << row.why;
+        EXPECT_EQ(advance(moves, row.current, performing(row.action), 0), row.expected) << row.why;
     }
 }
 
 TEST(EditorLoopFrame, ProgressAcceptsAnyAlternative) {
     ComboMoves moves = movesOf("mm");
     moves[0]->actions = {400, 300};
-    EXPECT_EQ(advanceProgress(moves, 0, performing(300), 0), 1u);
-    EXPECT_EQ(advanceProgress(moves, 0, performing(400), 0), 1u);
+    EXPECT_EQ(advance(moves, 0, performing(300), 0), 1u);
+    EXPECT_EQ(advance(moves, 0, performing(400), 0), 1u);
     MoveState late = performing(300);
     late.frameCount = 3;
-    EXPECT_EQ(advanceProgress(moves, 0, late, 0), 0u) << "a move counts on its first frame only";
+    EXPECT_EQ(advance(moves, 0, late, 0), 0u) << "a move counts on its first frame only";
 }
 
 TEST(EditorLoopFrame, TheRestIsOptional) {
@@ -157,16 +158,16 @@ TEST(EditorLoopPreview, DemoInputsFollowDelayChargeAndFacing) {
     ComboMoves moves = movesOf("m");
     moves[0]->demoInputs = {keys(1, 0), keys(1, 0, 1)};
     moves[0]->delay = 2;
-    EXPECT_TRUE(sameKeys(previewInput(moves, 0, 1, 1), KeyInput{})) << "waiting for its delay";
-    EXPECT_TRUE(sameKeys(previewInput(moves, 0, 2, 1), keys(1, 0))) << "first demo frame";
+    EXPECT_TRUE(sameKeys(demoInput(moves, 0, 1, 1), KeyInput{})) << "waiting for its delay";
+    EXPECT_TRUE(sameKeys(demoInput(moves, 0, 2, 1), keys(1, 0))) << "first demo frame";
     moves[0]->inputStep = 1;
-    EXPECT_TRUE(sameKeys(previewInput(moves, 0, 2, -1), keys(-1, 0, 1))) << "turned with the player";
+    EXPECT_TRUE(sameKeys(demoInput(moves, 0, 2, -1), keys(-1, 0, 1))) << "turned with the player";
     moves[0]->chargeCounter = 4;
-    EXPECT_TRUE(sameKeys(previewInput(moves, 0, 2, -1), keys(-2, 0, 2))) << "charging holds the last frame";
-    EXPECT_TRUE(sameKeys(previewInput(moves, 1, 0, 1), KeyInput{})) << "every move done";
+    EXPECT_TRUE(sameKeys(demoInput(moves, 0, 2, -1), keys(-2, 0, 2))) << "charging holds the last frame";
+    EXPECT_TRUE(sameKeys(demoInput(moves, 1, 0, 1), KeyInput{})) << "every move done";
     moves[0]->demoInputs.clear();
     moves[0]->chargeCounter = 0;
-    EXPECT_TRUE(sameKeys(previewInput(moves, 0, 2, 1), KeyInput{})) << "no demo inputs: nothing";
+    EXPECT_TRUE(sameKeys(demoInput(moves, 0, 2, 1), KeyInput{})) << "no demo inputs: nothing";
 }
 
 TEST(EditorLoopPreview, TrackingWaitsCyclesAndAdvances) {
@@ -175,14 +176,14 @@ TEST(EditorLoopPreview, TrackingWaitsCyclesAndAdvances) {
     moves[0]->delay = 1;
     std::size_t current = 0;
     std::uint32_t delay = 0;
-    trackPreview(moves, current, delay, performing(0), 0);
+    stepDemo(moves, current, delay, performing(0), 0);
     EXPECT_EQ(delay, 1u) << "the delay runs first";
     EXPECT_EQ(moves[0]->inputStep, 0u);
-    trackPreview(moves, current, delay, performing(0), 0);
-    trackPreview(moves, current, delay, performing(0), 0);
-    trackPreview(moves, current, delay, performing(0), 0);
+    stepDemo(moves, current, delay, performing(0), 0);
+    stepDemo(moves, current, delay, performing(0), 0);
+    stepDemo(moves, current, delay, performing(0), 0);
     EXPECT_EQ(moves[0]->inputStep, 0u) << "the demo frames loop";
-    trackPreview(moves, current, delay, performing(300), 0);
+    stepDemo(moves, current, delay, performing(300), 0);
     EXPECT_EQ(current, 1u);
     EXPECT_EQ(delay, 0u);
     EXPECT_EQ(moves[0]->inputStep, 0u);
@@ -194,14 +195,14 @@ TEST(EditorLoopPreview, AChargeMoveAdvancesAfterItsChargeTime) {
     moves[0]->chargeTime = 6;
     std::size_t current = 0;
     std::uint32_t delay = 0;
-    trackPreview(moves, current, delay, performing(300), 0);
+    stepDemo(moves, current, delay, performing(300), 0);
     EXPECT_EQ(moves[0]->chargeCounter, 2u) << "recognised: counted, then counted again as charging";
     // The move counts on its first frame only; the charge then runs on its own.
     MoveState charging = performing(300);
     charging.frameCount = 1;
     int frames = 1;
     while (current == 0 && frames < 20) {
-        trackPreview(moves, current, delay, charging, 0);
+        stepDemo(moves, current, delay, charging, 0);
         frames++;
     }
     EXPECT_EQ(current, 1u);
