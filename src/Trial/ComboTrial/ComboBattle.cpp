@@ -246,6 +246,7 @@ void ComboBattle::startAttempt(CharacterManager& player, CharacterManager& dummy
     attempt.comboRunning = false;
     attempt.cleared = false;
     dollsPlaced = 0;
+    currentMove = 0;
     introWait = 0;
 
     const std::int32_t character = playerCharacter();

@@ -59,6 +59,9 @@ public:
     std::uint32_t introWait = 1;
     // Frames before the attempt's player may act, the replay of a demo or a preview included.
     std::uint32_t restartCountdown = 0;
+    // The expected move the player is at, and the frames a demo has waited for that move's delay.
+    std::size_t currentMove = 0;
+    std::uint32_t demoDelay = 0;
     // Alice's dolls the reset under way has put out.
     std::uint32_t dollsPlaced = 0;
 
@@ -67,8 +70,8 @@ public:
     // True when one was: the reset goes on next frame (the attempt needs a reset again). A doll the
     // host never produced gives up the remaining ones for this reset.
     bool putOutNextDoll(VornLib::CharacterManager& player, Layout layout);
-    // The rest of the reset: a fresh attempt (no combo running, not cleared, no doll placed, the
-    // intro's wait over); the
+    // The rest of the reset: a fresh attempt (no combo running, not cleared, no doll placed, back at
+    // the first expected move, the intro's wait over); the
     // player's hand, gauges and kept special state, standing still at its place with the trial's
     // skills and the doll count; the dummy refilled, upright, posed by its height and crouch, at its
     // place, turned towards the player.

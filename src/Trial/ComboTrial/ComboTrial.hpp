@@ -40,13 +40,9 @@ protected:
     // The result menu over the frozen battle, once the outro has played.
     void openResultMenu();
 
-    // Play state.
+    // Play state: the battle session, what the trial adds of its own around it.
     ComboBattle _battle{_setup};
-    std::uint8_t _animationTick = 0;
-    std::int32_t _currentMove = 0;
-    std::uint32_t _demoDelayTimer = 0;
     std::int32_t _attempts = 0;
-    float _gearAngle = 0;
     bool _firstStart = true;
     bool _demoPlaying = false;
     std::int32_t _exitCode = 5;
@@ -57,9 +53,12 @@ protected:
     std::vector<std::unique_ptr<VornLib::DrawUtils::Sprite>> _moveSprites;
     VornLib::DrawUtils::Sprite _nameSprite;
     VornLib::DrawUtils::Sprite _attemptSprite;
+    // The demo's turning gear and its doll, a frame of four every 8 ticks.
     VornLib::DrawUtils::Sprite _demoGearSprite;
     VornLib::DrawUtils::Sprite _demoGearShadowSprite;
+    float _gearAngle = 0;
     VornLib::DrawUtils::Sprite _demoDollSprite;
+    std::uint8_t _animationTick = 0;
 
     // Pause menu.
     std::uint32_t _pauseCursor = 0;

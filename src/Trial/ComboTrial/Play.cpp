@@ -105,20 +105,18 @@ bool ComboTrial::update(bool& gameUpdateEnabled) {
 
     _battle.refillSpecialTimer(player, _setup.tickTimer);
 
-    const int moveCount = static_cast<int>(_moves.size());
     const auto character = static_cast<std::int32_t>(VornLib::leftPlayerCharacter);
     if (_battle.restartCountdown != 0) {
         _battle.restartCountdown--;
     } else if (_demoPlaying && _setup.macro.empty()) {
-        std::size_t current = static_cast<std::size_t>(_currentMove);
-        ComboProgress::stepDemo(_moves, current, _demoDelayTimer, ComboBattle::moveStateOf(player), character);
-        _currentMove = static_cast<std::int32_t>(current);
-    } else if (_currentMove < moveCount) {
-        _currentMove = static_cast<std::int32_t>(ComboProgress::advance(_moves, static_cast<std::size_t>(_currentMove),
-                                                                        ComboBattle::moveStateOf(player), character));
+        ComboProgress::stepDemo(_moves, _battle.currentMove, _battle.demoDelay, ComboBattle::moveStateOf(player),
+                                character);
+    } else if (_battle.currentMove < _moves.size()) {
+        _battle.currentMove =
+                ComboProgress::advance(_moves, _battle.currentMove, ComboBattle::moveStateOf(player), character);
     }
 
-    if (ComboProgress::restOptional(_moves, static_cast<std::size_t>(_currentMove)) &&
+    if (ComboProgress::restOptional(_moves, _battle.currentMove) &&
         _battle.clearWhenMet(player.combo, static_cast<std::uint32_t>(_attempts), _demoPlaying)) {
         if (!_demoPlaying) {
             _clearRank = getRank(_setup.scores, static_cast<std::uint32_t>(_attempts), player.combo);
@@ -136,7 +134,7 @@ bool ComboTrial::update(bool& gameUpdateEnabled) {
     }
 
     // A time stop holds the idle count.
-    _battle.countIdleFrame(_currentMove != 0 && player.timeStop == 0 && dummy.timeStop == 0);
+    _battle.countIdleFrame(_battle.currentMove != 0 && player.timeStop == 0 && dummy.timeStop == 0);
 
     ComboBattle::markTrialFrame(*battle, player);
 
@@ -186,7 +184,6 @@ void ComboTrial::resetAttempt() {
 
     _demoPlaying = _demoRequested;
     _demoRequested = false;
-    _currentMove = 0;
     _firstStart = false;
     if (_demoPlaying) {
         _battle.restartCountdown += 30;
@@ -219,7 +216,7 @@ void ComboTrial::editPlayerInputs(VornLib::KeyInput& input) {
     VornLib::BattleManager* battle = VornLib::getBattleManager();
     const std::int32_t direction =
             battle != nullptr && battle->leftCharacterManager != nullptr ? battle->leftCharacterManager->direction : 1;
-    input = ComboProgress::demoInput(_moves, static_cast<std::size_t>(_currentMove), _demoDelayTimer, direction);
+    input = ComboProgress::demoInput(_moves, _battle.currentMove, _battle.demoDelay, direction);
 }
 
 VornLib::KeyInput ComboTrial::getDummyInputs() {
@@ -261,17 +258,16 @@ void ComboTrial::render() const {
     bool reachable = true; // every move from the current one to this one is optional
     for (std::size_t i = 0; i < _moveSprites.size() && i < _moves.size() && y < 480; i++) {
         auto& sprite = *_moveSprites[i];
-        const int index = static_cast<int>(i);
-        if (index < _currentMove) {
+        if (i < _battle.currentMove) {
             sprite.tint = done;
-        } else if (index == _currentMove) {
+        } else if (i == _battle.currentMove) {
             sprite.tint = current;
         } else if (_moves[i]->optional) {
             sprite.tint = optional;
         } else {
             sprite.tint = reachable ? current : VornLib::DrawUtils::DxVornColor::White;
         }
-        if (index >= _currentMove) {
+        if (i >= _battle.currentMove) {
             reachable = reachable && _moves[i]->optional;
         }
         sprite.setPosition({120, y});
@@ -302,7 +298,7 @@ void ComboTrial::onMenuAction(int action) {
         // The demo plays under the menu's next choice.
         _attempts = 0;
         _demoPlaying = true;
-        _currentMove = static_cast<std::int32_t>(_moves.size());
+        _battle.currentMove = _moves.size();
         _clearRank = -1;
     }
 }

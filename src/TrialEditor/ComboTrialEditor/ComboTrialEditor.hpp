@@ -173,8 +173,6 @@ public:
     bool _resetPending = false;
     ComboBattle _battle{_setup};
     std::uint32_t _restartCountdown = 0;
-    std::uint32_t _currentMove = 0;
-    std::uint32_t _moveDelayCounter = 0;
     bool _musicRestartRequested = true;
     bool _previewRunning = false;
     bool _leaveRequested = false;
@@ -355,6 +353,9 @@ private:
     void checkSRank(const VornLib::CharacterManager& player);
     void placePlayer(VornLib::KeyInput& input);
     void placeDummy(VornLib::KeyInput& input);
+    // A placement takes A alone, and only from its second frame (the press that opened it from the
+    // pause menu does not end it). True when A ends it: `placing` off, back in the pause menu.
+    bool placementEnds(VornLib::KeyInput& input, bool& placing, std::size_t placingHint);
     void holdWeather();
     void dollModeFrame(VornLib::CharacterManager& player);
     // The object of the player's doll number `doll`, counting the standing ones; null when there is none.

@@ -425,11 +425,12 @@ bool ComboTrialEditor::update(bool& gameUpdateEnabled) {
         } else if (_recording) {
             recordAction();
         } else {
-            _currentMove = static_cast<std::uint32_t>(ComboProgress::advance(
-                    _moves, _currentMove, ComboBattle::moveStateOf(player), ComboBattle::playerCharacter()));
+            _battle.currentMove = ComboProgress::advance(_moves, _battle.currentMove, ComboBattle::moveStateOf(player),
+                                                         ComboBattle::playerCharacter());
         }
         // A score copy, a recording and its verification clear nothing.
-        if (!_copyingScore && !_recording && _recordState == 0 && ComboProgress::restOptional(_moves, _currentMove) &&
+        if (!_copyingScore && !_recording && _recordState == 0 &&
+            ComboProgress::restOptional(_moves, _battle.currentMove) &&
             _battle.clearWhenMet(player.combo, 0, _previewRunning)) {
             return false;
         }
@@ -443,7 +444,7 @@ bool ComboTrialEditor::update(bool& gameUpdateEnabled) {
         return false;
     }
     // A recording begins with its first recorded action.
-    _battle.countIdleFrame(_currentMove != 0 || (!_recordedActions.empty() && _recording));
+    _battle.countIdleFrame(_battle.currentMove != 0 || (!_recordedActions.empty() && _recording));
 
     ComboBattle::markTrialFrame(*battle, player);
     holdWeather();

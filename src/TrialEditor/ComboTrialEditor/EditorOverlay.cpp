@@ -68,7 +68,7 @@ void ComboTrialEditor::renderLists() {
         }
         return;
     }
-    std::vector<EditorLoop::ListColour> colours = EditorLoop::moveColours(_moves, _currentMove, editing);
+    std::vector<EditorLoop::ListColour> colours = EditorLoop::moveColours(_moves, _battle.currentMove, editing);
     int y = listTop;
     unsigned widest = 0;
     for (std::size_t i = 0; i < _moves.size(); i++) {
@@ -156,7 +156,7 @@ void ComboTrialEditor::onMenuAction(int action) {
         _exitCode = static_cast<std::uint32_t>(*scene);
     } else if (action == retryOption) {
         _previewRunning = true;
-        _currentMove = static_cast<std::uint32_t>(_moves.size());
+        _battle.currentMove = _moves.size();
     }
 }
 

@@ -141,7 +141,7 @@ void ComboTrialEditor::restartPreview() {
     _battle.attempt.macroFrame = 0;
     _movingDoll = 0;
     _resetPending = false;
-    _moveDelayCounter = 0;
+    _battle.demoDelay = 0;
 
     if (_previewRunning && _restartCountdown == previewStartCountdown - 1) {
         // The second reset of a starting preview.
@@ -164,7 +164,6 @@ void ComboTrialEditor::restartPreview() {
         }
     }
     _previewRequested = false;
-    _currentMove = 0;
     if (_musicRestartRequested) {
         startMusic();
     }
@@ -258,30 +257,34 @@ void ComboTrialEditor::trackComboProgress() {
     if (battle == nullptr || battle->leftCharacterManager == nullptr) {
         return;
     }
-    std::size_t current = _currentMove;
-    ComboProgress::stepDemo(_moves, current, _moveDelayCounter, ComboBattle::moveStateOf(*battle->leftCharacterManager),
-                            ComboBattle::playerCharacter());
-    _currentMove = static_cast<std::uint32_t>(current);
+    ComboProgress::stepDemo(_moves, _battle.currentMove, _battle.demoDelay,
+                            ComboBattle::moveStateOf(*battle->leftCharacterManager), ComboBattle::playerCharacter());
+}
+
+bool ComboTrialEditor::placementEnds(VornLib::KeyInput& input, bool& placing, std::size_t placingHint) {
+    input = VornLib::KeyInput{0, 0, input.a, 0, 0, 0, 0, 0};
+    if (!_placingLastFrame) {
+        input.a = 0;
+        return false;
+    }
+    if (input.a != 1) {
+        return false;
+    }
+    openPauseMenu();
+    placing = false;
+    setHint(_hints, pauseHint, true);
+    setHint(_hints, placingHint, false);
+    VornLib::playSE(MenuSound::confirm);
+    input.a = 0;
+    return true;
 }
 
 void ComboTrialEditor::placePlayer(VornLib::KeyInput& input) {
     _placedPlayerX = std::clamp(_placedPlayerX + static_cast<float>(placementSpeed * input.horizontal), Stage::left,
                                 Stage::right);
-    input = VornLib::KeyInput{0, 0, input.a, 0, 0, 0, 0, 0};
-    if (!_placingLastFrame) {
-        input.a = 0;
-        return;
+    if (placementEnds(input, _placingPlayer, placingPlayerHint)) {
+        _setup.playerX = _placedPlayerX;
     }
-    if (input.a != 1) {
-        return;
-    }
-    openPauseMenu();
-    _setup.playerX = _placedPlayerX;
-    _placingPlayer = false;
-    setHint(_hints, pauseHint, true);
-    setHint(_hints, placingPlayerHint, false);
-    VornLib::playSE(MenuSound::confirm);
-    input.a = 0;
 }
 
 void ComboTrialEditor::placeDummy(VornLib::KeyInput& input) {
@@ -296,25 +299,11 @@ void ComboTrialEditor::placeDummy(VornLib::KeyInput& input) {
         // Standing on the ground, or falling from where it was put.
         ComboBattle::restartAnimation(*battle->rightCharacterManager, _setup.dummyPos.y == 0 ? 0 : 9);
     }
-    input = VornLib::KeyInput{0, 0, input.a, 0, 0, 0, 0, 0};
-    if (!_placingLastFrame) {
-        input.a = 0;
-        return;
-    }
-    if (input.a != 1) {
-        return;
-    }
-    openPauseMenu();
-    _placingDummy = false;
-    setHint(_hints, pauseHint, true);
-    setHint(_hints, placingDummyHint, false);
-    if (_setup.dummyPos.y != 0) {
+    if (placementEnds(input, _placingDummy, placingDummyHint) && _setup.dummyPos.y != 0) {
         // A dummy held in the air neither jumps nor crouches.
         _setup.dummyJump = false;
         _setup.dummyCrouch = false;
     }
-    VornLib::playSE(MenuSound::confirm);
-    input.a = 0;
 }
 
 void ComboTrialEditor::editPlayerInputs(VornLib::KeyInput& input) {
@@ -338,7 +327,7 @@ void ComboTrialEditor::editPlayerInputs(VornLib::KeyInput& input) {
             std::int32_t direction = battle != nullptr && battle->leftCharacterManager != nullptr
                                              ? battle->leftCharacterManager->direction
                                              : 1;
-            input = ComboProgress::demoInput(_moves, _currentMove, _moveDelayCounter, direction);
+            input = ComboProgress::demoInput(_moves, _battle.currentMove, _battle.demoDelay, direction);
         }
     } else if (_previewRequested || _battle.attempt.cleared || _battle.introWait != 0) {
         input = {};

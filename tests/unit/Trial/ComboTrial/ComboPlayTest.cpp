@@ -25,7 +25,7 @@ class PlayProbe : public ComboTrial {
 public:
     using ComboTrial::ComboTrial;
     int attempts() const { return _attempts; }
-    int currentMove() const { return _currentMove; }
+    int currentMove() const { return static_cast<int>(_battle.currentMove); }
     bool demo() const { return _demoPlaying; }
     bool cleared() const { return _battle.attempt.cleared; }
     std::uint32_t successCountdown() const { return _battle.attempt.successCountdown; }

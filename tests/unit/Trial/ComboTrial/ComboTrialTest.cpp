@@ -31,8 +31,6 @@ public:
     using ComboTrial::_animationTick;
     using ComboTrial::_attempts;
     using ComboTrial::_battle;
-    using ComboTrial::_currentMove;
-    using ComboTrial::_demoDelayTimer;
     using ComboTrial::_demoPlaying;
     using ComboTrial::_exitCode;
     using ComboTrial::_firstStart;
@@ -107,10 +105,10 @@ TEST_F(ComboTrialHost, RegisteredAsCombo) {
 TEST_F(ComboTrialHost, StartsPlayInItsInitialState) {
     TestCombo t("pack\\", VornLib::CHARACTER_REIMU, minimalFile());
     EXPECT_EQ(t._animationTick, 0);
-    EXPECT_EQ(t._battle.attempt.successCountdown + t._demoDelayTimer + t._battle.attempt.idleFrames +
+    EXPECT_EQ(t._battle.attempt.successCountdown + t._battle.demoDelay + t._battle.attempt.idleFrames +
                       t._battle.attempt.macroIndex + t._battle.attempt.macroFrame,
               0u);
-    EXPECT_EQ(t._battle.restartCountdown + t._currentMove + t._attempts + t._battle.dollsPlaced, 0u);
+    EXPECT_EQ(t._battle.restartCountdown + t._battle.currentMove + t._attempts + t._battle.dollsPlaced, 0u);
     EXPECT_EQ(t._gearAngle, 0.0f);
     EXPECT_EQ(t._battle.introWait, 1u);
     EXPECT_TRUE(t._firstStart && t._battle.attempt.needsReset && t._demoRequested);
