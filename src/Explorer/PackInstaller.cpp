@@ -11,6 +11,7 @@
 
 #include "Common/JsonReading.hpp"
 #include "Common/PathSafety.hpp"
+#include "Common/SavedFile.hpp"
 #include "Menu/Packs/ScoreFile.hpp"
 #include "Network/Crc32.hpp"
 #include "Network/Http.hpp"
@@ -429,8 +430,12 @@ private:
             });
         }
 
+        // A pack save that was committed but never finished holds the newest ranks in its group file.
+        const std::string committedScores = savedGroupTempPath(installed + "/" + scoreFileName);
+        const bool saveCommitted = _disk.isFile(installed + "/" + packSaveMarkerName) && _disk.isFile(committedScores);
         for (const std::string& name : playerFiles) {
-            const std::string scores = installed + "/" + name;
+            const std::string scores =
+                    saveCommitted && name == scoreFileName ? committedScores : installed + "/" + name;
             if (!_disk.isFile(scores))
                 continue;
             const std::optional<std::string> bytes = _disk.read(scores);

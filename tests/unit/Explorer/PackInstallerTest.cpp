@@ -242,6 +242,30 @@ TEST_F(Scratch, ReinstallKeepsThePlayersScores) {
     }
 }
 
+TEST_F(Scratch, AReinstallCarriesTheRanksOfACommittedSave) {
+    // The pack editor's save of pack.json and score.dat was committed (its marker is there) but cut
+    // short before score.dat was replaced: the newer ranks wait in the group file.
+    writeFile(installed() / "pack.json", "old");
+    writeFile(installed() / "score.dat", "older ranks");
+    writeFile(installed() / "score.dat.new", "newer ranks");
+    writeFile(installed() / "pack.json.new", "edited");
+    writeFile(installed() / "pack_save.marker", "");
+    const InstallOutcome outcome = install(makeZip(samplePack));
+    ASSERT_TRUE(outcome.installed) << outcome.failureText;
+    Tree expected = sampleTree();
+    expected["score.dat"] = "newer ranks";
+    EXPECT_EQ(snapshot(installed()), expected);
+
+    // Without the marker the group file was never committed: the ranks in place are the player's.
+    fs::remove_all(installed());
+    writeFile(installed() / "pack.json", "old");
+    writeFile(installed() / "score.dat", "ranks");
+    writeFile(installed() / "score.dat.new", "an uncommitted save");
+    ASSERT_TRUE(install(makeZip(samplePack)).installed);
+    expected["score.dat"] = "ranks";
+    EXPECT_EQ(snapshot(installed()), expected);
+}
+
 TEST_F(Scratch, HostileNamesAreRefusedBeforeTheDiskChanges) {
     const std::vector<std::string> names = {
             "../x",
