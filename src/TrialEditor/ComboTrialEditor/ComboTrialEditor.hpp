@@ -172,7 +172,6 @@ public:
     // it holds until the reset is done.
     bool _resetPending = false;
     ComboBattle _battle{_setup};
-    std::uint32_t _restartCountdown = 0;
     bool _musicRestartRequested = true;
     bool _previewRunning = false;
     bool _leaveRequested = false;

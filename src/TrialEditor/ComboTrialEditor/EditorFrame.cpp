@@ -404,22 +404,22 @@ bool ComboTrialEditor::update(bool& gameUpdateEnabled) {
     }
 
     // A running timer is still refilled while a preview's start waits.
-    _battle.refillSpecialTimer(player, _setup.tickTimer && _restartCountdown < 30);
-    if (_previewRunning && _restartCountdown == 31) {
+    _battle.refillSpecialTimer(player, _setup.tickTimer && _battle.restartCountdown < 30);
+    if (_previewRunning && _battle.restartCountdown == 31) {
         // The second reset of a starting preview.
         restartPreview();
         return false;
     }
     const bool heldForA =
-            _previewRunning && menuKeys().a != 1 && _restartCountdown == 30 && !_comboMode && !_copyingScore;
+            _previewRunning && menuKeys().a != 1 && _battle.restartCountdown == 30 && !_comboMode && !_copyingScore;
     if (heldForA) {
         // A preview from the scene page waits for A with the dummy in place.
         dummy.position.x = _setup.dummyPos.x;
         dummy.position.y = _setup.dummyPos.y;
         dummy.speed.y = 0;
     } else {
-        if (_restartCountdown != 0) {
-            _restartCountdown--;
+        if (_battle.restartCountdown != 0) {
+            _battle.restartCountdown--;
         } else if (_previewRunning && _setup.macro.empty()) {
             trackComboProgress();
         } else if (_recording) {

@@ -323,13 +323,13 @@ bool pauseMenuFrame(E& e, H& h) {
             e._setup.scores[e._scoreIndex] = e._scoreBackup;
         }
         e._copyingScore = false;
-        e._restartCountdown = 0;
+        e._battle.restartCountdown = 0;
         e._sRankCheckCountdown = 0;
         e._recordState = 0;
         h.restartPreview();
         e._copyingScore = false;
         e._previewRunning = false;
-        e._restartCountdown = 0;
+        e._battle.restartCountdown = 0;
         if (e._comboMode) {
             return false;
         }

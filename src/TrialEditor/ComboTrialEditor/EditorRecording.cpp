@@ -143,9 +143,9 @@ void ComboTrialEditor::restartPreview() {
     _resetPending = false;
     _battle.demoDelay = 0;
 
-    if (_previewRunning && _restartCountdown == previewStartCountdown - 1) {
+    if (_previewRunning && _battle.restartCountdown == previewStartCountdown - 1) {
         // The second reset of a starting preview.
-        _restartCountdown = previewStartCountdown - 2;
+        _battle.restartCountdown = previewStartCountdown - 2;
     } else {
         _previewRunning = false;
         if (_copyingScore) {
@@ -157,7 +157,7 @@ void ComboTrialEditor::restartPreview() {
         _copyingScore = _scorePageOpen && !_copyingScore;
         _previewRunning = _previewRequested || _copyingScore || _recordState != 0;
         if (_previewRunning) {
-            _restartCountdown += previewStartCountdown;
+            _battle.restartCountdown += previewStartCountdown;
             if (VornLib::battleFade != nullptr) {
                 VornLib::battleFade->fadeLevel = VornLib::FadeFacts::frozenLevel;
             }
@@ -318,7 +318,7 @@ void ComboTrialEditor::editPlayerInputs(VornLib::KeyInput& input) {
     } else if (_placingDummy) {
         placeDummy(input);
     } else if (_previewRunning) {
-        if (_restartCountdown != 0) {
+        if (_battle.restartCountdown != 0) {
             input = {};
         } else if (!_setup.macro.empty()) {
             ComboProgress::playMacro(_setup.macro, _battle.attempt.macroIndex, _battle.attempt.macroFrame, input);
@@ -335,5 +335,6 @@ void ComboTrialEditor::editPlayerInputs(VornLib::KeyInput& input) {
 }
 
 VornLib::KeyInput ComboTrialEditor::getDummyInputs() {
-    return EditorLoop::dummyInput(_setup.dummyCrouch, _setup.dummyJump, static_cast<std::int32_t>(_restartCountdown));
+    return EditorLoop::dummyInput(_setup.dummyCrouch, _setup.dummyJump,
+                                  static_cast<std::int32_t>(_battle.restartCountdown));
 }

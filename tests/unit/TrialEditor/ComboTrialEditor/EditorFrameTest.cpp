@@ -182,7 +182,7 @@ TEST_F(EditorFrame, PlayComboStartsAPreviewThatDoesNotWaitForA) {
     frames(1);
     tap(&Sim::DeviceKeys::a);
     EXPECT_TRUE(e._previewRunning);
-    ASSERT_TRUE(framesUntil([&] { return e._restartCountdown < 30; }, 40)) << "no wait at countdown 30";
+    ASSERT_TRUE(framesUntil([&] { return e._battle.restartCountdown < 30; }, 40)) << "no wait at countdown 30";
     ASSERT_TRUE(framesUntil([&] { return e._battle.currentMove == 2; }, 300)) << "the demo plays the moves";
 }
 

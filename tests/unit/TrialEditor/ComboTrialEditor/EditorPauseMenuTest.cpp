@@ -65,7 +65,10 @@ struct FakeEditor {
     bool _recording = false;
     bool _previewRunning = false;
     bool _copyingScore = false;
-    std::uint32_t _restartCountdown = 0;
+    // What the menu touches of the editor's battle session.
+    struct {
+        std::uint32_t restartCountdown = 0;
+    } _battle;
     std::uint32_t _sRankCheckCountdown = 0;
     int _recordState = 0;
     bool _reloadRequested = false;
@@ -456,14 +459,14 @@ TEST(EditorPauseMenu, OpeningEndsWhatRanWithTheMenuClosed) {
              [](FakeEditor& e) {
                  e._previewRunning = true;
                  e._comboMode = true;
-                 e._restartCountdown = 9;
+                 e._battle.restartCountdown = 9;
                  e._recordState = 3;
              },
              false,
              [](const MenuRun& r) {
                  EXPECT_FALSE(r.e._previewRunning);
                  EXPECT_TRUE(r.e._comboMode);
-                 EXPECT_EQ(r.e._restartCountdown, 0u);
+                 EXPECT_EQ(r.e._battle.restartCountdown, 0u);
                  EXPECT_EQ(r.e._recordState, 0);
                  EXPECT_TRUE(r.logged("restart preview"));
              }},
