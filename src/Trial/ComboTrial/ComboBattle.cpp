@@ -128,6 +128,14 @@ float ComboBattle::Layout::x(float setupX) const {
     return mirrored ? VornLib::StageFacts::width - setupX : setupX;
 }
 
+VornLib::BattleManager* ComboBattle::fighting() {
+    VornLib::BattleManager* battle = VornLib::getBattleManager();
+    if (battle == nullptr || battle->leftCharacterManager == nullptr || battle->rightCharacterManager == nullptr) {
+        return nullptr;
+    }
+    return battle;
+}
+
 std::int32_t ComboBattle::playerCharacter() {
     return static_cast<std::int32_t>(VornLib::leftPlayerCharacter);
 }

@@ -30,6 +30,8 @@ public:
     ComboBattle& operator=(const ComboBattle&) = delete;
 
     // ---- who fights and what they do ----
+    // The battle while both its sides stand in it; null otherwise.
+    static VornLib::BattleManager* fighting();
     // The characters of the battle's two sides: the player on the left, the dummy on the right.
     static std::int32_t playerCharacter();
     static std::int32_t dummyCharacter();

@@ -42,8 +42,8 @@ bool ComboTrial::update(bool& gameUpdateEnabled) {
     if ((VornLib::menuManager.count & 0xFF) == 2) {
         return true;
     }
-    VornLib::BattleManager* battle = VornLib::getBattleManager();
-    if (battle == nullptr || battle->leftCharacterManager == nullptr || battle->rightCharacterManager == nullptr) {
+    VornLib::BattleManager* battle = ComboBattle::fighting();
+    if (battle == nullptr) {
         return false;
     }
     CharacterManager& player = *battle->leftCharacterManager;
@@ -164,8 +164,8 @@ ComboBattle::Layout ComboTrial::layout() const {
 }
 
 void ComboTrial::resetAttempt() {
-    VornLib::BattleManager* battle = VornLib::getBattleManager();
-    if (battle == nullptr || battle->leftCharacterManager == nullptr || battle->rightCharacterManager == nullptr) {
+    VornLib::BattleManager* battle = ComboBattle::fighting();
+    if (battle == nullptr) {
         _battle.attempt.needsReset = true;
         return;
     }

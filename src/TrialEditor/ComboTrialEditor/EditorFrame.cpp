@@ -58,8 +58,8 @@ void ComboTrialEditor::holdWeather() {
 }
 
 void ComboTrialEditor::resetToIntroLayout() {
-    VornLib::BattleManager* battle = VornLib::getBattleManager();
-    if (battle == nullptr || battle->leftCharacterManager == nullptr || battle->rightCharacterManager == nullptr) {
+    VornLib::BattleManager* battle = ComboBattle::fighting();
+    if (battle == nullptr) {
         return;
     }
     CharacterManager& player = *battle->leftCharacterManager;
@@ -286,7 +286,7 @@ bool ComboTrialEditor::update(bool& gameUpdateEnabled) {
             e._placingLastFrame = e._placingPlayer || e._placingDummy;
         }
     } modesSeen{*this};
-    VornLib::BattleManager* battle = VornLib::getBattleManager();
+    VornLib::BattleManager* battle = ComboBattle::fighting();
     if (inputBoxOpen) {
         // Nothing else runs while a prompt is open; its callback runs in here.
         gameUpdateEnabled = false;
@@ -296,7 +296,7 @@ bool ComboTrialEditor::update(bool& gameUpdateEnabled) {
     if (VornLib::hostStateByte == 2) {
         return true;
     }
-    if (battle == nullptr || battle->leftCharacterManager == nullptr || battle->rightCharacterManager == nullptr) {
+    if (battle == nullptr) {
         return false;
     }
     CharacterManager& player = *battle->leftCharacterManager;

@@ -118,8 +118,8 @@ void ComboTrialEditor::restartPreview() {
         _resetPending = true;
         return;
     }
-    VornLib::BattleManager* battle = VornLib::getBattleManager();
-    if (battle == nullptr || battle->leftCharacterManager == nullptr || battle->rightCharacterManager == nullptr) {
+    VornLib::BattleManager* battle = ComboBattle::fighting();
+    if (battle == nullptr) {
         _resetPending = true;
         return;
     }
