@@ -2,8 +2,8 @@
 #include <cstring>
 #include "Common/Log.hpp"
 #include "Trial/BoundedAnimation.hpp"
-#include "VornLib/SoundIds.hpp"
 #include "VornLib/BattleFacts.hpp"
+#include "VornLib/SoundIds.hpp"
 
 namespace {
 

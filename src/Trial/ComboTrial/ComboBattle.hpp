@@ -1,10 +1,12 @@
 #pragma once
 // The battle session of a combo trial: the host side that the player's trial and the trial editor
-// both drive. It knows who fights and what they do, holds the attempt under way and Alice's dolls,
-// puts the battle back at the attempt's start, and runs the host steps of each frame (special timers,
-// weather immunity, limits, the dummy held in place, the idle count and the combo run). Each owner
-// keeps its own order and conditions around these steps; what they do to the host is written here.
-// Game thread only.
+// each hold and drive. It knows who fights and what they do, holds the attempt under way and Alice's
+// dolls, puts the battle back at the attempt's start, and runs the host steps of each frame (the
+// clear, special timers, weather immunity, limits, the idle count, the combo run, the dummy held in
+// place, the fade around an outro). Each owner keeps its own order and conditions around these steps
+// (the trial adds scoring, attempts and its demo; the editor its recordings, previews and menus);
+// what they do to the host is written here. Game thread only.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 #include "Trial/ComboTrial/ComboAttempt.hpp"
@@ -73,10 +75,9 @@ public:
     // host never produced gives up the remaining ones for this reset.
     bool putOutNextDoll(VornLib::CharacterManager& player, Layout layout);
     // The rest of the reset: a fresh attempt (no combo running, not cleared, no doll placed, back at
-    // the first expected move, the intro's wait over); the
-    // player's hand, gauges and kept special state, standing still at its place with the trial's
-    // skills and the doll count; the dummy refilled, upright, posed by its height and crouch, at its
-    // place, turned towards the player.
+    // the first expected move, the intro's wait over); the player's hand, gauges and kept special
+    // state, standing still at its place with the trial's skills and Alice's doll count; the dummy
+    // refilled, upright, posed by its height and crouch, at its place, turned towards the player.
     void startAttempt(VornLib::CharacterManager& player, VornLib::CharacterManager& dummy, Layout layout);
 
     // ---- the frame ----

@@ -122,6 +122,24 @@ TEST_F(ComboTrialHost, StartsPlayInItsInitialState) {
     EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(ComboTrialHost, ResultOptionsLeaveOrReplayTheDemo) {
+    struct Row {
+        int option;
+        int scene;
+        bool demo;
+    };
+    const Row rows[] = {{0, 3, false}, {1, 5, true}, {2, 3, false}, {3, 2, false}, {7, 5, false}};
+    for (const Row& row : rows) {
+        TestCombo t("pack\\", VornLib::CHARACTER_REIMU, minimalFile());
+        t._attempts = 4;
+        t.onMenuAction(row.option);
+        EXPECT_EQ(t._exitCode, row.scene) << row.option;
+        EXPECT_EQ(t._demoPlaying, row.demo) << row.option;
+        EXPECT_EQ(t._attempts, row.demo ? 0 : 4) << "a replay counts no attempt: " << row.option;
+        EXPECT_EQ(t._battle.currentMove, row.demo ? t._moves.size() : 0u) << row.option;
+    }
+}
+
 TEST_F(ComboTrialHost, WarningsAreBoxesAndTheTrialStarts) {
     json file = minimalFile();
     file["dummy"]["crouch"] = true;

@@ -54,6 +54,22 @@ TEST_F(ComboEditorHost, TheComboTypeOpensTheEditor) {
     EXPECT_THROW(createEditor("pack\\", "p", VornLib::CHARACTER_REIMU, {{"type", "puzzle"}}), std::out_of_range);
 }
 
+TEST_F(ComboEditorHost, ResultOptionsLeaveOrReplayThePreview) {
+    struct Row {
+        int option;
+        std::uint32_t scene;
+        bool preview;
+    };
+    const Row rows[] = {{0, 3, false}, {1, 5, true}, {2, 3, false}, {3, 2, false}, {7, 5, false}};
+    for (const Row& row : rows) {
+        ComboTrialEditor e("pack\\", "pack\\t.json", VornLib::CHARACTER_REIMU, typeOnly());
+        e.onMenuAction(row.option);
+        EXPECT_EQ(e._exitCode, row.scene) << row.option;
+        EXPECT_EQ(e._previewRunning, row.preview) << row.option;
+        EXPECT_EQ(e._battle.currentMove, row.preview ? e._moves.size() : 0u) << row.option;
+    }
+}
+
 TEST_F(ComboEditorHost, OpensWithTheStartValues) {
     ComboTrialEditor e("pack\\", "pack\\t.json", VornLib::CHARACTER_REIMU, typeOnly());
     EXPECT_EQ(e._path, "pack\\t.json");
