@@ -102,4 +102,43 @@ void playMacro(const std::vector<MacroItem>& macro, std::uint32_t& index, std::u
     }
 }
 
+std::vector<ListColour> moveColours(const ComboMoves& moves, std::size_t current, bool editing) {
+    std::vector<ListColour> colours;
+    colours.reserve(moves.size());
+    for (std::size_t i = 0; i < moves.size(); i++) {
+        bool optional = moves[i]->optional;
+        if (editing) {
+            colours.push_back(optional ? ListColour::yellow : ListColour::white);
+        } else if (i == current) {
+            colours.push_back(ListColour::green);
+        } else if (i < current) {
+            colours.push_back(ListColour::grey);
+        } else if (optional) {
+            colours.push_back(ListColour::yellow);
+        } else {
+            // Reachable by skipping the run of optional moves just before it, when that run holds the current move.
+            bool reachable = false;
+            for (std::size_t j = i; j > 0 && moves[j - 1]->optional && !reachable; j--) {
+                reachable = j - 1 == current;
+            }
+            colours.push_back(reachable ? ListColour::green : ListColour::white);
+        }
+    }
+    return colours;
+}
+
+VornLib::DrawUtils::DxVornColor tintOf(ListColour colour) {
+    switch (colour) {
+        case ListColour::green:
+            return {96, 255, 96, 255};
+        case ListColour::grey:
+            return {96, 96, 96, 255};
+        case ListColour::yellow:
+            return {255, 255, 96, 255};
+        case ListColour::white:
+            break;
+    }
+    return {255, 255, 255, 255};
+}
+
 } // namespace ComboProgress

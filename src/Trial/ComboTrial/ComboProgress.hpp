@@ -7,6 +7,7 @@
 #include "Trial/ComboTrial/ComboMove.hpp"
 #include "Trial/ComboTrial/ComboTrialSetup.hpp"
 #include "Trial/ComboTrial/MoveTables.hpp"
+#include "VornLib/DrawUtils/DxVornColor.hpp"
 #include "VornLib/Records.hpp"
 
 namespace ComboProgress {
@@ -27,5 +28,14 @@ void stepDemo(ComboMoves& moves, std::size_t& current, std::uint32_t& delayCount
 // The macro's input of this frame into `input`; past the last step the input passes unchanged.
 void playMacro(const std::vector<MacroItem>& macro, std::uint32_t& index, std::uint32_t& frame,
                VornLib::KeyInput& input);
+
+// How the move list shows each move.
+enum class ListColour { green, grey, yellow, white };
+// Colour of each move in the list: the moves done grey, the current one and those reachable past a
+// run of optional moves from it green, the other optional ones yellow, the rest white. `editing` (the
+// editor's combo mode) shows the optional flags alone: optional moves yellow, the rest white.
+std::vector<ListColour> moveColours(const ComboMoves& moves, std::size_t current, bool editing);
+// The tint a list colour draws with.
+VornLib::DrawUtils::DxVornColor tintOf(ListColour colour);
 
 } // namespace ComboProgress

@@ -1,6 +1,7 @@
 // The running side of a combo trial: one battle frame at a time, the dummy held, the player followed
 // through the expected moves, attempts counted, demos played and a clear scored.
 #include <string>
+#include <vector>
 #include "Common/Log.hpp"
 #include "Widgets/MenuTheme.hpp"
 #include "Widgets/SpriteText.hpp"
@@ -251,25 +252,12 @@ void ComboTrial::render() const {
         _attemptSprite.draw();
     }
 
-    const VornLib::DrawUtils::DxVornColor done{96, 96, 96, 255};
-    const VornLib::DrawUtils::DxVornColor current{96, 255, 96, 255};
-    const VornLib::DrawUtils::DxVornColor optional{255, 255, 96, 255};
+    const std::vector<ComboProgress::ListColour> colours =
+            ComboProgress::moveColours(_moves, _battle.currentMove, false);
     int y = 60;
-    bool reachable = true; // every move from the current one to this one is optional
     for (std::size_t i = 0; i < _moveSprites.size() && i < _moves.size() && y < 480; i++) {
         auto& sprite = *_moveSprites[i];
-        if (i < _battle.currentMove) {
-            sprite.tint = done;
-        } else if (i == _battle.currentMove) {
-            sprite.tint = current;
-        } else if (_moves[i]->optional) {
-            sprite.tint = optional;
-        } else {
-            sprite.tint = reachable ? current : VornLib::DrawUtils::DxVornColor::White;
-        }
-        if (i >= _battle.currentMove) {
-            reachable = reachable && _moves[i]->optional;
-        }
+        sprite.tint = ComboProgress::tintOf(colours[i]);
         sprite.setPosition({120, y});
         sprite.draw();
         y += static_cast<int>(sprite.getSize().y);

@@ -154,31 +154,6 @@ std::string macroFailedText(const std::string& path, bool saved) {
                   "using the combo editor.";
 }
 
-std::vector<ListColour> moveColours(const ComboMoves& moves, std::size_t current, bool editing) {
-    std::vector<ListColour> colours;
-    colours.reserve(moves.size());
-    for (std::size_t i = 0; i < moves.size(); i++) {
-        bool optional = moves[i]->optional;
-        if (editing) {
-            colours.push_back(optional ? ListColour::yellow : ListColour::white);
-        } else if (i == current) {
-            colours.push_back(ListColour::green);
-        } else if (i < current) {
-            colours.push_back(ListColour::grey);
-        } else if (optional) {
-            colours.push_back(ListColour::yellow);
-        } else {
-            // Reachable by skipping the run of optional moves just before it, when that run holds the current move.
-            bool reachable = false;
-            for (std::size_t j = i; j > 0 && moves[j - 1]->optional && !reachable; j--) {
-                reachable = j - 1 == current;
-            }
-            colours.push_back(reachable ? ListColour::green : ListColour::white);
-        }
-    }
-    return colours;
-}
-
 CursorRect dollCursorRect(float dollX, float dollY, float cameraX, float cameraY, float scale) {
     float x = (dollX - 25.0f + cameraX) * scale;
     float y = (-(dollY + 32.0f) + cameraY) * scale;

@@ -102,11 +102,6 @@ inline constexpr const char* sRankText = "Dummy did not get S rank. The preview 
 
 // ---- overlay ----
 
-enum class ListColour { green, grey, yellow, white };
-// Colour of each move in the list. `editing`: combo mode outside a preview (optional moves yellow,
-// the rest white); otherwise the progress colours.
-std::vector<ListColour> moveColours(const ComboMoves& moves, std::size_t current, bool editing);
-
 // The game cursor over a doll: the doll's point moved by the camera and scaled, 64 x 64 scaled.
 struct CursorRect {
     int x = 0;

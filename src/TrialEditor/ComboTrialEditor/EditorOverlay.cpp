@@ -14,25 +14,6 @@ namespace {
 using VornLib::DrawUtils::DxVornColor;
 using VornLib::DrawUtils::Sprite;
 
-constexpr DxVornColor green{96, 255, 96, 255};
-constexpr DxVornColor grey{96, 96, 96, 255};
-constexpr DxVornColor yellow{255, 255, 96, 255};
-constexpr DxVornColor white{255, 255, 255, 255};
-
-DxVornColor colourOf(EditorLoop::ListColour colour) {
-    switch (colour) {
-        case EditorLoop::ListColour::green:
-            return green;
-        case EditorLoop::ListColour::grey:
-            return grey;
-        case EditorLoop::ListColour::yellow:
-            return yellow;
-        case EditorLoop::ListColour::white:
-            break;
-    }
-    return white;
-}
-
 // The lists start under the "Editor mode" line.
 constexpr int listLeft = 160;
 constexpr int listTop = 60;
@@ -61,19 +42,19 @@ void ComboTrialEditor::renderLists() {
         int y = listTop;
         for (const auto& action : _recordedActions) {
             Sprite& sprite = action->nameSprite;
-            sprite.tint = white;
+            sprite.tint = DxVornColor::White;
             sprite.setPosition({listLeft, y});
             sprite.draw();
             y += static_cast<int>(sprite.getSize().y);
         }
         return;
     }
-    std::vector<EditorLoop::ListColour> colours = EditorLoop::moveColours(_moves, _battle.currentMove, editing);
+    std::vector<ComboProgress::ListColour> colours = ComboProgress::moveColours(_moves, _battle.currentMove, editing);
     int y = listTop;
     unsigned widest = 0;
     for (std::size_t i = 0; i < _moves.size(); i++) {
         Sprite& sprite = moveSprites(*_moves[i]).nameSprite;
-        sprite.tint = colourOf(colours[i]);
+        sprite.tint = ComboProgress::tintOf(colours[i]);
         sprite.setPosition({listLeft, y});
         if (editing && _moveListShown && i == _moveCursor) {
             drawGameCursor(listLeft, y, moveCursorWidth, static_cast<int>(sprite.getSize().y));
