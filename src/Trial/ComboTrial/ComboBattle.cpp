@@ -160,6 +160,10 @@ bool ComboBattle::isHit(const CharacterManager& character) {
     return VornLib::CharacterFacts::isHitStunAction(character.action);
 }
 
+bool ComboBattle::bothFree(const CharacterManager& player, bool dummyHit) {
+    return !dummyHit && player.action <= VornLib::CharacterFacts::firstHitStunAction;
+}
+
 std::vector<VornLib::ObjectManager*> ComboBattle::subObjects(CharacterManager& character) {
     if (character.objects == nullptr) {
         return {};

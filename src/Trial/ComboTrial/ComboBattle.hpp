@@ -41,6 +41,9 @@ public:
     static MoveState moveStateOf(const VornLib::CharacterManager& character);
     // True while the character is in hit stun.
     static bool isHit(const VornLib::CharacterManager& character);
+    // Both sides free to start a replay: the dummy out of hit stun, the player neither attacking nor
+    // hit (its action at most the first hit-stun one).
+    static bool bothFree(const VornLib::CharacterManager& player, bool dummyHit);
     // The character's sub-objects in the host's order; none without a list.
     static std::vector<VornLib::ObjectManager*> subObjects(VornLib::CharacterManager& character);
     // The fade's two fields the host leaves from a finished combo.

@@ -11,14 +11,12 @@
 #include "Trial/ComboTrial/ComboTrialResult.hpp"
 #include "Trial/ComboTrial/MoveTables.hpp"
 #include "Trial/ResultMenu.hpp"
-#include "VornLib/BattleFacts.hpp"
 #include "VornLib/Host.hpp"
 #include "VornLib/Patch.hpp"
 
 namespace {
 
 using VornLib::CharacterManager;
-namespace Character = VornLib::CharacterFacts;
 
 void __cdecl emptyCallStub() {}
 
@@ -128,7 +126,7 @@ bool ComboTrial::update(bool& gameUpdateEnabled) {
     _battle.clearLimits(player, dummy);
 
     bool dummyHit = ComboBattle::isHit(dummy);
-    if (_demoRequested && !dummyHit && player.action <= Character::firstHitStunAction) {
+    if (_demoRequested && ComboBattle::bothFree(player, dummyHit)) {
         _attempts--;
         resetAttempt();
         return false;

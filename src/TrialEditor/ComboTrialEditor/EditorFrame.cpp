@@ -19,7 +19,6 @@ namespace {
 
 using VornLib::CharacterManager;
 
-namespace Character = VornLib::CharacterFacts;
 constexpr std::uint16_t neutralJump = 6;
 constexpr int moveSpeed = 6;
 
@@ -438,7 +437,7 @@ bool ComboTrialEditor::update(bool& gameUpdateEnabled) {
 
     _battle.clearLimits(player, dummy);
     const bool dummyHit = ComboBattle::isHit(dummy);
-    if (_previewRequested && !dummyHit && player.action <= Character::firstHitStunAction) {
+    if (_previewRequested && ComboBattle::bothFree(player, dummyHit)) {
         // A requested preview starts only when both characters are free.
         restartPreview();
         return false;
