@@ -35,6 +35,11 @@ public:
     int dollIndex() const { return static_cast<int>(_battle.dollsPlaced); }
     std::size_t moveCount() const { return _moves.size(); }
     void requestDemo() { _demoRequested = true; }
+    // The pause menu's mirror mode: the next attempt starts mirrored.
+    void mirror() {
+        _mirrored = true;
+        _battle.attempt.needsReset = true;
+    }
 };
 
 void installOnce() {
@@ -314,6 +319,37 @@ TEST_F(ComboPlay, DollsArePlacedOnePerResetFrame) {
     }
     EXPECT_EQ(standing, 3);
     EXPECT_EQ(alice->missingPurplePowerTimeLeft, 3) << "the doll count";
+}
+
+TEST_F(ComboPlay, AMirroredAttemptStartsAcrossTheStage) {
+    nlohmann::json dolls = {{{"x", 600}, {"y", 0}, {"dir", 1}}, {{"x", 650}, {"y", 80}, {"dir", -1}}};
+    PlayProbe& trial = start("5a", nlohmann::json::object(), {{"dolls", dolls}}, VornLib::CHARACTER_ALICE);
+    skipOpeningDemo(trial);
+    trial.mirror();
+    ASSERT_TRUE(framesUntil([&] { return trial.dollIndex() == 2; }, 5));
+    ASSERT_TRUE(framesUntil([&] { return !trial.needsReset(); }, 5));
+    const VornLib::CharacterManager* alice = VornLib::getBattleManager()->leftCharacterManager;
+    const VornLib::CharacterManager* dummy = VornLib::getBattleManager()->rightCharacterManager;
+    EXPECT_EQ(alice->position.x, 1280.0f - 440.0f);
+    EXPECT_EQ(dummy->position.x, 1280.0f - 540.0f);
+    EXPECT_EQ(alice->direction, VornLib::LEFT) << "facing the dummy";
+    EXPECT_EQ(dummy->direction, VornLib::RIGHT);
+    std::vector<const VornLib::ObjectManager*> standing;
+    for (VornLib::ObjectManager* object : alice->objects->list.toVector()) {
+        if (object->action == 805 && object->actionBlockId == 8) {
+            standing.push_back(object);
+        }
+    }
+    ASSERT_EQ(standing.size(), 2u);
+    const float x[] = {1280.0f - 600.0f, 1280.0f - 650.0f};
+    const float y[] = {0.0f, 80.0f};
+    const VornLib::Direction dir[] = {VornLib::LEFT, VornLib::RIGHT};
+    for (std::size_t i = 0; i < 2; i++) {
+        EXPECT_EQ(standing[i]->position.x, x[i]) << i;
+        EXPECT_EQ(standing[i]->position.y, y[i]) << i;
+        EXPECT_EQ(standing[i]->direction, dir[i]) << "turned with the stage: " << i;
+    }
+    EXPECT_EQ(alice->missingPurplePowerTimeLeft, 2) << "the doll count";
 }
 
 TEST_F(ComboPlay, ADemoRequestedInATrialWithDollsKeepsTheAttemptCount) {
