@@ -292,6 +292,14 @@ bool ComboBattle::clearWhenMet(const VornLib::Combo& combo, std::uint32_t attemp
     return true;
 }
 
+int ComboBattle::rankOfCombo(std::uint32_t attempts) const {
+    VornLib::BattleManager* battle = VornLib::getBattleManager();
+    if (battle == nullptr || battle->leftCharacterManager == nullptr) {
+        return -1;
+    }
+    return getRank(_setup.scores, attempts, battle->leftCharacterManager->combo);
+}
+
 void ComboBattle::keepOutOfWeather(CharacterManager& player, CharacterManager& dummy) const {
     if (!_setup.playerAffectedByWeather) {
         player.swordOfRaptureDebuffTimeLeft = 3;

@@ -87,6 +87,8 @@ public:
     // The attempt is cleared when the first score element is met: the clear's sound, and unless the
     // combo is replayed, the slow motion. False when it was not met (or was already).
     bool clearWhenMet(const VornLib::Combo& combo, std::uint32_t attempts, bool replaying);
+    // The rank the player's running combo earns after `attempts` attempts; -1 without a player.
+    int rankOfCombo(std::uint32_t attempts) const;
     // The sides the trial keeps out of the weather are kept out of it for this frame.
     void keepOutOfWeather(VornLib::CharacterManager& player, VornLib::CharacterManager& dummy) const;
     // The kept special state's timer full again, unless it is left to run down this frame.

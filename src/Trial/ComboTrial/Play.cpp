@@ -270,11 +270,7 @@ int ComboTrial::getScore() {
     if (_battle.attempt.cleared) {
         return _clearRank;
     }
-    VornLib::BattleManager* battle = VornLib::getBattleManager();
-    if (battle == nullptr || battle->leftCharacterManager == nullptr) {
-        return -1;
-    }
-    return getRank(_setup.scores, static_cast<std::uint32_t>(_attempts), battle->leftCharacterManager->combo);
+    return _battle.rankOfCombo(static_cast<std::uint32_t>(_attempts));
 }
 
 void ComboTrial::onMenuAction(int action) {

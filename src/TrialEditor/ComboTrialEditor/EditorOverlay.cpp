@@ -125,11 +125,8 @@ void ComboTrialEditor::render() const {
 }
 
 int ComboTrialEditor::getScore() {
-    VornLib::BattleManager* battle = VornLib::getBattleManager();
-    if (battle == nullptr || battle->leftCharacterManager == nullptr) {
-        return -1;
-    }
-    return getRank(_setup.scores, 0, battle->leftCharacterManager->combo);
+    // An editor counts no attempts.
+    return _battle.rankOfCombo(0);
 }
 
 void ComboTrialEditor::onMenuAction(int action) {
