@@ -257,8 +257,11 @@ void ComboBattle::startAttempt(CharacterManager& player, CharacterManager& dummy
     attempt.needsReset = false;
     attempt.comboRunning = false;
     attempt.cleared = false;
+    attempt.macroIndex = 0;
+    attempt.macroFrame = 0;
     dollsPlaced = 0;
     currentMove = 0;
+    demoDelay = 0;
     introWait = 0;
 
     const std::int32_t character = playerCharacter();

@@ -77,8 +77,9 @@ public:
     // True when one was: the reset goes on next frame (the attempt needs a reset again). A doll the
     // host never produced gives up the remaining ones for this reset.
     bool putOutNextDoll(VornLib::CharacterManager& player, Layout layout);
-    // The rest of the reset: a fresh attempt (no combo running, not cleared, no doll placed, back at
-    // the first expected move, the intro's wait over); the player's hand, gauges and kept special
+    // The rest of the reset: a fresh attempt (no combo running, not cleared, no doll placed, the
+    // macro and the demo's delay from their start, back at the first expected move, the intro's wait
+    // over); the player's hand, gauges and kept special
     // state, standing still at its place with the trial's skills and Alice's doll count; the dummy
     // refilled, upright, posed by its height and crouch, at its place, turned towards the player.
     void startAttempt(VornLib::CharacterManager& player, VornLib::CharacterManager& dummy, Layout layout);

@@ -50,6 +50,13 @@ VornLib::KeyInput demoInput(const ComboMoves& moves, std::size_t current, std::u
     return input;
 }
 
+void rewindDemo(ComboMoves& moves) {
+    for (auto& move : moves) {
+        move->chargeCounter = 0;
+        move->inputStep = 0;
+    }
+}
+
 void stepDemo(ComboMoves& moves, std::size_t& current, std::uint32_t& delayCounter, const MoveState& player,
               std::int32_t character) {
     if (current >= moves.size()) {

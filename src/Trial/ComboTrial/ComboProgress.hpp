@@ -23,6 +23,8 @@ VornLib::KeyInput demoInput(const ComboMoves& moves, std::size_t current, std::u
                             std::int32_t direction);
 // One frame of a demo's progress through the moves (with no macro): the move's delay, its demo
 // inputs looping, then the next move once the player performs it (and has charged it).
+// Every move's demo back at its first input frame, no charge under way: each attempt's demo starts so.
+void rewindDemo(ComboMoves& moves);
 void stepDemo(ComboMoves& moves, std::size_t& current, std::uint32_t& delayCounter, const MoveState& player,
               std::int32_t character);
 // The macro's input of this frame into `input`; past the last step the input passes unchanged.

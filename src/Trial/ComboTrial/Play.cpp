@@ -189,11 +189,8 @@ void ComboTrial::resetAttempt() {
     }
 
     _battle.startAttempt(player, dummy, layout());
-    // The trial also empties the slot the doll count shares with the special timers for the other
-    // characters, and turns its player towards the dummy.
-    if (ComboBattle::playerCharacter() != VornLib::CHARACTER_ALICE) {
-        player.missingPurplePowerTimeLeft = 0;
-    }
+    ComboProgress::rewindDemo(_moves);
+    // The trial also turns its player towards the dummy.
     player.direction = dummy.direction == VornLib::LEFT ? VornLib::RIGHT : VornLib::LEFT;
 }
 

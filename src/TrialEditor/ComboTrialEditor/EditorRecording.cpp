@@ -9,6 +9,7 @@
 #include "Common/Log.hpp"
 #include "Common/MessageBoxes.hpp"
 #include "Trial/ComboTrial/ComboBattle.hpp"
+#include "Trial/ComboTrial/ComboProgress.hpp"
 #include "Trial/ComboTrial/MoveTables.hpp"
 #include "TrialEditor/ComboTrialEditor/ComboTrialEditor.hpp"
 #include "TrialEditor/ComboTrialEditor/EditorLoopRules.hpp"
@@ -137,11 +138,8 @@ void ComboTrialEditor::restartPreview() {
         endRecording();
     }
 
-    _battle.attempt.macroIndex = 0;
-    _battle.attempt.macroFrame = 0;
     _movingDoll = 0;
     _resetPending = false;
-    _battle.demoDelay = 0;
 
     if (_previewRunning && _battle.restartCountdown == previewStartCountdown - 1) {
         // The second reset of a starting preview.
@@ -170,11 +168,7 @@ void ComboTrialEditor::restartPreview() {
     _musicRestartRequested = false;
 
     _battle.startAttempt(player, dummy, battleLayout);
-
-    for (auto& move : _moves) {
-        move->chargeCounter = 0;
-        move->inputStep = 0;
-    }
+    ComboProgress::rewindDemo(_moves);
 }
 
 void ComboTrialEditor::endRecording() {

@@ -34,6 +34,7 @@ public:
     bool needsReset() const { return _battle.attempt.needsReset; }
     int dollIndex() const { return static_cast<int>(_battle.dollsPlaced); }
     std::size_t moveCount() const { return _moves.size(); }
+    std::uint32_t macroStep() const { return _battle.attempt.macroIndex; }
     void requestDemo() { _demoRequested = true; }
     // The pause menu's mirror mode: the next attempt starts mirrored.
     void mirror() {
@@ -96,7 +97,10 @@ protected:
                      VornLib::Character player = VornLib::CHARACTER_REIMU) {
         VornLib::leftPlayerInfo.character = player;
         VornLib::rightPlayerInfo.character = VornLib::CHARACTER_MARISA;
-        nlohmann::json file = trialFile(expected, dummyExtra, player == VornLib::CHARACTER_ALICE ? "alice" : "reimu");
+        const char* name = player == VornLib::CHARACTER_ALICE   ? "alice"
+                           : player == VornLib::CHARACTER_SUIKA ? "suika"
+                                                                : "reimu";
+        nlohmann::json file = trialFile(expected, dummyExtra, name);
         file.update(extra);
         auto* trial = new PlayProbe("pack\\", player, file);
         currentTrial.reset(trial);
@@ -186,6 +190,21 @@ TEST_F(ComboPlay, RequestingADemoDuringAnAttemptCountsNothing) {
     trial.requestDemo();
     ASSERT_TRUE(framesUntil([&] { return trial.demo(); }, 20));
     EXPECT_EQ(trial.attempts(), 0);
+}
+
+TEST_F(ComboPlay, EveryDemoPlaysTheRecordedInputsFromTheirStart) {
+    // 5a pressed for a few frames, then nothing.
+    const nlohmann::json inputs = {{0, 0, 1, 0, 0, 0, 0, 0, 4}, {0, 0, 0, 0, 0, 0, 0, 0, 30}};
+    PlayProbe& trial = start("5a", nlohmann::json::object(), {{"inputs", inputs}});
+    ASSERT_TRUE(framesUntil([&] { return trial.demo(); }, 20));
+    ASSERT_TRUE(framesUntil([&] { return trial.cleared(); }, 600)) << "the opening demo performs the combo";
+    ASSERT_EQ(trial.macroStep(), 1u) << "cleared before the idle step";
+    skipOpeningDemo(trial);
+    trial.requestDemo();
+    ASSERT_TRUE(framesUntil([&] { return trial.demo(); }, 20));
+    EXPECT_EQ(trial.macroStep(), 0u);
+    ASSERT_TRUE(framesUntil([&] { return trial.cleared(); }, 600)) << "the replayed inputs perform the combo again";
+    EXPECT_TRUE(trial.demo());
 }
 
 TEST_F(ComboPlay, OptionalMovesMayBeSkipped) {
@@ -319,6 +338,20 @@ TEST_F(ComboPlay, DollsArePlacedOnePerResetFrame) {
     }
     EXPECT_EQ(standing, 3);
     EXPECT_EQ(alice->missingPurplePowerTimeLeft, 3) << "the doll count";
+}
+
+TEST_F(ComboPlay, AKeptSpecialWhoseTimerTicksStartsEachAttemptRunning) {
+    // Missing Purple Power shares its timer with Alice's doll count: the reset must not empty it for
+    // Suika, or a trial with a ticking timer would start every attempt without the state it keeps.
+    nlohmann::json player = {{"character", "suika"}, {"deck", nlohmann::json::array()},
+                             {"palette", 0},         {"pos", 440},
+                             {"mpp", true},          {"tick_timer", true}};
+    PlayProbe& trial = start("5a", nlohmann::json::object(), {{"player", player}}, VornLib::CHARACTER_SUIKA);
+    skipOpeningDemo(trial);
+    frames(10);
+    const std::uint16_t left = VornLib::getBattleManager()->leftCharacterManager->missingPurplePowerTimeLeft;
+    EXPECT_GT(left, 400) << "started full";
+    EXPECT_LT(left, 480) << "and running down";
 }
 
 TEST_F(ComboPlay, AMirroredAttemptStartsAcrossTheStage) {
