@@ -1,8 +1,10 @@
 #include "Trial/ComboTrial/ComboBattle.hpp"
 #include <cstring>
 #include "Common/Log.hpp"
+#include "Common/MessageBoxes.hpp"
 #include "Trial/BoundedAnimation.hpp"
 #include "VornLib/BattleFacts.hpp"
+#include "VornLib/SideDeck.hpp"
 #include "VornLib/SoundIds.hpp"
 
 namespace {
@@ -138,6 +140,16 @@ VornLib::BattleManager* ComboBattle::fighting() {
 
 std::int32_t ComboBattle::playerCharacter() {
     return static_cast<std::int32_t>(VornLib::leftPlayerCharacter);
+}
+
+ComboTrialReadContext ComboBattle::readContext(std::int32_t character) {
+    ComboTrialReadContext context;
+    context.character = character;
+    context.deckHasCard = [](std::uint16_t card) { return VornLib::deckHolds(VornLib::leftPlayerInfo, card); };
+    context.warn = [](const std::string& text, const std::string& caption) {
+        showMessageBox(text, caption, warningBox);
+    };
+    return context;
 }
 
 std::int32_t ComboBattle::dummyCharacter() {

@@ -37,6 +37,9 @@ public:
     // The characters of the battle's two sides: the player on the left, the dummy on the right.
     static std::int32_t playerCharacter();
     static std::int32_t dummyCharacter();
+    // What the game offers the reading of a trial file for the player character: the left side's
+    // deck and the warning box. The reader of the combo text is the caller's.
+    static ComboTrialReadContext readContext(std::int32_t character);
     // What move recognition reads of a character.
     static MoveState moveStateOf(const VornLib::CharacterManager& character);
     // True while the character is in hit stun.

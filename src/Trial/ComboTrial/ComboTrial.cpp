@@ -4,11 +4,9 @@
 #include "Widgets/MenuTheme.hpp"
 #include "Widgets/SpriteText.hpp"
 #include <windows.h>
-#include "Common/MessageBoxes.hpp"
 #include "Common/ModSettings.hpp"
 #include "VornLib/GameAllocator.hpp"
 #include "VornLib/Host.hpp"
-#include "VornLib/SideDeck.hpp"
 
 namespace {
 
@@ -35,12 +33,7 @@ TrialBase* comboTrialFactory(const char* folder, VornLib::Character player, cons
 
 ComboTrial::ComboTrial(const char* folder, VornLib::Character player, const nlohmann::json& json)
         : Trial(folder, json) {
-    ComboTrialReadContext context;
-    context.character = static_cast<std::int32_t>(player);
-    context.deckHasCard = [](std::uint16_t card) { return VornLib::deckHolds(VornLib::leftPlayerInfo, card); };
-    context.warn = [](const std::string& text, const std::string& caption) {
-        showMessageBox(text, caption, warningBox);
-    };
+    ComboTrialReadContext context = ComboBattle::readContext(static_cast<std::int32_t>(player));
     context.readCombo = [&](const std::string& expected) { parseCombo(expected, context.character, _moves); };
     _setup = readComboTrialSetup(json, context, TrialReading::strict);
     // The move list runs down from y 60; names below the screen are never drawn, so they get no texture

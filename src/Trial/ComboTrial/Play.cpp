@@ -104,7 +104,7 @@ bool ComboTrial::update(bool& gameUpdateEnabled) {
 
     _battle.refillSpecialTimer(player, _setup.tickTimer);
 
-    const auto character = static_cast<std::int32_t>(VornLib::leftPlayerCharacter);
+    const std::int32_t character = ComboBattle::playerCharacter();
     if (_battle.restartCountdown != 0) {
         _battle.restartCountdown--;
     } else if (_demoPlaying && _setup.macro.empty()) {
@@ -118,7 +118,7 @@ bool ComboTrial::update(bool& gameUpdateEnabled) {
     if (ComboProgress::restOptional(_moves, _battle.currentMove) &&
         _battle.clearWhenMet(player.combo, static_cast<std::uint32_t>(_attempts), _demoPlaying)) {
         if (!_demoPlaying) {
-            _clearRank = getRank(_setup.scores, static_cast<std::uint32_t>(_attempts), player.combo);
+            _clearRank = _battle.rankOfCombo(static_cast<std::uint32_t>(_attempts));
         }
         return false;
     }

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include "Common/MessageBoxes.hpp"
 #include "Common/ModSettings.hpp"
 #include "Menu/Packs/Characters.hpp"
 #include "Trial/EditorFactory.hpp"
@@ -148,12 +147,7 @@ void ComboTrialEditor::makePictures() {
 }
 
 void ComboTrialEditor::readTrial(const json& file, VornLib::Character character) {
-    ComboTrialReadContext context;
-    context.character = character;
-    context.deckHasCard = [](std::uint16_t card) { return VornLib::deckHolds(VornLib::leftPlayerInfo, card); };
-    context.warn = [](const std::string& text, const std::string& caption) {
-        showMessageBox(text, caption, warningBox);
-    };
+    ComboTrialReadContext context = ComboBattle::readContext(character);
     context.readCombo = [&](const std::string& expected) {
         readComboLeniently(expected, context.character, _moves, context.warn);
     };
